@@ -1,0 +1,580 @@
+#include "db/Connection.h"
+
+#include "core/Exceptions.h"
+
+#include <QAtomicInt>
+#include <QDir>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlRecord>
+#include <QSqlResult>
+#include <QUrl>
+#include <QUrlQuery>
+#include <QtGlobal>
+#include <cmath>
+#include <sqlite3.h>
+
+namespace {
+
+QAtomicInt g_connectionSeq;
+constexpr int kStatementCacheLimit = 256;
+
+bool isIdentifier(const QString& name) {
+    static const QRegularExpression re(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+    return re.match(name).hasMatch();
+}
+
+QString checkedIdentifier(const QString& name, const char* what) {
+    if (!isIdentifier(name))
+        throw nException(QStringLiteral("Nome de %1 inválido: \"%2\".").arg(QLatin1String(what), name));
+    return name.toUpper();
+}
+
+bool isDuplicateKey(const QSqlError& e, TipoBanco tipo) {
+    const QString code = e.nativeErrorCode();
+    if (tipo == TipoBanco::PostgreSQL)
+        return code == QLatin1String("23505");
+    return code == QLatin1String("1555") || code == QLatin1String("2067")
+        || e.databaseText().contains(QLatin1String("UNIQUE constraint failed"))
+        || e.databaseText().contains(QLatin1String("PRIMARY KEY must be unique"));
+}
+
+QVariant toBindValue(const QVariant& v) {
+    if (v.isNull())
+        return v;
+    switch (v.metaType().id()) {
+    case QMetaType::QDate: {
+        const QDate d = v.toDate();
+        return d.isValid() ? QVariant(d.toString(QStringLiteral("yyyy-MM-dd"))) : QVariant(QMetaType::fromType<QString>());
+    }
+    case QMetaType::QDateTime: {
+        const QDateTime dt = v.toDateTime();
+        if (!dt.isValid())
+            return QVariant(QMetaType::fromType<QString>());
+        return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
+                                : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    }
+    default:
+        return v;
+    }
+}
+
+QVariant sqliteText(const QString& s, const QByteArray& declType) {
+    const QByteArray t = declType.toUpper();
+    if (t == "DATE") {
+        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
+        return d.isValid() ? QVariant(d) : QVariant(s);
+    }
+    if (t.startsWith("TIMESTAMP") || t == "DATETIME") {
+        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+        if (!dt.isValid())
+            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        if (!dt.isValid())
+            dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+        return dt.isValid() ? QVariant(dt) : QVariant(s);
+    }
+    if (t.isEmpty()) {
+        // An expression column (MAX(DATA), a CASE…): dates keep their ISO shape, so recognise it.
+        static const QRegularExpression dateRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
+        static const QRegularExpression dtRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
+        if (s.size() == 10 && dateRe.match(s).hasMatch())
+            return sqliteText(s, "DATE");
+        if (s.size() >= 19 && dtRe.match(s).hasMatch())
+            return sqliteText(s, "TIMESTAMP");
+    }
+    return s;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+DatabaseUrl DatabaseUrl::parse(const QString& text) {
+    DatabaseUrl u;
+    if (text.startsWith(QLatin1String("sqlite:"), Qt::CaseInsensitive)) {
+        u.tipo = TipoBanco::SQLite;
+        u.path = text.mid(7);
+        if (u.path.startsWith(QLatin1String("//")))
+            u.path = u.path.mid(2);
+        if (u.path.isEmpty())
+            throw nException(QStringLiteral("Endereço do banco de dados sem o caminho do arquivo: \"%1\".").arg(text));
+        return u;
+    }
+    if (text.startsWith(QLatin1String("postgresql://"), Qt::CaseInsensitive)
+        || text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
+        const QUrl url(text, QUrl::StrictMode);
+        if (!url.isValid() || url.host().isEmpty())
+            throw nException(QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(DatabaseUrl{}.display()));
+        if (!url.password().isEmpty())
+            throw nException(QStringLiteral("A senha do banco de dados não pode ir no endereço; use a variável RUK_PG_PASSWORD."));
+        u.tipo = TipoBanco::PostgreSQL;
+        u.host = url.host();
+        u.port = url.port(5432);
+        u.user = url.userName();
+        u.dbname = url.path().mid(1);
+        if (u.dbname.isEmpty())
+            u.dbname = QStringLiteral("postgres");
+        u.schema = QUrlQuery(url).queryItemValue(QStringLiteral("schema"));
+        if (!u.schema.isEmpty() && !isIdentifier(u.schema))
+            throw nException(QStringLiteral("Nome de esquema inválido: \"%1\".").arg(u.schema));
+        return u;
+    }
+    throw nException(QStringLiteral("Endereço do banco de dados não reconhecido: use sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco."));
+}
+
+QString DatabaseUrl::display() const {
+    if (tipo == TipoBanco::SQLite)
+        return QStringLiteral("sqlite:") + path;
+    QString s = QStringLiteral("postgresql://%1@%2:%3/%4").arg(user, host).arg(port).arg(dbname);
+    if (!schema.isEmpty())
+        s += QStringLiteral("?schema=") + schema;
+    return s;
+}
+
+// ---------------------------------------------------------------------------------------------
+std::unique_ptr<Connection> Connection::open(const QString& url) { return open(DatabaseUrl::parse(url)); }
+
+std::unique_ptr<Connection> Connection::open(const DatabaseUrl& url) {
+    return std::unique_ptr<Connection>(new Connection(url));
+}
+
+Connection::Connection(const DatabaseUrl& url)
+    : m_url(url), m_dialect(url.tipo), m_name(QStringLiteral("ruk_%1").arg(g_connectionSeq.fetchAndAddRelaxed(1))) {
+    if (url.tipo == TipoBanco::SQLite) {
+        const QFileInfo fi(url.path);
+        QDir().mkpath(fi.absolutePath());
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
+        m_db.setDatabaseName(url.path);
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+    } else {
+        m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
+        m_db.setHostName(url.host);
+        m_db.setPort(url.port);
+        m_db.setDatabaseName(url.dbname);
+        m_db.setUserName(url.user);
+        QString password = qEnvironmentVariable("RUK_PG_PASSWORD");
+        if (password.isEmpty())
+            password = qEnvironmentVariable("PGPASSWORD");
+        if (!password.isEmpty())
+            m_db.setPassword(password);
+    }
+    if (!m_db.isValid())
+        throw nException(QStringLiteral("O driver do banco de dados não está instalado (%1).")
+                             .arg(url.tipo == TipoBanco::SQLite ? QStringLiteral("QSQLITE") : QStringLiteral("QPSQL")));
+    m_db.setNumericalPrecisionPolicy(QSql::LowPrecisionDouble);
+    if (!m_db.open()) {
+        const QString text = m_db.lastError().text();
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_name);
+        throw nException(QStringLiteral("Não foi possível abrir o banco de dados %1: %2").arg(url.display(), text));
+    }
+    if (url.tipo == TipoBanco::SQLite) {
+        execRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
+        execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
+        execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
+    } else {
+        execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
+        if (!url.schema.isEmpty())
+            execRaw(QStringLiteral("SET search_path TO \"%1\"").arg(url.schema.toLower()));
+    }
+}
+
+Connection::~Connection() {
+    while (!m_frames.empty())
+        RollBack();
+    m_cache.clear();
+    m_direct.reset();
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_name);
+}
+
+void Connection::execRaw(const QString& sql) {
+    QSqlQuery q(m_db);
+    if (!q.exec(sql))
+        raise(q.lastError(), sql, QStringLiteral("executar"));
+}
+
+void Connection::clearStatementCache() { m_cache.clear(); }
+
+[[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action) const {
+    const bool dup = isDuplicateKey(error, m_dialect.tipo());
+    QString text = error.databaseText().trimmed();
+    if (text.isEmpty())
+        text = error.text().trimmed();
+    throw EDatabaseError(QStringLiteral("Erro no banco de dados ao %1: %2").arg(action, text), error.nativeErrorCode(),
+                         dup ? EDatabaseError::ChaveDuplicada : EDatabaseError::Outro, sql);
+}
+
+// ---------------------------------------------------------------------------------------------
+void Connection::StartTransaction(int, bool, bool) {
+    if (m_frames.empty()) {
+        execRaw(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        m_frames.push_back({false, {}});
+    } else {
+        const QString sp = QStringLiteral("RUK_SP_%1").arg(++m_savepointSeq);
+        execRaw(QStringLiteral("SAVEPOINT ") + sp);
+        m_frames.push_back({false, sp});
+    }
+}
+
+void Connection::Commit(int) {
+    if (m_frames.empty())
+        throw nException(QStringLiteral("Não há transação aberta para confirmar."));
+    const Frame top = m_frames.back();
+    if (m_frames.size() == 1) {
+        execRaw(QStringLiteral("COMMIT"));
+    } else if (!top.savepoint.isEmpty()) {
+        execRaw(QStringLiteral("RELEASE SAVEPOINT ") + top.savepoint);
+    }
+    m_frames.pop_back();
+}
+
+void Connection::RollBack(int) {
+    if (m_frames.empty())
+        return;  // already ended: the rules call this from their error paths
+    const Frame top = m_frames.back();
+    m_frames.pop_back();
+    try {
+        if (m_frames.empty()) {
+            execRaw(QStringLiteral("ROLLBACK"));
+        } else if (!top.savepoint.isEmpty()) {
+            execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + top.savepoint);
+            execRaw(QStringLiteral("RELEASE SAVEPOINT ") + top.savepoint);
+        }
+    } catch (const std::exception& e) {
+        qWarning("Falha ao desfazer a transação: %s", e.what());
+    }
+}
+
+void Connection::StartTransactionRO(int) {
+    if (m_frames.empty())
+        execRaw(isPostgres() ? QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")
+                             : QStringLiteral("BEGIN"));
+    m_frames.push_back({true, {}});
+}
+
+void Connection::CommitRO(int) {
+    if (m_frames.empty() || !m_frames.back().readOnly)
+        throw nException(QStringLiteral("Não há transação de leitura aberta para encerrar."));
+    if (m_frames.size() == 1)
+        execRaw(QStringLiteral("COMMIT"));
+    m_frames.pop_back();
+}
+
+// ---------------------------------------------------------------------------------------------
+QSqlQuery& Connection::prepared(const QString& sql, ParsedSql* parsedOut) {
+    auto it = m_cache.find(sql);
+    if (it == m_cache.end()) {
+        if (m_cache.size() >= kStatementCacheLimit)
+            m_cache.clear();
+        Cached c;
+        c.parsed = parseNamedPlaceholders(sql);
+        if (c.parsed.markerNames.isEmpty()) {
+            *parsedOut = c.parsed;
+            m_direct = std::make_unique<QSqlQuery>(m_db);
+            return *m_direct;
+        }
+        c.query = std::make_unique<QSqlQuery>(m_db);
+        c.query->setForwardOnly(true);
+        if (!c.query->prepare(c.parsed.text))
+            raise(c.query->lastError(), sql, QStringLiteral("preparar o comando"));
+        it = m_cache.emplace(sql, std::move(c)).first;
+    }
+    *parsedOut = it->second.parsed;
+    return *it->second.query;
+}
+
+void Connection::bindAll(QSqlQuery& q, const ParsedSql& parsed, const SqlParams& params) {
+    for (int i = 0; i < parsed.markerNames.size(); ++i) {
+        const QString& name = parsed.markerNames.at(i);
+        bool found = false;
+        const QVariant v = params.valueFor(name, int(parsed.distinctNames.indexOf(name)), &found);
+        if (!found)
+            throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(name));
+        q.bindValue(i, toBindValue(v));
+    }
+}
+
+QVariant Connection::readValue(QSqlQuery& q, int column, const QByteArray& declType) const {
+    QVariant v = q.value(column);
+    if (v.isNull() || isPostgres())
+        return v;
+    if (v.metaType().id() == QMetaType::QString)
+        return sqliteText(v.toString(), declType);
+    return v;
+}
+
+QSqlQuery& Connection::run(const QString& sql, const SqlParams& params, const QString& action) {
+    // Statements without parameters run as they are: PostgreSQL prepares only plain DML, and a text
+    // built at run time would only fill the cache.
+    if (!sql.contains(u':')) {
+        m_direct = std::make_unique<QSqlQuery>(m_db);
+        m_direct->setForwardOnly(true);
+        if (!m_direct->exec(sql))
+            raise(m_direct->lastError(), sql, action);
+        return *m_direct;
+    }
+    ParsedSql parsed;
+    QSqlQuery& q = prepared(sql, &parsed);
+    if (parsed.markerNames.isEmpty()) {
+        m_direct = std::make_unique<QSqlQuery>(m_db);
+        m_direct->setForwardOnly(true);
+        if (!m_direct->exec(parsed.text))
+            raise(m_direct->lastError(), sql, action);
+        return *m_direct;
+    }
+    bindAll(q, parsed, params);
+    if (!q.exec())
+        raise(q.lastError(), sql, action);
+    return q;
+}
+
+void Connection::fill(SQLDataSet& ds) {
+    QSqlQuery& q = run(ds.m_sql, ds.m_params, QStringLiteral("consultar"));
+    const QSqlRecord rec = q.record();
+    ds.m_columns.clear();
+    ds.m_index.clear();
+    ds.m_rows.clear();
+    ds.m_pos = 0;
+    QList<QByteArray> declTypes;
+    sqlite3_stmt* stmt = nullptr;
+    if (!isPostgres()) {
+        const QVariant h = q.result()->handle();
+        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
+            stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
+    }
+    for (int i = 0; i < rec.count(); ++i) {
+        ds.m_columns.append(rec.fieldName(i));
+        ds.m_index.insert(rec.fieldName(i).toUpper(), i);
+        const char* dt = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
+        declTypes.append(dt ? QByteArray(dt) : QByteArray());
+    }
+    const int n = rec.count();
+    while (q.next()) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i)
+            row.append(readValue(q, i, declTypes.at(i)));
+        ds.m_rows.append(std::move(row));
+    }
+    q.finish();
+}
+
+std::unique_ptr<SQLDataSet> Connection::ExecutarSQL(const QString& sql, const SqlParams& params) {
+    auto ds = std::make_unique<SQLDataSet>(*this, sql, params);
+    fill(*ds);
+    return ds;
+}
+
+int Connection::ExecutarSQLDireto(const QString& sql, const SqlParams& params) {
+    QSqlQuery& q = run(sql, params, QStringLiteral("executar o comando"));
+    const int affected = q.numRowsAffected();
+    q.finish();
+    return affected;
+}
+
+static QString whereClause(const QString& condition) {
+    const QString c = condition.trimmed();
+    if (c.isEmpty())
+        return {};
+    if (c.startsWith(QLatin1String("where "), Qt::CaseInsensitive))
+        return QStringLiteral(" ") + c;
+    return QStringLiteral(" WHERE ") + c;
+}
+
+QVariant Connection::PegarValorCampo(const QString& table, const QString& columns, const QString& condition,
+                                     const SqlParams& params) {
+    const auto ds = ExecutarSQL(QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(columns, table, whereClause(condition)), params);
+    if (ds->IsEmpty())
+        return {};
+    if (ds->FieldCount() == 1)
+        return ds->ValueAt(0, 0);
+    return QVariant(ds->rows().first());
+}
+
+bool Connection::PegarTemRegistro(const QString& table, const QString& column, const QString& condition,
+                                  const SqlParams& params) {
+    const QString col = column.trimmed().isEmpty() ? QStringLiteral("1") : column;
+    const auto ds = ExecutarSQL(QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(col, table, whereClause(condition)), params);
+    return !ds->IsEmpty();
+}
+
+qint64 Connection::PegarProximoCodigo(const QString& table, const QString& column, const QString& condition,
+                                      qint64 limite, int passo, const SqlParams& params) {
+    if (passo <= 0)
+        passo = 1;
+    const QVariant max = PegarValorCampo(table, QStringLiteral("MAX(%1)").arg(column), condition, params);
+    const qint64 next = (max.isNull() ? 0 : max.toLongLong()) + passo;
+    if (limite > 0 && next > limite)
+        throw nException(QStringLiteral("Não há mais códigos disponíveis para %1 (limite %2).").arg(column).arg(limite));
+    return next;
+}
+
+int Connection::UpDateValorCampo(const QString& table, const QString& column, const QVariant& value,
+                                 const QString& condition, const SqlParams& params) {
+    SqlParams p = params;
+    Q_ASSERT(!p.isPositional());
+    p.set(QStringLiteral("pRukValorCampo"), value);
+    return ExecutarSQLDireto(QStringLiteral("UPDATE %1 SET %2 = :pRukValorCampo%3").arg(table, column, whereClause(condition)), p);
+}
+
+qint64 Connection::PegarProximaSequence(const QString& generator, int passo) {
+    const QString gen = checkedIdentifier(generator, "gerador");
+    if (passo <= 0)
+        passo = 1;
+    if (isPostgres()) {
+        qint64 value = 0;
+        for (int i = 0; i < passo; ++i)
+            value = PegarValorCampo(QStringLiteral("(SELECT nextval(:pGen) AS V) g"), QStringLiteral("V"), {},
+                                    {{QStringLiteral("pGen"), gen.toLower()}}).toLongLong();
+        return value;
+    }
+    const auto ds = ExecutarSQL(QStringLiteral("UPDATE RUK_GERADOR SET VALOR = VALOR + :pPasso WHERE NOME = :pNome RETURNING VALOR"),
+                                {{QStringLiteral("pPasso"), passo}, {QStringLiteral("pNome"), gen}});
+    if (ds->IsEmpty())
+        throw nException(QStringLiteral("Gerador não encontrado no banco de dados: %1").arg(gen));
+    return ds->ValueAt(0, 0).toLongLong();
+}
+
+bool Connection::generatorExists(const QString& generator) {
+    const QString gen = checkedIdentifier(generator, "gerador");
+    if (isPostgres())
+        return PegarTemRegistro(QStringLiteral("information_schema.sequences"), {},
+                                QStringLiteral("sequence_schema = current_schema() AND UPPER(sequence_name) = :pNome"),
+                                {{QStringLiteral("pNome"), gen}});
+    return PegarTemRegistro(QStringLiteral("RUK_GERADOR"), {}, QStringLiteral("NOME = :pNome"), {{QStringLiteral("pNome"), gen}});
+}
+
+bool Connection::tableExists(const QString& table) {
+    if (isPostgres())
+        return PegarTemRegistro(QStringLiteral("information_schema.tables"), {},
+                                QStringLiteral("table_schema = current_schema() AND UPPER(table_name) = :pNome"),
+                                {{QStringLiteral("pNome"), table.toUpper()}});
+    return PegarTemRegistro(QStringLiteral("sqlite_master"), {}, QStringLiteral("type = 'table' AND UPPER(name) = :pNome"),
+                            {{QStringLiteral("pNome"), table.toUpper()}});
+}
+
+QStringList Connection::tableColumns(const QString& table) {
+    std::unique_ptr<SQLDataSet> ds;
+    if (isPostgres())
+        ds = ExecutarSQL(QStringLiteral("SELECT column_name FROM information_schema.columns WHERE table_schema = current_schema() "
+                                        "AND UPPER(table_name) = :pNome ORDER BY ordinal_position"),
+                         {{QStringLiteral("pNome"), table.toUpper()}});
+    else
+        ds = ExecutarSQL(QStringLiteral("SELECT name FROM pragma_table_info(:pNome)"), {{QStringLiteral("pNome"), table.toUpper()}});
+    QStringList out;
+    for (const auto& row : ds->rows())
+        out << row.at(0).toString().toUpper();
+    return out;
+}
+
+QVariant Connection::nativeHandle() const { return m_db.driver()->handle(); }
+
+QString Connection::ValorParaSQL(const QVariant& value, TipoValorSQL tipo) {
+    auto quote = [](QString s) {
+        s.remove(QChar(0));
+        s.replace(QLatin1String("'"), QLatin1String("''"));
+        return QStringLiteral("'") + s + QStringLiteral("'");
+    };
+    if (value.isNull() || !value.isValid())
+        return QStringLiteral("NULL");
+    switch (tipo) {
+    case TipoValorSQL::Texto:
+        return quote(value.toString());
+    case TipoValorSQL::Inteiro: {
+        bool ok = false;
+        const qlonglong n = value.toString().trimmed().toLongLong(&ok);
+        return QString::number(ok ? n : 0);
+    }
+    case TipoValorSQL::Numero: {
+        bool ok = false;
+        const double d = value.toString().trimmed().toDouble(&ok);
+        return ok && std::isfinite(d) ? QString::number(d, 'g', QLocale::FloatingPointShortest) : QStringLiteral("0");
+    }
+    case TipoValorSQL::Data: {
+        QDate d = value.toDate();
+        if (!d.isValid())
+            d = QDate::fromString(value.toString().trimmed(), QStringLiteral("dd/MM/yyyy"));
+        return d.isValid() ? quote(d.toString(QStringLiteral("yyyy-MM-dd"))) : QStringLiteral("NULL");
+    }
+    case TipoValorSQL::DataHora: {
+        const QDateTime dt = value.toDateTime();
+        return dt.isValid() ? quote(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QStringLiteral("NULL");
+    }
+    case TipoValorSQL::Auto:
+        break;
+    }
+    switch (value.metaType().id()) {
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
+    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
+        return QString::number(value.toLongLong());
+    case QMetaType::Double: case QMetaType::Float: {
+        const double d = value.toDouble();
+        if (!std::isfinite(d))
+            throw nException(QStringLiteral("Valor numérico inválido para o banco de dados."));
+        return QString::number(d, 'g', QLocale::FloatingPointShortest);
+    }
+    case QMetaType::QDate:
+        return ValorParaSQL(value, TipoValorSQL::Data);
+    case QMetaType::QDateTime:
+        return ValorParaSQL(value, TipoValorSQL::DataHora);
+    default:
+        return quote(value.toString());
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+Transacao::Transacao(Connection& conn, bool readOnly) : m_conn(conn), m_readOnly(readOnly) {
+    if (readOnly)
+        conn.StartTransactionRO();
+    else
+        conn.StartTransaction();
+}
+
+Transacao::~Transacao() {
+    if (m_done)
+        return;
+    if (m_readOnly) {
+        try { m_conn.CommitRO(); } catch (const std::exception& e) { qWarning("%s", e.what()); }
+    } else {
+        m_conn.RollBack();
+    }
+}
+
+void Transacao::commit() {
+    if (m_readOnly)
+        m_conn.CommitRO();
+    else
+        m_conn.Commit();
+    m_done = true;
+}
+
+// ---------------------------------------------------------------------------------------------
+SQLDataSet::SQLDataSet(Connection& conn, QString sql, SqlParams params)
+    : m_conn(conn), m_sql(std::move(sql)), m_params(std::move(params)) {}
+
+void SQLDataSet::Refresh(const SqlParams& params) {
+    m_params = params;
+    m_conn.fill(*this);
+}
+
+int SQLDataSet::FieldIndex(const QString& name) const { return m_index.value(name.toUpper(), -1); }
+
+QVariant SQLDataSet::Value(const QString& column) const {
+    const int i = FieldIndex(column);
+    if (i < 0)
+        throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(column));
+    return Value(i);
+}
+
+QVariant SQLDataSet::Value(int column) const {
+    if (Eof())
+        return {};
+    return m_rows.at(m_pos).at(column);
+}

@@ -1,0 +1,103 @@
+#pragma once
+// Tables, indexes and generators are declared in code, one place per folder, and the conversion
+// creates what is missing and adds new columns on both databases.
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <functional>
+#include <vector>
+
+class Connection;
+
+enum class TipoColuna { SmallInt, Integer, BigInt, Double, Money, Numeric, Varchar, Char, Memo, Date, Timestamp, Blob };
+
+struct ColunaDef {
+    QString nome;
+    TipoColuna tipo = TipoColuna::Integer;
+    int tamanho = 0;       // Varchar/Char length, Numeric precision
+    int decimais = 0;      // Numeric scale
+    bool notNull = false;
+    QVariant padrao;       // default value; null for none
+    bool autoIncremento = false;  // single-column key filled by the database
+};
+
+struct IndiceDef {
+    QString nome;
+    QStringList colunas;
+    bool unico = false;
+};
+
+struct ChaveEstrangeiraDef {
+    QStringList colunas;
+    QString tabelaRef;
+    QStringList colunasRef;
+    bool cascade = false;
+};
+
+class TabelaDef {
+public:
+    explicit TabelaDef(QString nome) : m_nome(std::move(nome).toUpper()) {}
+    TabelaDef& col(const QString& nome, TipoColuna tipo, int tamanho = 0, int decimais = 0);
+    TabelaDef& notNull();                       // the last column
+    TabelaDef& padrao(const QVariant& valor);   // the last column
+    TabelaDef& autoIncremento();                // the last column, which is the key
+    TabelaDef& chave(const QStringList& colunas);
+    TabelaDef& indice(const QString& nome, const QStringList& colunas, bool unico = false);
+    TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef,
+                           bool cascade = false);
+
+    const QString& nome() const { return m_nome; }
+    const std::vector<ColunaDef>& colunas() const { return m_colunas; }
+    const QStringList& chavePrimaria() const { return m_chave; }
+    const std::vector<IndiceDef>& indices() const { return m_indices; }
+    const std::vector<ChaveEstrangeiraDef>& estrangeiras() const { return m_fks; }
+    const ColunaDef* coluna(const QString& nome) const;
+
+private:
+    QString m_nome;
+    std::vector<ColunaDef> m_colunas;
+    QStringList m_chave;
+    std::vector<IndiceDef> m_indices;
+    std::vector<ChaveEstrangeiraDef> m_fks;
+};
+
+// A set of declarations. The global one collects every folder's declarations at load time.
+class Schema {
+public:
+    TabelaDef& tabela(const QString& nome);  // declares, or extends a declared table
+    void gerador(const QString& nome);
+    const std::vector<TabelaDef>& tabelas() const { return m_tabelas; }
+    const QStringList& geradores() const { return m_geradores; }
+    const TabelaDef* find(const QString& nome) const;
+
+    static Schema& global();
+
+private:
+    std::vector<TabelaDef> m_tabelas;
+    QStringList m_geradores;
+};
+
+// Registers a folder's declarations into the global schema when its library loads.
+struct SchemaRegistrar {
+    explicit SchemaRegistrar(const std::function<void(Schema&)>& declare) { declare(Schema::global()); }
+};
+
+struct ConversaoResultado {
+    int tabelasCriadas = 0;
+    int colunasAdicionadas = 0;
+    int indicesCriados = 0;
+    int geradoresCriados = 0;
+    int versao = 0;
+    bool mudou() const { return tabelasCriadas || colunasAdicionadas || indicesCriados || geradoresCriados; }
+};
+
+class Conversao {
+public:
+    // Creates or upgrades the database to `schema` in one transaction, records the schema version and
+    // then fires the after-conversion hooks (FDepoisConverter).
+    static ConversaoResultado converter(Connection& conn, const Schema& schema = Schema::global());
+    using Hook = std::function<void(Connection&)>;
+    static void FDepoisConverter(Hook hook);  // adds a hook
+    static void limparHooks();
+    static QString tipoSql(const ColunaDef& c, bool postgres);
+};
