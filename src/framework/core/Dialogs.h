@@ -1,0 +1,18 @@
+#pragma once
+// The person behind the screen, as a service: the rules ask through this and never touch a widget.
+// Implementations: the Qt one (the desktop program), a scripted one (tests) and the job runner's.
+#include <QString>
+#include <QStringList>
+
+enum class TipoDialogo { Confirmacao, Aviso, Informacao, Erro };
+
+class Dialogs {
+public:
+    virtual ~Dialogs() = default;
+    // Shows `texto` with the caller's button captions; gives the 0-based index of the button pressed.
+    virtual int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) = 0;
+    virtual void nShowMessage(const QString& texto) = 0;
+    // Asks for one value; false when cancelled. `valor` carries the initial value in and the answer out.
+    virtual bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo,
+                                const QString& dica, QString& valor) = 0;
+};
