@@ -5,6 +5,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QHash>
+#include <QSet>
 
 TabelaDef& TabelaDef::col(const QString& nome, TipoColuna tipo, int tamanho, int decimais) {
     ColunaDef c;
@@ -161,13 +163,35 @@ std::vector<Conversao::Hook>& hooks() {
     return h;
 }
 
-bool indexExists(Connection& conn, const QString& nome) {
-    if (conn.isPostgres())
-        return conn.PegarTemRegistro(QStringLiteral("pg_indexes"), {},
-                                     QStringLiteral("schemaname = current_schema() AND UPPER(indexname) = :pNome"),
-                                     {{QStringLiteral("pNome"), nome}});
-    return conn.PegarTemRegistro(QStringLiteral("sqlite_master"), {}, QStringLiteral("type = 'index' AND UPPER(name) = :pNome"),
-                                 {{QStringLiteral("pNome"), nome}});
+// What the database already has, read once per conversion.
+struct Catalogo {
+    QHash<QString, QStringList> colunas;  // table -> columns, upper case
+    QSet<QString> indices;
+    QSet<QString> geradores;
+};
+
+Catalogo lerCatalogo(Connection& conn) {
+    Catalogo c;
+    auto linhas = [&conn](const QString& sql) { return conn.ExecutarSQL(sql)->rows(); };
+    if (conn.isPostgres()) {
+        for (const auto& r : linhas(QStringLiteral("SELECT table_name, column_name FROM information_schema.columns "
+                                                   "WHERE table_schema = current_schema() ORDER BY table_name, ordinal_position")))
+            c.colunas[r.at(0).toString().toUpper()] << r.at(1).toString().toUpper();
+        for (const auto& r : linhas(QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname = current_schema()")))
+            c.indices << r.at(0).toString().toUpper();
+        for (const auto& r : linhas(QStringLiteral("SELECT sequence_name FROM information_schema.sequences WHERE sequence_schema = current_schema()")))
+            c.geradores << r.at(0).toString().toUpper();
+    } else {
+        for (const auto& r : linhas(QStringLiteral("SELECT m.name, p.name FROM sqlite_master m, pragma_table_info(m.name) p "
+                                                   "WHERE m.type = 'table' ORDER BY m.name, p.cid")))
+            c.colunas[r.at(0).toString().toUpper()] << r.at(1).toString().toUpper();
+        for (const auto& r : linhas(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'")))
+            c.indices << r.at(0).toString().toUpper();
+        if (c.colunas.contains(QStringLiteral("RUK_GERADOR")))
+            for (const auto& r : linhas(QStringLiteral("SELECT NOME FROM RUK_GERADOR")))
+                c.geradores << r.at(0).toString().toUpper();
+    }
+    return c;
 }
 }  // namespace
 
@@ -185,11 +209,12 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
     const bool pg = conn.isPostgres();
     ConversaoResultado r;
     Transacao tx(conn);
-    if (!pg && !conn.tableExists(QStringLiteral("RUK_GERADOR"))) {
+    const Catalogo cat = lerCatalogo(conn);
+    if (!pg && !cat.colunas.contains(QStringLiteral("RUK_GERADOR"))) {
         conn.ExecutarSQLDireto(QStringLiteral("CREATE TABLE RUK_GERADOR (NOME VARCHAR(63) NOT NULL PRIMARY KEY, VALOR BIGINT NOT NULL DEFAULT 0)"));
     }
     for (const auto& t : schema.tabelas()) {
-        if (!conn.tableExists(t.nome())) {
+        if (!cat.colunas.contains(t.nome())) {
             QStringList defs;
             const bool chaveSozinha = t.chavePrimaria().size() == 1;
             bool chaveNaColuna = false;
@@ -206,7 +231,7 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
             conn.ExecutarSQLDireto(QStringLiteral("CREATE TABLE %1 (%2)").arg(t.nome(), defs.join(QStringLiteral(", "))));
             ++r.tabelasCriadas;
         } else {
-            const QStringList existentes = conn.tableColumns(t.nome());
+            const QStringList& existentes = cat.colunas[t.nome()];
             for (const auto& c : t.colunas()) {
                 if (existentes.contains(c.nome))
                     continue;
@@ -219,7 +244,7 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
             }
         }
         for (const auto& i : t.indices()) {
-            if (indexExists(conn, i.nome))
+            if (cat.indices.contains(i.nome))
                 continue;
             conn.ExecutarSQLDireto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome(),
@@ -228,7 +253,7 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
         }
     }
     for (const auto& g : schema.geradores()) {
-        if (conn.generatorExists(g))
+        if (cat.geradores.contains(g))
             continue;
         if (pg)
             conn.ExecutarSQLDireto(QStringLiteral("CREATE SEQUENCE %1").arg(g));
