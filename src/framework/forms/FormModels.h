@@ -1,0 +1,174 @@
+#pragma once
+// What the rules put on a screen, held as models: tool buttons, labels, panels, group separators,
+// column blocks, detail pages and control states. The rules run and are tested headless; the GUI
+// only draws these and routes the person's clicks back to the handlers.
+#include <QList>
+#include <QObject>
+#include <QHash>
+#include <QPointer>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class TnDM;
+
+struct TnToolButton {
+    QString caption;
+    QString hint;
+    int imagem = -1;
+    QString atalho;  // normalised shortcut text ("Ctrl+R")
+    std::function<void()> handler;
+    bool habilitado = true;
+    bool visivel = true;
+    void Click() const { if (handler && habilitado) handler(); }
+};
+
+struct TnLabel {
+    QString nome;
+    QString texto;
+    int tamanhoFonte = 8;
+    bool negrito = false;
+    int cor = 0;      // RGB as the rules give it (8421504 = grey)
+    int largura = 0;
+    bool visivel = true;
+};
+
+struct TnPainel {
+    QString nome;
+    QString alinhamento;  // "top", "bottom", "client"
+    int altura = 0;
+    bool visivel = true;
+};
+
+// TnFraGrupoSeparador: a titled separator, aligned to the top of the form or bound to a control.
+struct TnGrupoSeparador {
+    QString titulo;
+    QString alinhamento = QStringLiteral("top");
+    QString controle;  // field or grid it is bound to, may be empty
+};
+
+// TnControleColuna: a block of titled columns laid out below a control.
+struct TnControleColuna {
+    QString controleBase;
+    int distanciaLinha = 20;
+    int distanciaColunas = 5;
+    QStringList titulos;
+    QStringList campos;
+    QString tituloLinha;
+    bool linhaNegrito = true;
+    QSet<int> titulosSemNegrito;  // 0-based column indexes
+};
+
+// A detail register shown on a page (tab) of a register form.
+struct TnPaginaDetalhe {
+    QString classe;
+    QString caption;
+    QPointer<TnDM> modulo;
+    bool registradaNoForm = true;  // DetalheUnRegister turns it off
+};
+
+struct EstadoControle {
+    std::optional<bool> habilitado;
+    std::optional<bool> visivel;
+    std::optional<bool> requerido;
+    std::optional<bool> somenteLeitura;
+};
+
+class TnFrmVisual : public QObject {
+    Q_OBJECT
+public:
+    explicit TnFrmVisual(QObject* owner = nullptr) : QObject(owner) {}
+
+    QString caption;
+    int largura = 0;
+    int altura = 0;
+    QPointer<TnDM> modulo;  // the data module or process the form shows
+
+    TnToolButton& CriarToolButton(const QString& caption, const QString& hint, int imagem, const QString& atalho,
+                                  std::function<void()> handler);
+    const std::vector<std::unique_ptr<TnToolButton>>& toolButtons() const { return m_botoes; }
+    TnToolButton* toolButton(const QString& caption) const;
+
+    TnLabel& CriarLabel(const QString& nome, const QString& texto = {});
+    TnLabel* label(const QString& nome) const;
+    TnPainel& CriarPainel(const QString& nome, const QString& alinhamento = QStringLiteral("top"));
+    TnGrupoSeparador& CriarGrupoSeparador(const QString& titulo, const QString& alinhamento = QStringLiteral("top"),
+                                          const QString& controle = {});
+    TnControleColuna& CriarControleColuna(const QString& controleBase);
+    const std::vector<std::unique_ptr<TnLabel>>& labels() const { return m_labels; }
+    const std::vector<std::unique_ptr<TnPainel>>& paineis() const { return m_paineis; }
+    const std::vector<std::unique_ptr<TnGrupoSeparador>>& separadores() const { return m_separadores; }
+    const std::vector<std::unique_ptr<TnControleColuna>>& blocosColuna() const { return m_colunas; }
+
+    // The form's own action buttons (insert, edit, delete… by the framework's index) and the data-set actions.
+    void ConfigurarActionForm(const QList<int>& botoes, bool habilitado);
+    bool actionFormHabilitada(int botao) const { return !m_actionsFormDesligadas.contains(botao); }
+    void HabilitaDesabilitaActions(int de, int ate, bool habilitado);
+    bool actionDataSetHabilitada(int acao) const { return !m_actionsDataSetDesligadas.contains(acao); }
+
+    // Per-control overrides of what the field definitions say.
+    EstadoControle& controle(const QString& campo) { return m_controles[campo.toUpper()]; }
+    std::optional<EstadoControle> estadoControle(const QString& campo) const;
+    // Focus and selection requests the screen carries out.
+    void SelecionarConteudo(const QString& campo) { m_selecionar = campo.toUpper(); }
+    const QString& conteudoASelecionar() const { return m_selecionar; }
+    void focar(const QString& campo) { m_foco = campo.toUpper(); }
+    const QString& foco() const { return m_foco; }
+
+private:
+    std::vector<std::unique_ptr<TnToolButton>> m_botoes;
+    std::vector<std::unique_ptr<TnLabel>> m_labels;
+    std::vector<std::unique_ptr<TnPainel>> m_paineis;
+    std::vector<std::unique_ptr<TnGrupoSeparador>> m_separadores;
+    std::vector<std::unique_ptr<TnControleColuna>> m_colunas;
+    QSet<int> m_actionsFormDesligadas;
+    QSet<int> m_actionsDataSetDesligadas;
+    QHash<QString, EstadoControle> m_controles;
+    QString m_selecionar;
+    QString m_foco;
+};
+
+// Kinds of register and query forms the form definitions name.
+enum class TipoForm { CadGrid, ConGrid, ConPersonalizado, CadScrollBox, CadPagina, CadGridRegistro, ConGridInativo, ConGridPlanos };
+
+// A register or query form: its kind, whether it is inserting, and its detail pages.
+class TnFrmCadastro : public TnFrmVisual {
+    Q_OBJECT
+public:
+    explicit TnFrmCadastro(QObject* owner = nullptr) : TnFrmVisual(owner) {}
+    TipoForm tipo = TipoForm::CadGrid;
+    bool inserindo = false;
+
+    // Creates the detail module through `criar` (the registry, by class name) and puts it on a page.
+    using CriadorModulo = std::function<TnDM*(const QString& classe, QObject* owner)>;
+    TnPaginaDetalhe& CriarDetalheEmPage(const QString& classe, const QString& caption, const CriadorModulo& criar);
+    TnDM* GetDetalhe(const QString& caption) const;
+    void DetalheUnRegister(const QString& caption);
+    const std::vector<std::unique_ptr<TnPaginaDetalhe>>& paginas() const { return m_paginas; }
+    // TnCadPageNavigator.AddControlCad: forms the page navigator moves through.
+    void AddControlCad(TnFrmVisual* form) { m_navegador.append(form); }
+    const QList<QPointer<TnFrmVisual>>& navegador() const { return m_navegador; }
+
+private:
+    std::vector<std::unique_ptr<TnPaginaDetalhe>> m_paginas;
+    QList<QPointer<TnFrmVisual>> m_navegador;
+};
+
+// A process's parameter screen.
+class TnFrmPowerParam : public TnFrmVisual {
+    Q_OBJECT
+public:
+    explicit TnFrmPowerParam(QObject* owner = nullptr) : TnFrmVisual(owner) {}
+};
+
+// TnFrmDlgScrollBox: an OK/Cancel dialog hosting parameter items or a grid.
+class TnFrmDlgScrollBox : public TnFrmVisual {
+    Q_OBJECT
+public:
+    explicit TnFrmDlgScrollBox(QObject* owner = nullptr) : TnFrmVisual(owner) {}
+    bool confirmado = false;
+};
