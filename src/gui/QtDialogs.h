@@ -1,0 +1,20 @@
+#pragma once
+// The desktop program's dialogs: message boxes with the caller's captions, and an input box.
+#include "core/Dialogs.h"
+
+#include <QPointer>
+#include <QWidget>
+
+class QtDialogs final : public Dialogs {
+public:
+    explicit QtDialogs(QWidget* parent = nullptr) : m_parent(parent) {}
+    void setParent(QWidget* parent) { m_parent = parent; }
+
+    int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;
+    void nShowMessage(const QString& texto) override;
+    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
+                        QString& valor) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
