@@ -21,6 +21,16 @@ double escalado(double valor, int decimais) {
     return limpar(limpar(valor) * std::pow(10.0, decimais));
 }
 
+// Fast path: away from the edge (`borda` is 0.5 for rounding, 0 for cutting) the digits' reading
+// cannot change the result, so the text conversion is only paid near the edge.
+bool longeDaBorda(double valor, int decimais, double borda, double& s) {
+    s = valor * std::pow(10.0, decimais);
+    if (!(std::fabs(s) < 1e9))
+        return false;
+    const double f = std::fabs(s - std::trunc(s));
+    return borda > 0 ? std::fabs(f - borda) > 1e-6 : (f > 1e-6 && f < 1 - 1e-6);
+}
+
 double semZeroNegativo(double x) { return x == 0 ? 0.0 : x; }
 
 }  // namespace
@@ -28,13 +38,18 @@ double semZeroNegativo(double x) { return x == 0 ? 0.0 : x; }
 double RoundValor(double valor, int decimais) {
     if (!std::isfinite(valor))
         return valor;
-    return semZeroNegativo(std::round(escalado(valor, decimais)) / std::pow(10.0, decimais));
+    double s = 0;
+    if (!longeDaBorda(valor, decimais, 0.5, s))
+        s = escalado(valor, decimais);
+    return semZeroNegativo(std::round(s) / std::pow(10.0, decimais));
 }
 
 double RoundHalfEven(double valor, int decimais) {
     if (!std::isfinite(valor))
         return valor;
-    const double s = escalado(valor, decimais);
+    double s = 0;
+    if (!longeDaBorda(valor, decimais, 0.5, s))
+        s = escalado(valor, decimais);
     const double baixo = std::floor(s);
     double r;
     if (s - baixo == 0.5)
@@ -47,7 +62,10 @@ double RoundHalfEven(double valor, int decimais) {
 double TruncateValor(double valor, int decimais) {
     if (!std::isfinite(valor))
         return valor;
-    return semZeroNegativo(std::trunc(escalado(valor, decimais)) / std::pow(10.0, decimais));
+    double s = 0;
+    if (!longeDaBorda(valor, decimais, 0, s))
+        s = escalado(valor, decimais);
+    return semZeroNegativo(std::trunc(s) / std::pow(10.0, decimais));
 }
 
 double Dividir(double a, double b) { return b == 0 ? 0.0 : a / b; }
