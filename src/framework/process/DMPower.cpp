@@ -149,6 +149,7 @@ bool TnDMPowerParam::Processar() {
                     QStringLiteral("O processo terminou com uma transação aberta; as alterações foram desfeitas."));
     } catch (const EAbort&) {
         guarda.desfazer();
+        return false;
     } catch (const nException& e) {
         guarda.desfazer();
         MsgTree(TipoMsg::Erro, e.message());

@@ -86,7 +86,8 @@ public:
 
     // The framework's run: clears the messages, ValidarDado (an exception or an error line stops
     // here), then Executar, whose exceptions become an error line (EAbort: none). From a screen, the
-    // values are remembered once validation passed. True when the run ended with no error line.
+    // values are remembered once validation passed. True when Executar ran to its end and no error
+    // line was written.
     bool Processar();
     // What the screen does when it opens: marks the process as having a screen and loads the
     // remembered values.
