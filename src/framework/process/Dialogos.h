@@ -110,7 +110,7 @@ public:
     using Saida = std::function<void(const QString& linha)>;
     explicit ProgressoExecutorJobs(bool porEtapa = false, Saida saida = {});
     void iniciar(const QString& texto, int total) override;
-    void avancar(int) override {}
+    void avancar(int = 1) override {}
     void setTexto(const QString& texto) override;
     void setTextoParcial(const QString&) override {}
     void finalizar() override {}
