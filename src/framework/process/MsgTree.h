@@ -65,6 +65,7 @@ public:
 private:
     std::vector<std::unique_ptr<TnMsgNode>> m_raizes;
 };
+using ITreeMessager = TnMsgTreeLista;
 
 // The plain list of Msg(kind, text).
 class TnMsgLista {
