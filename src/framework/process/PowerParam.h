@@ -143,7 +143,7 @@ public:
     std::vector<TnkxParamItem*> ItensOrdenados() const;  // by posicao, then by order of creation
     void AplicarPadroes();  // every item to its default text
 
-    // Enabled and required expressions are read by another piece of the framework; without an
+    // Enabled and required expressions are read by the expression engine; without an
     // evaluator an expression counts as true. The global one serves every set without its own.
     using Avaliador = std::function<bool(const QString& expressao, const TnkxPowerParam& params)>;
     void SetAvaliador(Avaliador a) { m_avaliador = std::move(a); }
