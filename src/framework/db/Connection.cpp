@@ -309,6 +309,8 @@ QVariant Connection::readValue(QSqlQuery& q, int column, const QByteArray& declT
 }
 
 QSqlQuery& Connection::run(const QString& sql, const SqlParams& params, const QString& action) {
+    if (m_falha) [[unlikely]]
+        checarFalha(sql, params, action);
     // Statements without parameters run as they are: PostgreSQL prepares only plain DML, and a text
     // built at run time would only fill the cache.
     if (!sql.contains(u':')) {
@@ -527,6 +529,94 @@ QString Connection::ValorParaSQL(const QVariant& value, TipoValorSQL tipo) {
     default:
         return quote(value.toString());
     }
+}
+
+// ---------------------------------------------------------------------------------------------
+struct Connection::Falha {
+    enum Modo { Contar, NaEscrita, NaTabela } modo = Contar;
+    int alvo = 0;
+    QRegularExpression tabela;
+    QString nomeTabela;
+    int escritas = 0;
+    bool disparou = false;
+};
+
+void Connection::armarFalhaNaEscrita(int k) {
+    m_falha = std::make_unique<Falha>();
+    m_falha->modo = Falha::NaEscrita;
+    m_falha->alvo = k;
+}
+
+void Connection::armarFalhaNaTabela(const QString& tabela) {
+    m_falha = std::make_unique<Falha>();
+    m_falha->modo = Falha::NaTabela;
+    m_falha->nomeTabela = tabela;
+    m_falha->tabela = QRegularExpression(QStringLiteral("\\b%1\\b").arg(QRegularExpression::escape(tabela)),
+                                         QRegularExpression::CaseInsensitiveOption);
+}
+
+void Connection::contarEscritas() { m_falha = std::make_unique<Falha>(); }
+void Connection::desarmarFalha() { m_falha.reset(); }
+int Connection::escritasContadas() const { return m_falha ? m_falha->escritas : 0; }
+bool Connection::falhaDisparou() const { return m_falha && m_falha->disparou; }
+
+bool Connection::comandoDeEscrita(const QString& sql) {
+    static const QRegularExpression first(QStringLiteral("^(?:\\s+|--[^\\n]*\\n|/\\*.*?\\*/|\\()*([A-Za-z]+)"),
+                                          QRegularExpression::DotMatchesEverythingOption);
+    static const QStringList writes = {
+        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
+        QStringLiteral("REPLACE"), QStringLiteral("UPSERT"), QStringLiteral("TRUNCATE"), QStringLiteral("COPY"),
+        QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP")};
+    static const QRegularExpression dml(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression draw(QStringLiteral("\\b(nextval|setval)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
+    const auto m = first.match(sql);
+    if (!m.hasMatch())
+        return false;
+    const QString word = m.captured(1).toUpper();
+    if (writes.contains(word))
+        return true;
+    if (word == QLatin1String("WITH"))
+        return dml.match(sql).hasMatch() || draw.match(sql).hasMatch();
+    if (word == QLatin1String("SELECT") || word == QLatin1String("VALUES"))
+        return draw.match(sql).hasMatch();
+    return false;
+}
+
+void Connection::checarFalha(const QString& sql, const SqlParams& params, const QString& action) {
+    Falha& f = *m_falha;
+    if (!comandoDeEscrita(sql))
+        return;
+    const int n = ++f.escritas;
+    if (f.disparou || f.modo == Falha::Contar)
+        return;
+    if (f.modo == Falha::NaEscrita && n != f.alvo)
+        return;
+    if (f.modo == Falha::NaTabela) {
+        // The table written to when the statement names one, otherwise any mention of it; generators
+        // are named by a parameter.
+        static const QRegularExpression target(
+            QStringLiteral("^\\s*(?:INSERT\\s+(?:OR\\s+\\w+\\s+)?INTO|REPLACE\\s+INTO|UPDATE(?:\\s+OR\\s+\\w+)?|DELETE\\s+FROM|MERGE\\s+INTO"
+                           "|TRUNCATE(?:\\s+TABLE)?|COPY|(?:CREATE|ALTER|DROP)\\s+(?:TEMP(?:ORARY)?\\s+)?TABLE(?:\\s+IF(?:\\s+NOT)?\\s+EXISTS)?"
+                           "|CREATE\\s+(?:UNIQUE\\s+)?INDEX\\s+\\w+\\s+ON)\\s+\"?(\\w+)\"?\\s*(?:$|[^,\\w])"),
+            QRegularExpression::CaseInsensitiveOption);
+        const auto m = target.match(sql);
+        bool hit = m.hasMatch() ? m.captured(1).compare(f.nomeTabela, Qt::CaseInsensitive) == 0 : f.tabela.match(sql).hasMatch();
+        if (!hit)
+            for (const QVariant& v : params.values())
+                hit = hit || (v.metaType().id() == QMetaType::QString && v.toString().compare(f.nomeTabela, Qt::CaseInsensitive) == 0);
+        if (!hit)
+            return;
+    }
+    f.disparou = true;
+    QString code = QStringLiteral("10");  // SQLITE_IOERR
+    if (isPostgres()) {
+        // Let the server fail for real, so that the transaction is left aborted.
+        QSqlQuery q(m_db);
+        if (!q.exec(QStringLiteral("DO $$BEGIN RAISE EXCEPTION 'falha injetada' USING ERRCODE = 'XX000'; END$$")))
+            code = q.lastError().nativeErrorCode();
+    }
+    throw EDatabaseError(QStringLiteral("Erro no banco de dados ao %1: falha injetada na escrita nº %2").arg(action).arg(n), code,
+                         EDatabaseError::Outro, sql);
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -97,6 +97,24 @@ public:
     // Prepared statements are kept per SQL text; a change of schema must drop them.
     void clearStatementCache();
 
+    // Fault injection for the reliability tests: compiled in, armed only by tests. A write is a
+    // statement whose first keyword is INSERT, UPDATE, DELETE, MERGE, REPLACE, UPSERT, TRUNCATE, COPY,
+    // CREATE, ALTER or DROP, or a query drawing a sequence; transaction control is none. The failing
+    // statement is not run and throws the EDatabaseError of a real failure (on PostgreSQL the server
+    // really fails, so the transaction is aborted as it would be). Disarmed, a statement pays one test.
+    void armarFalhaNaEscrita(int k);                 // the k-th write from now fails (1 = the next)
+    void armarFalhaNaTabela(const QString& tabela);  // the first write naming the table or generator
+    void contarEscritas();                           // counts the writes, fails none
+    void desarmarFalha();
+    int escritasContadas() const;                    // since the last arming
+    bool falhaDisparou() const;
+    static bool comandoDeEscrita(const QString& sql);
+    // Writes that do not go through the statement functions (the bulk writer) announce themselves here.
+    void antesDeEscrever(const QString& sql, const QString& action) {
+        if (m_falha) [[unlikely]]
+            checarFalha(sql, {}, action);
+    }
+
 private:
     explicit Connection(const DatabaseUrl& url);
     struct Frame { bool readOnly; QString savepoint; };
@@ -108,6 +126,8 @@ private:
     void execRaw(const QString& sql);
     void fill(SQLDataSet& ds);
     QVariant readValue(QSqlQuery& q, int column, const QByteArray& declType) const;
+    struct Falha;
+    void checarFalha(const QString& sql, const SqlParams& params, const QString& action);
 
     DatabaseUrl m_url;
     Dialect m_dialect;
@@ -119,6 +139,7 @@ private:
     struct Cached { std::unique_ptr<QSqlQuery> query; ParsedSql parsed; };
     std::unordered_map<QString, Cached> m_cache;
     std::unique_ptr<QSqlQuery> m_direct;
+    std::unique_ptr<Falha> m_falha;
 
     friend class SQLDataSet;
 };

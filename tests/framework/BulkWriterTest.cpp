@@ -1,0 +1,253 @@
+// The bulk writer, block-drawn keys and statements by key lists, on the database under test.
+#include "core/Exceptions.h"
+#include "db/BulkWriter.h"
+#include "support/DbFixture.h"
+#include "support/Varredura.h"
+
+#include <QSet>
+#include <thread>
+
+namespace {
+
+Schema esquemaLote() {
+    Schema s;
+    s.tabela(QStringLiteral("LOTE"))
+        .col(QStringLiteral("ID"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("GRANDE"), TipoColuna::BigInt)
+        .col(QStringLiteral("PESO"), TipoColuna::Double)
+        .col(QStringLiteral("VALOR"), TipoColuna::Money)
+        .col(QStringLiteral("NOME"), TipoColuna::Varchar, 200)
+        .col(QStringLiteral("OBS"), TipoColuna::Memo)
+        .col(QStringLiteral("DATA"), TipoColuna::Date)
+        .col(QStringLiteral("QUANDO"), TipoColuna::Timestamp)
+        .chave({QStringLiteral("ID")});
+    s.tabela(QStringLiteral("CODIGOS"))
+        .col(QStringLiteral("CODIGO"), TipoColuna::Varchar, 40).notNull()
+        .col(QStringLiteral("SITUACAO"), TipoColuna::Integer)
+        .chave({QStringLiteral("CODIGO")});
+    s.gerador(QStringLiteral("GEN_LOTE"));
+    return s;
+}
+
+const QStringList kColunas = {QStringLiteral("ID"), QStringLiteral("GRANDE"), QStringLiteral("PESO"), QStringLiteral("VALOR"),
+                              QStringLiteral("NOME"), QStringLiteral("OBS"), QStringLiteral("DATA"), QStringLiteral("QUANDO")};
+
+const QStringList kTextos = {
+    QStringLiteral("simples"), QStringLiteral("com\ttabulação"), QStringLiteral("duas\nlinhas"), QStringLiteral("cr\r\nlf"),
+    QStringLiteral("aspas ' simples e \" duplas"), QStringLiteral("barra \\ invertida \\\\ dupla"), QStringLiteral("\\N"),
+    QStringLiteral("\\t não é tab"), QStringLiteral("Ação, Índice, São Paulo — ç ü ñ €"), QString(), QStringLiteral(""),
+    QStringLiteral("  espaços  "), QStringLiteral("fim com barra\\"), QStringLiteral("日本語 e 😀")};
+
+// Row i, every column type, nulls on a pattern of their own per column.
+QVariantList linha(int i) {
+    auto nuloSe = [i](int m, QVariant v) { return i % m == 0 ? QVariant() : v; };
+    const QDate data = QDate(1900, 1, 1).addDays(i * 37 % 73000);
+    const QDateTime quando(QDate(2024, 1, 1).addDays(i % 400), QTime(i % 24, i % 60, i * 7 % 60, i % 3 == 0 ? 0 : i % 1000));
+    return {QVariant(qlonglong(i)),
+            nuloSe(7, QVariant(qlonglong(i % 2 ? -1 : 1) * (Q_INT64_C(9007199254740993) + i))),
+            nuloSe(5, QVariant(i % 2 ? -i / 3.0 : i * 1e-7 + 0.1)),
+            nuloSe(11, QVariant((i % 2 ? -1 : 1) * (i * 100 + 37) / 100.0)),
+            QVariant(kTextos.at(i % kTextos.size())),
+            nuloSe(3, QVariant(kTextos.at((i * 5 + 1) % kTextos.size()) + QString::number(i))),
+            nuloSe(13, QVariant(data)),
+            nuloSe(17, QVariant(quando))};
+}
+
+void escrever(BulkWriter& w, const QVariantList& valores) {
+    for (const QVariant& v : valores)
+        w.valor(v);
+    w.fimLinha();
+}
+
+class Lote : public DbTest {
+protected:
+    const Schema& esquema() override {
+        static const Schema s = esquemaLote();
+        return s;
+    }
+    void gravar(int de, int ate, int porLote = 1000) {
+        Transacao tx(db());
+        BulkWriter w(db(), QStringLiteral("LOTE"), kColunas, porLote);
+        for (int i = de; i <= ate; ++i)
+            escrever(w, linha(i));
+        w.flush();
+        tx.commit();
+    }
+};
+
+TEST_F(Lote, RowsOfEveryTypeComeBackIdentical) {
+    constexpr int n = 3000;
+    gravar(1, n, 700);
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT %1 FROM LOTE ORDER BY ID").arg(kColunas.join(QStringLiteral(", "))));
+    ASSERT_EQ(ds->RecordCount(), n);
+    int erros = 0;
+    for (int i = 1; i <= n && erros < 10; ++i) {
+        const QVariantList esperado = linha(i);
+        const QVariantList& lido = ds->rows().at(i - 1);
+        for (int c = 0; c < kColunas.size(); ++c) {
+            // a null text is written as NULL
+            const QVariant e = esperado.at(c).metaType().id() == QMetaType::QString && esperado.at(c).toString().isNull()
+                                   ? QVariant() : esperado.at(c);
+            const QVariant& l = lido.at(c);
+            bool igual = e.isNull() ? l.isNull() : !l.isNull();
+            if (igual && !e.isNull()) {
+                switch (e.metaType().id()) {
+                case QMetaType::LongLong: igual = l.toLongLong() == e.toLongLong(); break;
+                case QMetaType::Double: igual = l.toDouble() == e.toDouble(); break;
+                case QMetaType::QDate: igual = l.toDate() == e.toDate(); break;
+                case QMetaType::QDateTime: igual = l.toDateTime() == e.toDateTime(); break;
+                default: igual = l.toString() == e.toString();
+                }
+            }
+            if (!igual) {
+                ++erros;
+                ADD_FAILURE() << "linha " << i << ", " << kColunas.at(c).toStdString() << ": escrito "
+                              << e.toString().toStdString() << ", lido " << l.toString().toStdString();
+            }
+        }
+    }
+    // dates and times are stored the way bound parameters find them
+    const QVariantList exemplo = linha(2);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(*)"),
+                                   QStringLiteral("DATA = :pData AND QUANDO = :pQuando"),
+                                   {{QStringLiteral("pData"), exemplo.at(6)}, {QStringLiteral("pQuando"), exemplo.at(7)}}).toInt(), 1);
+    int vazios = 0;
+    for (int i = 1; i <= n; ++i)
+        vazios += linha(i).at(4).toString() == QLatin1String("") && !linha(i).at(4).toString().isNull();
+    EXPECT_EQ(contar(QStringLiteral("LOTE"), QStringLiteral("NOME = ''")), vazios);
+}
+
+TEST_F(Lote, FailureInTheMiddleLeavesNothingAfterTheCallerRollsBack) {
+    gravar(5000, 5010);
+    const Snapshot antes = Snapshot::tomar(db());
+    try {
+        Transacao tx(db());
+        BulkWriter w(db(), QStringLiteral("LOTE"), kColunas, 1000);
+        for (int i = 1; i <= 2500; ++i) {
+            QVariantList v = linha(i);
+            if (i == 1700)
+                v[0] = 5003;  // already there
+            escrever(w, v);
+        }
+        w.flush();
+        tx.commit();
+        FAIL() << "a chave duplicada passou";
+    } catch (const EDatabaseError& e) {
+        EXPECT_EQ(e.classe(), EDatabaseError::ChaveDuplicada) << e.what();
+        EXPECT_TRUE(e.message().contains(QStringLiteral("LOTE (linha 1700)"))) << e.what();
+    }
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+}
+
+TEST_F(Lote, RefusesMisuse) {
+    EXPECT_THROW(BulkWriter(db(), QStringLiteral("LOTE"), kColunas), nException);  // no transaction
+    Transacao tx(db());
+    EXPECT_THROW(BulkWriter(db(), QStringLiteral("LOTE; DROP TABLE LOTE"), kColunas), nException);
+    BulkWriter w(db(), QStringLiteral("LOTE"), {QStringLiteral("ID"), QStringLiteral("NOME")});
+    w.inteiro(1);
+    EXPECT_THROW(w.fimLinha(), nException);
+    w.texto(QStringLiteral("a"));
+    EXPECT_THROW(w.nulo(), nException);
+    w.fimLinha();
+    EXPECT_THROW(w.inteiro(2).numero(std::nan("")), nException);
+}
+
+// A writing process made of bulk work: keys by blocks, rows by batches, deletes by key list.
+void processoEmLote(Connection& c) {
+    Transacao tx(c);
+    BlocoDeChaves chaves(c, QStringLiteral("GEN_LOTE"), 400);
+    BulkWriter w(c, QStringLiteral("LOTE"), {QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("DATA")}, 1000);
+    QList<qint64> apagar;
+    for (int i = 0; i < 2500; ++i) {
+        const qint64 id = chaves.proxima();
+        w.inteiro(id).texto(QStringLiteral("linha %1").arg(i)).data(QDate(2024, 1, 1).addDays(i));
+        w.fimLinha();
+        if (i % 2)
+            apagar << id;
+    }
+    w.flush();
+    ExcluirPorChaves(c, QStringLiteral("LOTE"), QStringLiteral("ID"), apagar);
+    tx.commit();
+}
+
+TEST_F(Lote, SweepFailsEveryBatchDrawAndKeyStatementAndLeavesNothing) {
+    gravar(1000000, 1000020);
+    const auto r = varrer(db(), processoEmLote);
+    EXPECT_TRUE(r.passou());
+    // 7 block draws, 3 batches, and the 1,250 deletes as one array (PostgreSQL) or two IN lists
+    EXPECT_EQ(r.escritas, 7 + 3 + (db().isPostgres() ? 1 : 2));
+    EXPECT_EQ(contar(QStringLiteral("LOTE")), 21 + 1250);
+}
+
+TEST_F(Lote, BlockDrawnKeysNeverCollideWithKeysDrawnOneByOneElsewhere) {
+    QString erroA, erroB;
+    std::thread a([&] {
+        try {
+            auto c = Connection::open(url());
+            for (int t = 0; t < 10; ++t) {
+                Transacao tx(*c);
+                BlocoDeChaves chaves(*c, QStringLiteral("GEN_LOTE"), 64);
+                BulkWriter w(*c, QStringLiteral("LOTE"), {QStringLiteral("ID"), QStringLiteral("NOME")}, 50);
+                for (int i = 0; i < 200; ++i) {
+                    w.inteiro(chaves.proxima()).texto(QStringLiteral("bloco"));
+                    w.fimLinha();
+                }
+                w.flush();
+                tx.commit();
+            }
+        } catch (const std::exception& e) {
+            erroA = QString::fromUtf8(e.what());
+        }
+    });
+    std::thread b([&] {
+        try {
+            auto c = Connection::open(url());
+            for (int i = 0; i < 400; ++i)
+                c->ExecutarSQLDireto(QStringLiteral("INSERT INTO LOTE (ID, NOME) VALUES (:pId, 'um a um')"),
+                                     {{QStringLiteral("pId"), c->PegarProximaSequence(QStringLiteral("GEN_LOTE"))}});
+        } catch (const std::exception& e) {
+            erroB = QString::fromUtf8(e.what());
+        }
+    });
+    a.join();
+    b.join();
+    EXPECT_TRUE(erroA.isEmpty()) << erroA.toStdString();
+    EXPECT_TRUE(erroB.isEmpty()) << erroB.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("LOTE")), 2400);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(DISTINCT ID)"), {}).toInt(), 2400);
+}
+
+TEST_F(Lote, DeletesAndUpdatesByKeyListsAreFewStatements) {
+    gravar(1, 2600);
+    QList<qint64> pares;
+    for (qint64 i = 2; i <= 2600; i += 2)
+        pares << i;
+    pares << 999999;  // no such row
+    db().contarEscritas();
+    const int atualizadas = AtualizarPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("NOME = :pNome"), QStringLiteral("ID"),
+                                               pares, QStringLiteral("ID > :pMinimo"),
+                                               {{QStringLiteral("pNome"), QStringLiteral("par")}, {QStringLiteral("pMinimo"), 100}});
+    const int apagadas = ExcluirPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("ID"), pares, QStringLiteral("ID <= :pMinimo"),
+                                          {{QStringLiteral("pMinimo"), 100}});
+    EXPECT_EQ(db().escritasContadas(), db().isPostgres() ? 2 : 2 * 2);
+    db().desarmarFalha();
+    EXPECT_EQ(atualizadas, 1250);
+    EXPECT_EQ(apagadas, 50);
+    EXPECT_EQ(contar(QStringLiteral("LOTE"), QStringLiteral("NOME = 'par'")), 1250);
+    EXPECT_EQ(contar(QStringLiteral("LOTE")), 2550);
+    EXPECT_EQ(ExcluirPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("ID"), QList<qint64>{}), 0);
+
+    const QStringList codigos = {QStringLiteral("a\"b"), QStringLiteral("c\\d"), QStringLiteral("{x,y}"), QStringLiteral("com espaço"),
+                                 QStringLiteral("ção"), QStringLiteral("NULL"), QStringLiteral("o'k")};
+    for (const QString& c : codigos)
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CODIGOS (CODIGO, SITUACAO) VALUES (:pC, 0)"), {{QStringLiteral("pC"), c}});
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CODIGOS (CODIGO, SITUACAO) VALUES ('fica', 0)"));
+    EXPECT_EQ(AtualizarPorChaves(db(), QStringLiteral("CODIGOS"), QStringLiteral("SITUACAO = 1"), QStringLiteral("CODIGO"), codigos, {}, {}),
+              codigos.size());
+    EXPECT_EQ(contar(QStringLiteral("CODIGOS"), QStringLiteral("SITUACAO = 1")), codigos.size());
+    EXPECT_EQ(ExcluirPorChaves(db(), QStringLiteral("CODIGOS"), QStringLiteral("CODIGO"), codigos), codigos.size());
+    EXPECT_EQ(contar(QStringLiteral("CODIGOS")), 1);
+}
+
+}  // namespace
