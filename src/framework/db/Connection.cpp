@@ -8,6 +8,7 @@
 #include <QRegularExpression>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlRecord>
 #include <QSqlResult>
 #include <QUrl>
@@ -87,6 +88,57 @@ QVariant sqliteText(const QString& s, const QByteArray& declType) {
             return sqliteText(s, "TIMESTAMP");
     }
     return s;
+}
+
+SQLColumnInfo columnInfo(const QSqlField& f, const QByteArray& declType, bool pg) {
+    SQLColumnInfo c;
+    if (pg) {
+        c.type = f.metaType();
+        switch (f.typeID()) {  // PostgreSQL type oids
+        case 16: c.declType = "BOOLEAN"; break;
+        case 21: c.declType = "SMALLINT"; break;
+        case 25: c.declType = "TEXT"; break;
+        case 1700: c.declType = "NUMERIC"; break;
+        default: break;
+        }
+        c.size = f.length();
+        c.scale = f.typeID() == 1700 ? f.precision() : -1;
+        return c;
+    }
+    c.declType = declType.toUpper();
+    const QByteArray t = c.declType;
+    const qsizetype par = t.indexOf('(');
+    const QByteArray base = (par < 0 ? t : t.left(par)).trimmed();
+    if (par >= 0) {
+        const QList<QByteArray> args = t.mid(par + 1, t.indexOf(')') - par - 1).split(',');
+        c.size = args.value(0).trimmed().toInt();
+        if (args.size() > 1)
+            c.scale = args.at(1).trimmed().toInt();
+    }
+    if (base.isEmpty())
+        c.type = QMetaType::fromType<QString>();
+    else if (base == "BIGINT")
+        c.type = QMetaType::fromType<qlonglong>();
+    else if (base.contains("INT"))
+        c.type = QMetaType::fromType<int>();
+    else if (base == "NUMERIC" || base == "DECIMAL") {
+        c.type = QMetaType::fromType<double>();
+        c.declType = "NUMERIC";
+        if (c.scale < 0 && par >= 0)
+            c.scale = 0;
+    } else if (base.contains("DOUB") || base.contains("REAL") || base.contains("FLOA"))
+        c.type = QMetaType::fromType<double>();
+    else if (base == "DATE")
+        c.type = QMetaType::fromType<QDate>();
+    else if (base.startsWith("TIMESTAMP") || base == "DATETIME")
+        c.type = QMetaType::fromType<QDateTime>();
+    else if (base.startsWith("BOOL"))
+        c.type = QMetaType::fromType<bool>();
+    else if (base == "BLOB" || base == "BYTEA")
+        c.type = QMetaType::fromType<QByteArray>();
+    else
+        c.type = QMetaType::fromType<QString>();
+    return c;
 }
 
 }  // namespace
@@ -356,6 +408,9 @@ void Connection::fill(SQLDataSet& ds) {
         declTypes.append(dt ? QByteArray(dt) : QByteArray());
     }
     const int n = rec.count();
+    ds.m_info.clear();
+    for (int i = 0; i < n; ++i)
+        ds.m_info.append(columnInfo(rec.field(i), declTypes.at(i), isPostgres()));
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
@@ -364,6 +419,16 @@ void Connection::fill(SQLDataSet& ds) {
         ds.m_rows.append(std::move(row));
     }
     q.finish();
+    // SQLite expression columns have no declared type: the first value says it.
+    for (int i = 0; i < n; ++i) {
+        if (isPostgres() || !declTypes.at(i).isEmpty())
+            continue;
+        for (const auto& row : std::as_const(ds.m_rows))
+            if (!row.at(i).isNull()) {
+                ds.m_info[i].type = row.at(i).metaType();
+                break;
+            }
+    }
 }
 
 std::unique_ptr<SQLDataSet> Connection::ExecutarSQL(const QString& sql, const SqlParams& params) {

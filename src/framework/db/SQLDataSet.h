@@ -11,6 +11,16 @@
 
 class Connection;
 
+// What the database says of a result column: its value type, the declared type name (SQLite) or
+// the server's type ("SMALLINT", "NUMERIC", "TEXT"), length of texts or precision of numerics,
+// and the scale of numerics (-1 unknown).
+struct SQLColumnInfo {
+    QMetaType type;
+    QByteArray declType;
+    int size = -1;
+    int scale = -1;
+};
+
 class SQLDataSet {
 public:
     SQLDataSet(Connection& conn, QString sql, SqlParams params);
@@ -19,6 +29,7 @@ public:
     void Refresh() { Refresh(m_params); }
 
     const QStringList& columns() const { return m_columns; }
+    const QList<SQLColumnInfo>& columnInfo() const { return m_info; }
     int FieldCount() const { return int(m_columns.size()); }
     int FieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
     int RecordCount() const { return int(m_rows.size()); }
@@ -40,10 +51,12 @@ public:
 
 private:
     friend class Connection;
+
     Connection& m_conn;
     QString m_sql;
     SqlParams m_params;
     QStringList m_columns;
+    QList<SQLColumnInfo> m_info;
     QHash<QString, int> m_index;
     QList<QVariantList> m_rows;
     qsizetype m_pos = 0;
