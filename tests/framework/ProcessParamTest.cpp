@@ -193,11 +193,15 @@ TEST(ProcessParam, EnabledAndRequiredExpressionsGoThroughTheEvaluatorAndDriveVal
     EXPECT_FALSE(taxa.Habilitado());
     EXPECT_NO_THROW(dp.ValidarDado());
 
-    // Without an evaluator an expression counts as true.
+    // Without an evaluator of its own the set uses the expression engine.
     TnkxPowerParam semAvaliador;
     auto& x = semAvaliador.Add(QStringLiteral("pX"));
+    auto& y = semAvaliador.Add(QStringLiteral("pY"));
     x.expressaoRequerido = QStringLiteral("IGUAL( PY, 1 )");
+    y.SetAsString(QStringLiteral("1"));
     EXPECT_TRUE(x.Requerido());
+    y.SetAsString(QStringLiteral("2"));
+    EXPECT_FALSE(x.Requerido());
 }
 
 TEST(ProcessParam, DictionaryOfDataSetsIsNonOwningAndNamesTheSetItself) {
