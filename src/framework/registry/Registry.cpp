@@ -98,7 +98,8 @@ public:
         Q_ASSERT(e);
         const quint64 id = e->id;
         const QString nomeClasse = e->nome;
-        TnDM* dm = e->fabrica(owner ? owner : (compartilhada ? &m_donoCompartilhadas : nullptr));
+        const DMFactory fabrica = e->fabrica;  // a constructor may register or create other classes
+        TnDM* dm = fabrica(owner ? owner : (compartilhada ? &m_donoCompartilhadas : nullptr));
         if (!dm)
             throw nException(QStringLiteral("Não foi possível criar a classe \"%1\".").arg(nomeClasse));
         dm->setNomeClasse(nomeClasse);
