@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "registry/Pacotes.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -24,6 +25,10 @@ int main(int argc, char** argv) {
     parser.process(app);
 
     QTextStream out(stdout), err(stderr);
+    // The deliverables stay loaded for the whole run; the loader unloads them on the way out.
+    CarregadorPacotes pacotes;
+    for (const QString& aviso : pacotes.carregar())
+        err << aviso << '\n';
     const QStringList args = parser.positionalArguments();
     const QString comando = args.value(0, QStringLiteral("check"));
     try {

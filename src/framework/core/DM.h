@@ -27,6 +27,9 @@ public:
     void setNomeClasse(const QString& nome) { m_nomeClasse = nome; }
     const QString& contexto() const { return m_contexto; }
     void setContexto(const QString& c) { m_contexto = c; }
+    // The menu action that opened it, when one did (not owned; action lists live as long as the menu).
+    TnAction* acao() const { return m_acao; }
+    void setAcao(TnAction* a) { m_acao = a; }
 
     // Hooks, in the framework's slot order. GerarPrincAction and PegarVerificaSelecao replace the
     // inherited ones; the others call the inherited one first.
@@ -46,4 +49,5 @@ public:
 private:
     QString m_nomeClasse;
     QString m_contexto;
+    TnAction* m_acao = nullptr;
 };

@@ -56,6 +56,8 @@ public:
     void SetExternalVar(const QString& nome, const QString& valor) { m_vars.insert(nome.toUpper(), valor); }
     int ExternalVarInt(const QString& nome) const;  // non-numeric is 0
     int codigoEmpresaAtiva() const { return ExternalVarInt(QStringLiteral("gCodigoEmpresaAtiva")); }
+    int codigoEmpresa() const { return ExternalVarInt(QStringLiteral("gCodigoEmpresa")); }
+    int codigoEstab() const { return ExternalVarInt(QStringLiteral("gCodigoEstab")); }
 
     Personalizacao& nDMPersonalizacao() { return m_personalizacao; }
 

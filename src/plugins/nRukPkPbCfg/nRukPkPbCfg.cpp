@@ -1,0 +1,4 @@
+// Deliverable nRukPkPbCfg: its classes register themselves from their own source files.
+#include "registry/Pacotes.h"
+
+RUK_PACOTE("npmnRuk")
