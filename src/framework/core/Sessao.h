@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QVariant>
 
 class Connection;
 class Dialogs;
@@ -61,6 +62,11 @@ public:
 
     Personalizacao& nDMPersonalizacao() { return m_personalizacao; }
 
+    // Connection-wide SQL parameters that open data sets read by name (":CODIGOBEM").
+    void SetParametroSQL(const QString& nome, const QVariant& valor) { m_parametrosSQL.insert(nome.toUpper(), valor); }
+    QVariant ParametroSQL(const QString& nome) const { return m_parametrosSQL.value(nome.toUpper()); }
+    bool TemParametroSQL(const QString& nome) const { return m_parametrosSQL.contains(nome.toUpper()); }
+
     Dialogs& dialogs() const;    // throws when none is bound
     void setDialogs(Dialogs* d) { m_dialogs = d; }
     Progress& progress() const;  // a silent one when none is bound
@@ -71,6 +77,7 @@ private:
     Usuario m_usuario;
     QHash<QString, QString> m_vars;
     Personalizacao m_personalizacao;
+    QHash<QString, QVariant> m_parametrosSQL;
     Dialogs* m_dialogs = nullptr;
     Progress* m_progress = nullptr;
 };

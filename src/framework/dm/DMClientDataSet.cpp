@@ -1,0 +1,474 @@
+#include "dm/DMClientDataSet.h"
+
+#include "data/EnField.h"
+#include "db/Connection.h"
+#include "fields/Expressao.h"
+#include "forms/FormModels.h"
+#include "registry/Registry.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+// Parsed once per text: the same expressions run on every change of a field.
+const TnExpressao& expressao(const QString& texto) {
+    static QHash<QString, TnExpressao> cache;
+    auto it = cache.find(texto);
+    if (it == cache.end())
+        it = cache.insert(texto, TnExpressao(texto));
+    return *it;
+}
+
+QStringList lista(const QString& campos) {
+    QStringList out;
+    for (const QString& c : campos.split(u';', Qt::SkipEmptyParts))
+        if (!c.trimmed().isEmpty())
+            out << c.trimmed().toUpper();
+    return out;
+}
+
+bool vazio(const QVariant& v) {
+    return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
+}
+
+// Raises a flag for a scope, also when an exception leaves it.
+struct Bandeira {
+    explicit Bandeira(bool& b) : m_b(b) { m_b = true; }
+    ~Bandeira() { m_b = false; }
+    bool& m_b;
+};
+
+QString rotulo(const TnField& f) { return f.DisplayLabel().isEmpty() ? f.FieldName() : f.DisplayLabel(); }
+
+}  // namespace
+
+TnDMDataSet::TnDMDataSet(QObject* owner) : TnDM(owner), m_cds(new TnClientDataSet(this)) {
+    m_cds->setObjectName(QStringLiteral("nClientDataSet"));
+}
+
+TnDMClientDataSet::TnDMClientDataSet(QObject* owner) : TnDMDataSet(owner) { ligarEventos(); }
+
+TnDMClientDataSet::~TnDMClientDataSet() = default;
+
+void TnDMClientDataSet::ligarEventos() {
+    TnClientDataSet& ds = *m_cds;
+    auto repassar = [](const TnClientDataSet::Event& e, TnClientDataSet& d) { if (e) e(d); };
+    ds.BeforeOpen = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeOpen, d); };
+    ds.AfterOpen = [this, repassar](TnClientDataSet& d) {
+        aplicarDefinicoes();
+        repassar(eventos.AfterOpen, d);
+    };
+    ds.BeforeClose = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeClose, d); };
+    ds.AfterClose = [this, repassar](TnClientDataSet& d) { repassar(eventos.AfterClose, d); };
+    ds.BeforeInsert = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeInsert, d); };
+    ds.OnNewRecord = [this](TnClientDataSet&) { novoRegistro(); };
+    ds.AfterInsert = [this, repassar](TnClientDataSet& d) {
+        repassar(eventos.AfterInsert, d);
+        configurarCampos();
+    };
+    ds.BeforeEdit = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeEdit, d); };
+    ds.AfterEdit = [this, repassar](TnClientDataSet& d) {
+        repassar(eventos.AfterEdit, d);
+        configurarCampos();
+    };
+    ds.BeforePost = [this](TnClientDataSet&) { antesDeGravar(); };
+    ds.AfterPost = [this, repassar](TnClientDataSet& d) {
+        if (m_sincronizando)
+            return;
+        repassar(eventos.AfterPost, d);
+        sincronizarPar(false);
+        atualizarDetalhes();
+        configurarCampos();
+    };
+    ds.BeforeCancel = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeCancel, d); };
+    ds.AfterCancel = [this, repassar](TnClientDataSet& d) {
+        repassar(eventos.AfterCancel, d);
+        configurarCampos();
+    };
+    ds.BeforeDelete = [this, repassar](TnClientDataSet& d) {
+        if (m_sincronizando)
+            return;
+        repassar(eventos.BeforeDelete, d);
+        m_chaveExcluida = camposChave();
+        m_valoresExcluidos.clear();
+        for (const QString& c : m_chaveExcluida)
+            m_valoresExcluidos << (d.FindField(c) ? d.FieldByName(c).AsVariant() : QVariant());
+    };
+    ds.AfterDelete = [this, repassar](TnClientDataSet& d) {
+        if (m_sincronizando)
+            return;
+        repassar(eventos.AfterDelete, d);
+        sincronizarPar(true);
+        atualizarDetalhes();
+    };
+    ds.BeforeScroll = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeScroll, d); };
+    ds.AfterScroll = [this, repassar](TnClientDataSet& d) {
+        repassar(eventos.AfterScroll, d);
+        atualizarDetalhes();
+        configurarCampos();
+    };
+    ds.AfterRefresh = [this, repassar](TnClientDataSet& d) { repassar(eventos.AfterRefresh, d); };
+    ds.OnCalcFields = [this, repassar](TnClientDataSet& d) { repassar(eventos.OnCalcFields, d); };
+}
+
+QStringList TnDMClientDataSet::camposChave() { return lista(ChavePrimaria()); }
+
+// ---------------------------------------------------------------------------------------------
+QString TnDMClientDataSet::sqlAberto(SqlParams& params) const {
+    QString sql = m_def.sql;
+    if (m_mestre && !m_camposDetalhe.isEmpty()) {
+        // A detail reads only its master's rows.
+        const bool alias = sql.contains(QLatin1String("t_t."), Qt::CaseInsensitive);
+        QStringList cond;
+        for (int i = 0; i < m_camposDetalhe.size(); ++i)
+            cond << QStringLiteral("%1%2 = :pRukMestre%3").arg(alias ? QStringLiteral("t_t.") : QString(), m_camposDetalhe.at(i)).arg(i);
+        static const QRegularExpression orderBy(QStringLiteral("\\border\\s+by\\b"), QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression where(QStringLiteral("\\bwhere\\b"), QRegularExpression::CaseInsensitiveOption);
+        qsizetype corte = sql.size();
+        for (auto it = orderBy.globalMatch(sql); it.hasNext();)
+            corte = it.next().capturedStart();
+        const QString cabeca = sql.left(corte);
+        const QString juncao = where.match(cabeca).hasMatch() ? QStringLiteral(" AND ") : QStringLiteral(" WHERE ");
+        sql = cabeca.trimmed() + juncao + cond.join(QStringLiteral(" AND ")) + QStringLiteral(" ") + sql.mid(corte);
+        for (int i = 0; i < m_camposMestre.size(); ++i) {
+            TnField* f = m_mestre->nClientDataSet().Active() ? m_mestre->nClientDataSet().FindField(m_camposMestre.at(i)) : nullptr;
+            params.set(QStringLiteral("pRukMestre%1").arg(i), f && !m_mestre->nClientDataSet().IsEmpty() ? f->AsVariant() : QVariant());
+        }
+    }
+    // Connection-wide parameters (":CODIGOBEM") are read by name; a name nobody published is null.
+    const ParsedSql parsed = parseNamedPlaceholders(sql);
+    for (const QString& nome : parsed.distinctNames) {
+        if (nome.startsWith(QLatin1String("PRUKMESTRE")))
+            continue;
+        params.set(nome, sessao().ParametroSQL(nome));
+    }
+    return sql;
+}
+
+void TnDMClientDataSet::Abrir() {
+    if (m_def.sql.isEmpty())
+        throw nException(QStringLiteral("O módulo %1 não tem comando SQL na definição.").arg(nomeClasse()));
+    if (!m_provider && PegarTipoObjeto() != 2) {
+        const QString tabela = m_def.tabelaGravacao();
+        if (!tabela.isEmpty()) {
+            m_provider = new TnProvider(conexao(), tabela, camposChave().join(u';'), this);
+            m_provider->setObjectName(QStringLiteral("nDataSetProvider"));
+            m_provider->SetOnLine(m_def.onLine);
+            m_provider->BeforeUpdateRecord = [this](TnClientDataSet& d, TnUpdateKind k, bool& aplicado) {
+                if (eventos.ProviderBeforeUpdateRecord)
+                    eventos.ProviderBeforeUpdateRecord(d, k, aplicado);
+            };
+            m_provider->AfterUpdateRecord = [this](TnClientDataSet& d, TnUpdateKind k) {
+                if (eventos.ProviderAfterUpdateRecord)
+                    eventos.ProviderAfterUpdateRecord(d, k);
+            };
+            m_provider->OnUpdateError = [this](TnClientDataSet& d, const nException& e, TnUpdateKind k, TnUpdateResponse& r) {
+                if (eventos.ProviderUpdateError)
+                    eventos.ProviderUpdateError(d, e, k, r);
+            };
+            m_cds->SetProvider(m_provider);
+        }
+    }
+    SqlParams params;
+    const QString sql = sqlAberto(params);
+    m_cds->AbrirSQL(conexao(), sql, params);
+    m_cds->SetLogChanges(m_def.logChanges && !m_def.onLine);
+    ConfigurarTabela(m_cds);
+    configurarCampos();
+}
+
+void TnDMClientDataSet::Fechar() { m_cds->Close(); }
+
+void TnDMClientDataSet::Refresh() {
+    TnDMDataSet::Refresh();
+    if (!m_cds->Active())
+        return;
+    const QStringList chave = camposChave();
+    QVariantList valores;
+    bool temChave = !m_cds->IsEmpty() && !chave.isEmpty();
+    for (const QString& c : chave) {
+        TnField* f = m_cds->FindField(c);
+        temChave = temChave && f;
+        valores << (f ? f->AsVariant() : QVariant());
+    }
+    m_cds->DisableControls();
+    try {
+        Abrir();
+        if (temChave)
+            m_cds->Locate(chave.join(u';'), valores);
+    } catch (...) {
+        m_cds->EnableControls();
+        throw;
+    }
+    m_cds->EnableControls();
+    if (eventos.AfterRefresh)
+        eventos.AfterRefresh(*m_cds);
+}
+
+// ---------------------------------------------------------------------------------------------
+void TnDMClientDataSet::aplicarDefinicoes() {
+    for (int i = 0; i < m_cds->FieldCount(); ++i) {
+        TnField& f = m_cds->Fields(i);
+        const TnDefinicao* d = m_def.find(f.FieldName());
+        f.setDefinicao(d);
+        f.OnChange = [this](TnField& campo) { campoMudou(campo); };
+        if (!d)
+            continue;
+        if (!d->label.isEmpty())
+            f.SetDisplayLabel(d->label);
+        f.SetVisible(d->visivel);
+        f.SetRequired(d->requerido);
+        f.SetReadOnly(d->somenteLeitura || !d->habilitado);
+        if (d->largura > 0)
+            f.SetDisplayWidth(d->largura);
+        if (!d->formatoExibicao.isEmpty())
+            f.SetDisplayFormat(d->formatoExibicao);
+        if (!d->formatoEdicao.isEmpty())
+            f.SetEditFormat(d->formatoEdicao);
+        f.SetValidChars(d->caracteresValidos);
+        f.SetUpperCase(d->maiusculas);
+        f.SetDefaultValue(d->valorPadrao);
+    }
+}
+
+void TnDMClientDataSet::configurarCampos() {
+    if (!m_cds->Active())
+        return;
+    const QStringList chave = camposChave();
+    const bool travarChave = !m_def.podeAlterarChave && m_cds->State() == TnDataSetState::dsEdit;
+    for (int i = 0; i < m_cds->FieldCount(); ++i) {
+        TnField& f = m_cds->Fields(i);
+        if (const TnDefinicao* d = f.definicao())
+            f.SetReadOnly(d->somenteLeitura || !d->habilitado || (travarChave && chave.contains(f.FieldName().toUpper())));
+    }
+    AvaliarExpressoes();
+    for (int i = 0; i < m_cds->FieldCount(); ++i)
+        ConfigurarCampo(m_cds->Fields(i));
+}
+
+std::optional<QVariant> TnDMClientDataSet::valorNome(const QString& nome) const {
+    if (TnField* f = m_cds->FindField(nome))
+        return f->AsVariant();
+    return std::nullopt;
+}
+
+void TnDMClientDataSet::AvaliarExpressoes() {
+    if (!m_cds->Active() || m_avaliando)
+        return;
+    m_avaliando = true;
+    try {
+        const auto resolver = [this](const QString& nome) { return valorNome(nome); };
+        const bool editando = m_cds->IsEditing();
+        for (int i = 0; i < m_cds->FieldCount(); ++i) {
+            TnField& f = m_cds->Fields(i);
+            const TnDefinicao* d = f.definicao();
+            if (!d || !d->TemExpressao())
+                continue;
+            if (editando && !d->expressaoValor.isEmpty()) {
+                const QVariant v = expressao(d->expressaoValor).Avaliar(resolver);
+                if (!TnExpressao::Iguais(v, f.AsVariant()))
+                    f.SetAsVariant(v);
+            }
+            if (editando && !d->expressaoLimpar.isEmpty() && !f.IsNull()
+                && expressao(d->expressaoLimpar).AvaliarLogico(resolver))
+                f.Clear();
+            if (!d->expressaoHabilitado.isEmpty() && !expressao(d->expressaoHabilitado).AvaliarLogico(resolver))
+                f.SetReadOnly(true);
+            if (!d->expressaoRequerido.isEmpty())
+                f.SetRequired(expressao(d->expressaoRequerido).AvaliarLogico(resolver));
+        }
+    } catch (...) {
+        m_avaliando = false;
+        throw;
+    }
+    m_avaliando = false;
+}
+
+void TnDMClientDataSet::campoMudou(TnField& f) {
+    if (m_sincronizando)
+        return;
+    const auto it = m_change.constFind(f.FieldName().toUpper());
+    if (it != m_change.constEnd() && *it)
+        (*it)(f);
+    if (!m_avaliando)
+        configurarCampos();
+}
+
+void TnDMClientDataSet::CampoEntrar(const QString& campo) {
+    TnField& f = m_cds->FieldByName(campo);
+    const auto it = m_enter.constFind(f.FieldName().toUpper());
+    if (it != m_enter.constEnd() && *it)
+        (*it)(f);
+}
+
+void TnDMClientDataSet::CampoSair(const QString& campo) {
+    TnField& f = m_cds->FieldByName(campo);
+    const auto it = m_exit.constFind(f.FieldName().toUpper());
+    if (it != m_exit.constEnd() && *it)
+        (*it)(f);
+}
+
+void TnDMClientDataSet::novoRegistro() {
+    {
+        // Defaults are not changes the person made: no change handlers for them.
+        const Bandeira semEventos(m_sincronizando);
+        for (int i = 0; i < m_cds->FieldCount(); ++i) {
+            TnField& f = m_cds->Fields(i);
+            if (f.FieldKind() != TnFieldKind::Data)
+                continue;
+            if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
+                f.SetAsVariant(d->valorPadrao);
+        }
+    }
+    // A detail's new row takes its master's key.
+    if (m_mestre && m_mestre->nClientDataSet().Active() && !m_mestre->nClientDataSet().IsEmpty())
+        for (int i = 0; i < m_camposDetalhe.size() && i < m_camposMestre.size(); ++i)
+            if (TnField* f = m_cds->FindField(m_camposDetalhe.at(i)))
+                f->SetAsVariant(m_mestre->nClientDataSet().FieldByName(m_camposMestre.at(i)).AsVariant());
+    ConfigurarAutoValor();
+}
+
+// ---------------------------------------------------------------------------------------------
+void TnDMClientDataSet::preencherChavesGeradas() {
+    if (m_cds->State() != TnDataSetState::dsInsert)
+        return;
+    const QStringList chave = camposChave();
+    for (int i = 0; i < m_cds->FieldCount(); ++i) {
+        TnField& f = m_cds->Fields(i);
+        const TnDefinicao* d = f.definicao();
+        if (!d || !f.IsNull() || f.FieldKind() != TnFieldKind::Data)
+            continue;
+        if (!d->gerador.isEmpty()) {
+            f.SetAsLargeInt(conexao().PegarProximaSequence(d->gerador));
+        } else if (d->autoIncremento) {
+            // Next code among the rows that share the rest of the key (the company, as a rule).
+            SqlParams p;
+            QStringList cond;
+            for (const QString& c : chave) {
+                if (c == f.FieldName().toUpper() || !m_cds->FindField(c))
+                    continue;
+                cond << QStringLiteral("%1 = :p%1").arg(c);
+                p.set(QStringLiteral("p") + c, m_cds->FieldByName(c).AsVariant());
+            }
+            const qint64 limite = d->maximo.isNull() ? 0 : d->maximo.toLongLong();
+            f.SetAsLargeInt(conexao().PegarProximoCodigo(m_def.tabelaGravacao(), f.FieldName(), cond.join(QStringLiteral(" AND ")), limite, 1, p));
+        }
+    }
+}
+
+void TnDMClientDataSet::verificarCampos() {
+    for (int i = 0; i < m_cds->FieldCount(); ++i) {
+        TnField& f = m_cds->Fields(i);
+        if (f.FieldKind() != TnFieldKind::Data)
+            continue;
+        const QVariant v = f.AsVariant();
+        if (f.Required() && vazio(v))
+            throw EnField(&f, QStringLiteral("O campo %1 deve ser informado.").arg(rotulo(f)));
+        const TnDefinicao* d = f.definicao();
+        if (!d || v.isNull())
+            continue;
+        if (d->TemFaixa() && f.IsNumeric() && !d->DentroDaFaixa(f.AsFloat()))
+            throw EnField(&f, d->mensagemFaixa.isEmpty() ? QStringLiteral("Valor inválido para o campo %1.").arg(rotulo(f))
+                                                         : d->mensagemFaixa);
+        if (d->tamanho > 0 && (f.DataType() == TnFieldType::String || f.DataType() == TnFieldType::Memo)
+            && f.AsString().size() > d->tamanho)
+            throw EnField(&f, QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(rotulo(f)).arg(d->tamanho));
+    }
+}
+
+void TnDMClientDataSet::antesDeGravar() {
+    if (m_sincronizando)
+        return;
+    preencherChavesGeradas();
+    verificarCampos();
+    ValidarDado();
+    if (eventos.BeforePost)
+        eventos.BeforePost(*m_cds);
+}
+
+// ---------------------------------------------------------------------------------------------
+bool TnDMClientDataSet::IsSugerir(const QString& campo) const {
+    Q_UNUSED(campo);
+    return !m_importacao;
+}
+
+void TnDMClientDataSet::SetForm(TnFrmCadastro* form) {
+    m_form = form;
+    if (form)
+        form->modulo = this;
+}
+
+bool TnDMClientDataSet::GetFormInsercao() const {
+    return m_form && m_cds->Active() && m_cds->State() == TnDataSetState::dsInsert;
+}
+
+void TnDMClientDataSet::AddInfoDetalhe(const QString& classe, const QString& camposMestre, const QString& camposDetalhe,
+                                       const QString& titulo) {
+    m_infoDetalhes.append({classe, camposMestre, camposDetalhe, titulo});
+}
+
+void TnDMClientDataSet::SetMestre(TnDMClientDataSet* mestre, const QString& camposMestre, const QString& camposDetalhe) {
+    if (m_mestre)
+        m_mestre->m_detalhes.removeAll(this);
+    m_mestre = mestre;
+    m_camposMestre = lista(camposMestre);
+    m_camposDetalhe = lista(camposDetalhe.isEmpty() ? camposMestre : camposDetalhe);
+    if (mestre)
+        mestre->m_detalhes.append(this);
+}
+
+void TnDMClientDataSet::atualizarDetalhes() {
+    m_detalhes.removeAll(nullptr);
+    for (const auto& d : std::as_const(m_detalhes))
+        if (d && d->Aberto())
+            d->Abrir();
+}
+
+void TnDMClientDataSet::sincronizarPar(bool exclusao) {
+    if (m_def.cadCons.isEmpty() || !nClasseRegistrada(m_def.cadCons))
+        return;  // a partner that does not exist is tolerated
+    auto* par = qobject_cast<TnDMClientDataSet*>(FindGlobalDataModule(m_def.cadCons));
+    if (!par || par == this || !par->Aberto())
+        return;
+    if (exclusao)
+        par->SincroDeletar(m_chaveExcluida, m_valoresExcluidos);
+    else
+        par->SincroCopiarDados(*m_cds);
+}
+
+void TnDMClientDataSet::SincroCopiarDados(TnClientDataSet& origem) {
+    const QStringList chave = camposChave();
+    QVariantList valores;
+    for (const QString& c : chave) {
+        TnField* f = origem.FindField(c);
+        if (!f || !m_cds->FindField(c))
+            return;
+        valores << f->AsVariant();
+    }
+    const Bandeira copiando(m_sincronizando);
+    try {
+        if (!chave.isEmpty() && m_cds->Locate(chave.join(u';'), valores))
+            m_cds->Edit();
+        else
+            m_cds->Append();
+        for (int i = 0; i < m_cds->FieldCount(); ++i) {
+            TnField& f = m_cds->Fields(i);
+            if (f.FieldKind() != TnFieldKind::Data)
+                continue;
+            if (TnField* o = origem.FindField(f.FieldName()))
+                f.SetAsVariant(o->AsVariant());
+        }
+        m_cds->Post();
+    } catch (...) {
+        if (m_cds->IsEditing())
+            m_cds->Cancel();
+        throw;
+    }
+}
+
+void TnDMClientDataSet::SincroDeletar(const QStringList& campos, const QVariantList& chave) {
+    if (campos.isEmpty() || !m_cds->Locate(campos.join(u';'), chave))
+        return;
+    const Bandeira excluindo(m_sincronizando);
+    m_cds->Delete();
+}
