@@ -1057,7 +1057,7 @@ QVariantList TnClientDataSet::converterChave(const QVariantList& values, const s
     return out;
 }
 
-bool TnClientDataSet::FindKey(const QVariantList& values) {
+int TnClientDataSet::buscarChave(const QVariantList& values, bool* exata) {
     exigirAtivo();
     CheckBrowseMode();
     if (m_keyParts.empty())
@@ -1066,23 +1066,22 @@ bool TnClientDataSet::FindKey(const QVariantList& values) {
     ensureView();
     const auto it = std::lower_bound(m_view.begin(), m_view.end(), k,
                                      [&](const TnRow* r, const QVariantList& key) { return compararChave(*r, key, int(key.size())) < 0; });
-    if (it == m_view.end() || compararChave(**it, k, int(k.size())) != 0)
+    *exata = it != m_view.end() && compararChave(**it, k, int(k.size())) == 0;
+    return int(it - m_view.begin());
+}
+
+bool TnClientDataSet::FindKey(const QVariantList& values) {
+    bool exata = false;
+    const int pos = buscarChave(values, &exata);
+    if (!exata)
         return false;
-    const int pos = int(it - m_view.begin());
     doScroll([&] { mudarPara(pos); });
     return true;
 }
 
 void TnClientDataSet::FindNearest(const QVariantList& values) {
-    exigirAtivo();
-    CheckBrowseMode();
-    if (m_keyParts.empty())
-        throw nException(QStringLiteral("O conjunto de dados %1 não tem índice para a busca.").arg(objectName()));
-    const QVariantList k = converterChave(values, m_keyParts);
-    ensureView();
-    const auto it = std::lower_bound(m_view.begin(), m_view.end(), k,
-                                     [&](const TnRow* r, const QVariantList& key) { return compararChave(*r, key, int(key.size())) < 0; });
-    const int pos = int(it - m_view.begin());
+    bool exata = false;
+    const int pos = buscarChave(values, &exata);
     doScroll([&] {
         mudarPara(pos);
         if (pos >= int(m_view.size()))

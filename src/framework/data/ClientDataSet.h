@@ -208,6 +208,8 @@ private:
     int compararChave(const detail::TnRow& row, const QVariantList& key, int n) const;
     int compararLinhas(const detail::TnRow& a, const detail::TnRow& b) const;
     int posicaoInsercao(const detail::TnRow& row) const;
+    // Position of the first row whose key is >= values on the current index; `exata` when equal.
+    int buscarChave(const QVariantList& values, bool* exata);
     void resolverIndice();
     QVariantList chaveMestre() const;
     QVariantList converterChave(const QVariantList& values, const std::vector<detail::KeyPart>& parts) const;

@@ -96,17 +96,26 @@ void TnProvider::gravar(TnClientDataSet& ds, TnUpdateKind kind) {
         throw nException(QStringLiteral("Registro não encontrado ou alterado por outro usuário (tabela %1).").arg(m_tabela));
 }
 
-void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
+// One row in a savepoint of its own; the handler may write it itself.
+void TnProvider::aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler) {
     m_conn.StartTransaction();
     try {
         bool applied = false;
-        if (BeforeUpdateRecord)
+        if (comHandler && BeforeUpdateRecord)
             BeforeUpdateRecord(ds, kind, applied);
         if (!applied)
             gravar(ds, kind);
         m_conn.Commit();
-    } catch (const nException& e) {
+    } catch (...) {
         m_conn.RollBack();
+        throw;
+    }
+}
+
+void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
+    try {
+        aplicarLinha(ds, kind, true);
+    } catch (const nException& e) {
         TnUpdateResponse resp = TnUpdateResponse::urFail;
         if (OnUpdateError && !dynamic_cast<const EAbort*>(&e))
             OnUpdateError(ds, e, kind, resp);
@@ -114,17 +123,7 @@ void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
             return;
         if (resp != TnUpdateResponse::urApply)
             throw;
-        m_conn.StartTransaction();
-        try {
-            gravar(ds, kind);
-            m_conn.Commit();
-        } catch (...) {
-            m_conn.RollBack();
-            throw;
-        }
-    } catch (...) {
-        m_conn.RollBack();
-        throw;
+        aplicarLinha(ds, kind, false);
     }
     if (AfterUpdateRecord)
         AfterUpdateRecord(ds, kind);
@@ -158,22 +157,14 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
         const TnUpdateKind kind = row->status == TnUpdateStatus::usDeleted  ? TnUpdateKind::ukDelete
                                 : row->status == TnUpdateStatus::usInserted ? TnUpdateKind::ukInsert
                                                                             : TnUpdateKind::ukModify;
-        m_conn.StartTransaction();
         try {
-            bool applied = false;
-            if (BeforeUpdateRecord)
-                BeforeUpdateRecord(ds, kind, applied);
-            if (!applied)
-                gravar(ds, kind);
-            m_conn.Commit();
+            aplicarLinha(ds, kind, true);
             if (AfterUpdateRecord)
                 AfterUpdateRecord(ds, kind);
             aplicados.push_back(row);
         } catch (const EAbort&) {
-            m_conn.RollBack();
             throw;
         } catch (const nException& e) {
-            m_conn.RollBack();
             TnUpdateResponse resp = TnUpdateResponse::urFail;
             if (OnUpdateError)
                 OnUpdateError(ds, e, kind, resp);
@@ -191,13 +182,10 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
             case TnUpdateResponse::urMerge:
             case TnUpdateResponse::urIgnore: aplicados.push_back(row); break;
             case TnUpdateResponse::urApply:
-                m_conn.StartTransaction();
                 try {
-                    gravar(ds, kind);
-                    m_conn.Commit();
+                    aplicarLinha(ds, kind, false);
                     aplicados.push_back(row);
                 } catch (const nException& e2) {
-                    m_conn.RollBack();
                     ++erros;
                     m_erros << e2.message();
                 }

@@ -54,6 +54,7 @@ public:
 
 private:
     void gravar(TnClientDataSet& ds, TnUpdateKind kind);
+    void aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler);
     const QStringList& colunas();
 
     Connection& m_conn;
