@@ -98,6 +98,10 @@ public:
     explicit TnTesteDMBemConta(QObject* owner = nullptr) : TnDMClientDataSet(owner) {
         Definicao().sql = QStringLiteral("Select t_t.CODIGOBEM, t_t.SEQ, t_t.CONTACTB from TESTEBEMCONTA t_t ORDER BY t_t.CODIGOBEM, t_t.SEQ");
         Definicao().campo(QStringLiteral("SEQ")).autoIncremento = true;
+        TnLookup& bem = Definicao().campo(QStringLiteral("CODIGOBEM")).lookup;
+        bem.modulo = QStringLiteral("nTesteDCBem");
+        bem.chaves = QStringLiteral("CODIGOBEM");
+        bem.campoResultado = QStringLiteral("DESCRICAO");
     }
     QString ChavePrimaria() override { return QStringLiteral("CODIGOBEM;SEQ"); }
     int PegarTipoObjeto() override { return 1; }
@@ -105,6 +109,7 @@ public:
 
 const nClassRegistrar<TnTesteDMBem> regBem("TnTesteDMBem");
 const nClassRegistrar<TnTesteDCBem> regConsulta("TnTesteDCBem");
+const nClassRegistrar<TnTesteDMBemConta> regConta("TnTesteDMBemConta");
 
 class DMClientDataSetTest : public DbTest {
 protected:
@@ -120,6 +125,7 @@ protected:
     }
     void TearDown() override {
         DestruirDMDefinitivo(QStringLiteral("TnTesteDCBem"));
+        DestruirDM(QStringLiteral("TnTesteDCBem"), QStringLiteral("Lookup"));
         Sessao::atual().reiniciar();
         DbTest::TearDown();
     }
@@ -296,6 +302,23 @@ TEST_F(DMClientDataSetTest, DetailReadsOnlyItsMastersRowsAndTakesItsKey) {
     EXPECT_EQ(d.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger(), 20);
     EXPECT_EQ(d.FieldByName(QStringLiteral("SEQ")).AsInteger(), 3);  // next within the master's key
     EXPECT_EQ(contar(QStringLiteral("TESTEBEMCONTA"), QStringLiteral("CODIGOBEM = 20")), 3);
+}
+
+TEST_F(DMClientDataSetTest, DetailByClassNameAndLookupValueOfAField) {
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTEBEM (CODIGOEMPRESA, CODIGOBEM, NUMEROBEM, DESCRICAO) VALUES (1, 10, 10, 'Torno')"));
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTEBEMCONTA (CODIGOBEM, SEQ, CONTACTB) VALUES (10, 1, 100)"));
+    TnTesteDMBem mestre;
+    mestre.Abrir();
+    TnDMClientDataSet* detalhe = mestre.CriarDetalhe(QStringLiteral("tntestedmbemconta"), QStringLiteral("CODIGOBEM"));
+    ASSERT_NE(detalhe, nullptr);
+    EXPECT_EQ(detalhe->parent(), &mestre);
+    EXPECT_EQ(detalhe->nClientDataSet().RecordCount(), 1);
+    EXPECT_EQ(detalhe->EdFindValueDataSetLookup(QStringLiteral("CODIGOBEM"), QStringLiteral("DESCRICAO")).toString(), QStringLiteral("Torno"));
+    detalhe->nClientDataSet().Append();
+    detalhe->nClientDataSet().FieldByName(QStringLiteral("CODIGOBEM")).SetAsInteger(99);
+    EXPECT_TRUE(detalhe->EdFindValueDataSetLookup(QStringLiteral("CODIGOBEM"), QStringLiteral("DESCRICAO")).isNull());
+    detalhe->nClientDataSet().Cancel();
+    EXPECT_THROW(mestre.CriarDetalhe(QStringLiteral("TnClasseQueNaoExiste"), QStringLiteral("CODIGOBEM")), nException);
 }
 
 }  // namespace

@@ -417,6 +417,39 @@ void TnDMClientDataSet::SetMestre(TnDMClientDataSet* mestre, const QString& camp
         mestre->m_detalhes.append(this);
 }
 
+TnDMClientDataSet* TnDMClientDataSet::CriarDetalhe(const QString& classe, const QString& camposLigacao) {
+    auto* d = qobject_cast<TnDMClientDataSet*>(CriarDMNovo(classe, nullptr, this));
+    if (!d)
+        throw nException(QStringLiteral("A classe \"%1\" não é um cadastro.").arg(classe));
+    d->SetMestre(this, camposLigacao, camposLigacao);
+    if (Aberto())
+        d->Abrir();
+    return d;
+}
+
+QVariant TnDMClientDataSet::EdFindValueDataSetLookup(const QString& campoChave, const QString& campoResultado) {
+    const TnDefinicao* def = m_def.find(campoChave);
+    if (!def || !def->lookup.Ativo())
+        throw nException(QStringLiteral("O campo %1 não tem consulta associada.").arg(campoChave));
+    auto* modulo = qobject_cast<TnDMClientDataSet*>(PrepararDM(def->lookup.modulo, QStringLiteral("Lookup")));
+    if (!modulo)
+        return {};
+    if (!modulo->Aberto())
+        modulo->Abrir();
+    const QStringList chaves = def->lookup.ListaChaves();
+    const QStringList locais = def->lookup.ListaCamposLocais();
+    QVariantList valores;
+    for (const QString& c : locais) {
+        TnField* f = m_cds->FindField(c);
+        if (!f)
+            return {};
+        valores << f->AsVariant();
+    }
+    TnClientDataSet& ds = modulo->nClientDataSet();
+    const QVariant v = ds.Lookup(chaves.join(u';'), valores, campoResultado);
+    return v;
+}
+
 void TnDMClientDataSet::atualizarDetalhes() {
     m_detalhes.removeAll(nullptr);
     for (const auto& d : std::as_const(m_detalhes))

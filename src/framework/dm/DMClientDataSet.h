@@ -101,6 +101,13 @@ public:
     // re-read as the master scrolls or stores.
     void SetMestre(TnDMClientDataSet* mestre, const QString& camposMestre, const QString& camposDetalhe);
     TnDMClientDataSet* Mestre() const { return m_mestre.data(); }
+    // Creates a detail register by class name, owned by this module, linked on `camposLigacao`
+    // (the same names on both sides) and opened when this module is open.
+    TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& camposLigacao);
+
+    // A value of a field's lookup: the row of the lookup module (the shared instance in context
+    // "Lookup") whose keys equal this row's, and its `campoResultado`. Null when none matches.
+    QVariant EdFindValueDataSetLookup(const QString& campoChave, const QString& campoResultado);
 
     // Evaluates the field definitions' expressions now (values, clearing, enabled, required).
     void AvaliarExpressoes();
