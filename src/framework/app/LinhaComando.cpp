@@ -28,6 +28,12 @@ namespace LinhaComando {
 
 namespace {
 
+// A refused log-in: an exit of the command line, not of the work.
+class ErroEntrada : public nException {
+public:
+    using nException::nException;
+};
+
 QList<Comando>& tabela() {
     static QList<Comando> t;
     return t;
@@ -245,13 +251,19 @@ void Contexto::entrar(bool obrigatorio) {
     Connection& conn = conexao();
     if (!parser.isSet(QStringLiteral("user"))) {
         if (obrigatorio && !Inicio::precisaAdministrador(conn))
-            throw nException(QStringLiteral("Informe o usuário com --user."));
+            throw ErroEntrada(QStringLiteral("Informe o usuário com --user."));
         return;
     }
     QString senha = qEnvironmentVariable("RUK_PASSWORD");
     if (senha.isEmpty())
         senha = lerSenha(QStringLiteral("Senha de %1: ").arg(parser.value(QStringLiteral("user"))), err);
-    Usuarios::entrar(Sessao::atual(), conn, parser.value(QStringLiteral("user")), senha);
+    try {
+        Usuarios::entrar(Sessao::atual(), conn, parser.value(QStringLiteral("user")), senha);
+    } catch (const EDatabaseError&) {
+        throw;
+    } catch (const nException& e) {
+        throw ErroEntrada(e.message());
+    }
 }
 
 // ---------------------------------------------------------------- table
@@ -364,6 +376,9 @@ int executar(const QStringList& args, QTextStream& out, QTextStream& err) {
         return r;
     } catch (const EAbort&) {
         return ErroProcesso;
+    } catch (const ErroEntrada& e) {
+        err << e.message() << '\n';
+        return ErroUso;
     } catch (const nException& e) {
         err << e.message() << '\n';
         return ErroProcesso;
