@@ -337,6 +337,7 @@ QString TnEditorParametro::texto() const {
 }
 
 void TnEditorParametro::setTexto(const QString& texto) {
+    m_conhecido = texto;
     m_carregando = true;
     const QSignalBlocker bloqueio(m_controle);
     switch (m_tipo) {
@@ -383,7 +384,7 @@ void TnEditorParametro::setTexto(const QString& texto) {
 }
 
 void TnEditorParametro::atualizarDoItem() {
-    if (texto() != m_item.TextoControle())
+    if (m_item.TextoControle() != m_conhecido)
         setTexto(m_item.TextoControle());
 }
 
@@ -532,12 +533,16 @@ void TnPainelParametros::tratar(const std::function<void()>& evento) {
 }
 
 void TnPainelParametros::aoDigitar(TnEditorParametro* ed) {
-    tratar([ed] { ed->item().Digitar(ed->texto()); });
+    tratar([ed] {
+        ed->item().Digitar(ed->texto());
+        ed->confirmado();
+    });
 }
 
 void TnPainelParametros::aoSair(TnEditorParametro* ed) {
     tratar([ed] {
         ed->item().SetTextoControle(ed->texto());
+        ed->confirmado();
         ed->item().Sair();
     });
 }
@@ -545,7 +550,10 @@ void TnPainelParametros::aoSair(TnEditorParametro* ed) {
 void TnPainelParametros::confirmarTodos() {
     for (TnEditorParametro* ed : m_editores)
         if (ed->item().Habilitado() && ed->texto() != ed->item().AsString())
-            tratar([ed] { ed->item().Digitar(ed->texto()); });
+            tratar([ed] {
+                ed->item().Digitar(ed->texto());
+                ed->confirmado();
+            });
 }
 
 void TnPainelParametros::atualizarEstados() {

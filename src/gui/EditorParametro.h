@@ -35,8 +35,10 @@ public:
     QWidget* controle() const { return m_controle; }
     QWidget* botao() const { return m_botao; }
     void focar();
-    // The item's control text into the control when they differ.
+    // The item's control text into the control when code changed it since the control last showed
+    // or committed it (what the person is typing is kept).
     void atualizarDoItem();
+    void confirmado() { m_conhecido = m_item.TextoControle(); }
 
 signals:
     void digitado(TnEditorParametro* editor);
@@ -58,6 +60,7 @@ private:
     QList<QPair<QString, QString>> m_lista;  // name, value
     TnkxLookup m_lookup;                     // the item's, else its dictionary entry's
     bool m_carregando = false;
+    QString m_conhecido;  // the item's text as this control last saw it
 };
 
 class TnPainelParametros : public QScrollArea {
