@@ -1,7 +1,13 @@
 #include "gui/QtDialogs.h"
 
+#include "gui/EditorParametro.h"
+#include "process/PowerParam.h"
+
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QVBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
 #include <QPushButton>
@@ -71,4 +77,42 @@ bool QtDialogs::nInputQueryBox(const QString& dicionario, const QString& titulo,
         return false;
     valor = dlg.inputMode() == QInputDialog::IntInput ? QString::number(dlg.intValue()) : dlg.textValue();
     return true;
+}
+
+bool QtDialogs::nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
+    QHash<TnkxParamItem*, QString> antes;
+    for (TnkxParamItem* item : params.ItensOrdenados())
+        antes.insert(item, item->AsString());
+
+    QDialog dlg(pai(m_parent));
+    dlg.setObjectName(QStringLiteral("TnFrmDlgScrollBox"));
+    dlg.setWindowTitle(titulo.isEmpty() ? params.caption : titulo);
+    auto* l = new QVBoxLayout(&dlg);
+    auto* painel = new TnPainelParametros(params, &dlg);
+    l->addWidget(painel, 1);
+    auto* botoes = new QDialogButtonBox(&dlg);
+    QPushButton* ok = botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+    ok->setObjectName(QStringLiteral("btnOK"));
+    botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
+    l->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dlg, [&] {
+        painel->confirmarTodos();
+        for (TnkxParamItem* item : params.ItensOrdenados()) {
+            if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio())
+                continue;
+            QMessageBox::warning(&dlg, dlg.windowTitle(),
+                                 QStringLiteral("O parâmetro \"%1\" é obrigatório.")
+                                     .arg(item->caption.isEmpty() ? item->alias() : item->caption));
+            painel->focar(item->alias());
+            return;
+        }
+        dlg.accept();
+    });
+    dlg.resize(480, qMin(120 + 34 * int(params.Count()), 600));
+    if (dlg.exec() == QDialog::Accepted)
+        return true;
+    for (auto it = antes.cbegin(); it != antes.cend(); ++it)
+        it.key()->SetAsString(it.value());
+    return false;
 }

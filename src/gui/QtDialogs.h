@@ -14,6 +14,9 @@ public:
     void nShowMessage(const QString& texto) override;
     bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
                         QString& valor) override;
+    // An OK/Cancel dialog hosting the set's items. OK commits the controls and refuses an empty
+    // required item (focusing it); Cancel puts the values back as they were.
+    bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) override;
 
 private:
     QPointer<QWidget> m_parent;

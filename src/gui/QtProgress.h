@@ -8,7 +8,10 @@
 
 class QtProgress final : public Progress {
 public:
-    explicit QtProgress(QWidget* parent = nullptr) : m_parent(parent) {}
+    // With `permiteCancelar` the frame offers "Cancelar", read by cancelado().
+    explicit QtProgress(QWidget* parent = nullptr, bool permiteCancelar = false)
+        : m_parent(parent), m_permiteCancelar(permiteCancelar) {}
+    void setPermiteCancelar(bool p) { m_permiteCancelar = p; }
     ~QtProgress() override;
     void iniciar(const QString& texto, int total) override;
     void avancar(int passos = 1) override;
@@ -23,4 +26,5 @@ private:
     QPointer<QProgressDialog> m_dlg;
     QString m_texto;
     int m_valor = 0;
+    bool m_permiteCancelar = false;
 };

@@ -1,51 +1,80 @@
-// nRuk: the program. For now the command-line face: version and database check.
+// nRuk: the program. With a command it is the job runner (no display needed); without one it opens
+// the desktop program. The choice is made before any application object exists.
 #include "app/Environment.h"
-#include "core/Exceptions.h"
-#include "db/Connection.h"
-#include "db/Schema.h"
-#include "registry/Pacotes.h"
+#include "app/LinhaComando.h"
+#include "gui/FrmMain.h"
+#include "gui/Projeto.h"
 
-#include <QCommandLineParser>
+#include <QApplication>
 #include <QCoreApplication>
+#include <QLocale>
 #include <QTextStream>
+#include <cstdio>
+
+namespace {
+
+QStringList argumentos(int argc, char** argv) {
+    QStringList a;
+    for (int i = 0; i < argc; ++i)
+        a << QString::fromLocal8Bit(argv[i]);
+    return a;
+}
+
+bool temTela() {
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+#else
+    return true;
+#endif
+}
+
+QString valorDe(const QStringList& args, const QString& opcao) {
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        if (args.at(i) == opcao && i + 1 < args.size())
+            return args.at(i + 1);
+        if (args.at(i).startsWith(opcao + u'='))
+            return args.at(i).mid(opcao.size() + 1);
+    }
+    return {};
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
+    LinhaComando::registrarComandosPadrao();
+    const QStringList args = argumentos(argc, argv);
+    const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ||
+                       args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"));
+    QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
+
+    if (!LinhaComando::comandoDosArgumentos(args).isEmpty() || ajuda) {
+        QCoreApplication app(argc, argv);
+        QCoreApplication::setApplicationName(QStringLiteral("nRuk"));
+        QCoreApplication::setApplicationVersion(Ambiente::versao());
+        QTextStream out(stdout), err(stderr);
+        return LinhaComando::executar(args, out, err);
+    }
+
+    if (!temTela()) {
+        QTextStream err(stderr);
+        err << QStringLiteral(
+                   "Não há tela disponível (DISPLAY vazio). Para abrir o programa sem monitor, use o servidor X virtual:\n"
+                   "  xvfb-run -a %1 [--db URL]\n"
+                   "Sem janela, use um comando: %1 --help\n")
+                   .arg(args.value(0, QStringLiteral("nRuk")));
+        return LinhaComando::ErroUso;
+    }
+    QApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("nRuk"));
     QCoreApplication::setApplicationVersion(Ambiente::versao());
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Controle Patrimonial"));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    QCommandLineOption dbOption(QStringLiteral("db"), QStringLiteral("Banco de dados (sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco)."),
-                                QStringLiteral("url"), Ambiente::urlBancoPadrao());
-    parser.addOption(dbOption);
-    parser.addPositionalArgument(QStringLiteral("comando"), QStringLiteral("check: converte e verifica o banco de dados."));
-    parser.process(app);
-
-    QTextStream out(stdout), err(stderr);
-    // The deliverables stay loaded for the whole run; the loader unloads them on the way out.
-    CarregadorPacotes pacotes;
-    for (const QString& aviso : pacotes.carregar())
-        err << aviso << '\n';
-    const QStringList args = parser.positionalArguments();
-    const QString comando = args.value(0, QStringLiteral("check"));
-    try {
-        if (comando == QLatin1String("check")) {
-            auto conn = Connection::open(parser.value(dbOption));
-            const ConversaoResultado r = Conversao::converter(*conn);
-            out << QStringLiteral("Banco de dados %1 convertido: versão %2 do esquema (%3 tabelas criadas, %4 colunas adicionadas).\n")
-                       .arg(conn->url().display())
-                       .arg(r.versao)
-                       .arg(r.tabelasCriadas)
-                       .arg(r.colunasAdicionadas);
-            return 0;
-        }
-        err << QStringLiteral("Comando desconhecido: %1\n").arg(comando);
-        return 2;
-    } catch (const nException& e) {
-        err << e.message() << '\n';
-        return 1;
-    }
+    OpcoesProjeto opcoes;
+    opcoes.urlBanco = valorDe(args, QStringLiteral("--db"));
+    opcoes.usuario = valorDe(args, QStringLiteral("--user"));
+    for (qsizetype i = 1; i + 1 < args.size(); ++i)
+        if (args.at(i) == QLatin1String("--pacote"))
+            opcoes.pacotesExtras << args.at(i + 1);
+    TnFrmMain* menu = nullptr;
+    return ExecutarProjeto(QStringLiteral("Controle Patrimonial"), QStringLiteral("TnRukSSplash"), QStringLiteral("TnRukSMenu"),
+                           &menu, QStringLiteral("TnRukSLogin"), opcoes);
 }

@@ -1,6 +1,7 @@
 #include "app/Environment.h"
 
 #include <QDir>
+#include <QSettings>
 #include <QStandardPaths>
 
 namespace Ambiente {
@@ -9,6 +10,9 @@ QString urlBancoPadrao() {
     const QString env = qEnvironmentVariable("RUK_DB");
     if (!env.isEmpty())
         return env;
+    const QString salvo = QSettings(QStringLiteral("nRuk"), QStringLiteral("nRuk")).value(QStringLiteral("banco/url")).toString();
+    if (!salvo.isEmpty())
+        return salvo;
     QString dir = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     if (dir.isEmpty())
         dir = QDir::homePath() + QStringLiteral("/.local/share");

@@ -122,12 +122,17 @@ void TnDMPowerParam::ValidarDado() {
 
 bool TnDMPowerParam::Processar() {
     LimparMensagens();
+    m_aliasErro.clear();
+    const auto lembrarItem = [this](const nException& e) {
+        if (auto* p = dynamic_cast<const EnParam*>(&e)) m_aliasErro = p->alias();
+    };
     LigacaoControleMensagem ligacao(GetMsgTreeLista());
     try {
         ValidarDado();
     } catch (const EAbort&) {
         return false;
     } catch (const nException& e) {
+        lembrarItem(e);
         MsgTree(TipoMsg::Erro, e.message());
         return false;
     }
@@ -152,6 +157,7 @@ bool TnDMPowerParam::Processar() {
         return false;
     } catch (const nException& e) {
         guarda.desfazer();
+        lembrarItem(e);
         MsgTree(TipoMsg::Erro, e.message());
     }
     return !TemErro();

@@ -89,6 +89,8 @@ public:
     // values are remembered once validation passed. True when Executar ran to its end and no error
     // line was written.
     bool Processar();
+    // The item of the EnParam that stopped the last run (the screen focuses it); empty otherwise.
+    const QString& AliasErro() const { return m_aliasErro; }
     // What the screen does when it opens: marks the process as having a screen and loads the
     // remembered values.
     void AbrirTela();
@@ -102,6 +104,7 @@ public:
 
 private:
     TnkxPowerParam* m_params;
+    QString m_aliasErro;
 };
 
 // A parameter screen with a result grid over a data set.

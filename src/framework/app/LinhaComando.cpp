@@ -1,0 +1,421 @@
+#include "app/LinhaComando.h"
+
+#include "app/Environment.h"
+#include "app/Inicio.h"
+#include "core/Exceptions.h"
+#include "db/Connection.h"
+#include "db/Schema.h"
+#include "menu/Menu.h"
+#include "process/DMPower.h"
+#include "process/Dialogos.h"
+#include "registry/Pacotes.h"
+#include "registry/Registry.h"
+#include "session/Usuarios.h"
+
+#include <QFileInfo>
+#include <QMap>
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <string>
+
+#ifdef Q_OS_UNIX
+#include <termios.h>
+#include <unistd.h>
+#endif
+
+namespace LinhaComando {
+
+namespace {
+
+// A refused log-in: an exit of the command line, not of the work.
+class ErroEntrada : public nException {
+public:
+    using nException::nException;
+};
+
+QList<Comando>& tabela() {
+    static QList<Comando> t;
+    return t;
+}
+
+QCommandLineOption opcaoDb() {
+    return {QStringLiteral("db"), QStringLiteral("Banco de dados (sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco)."),
+            QStringLiteral("url")};
+}
+QCommandLineOption opcaoUsuario() {
+    return {QStringLiteral("user"), QStringLiteral("Usuário; a senha vem de RUK_PASSWORD ou do terminal."), QStringLiteral("nome")};
+}
+QCommandLineOption opcaoPacote() {
+    return {QStringLiteral("pacote"), QStringLiteral("Carrega também esta biblioteca de classes."), QStringLiteral("arquivo")};
+}
+QList<QCommandLineOption> opcoesGlobais() { return {opcaoDb(), opcaoUsuario(), opcaoPacote()}; }
+
+QList<QCommandLineOption> todasOpcoes() {
+    QList<QCommandLineOption> out = opcoesGlobais();
+    for (const Comando& c : tabela())
+        for (const QCommandLineOption& o : c.opcoes)
+            if (std::none_of(out.begin(), out.end(), [&](const QCommandLineOption& x) { return x.names() == o.names(); }))
+                out << o;
+    return out;
+}
+
+// ---------------------------------------------------------------- commands
+
+int convert(Contexto& ctx) {
+    auto conn = Connection::open(ctx.parser.isSet(QStringLiteral("db")) ? ctx.parser.value(QStringLiteral("db"))
+                                                                         : Ambiente::urlBancoPadrao());
+    const ConversaoResultado r = Conversao::converter(*conn);
+    ctx.out << QStringLiteral("Banco de dados %1 convertido: versão %2 do esquema (%3 tabelas criadas, %4 colunas adicionadas).\n")
+                   .arg(conn->url().display())
+                   .arg(r.versao)
+                   .arg(r.tabelasCriadas)
+                   .arg(r.colunasAdicionadas);
+    return Ok;
+}
+
+int classes(Contexto& ctx) {
+    if (ctx.parser.isSet(QStringLiteral("user")))
+        ctx.entrar(true);
+    MenuModelo menu;
+    menu.construir(Sessao::atual().nDMPersonalizacao().modulos);
+    QMap<QString, QStringList> caminhos;  // class name (upper) -> menu paths
+    for (const auto& a : menu.acoes())
+        if (a->criarMenu && a->index >= 0)
+            caminhos[(a->nomeClasse.isEmpty() ? Menu::nomeClasseDaAcao(a->name) : a->nomeClasse).toUpper()] << a->menuPath();
+    for (const QString& c : nClassesRegistradas()) {
+        const QStringList p = caminhos.value(c.toUpper());
+        ctx.out << c;
+        if (!p.isEmpty())
+            ctx.out << '\t' << p.join(QStringLiteral("; "));
+        ctx.out << '\n';
+    }
+    for (const QString& e : menu.erros())
+        ctx.err << e << '\n';
+    return Ok;
+}
+
+int inteiroDaOpcao(Contexto& ctx, const QString& nome, int* out) {
+    bool ok = false;
+    *out = ctx.parser.value(nome).toInt(&ok);
+    if (!ok || *out <= 0) {
+        ctx.err << QStringLiteral("Valor inválido para --%1: %2\n").arg(nome, ctx.parser.value(nome));
+        return ErroUso;
+    }
+    return Ok;
+}
+
+// Fills an empty item that stands for the company or establishment from --empresa / --estab.
+void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, int valor, const QStringList& dados) {
+    if (valor <= 0)
+        return;
+    for (TnkxParamItem* item : params.ItensOrdenados())
+        if (item->dicionario.compare(dicionario, Qt::CaseInsensitive) == 0 && !item->selecaoMultipla &&
+            !dados.contains(item->alias().toUpper()) && item->Vazio()) {
+            item->Digitar(QString::number(valor));
+            item->Sair();
+        }
+}
+
+int run(Contexto& ctx) {
+    if (ctx.argumentos.isEmpty()) {
+        ctx.err << QStringLiteral("Uso: nRuk run CLASSE --empresa N [--estab N] [--param ALIAS=VALOR]...\n");
+        return ErroUso;
+    }
+    const QString classe = ctx.argumentos.first();
+    if (!nClasseRegistrada(classe)) {
+        ctx.err << QStringLiteral("Classe não registrada: %1\n").arg(classe);
+        return ErroUso;
+    }
+    if (!ctx.parser.isSet(QStringLiteral("empresa"))) {
+        ctx.err << QStringLiteral("Informe a empresa com --empresa N.\n");
+        return ErroUso;
+    }
+    int empresa = 0, estab = 0;
+    if (const int r = inteiroDaOpcao(ctx, QStringLiteral("empresa"), &empresa))
+        return r;
+    if (ctx.parser.isSet(QStringLiteral("estab")))
+        if (const int r = inteiroDaOpcao(ctx, QStringLiteral("estab"), &estab))
+            return r;
+
+    Connection& conn = ctx.conexao();
+    ctx.entrar(true);
+    if (!Inicio::empresaExiste(conn, empresa, estab)) {
+        ctx.err << (estab ? QStringLiteral("Estabelecimento %1 da empresa %2 não cadastrado.\n").arg(estab).arg(empresa)
+                          : QStringLiteral("Empresa %1 não cadastrada.\n").arg(empresa));
+        return ErroUso;
+    }
+    Sessao& sessao = Sessao::atual();
+    sessao.nDMPersonalizacao().ehExecutorJobs = true;
+    Inicio::definirEmpresa(sessao, empresa, estab);
+
+    // The rights of the menu action that opens the class, when it has one.
+    MenuModelo menu;
+    menu.construir(sessao.nDMPersonalizacao().modulos);
+    SetActionListPrincipal(&menu.acoes());
+    struct Limpar { ~Limpar() { SetActionListPrincipal(nullptr); } } limpar;
+    if (sessao.usuario().codigo != 0)
+        if (TnAction* acao = menu.acoes().Find(QStringLiteral("act") + nNomeClasseRegistrada(classe)))
+            Direitos::VerificarDireito(*acao);
+
+    std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
+    auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
+    if (!processo) {
+        ctx.err << QStringLiteral("A classe %1 não é um processo.\n").arg(classe);
+        return ErroUso;
+    }
+    DialogosExecutorJobs dialogos;
+    dialogos.SetMsgTreeLista(processo->GetMsgTreeLista());
+    ProgressoExecutorJobs progresso;
+    sessao.setDialogs(&dialogos);
+    sessao.setProgress(&progresso);
+
+    TnkxPowerParam& params = *processo->nkxPowerParam();
+    QStringList dados;
+    for (const QString& par : ctx.parser.values(QStringLiteral("param"))) {
+        const qsizetype eq = par.indexOf(u'=');
+        if (eq <= 0) {
+            ctx.err << QStringLiteral("Parâmetro sem ALIAS=VALOR: %1\n").arg(par);
+            return ErroUso;
+        }
+        TnkxParamItem* item = params.FindParam(par.left(eq).trimmed());
+        if (!item) {
+            ctx.err << QStringLiteral("O processo %1 não tem o parâmetro %2.\n").arg(classe, par.left(eq).trimmed());
+            return ErroUso;
+        }
+        // As the screen does: typed, then left, so that the process's events run.
+        item->Digitar(par.mid(eq + 1));
+        item->Sair();
+        dados << item->alias().toUpper();
+    }
+    preencherPorDicionario(params, QStringLiteral("CODIGOEMPRESA"), empresa, dados);
+    preencherPorDicionario(params, QStringLiteral("CODIGOESTAB"), estab, dados);
+
+    processo->Processar();
+    ctx.out << processo->TextoMensagens();
+    ctx.out.flush();
+    sessao.setDialogs(nullptr);
+    sessao.setProgress(nullptr);
+    return processo->TemErro() ? ErroProcesso : Ok;
+}
+
+int user(Contexto& ctx) {
+    if (ctx.argumentos.size() != 2 || ctx.argumentos.first() != QLatin1String("add")) {
+        ctx.err << QStringLiteral("Uso: nRuk user add NOME (a senha vem do terminal ou da entrada padrão)\n");
+        return ErroUso;
+    }
+    Connection& conn = ctx.conexao();
+    const bool primeiro = Inicio::precisaAdministrador(conn);
+    if (!primeiro) {
+        ctx.entrar(true);
+        if (!Sessao::atual().usuario().administrador) {
+            ctx.err << QStringLiteral("Somente um administrador pode cadastrar usuários.\n");
+            return ErroUso;
+        }
+    }
+    const QString senha = lerSenha(QStringLiteral("Senha: "), ctx.err);
+    if (entradaEhTerminal() && lerSenha(QStringLiteral("Confirme a senha: "), ctx.err) != senha) {
+        ctx.err << QStringLiteral("As senhas não conferem.\n");
+        return ErroUso;
+    }
+    const bool admin = primeiro || ctx.parser.isSet(QStringLiteral("administrador"));
+    const Usuario u = Usuarios::criar(conn, Inicio::proximoCodigoUsuario(conn), ctx.argumentos.at(1), senha, admin);
+    ctx.out << QStringLiteral("Usuário %1 cadastrado com o código %2%3.\n")
+                   .arg(u.nome)
+                   .arg(u.codigo)
+                   .arg(admin ? QStringLiteral(" (administrador)") : QString());
+    return Ok;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- context
+
+Contexto::Contexto(QCommandLineParser& p, QStringList args, QTextStream& o, QTextStream& e)
+    : parser(p), argumentos(std::move(args)), out(o), err(e) {}
+
+Contexto::~Contexto() {
+    Sessao::atual().reiniciar();
+    m_conn.reset();
+}
+
+Connection& Contexto::conexao() {
+    if (!m_conn) {
+        m_conn = Inicio::abrirBanco(parser.value(QStringLiteral("db")));
+        Sessao::atual().setConexao(m_conn.get());
+    }
+    return *m_conn;
+}
+
+void Contexto::entrar(bool obrigatorio) {
+    Connection& conn = conexao();
+    if (!parser.isSet(QStringLiteral("user"))) {
+        if (obrigatorio && !Inicio::precisaAdministrador(conn))
+            throw ErroEntrada(QStringLiteral("Informe o usuário com --user."));
+        return;
+    }
+    QString senha = qEnvironmentVariable("RUK_PASSWORD");
+    if (senha.isEmpty())
+        senha = lerSenha(QStringLiteral("Senha de %1: ").arg(parser.value(QStringLiteral("user"))), err);
+    try {
+        Usuarios::entrar(Sessao::atual(), conn, parser.value(QStringLiteral("user")), senha);
+    } catch (const EDatabaseError&) {
+        throw;
+    } catch (const nException& e) {
+        throw ErroEntrada(e.message());
+    }
+}
+
+// ---------------------------------------------------------------- table
+
+void registrar(Comando comando) {
+    for (Comando& c : tabela())
+        if (c.nome == comando.nome) {
+            c = std::move(comando);
+            return;
+        }
+    tabela().append(std::move(comando));
+}
+
+const Comando* encontrar(const QString& nome) {
+    for (const Comando& c : tabela())
+        if (c.nome == nome)
+            return &c;
+    return nullptr;
+}
+
+QStringList nomes() {
+    QStringList out;
+    for (const Comando& c : tabela())
+        out << c.nome;
+    return out;
+}
+
+void registrarComandosPadrao() {
+    registrar({QStringLiteral("check"), QStringLiteral("converte e verifica o banco de dados"), {}, convert});
+    registrar({QStringLiteral("convert"), QStringLiteral("converte o banco de dados para o esquema atual"), {}, convert});
+    registrar({QStringLiteral("classes"), QStringLiteral("lista as classes registradas e os seus caminhos de menu"), {}, classes});
+    registrar({QStringLiteral("run"),
+               QStringLiteral("CLASSE --empresa N [--estab N] [--param ALIAS=VALOR]...: executa um processo sem janela"),
+               {QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
+                QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
+                QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."),
+                                   QStringLiteral("ALIAS=VALOR"))},
+               run});
+    registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
+               {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
+               user});
+}
+
+QString comandoDosArgumentos(const QStringList& args) {
+    QStringList comValor;
+    for (const QCommandLineOption& o : todasOpcoes())
+        if (!o.valueName().isEmpty())
+            comValor << o.names();
+    for (qsizetype i = 1; i < args.size(); ++i) {
+        const QString& a = args.at(i);
+        if (a == QLatin1String("--"))
+            return args.value(i + 1);
+        if (a.startsWith(u'-')) {
+            const QString nome = a.mid(a.startsWith(QLatin1String("--")) ? 2 : 1);
+            if (!nome.contains(u'=') && comValor.contains(nome))
+                ++i;  // its value
+            continue;
+        }
+        return a;
+    }
+    return {};
+}
+
+int executar(const QStringList& args, QTextStream& out, QTextStream& err) {
+    QCommandLineParser parser;
+    parser.setApplicationDescription(QStringLiteral("Controle Patrimonial. Sem comando, abre o programa.\n\nComandos:\n") + [] {
+        QString t;
+        for (const Comando& c : tabela())
+            t += QStringLiteral("  %1 %2\n").arg(c.nome, c.ajuda);
+        return t;
+    }());
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOptions(todasOpcoes());
+    parser.addPositionalArgument(QStringLiteral("comando"), nomes().join(QStringLiteral(", ")));
+    if (!parser.parse(args)) {
+        err << parser.errorText() << '\n';
+        return ErroUso;
+    }
+    if (parser.isSet(QStringLiteral("help"))) {
+        out << parser.helpText();
+        return Ok;
+    }
+    if (parser.isSet(QStringLiteral("version"))) {
+        out << QStringLiteral("nRuk %1\n").arg(Ambiente::versao());
+        return Ok;
+    }
+    QStringList posicionais = parser.positionalArguments();
+    const QString nome = posicionais.isEmpty() ? QStringLiteral("check") : posicionais.takeFirst();
+    const Comando* comando = encontrar(nome);
+    if (!comando) {
+        err << QStringLiteral("Comando desconhecido: %1\n").arg(nome);
+        return ErroUso;
+    }
+
+    // The deliverables stay loaded for the whole run; the loader unloads them after the context ends.
+    CarregadorPacotes pacotes;
+    for (const QString& aviso : pacotes.carregar())
+        err << aviso << '\n';
+    QStringList extras;
+    for (const QString& p : parser.values(QStringLiteral("pacote")))
+        extras << QFileInfo(p).absoluteFilePath();
+    for (const QString& aviso : pacotes.carregar(extras))
+        err << aviso << '\n';
+
+    try {
+        Contexto ctx(parser, posicionais, out, err);
+        const int r = comando->executar(ctx);
+        out.flush();
+        return r;
+    } catch (const EAbort&) {
+        return ErroProcesso;
+    } catch (const ErroEntrada& e) {
+        err << e.message() << '\n';
+        return ErroUso;
+    } catch (const nException& e) {
+        err << e.message() << '\n';
+        return ErroProcesso;
+    }
+}
+
+bool entradaEhTerminal() {
+#ifdef Q_OS_UNIX
+    return isatty(STDIN_FILENO) != 0;
+#else
+    return false;
+#endif
+}
+
+QString lerSenha(const QString& prompt, QTextStream& err) {
+    std::string linha;
+#ifdef Q_OS_UNIX
+    if (entradaEhTerminal()) {
+        err << prompt;
+        err.flush();
+        termios antes{};
+        tcgetattr(STDIN_FILENO, &antes);
+        termios semEco = antes;
+        semEco.c_lflag &= ~tcflag_t(ECHO);
+        tcsetattr(STDIN_FILENO, TCSANOW, &semEco);
+        std::getline(std::cin, linha);
+        tcsetattr(STDIN_FILENO, TCSANOW, &antes);
+        err << '\n';
+        err.flush();
+        return QString::fromStdString(linha);
+    }
+#endif
+    Q_UNUSED(prompt);
+    std::getline(std::cin, linha);
+    if (!linha.empty() && linha.back() == '\r')
+        linha.pop_back();
+    return QString::fromStdString(linha);
+}
+
+}  // namespace LinhaComando

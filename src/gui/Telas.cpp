@@ -1,0 +1,69 @@
+#include "gui/Telas.h"
+
+#include "core/DM.h"
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "gui/FrmPowerParam.h"
+#include "process/DMPower.h"
+#include "registry/Registry.h"
+
+#include <QLabel>
+#include <QMessageBox>
+#include <QVBoxLayout>
+
+namespace Telas {
+
+namespace {
+Fabrica& fabrica() {
+    static Fabrica f;
+    return f;
+}
+Pesquisa& pesquisa() {
+    static Pesquisa p;
+    return p;
+}
+}  // namespace
+
+void registrarFabrica(Fabrica f) { fabrica() = std::move(f); }
+bool temFabrica() { return bool(fabrica()); }
+void registrarPesquisa(Pesquisa p) { pesquisa() = std::move(p); }
+
+bool podePesquisar(const TnkxLookup& lookup) {
+    return pesquisa() && !lookup.modulo.isEmpty() && nClasseRegistrada(lookup.modulo);
+}
+
+bool pesquisar(const TnkxLookup& lookup, QString& valor, QWidget* parent) {
+    return podePesquisar(lookup) && pesquisa()(lookup, valor, parent);
+}
+
+QString textoSemTela(const QString& classe) { return QStringLiteral("Tela não disponível para %1").arg(classe); }
+
+QWidget* criarTela(TnDM* dm, QWidget* parent) {
+    QWidget* tela = nullptr;
+    if (auto* processo = qobject_cast<TnDMPowerParam*>(dm)) {
+        tela = new TnFrmPowerParam(processo, parent);
+    } else if ((dm->PegarTipoObjeto() == 1 || dm->PegarTipoObjeto() == 2) && fabrica()) {
+        tela = fabrica()(dm, parent);
+    }
+    if (!tela) {
+        tela = new QWidget(parent);
+        tela->setObjectName(QStringLiteral("TelaNaoDisponivel"));
+        auto* l = new QVBoxLayout(tela);
+        auto* rotulo = new QLabel(textoSemTela(dm->nomeClasse()), tela);
+        rotulo->setAlignment(Qt::AlignCenter);
+        l->addWidget(rotulo);
+    }
+    if (!dm->parent())
+        dm->setParent(tela);
+    return tela;
+}
+
+void mostrarMensagem(const QString& texto, QWidget* parent) {
+    try {
+        Sessao::atual().dialogs().nShowMessage(texto);
+    } catch (const nException&) {
+        QMessageBox::warning(parent, QStringLiteral("Controle Patrimonial"), texto);
+    }
+}
+
+}  // namespace Telas

@@ -1,0 +1,34 @@
+#pragma once
+// Which screen shows a class. Processes get the parameter screen; register and query modules
+// (PegarTipoObjeto 1 or 2) get the screen that their own code registers here; lookups use the
+// registered search. Until those are set, a plain message stands in.
+#include "process/PowerParam.h"
+
+#include <QString>
+#include <functional>
+
+class QWidget;
+class TnDM;
+
+namespace Telas {
+
+using Fabrica = std::function<QWidget*(TnDM* dm, QWidget* parent)>;
+void registrarFabrica(Fabrica f);
+bool temFabrica();
+
+// A lookup's search: fills `valor` with the chosen key and gives true, or false when cancelled.
+using Pesquisa = std::function<bool(const TnkxLookup& lookup, QString& valor, QWidget* parent)>;
+void registrarPesquisa(Pesquisa p);
+// Whether a search exists for the lookup (one is registered and the lookup names a registered module).
+bool podePesquisar(const TnkxLookup& lookup);
+bool pesquisar(const TnkxLookup& lookup, QString& valor, QWidget* parent);
+
+// The screen of a created module; the screen owns the module when it had no owner.
+QWidget* criarTela(TnDM* dm, QWidget* parent);
+// "Tela não disponível para <classe>".
+QString textoSemTela(const QString& classe);
+
+// A message to the person through the session's dialogs, or a plain box when none is bound.
+void mostrarMensagem(const QString& texto, QWidget* parent = nullptr);
+
+}  // namespace Telas

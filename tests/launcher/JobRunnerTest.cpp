@@ -1,0 +1,131 @@
+// The job runner as a person runs it: the built program, a fresh database of the fixture, the sample
+// process loaded with --pacote.
+#include "support/DbFixture.h"
+
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <gtest/gtest.h>
+#include <ostream>
+
+namespace {
+
+struct Saida {
+    int codigo = -1;
+    QString out, err;
+};
+
+class JobRunner : public DbTest {
+protected:
+    void SetUp() override {
+        DbTest::SetUp();
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pCodigo, :pNome)"),
+                               {{QStringLiteral("pCodigo"), 1}, {QStringLiteral("pNome"), QStringLiteral("Comércio São João Ltda")}});
+    }
+
+    Saida nRuk(const QStringList& args, const QByteArray& entrada = {}, const QString& senha = {}) {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("RUK_PASSWORD"));
+        env.remove(QStringLiteral("DISPLAY"));
+        if (!senha.isEmpty())
+            env.insert(QStringLiteral("RUK_PASSWORD"), senha);
+        p.setProcessEnvironment(env);
+        p.start(QStringLiteral(RUK_NRUK), QStringList{QStringLiteral("--db"), url(), QStringLiteral("--pacote"),
+                                                      QStringLiteral(RUK_TESTE_JOBS)} + args);
+        EXPECT_TRUE(p.waitForStarted());
+        p.write(entrada);
+        p.closeWriteChannel();
+        EXPECT_TRUE(p.waitForFinished(120000));
+        return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardOutput()),
+                QString::fromUtf8(p.readAllStandardError())};
+    }
+};
+
+struct RunCase {
+    const char* name;
+    QStringList params;
+    int codigo;
+    const char* esperado;  // a line of the printed tree, or of standard error for refusals
+};
+
+void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
+
+class JobRunnerRun : public JobRunner, public ::testing::WithParamInterface<RunCase> {};
+
+TEST_P(JobRunnerRun, PrintsTheMessageTreeAndExitsByItsErrorLines) {
+    const RunCase& c = GetParam();
+    QStringList args{QStringLiteral("run"), QStringLiteral("TnTesteDPJob"), QStringLiteral("--empresa"), QStringLiteral("1")};
+    for (const QString& p : c.params)
+        args << QStringLiteral("--param") << p;
+    const Saida s = nRuk(args);
+    EXPECT_EQ(s.codigo, c.codigo) << s.out.toStdString() << s.err.toStdString();
+    const QString esperado = QString::fromUtf8(c.esperado);
+    EXPECT_TRUE(s.out.contains(esperado) || s.err.contains(esperado))
+        << "esperado: " << c.esperado << "\nsaída:\n" << s.out.toStdString() << "\nerros:\n" << s.err.toStdString();
+}
+
+const RunCase runCases[] = {
+    {"Success", {QStringLiteral("pQuantidade=2")}, 0, "[OK] Empresa 1: 2 lançamentos gerados.\n  Lançamento 1\n  Lançamento 2\n"},
+    {"ErrorLineExitsOne", {QStringLiteral("pModo=ERRO")}, 1, "[ERRO] Falha na geração do lançamento."},
+    {"RefusedParameterIsAnErrorLine", {QStringLiteral("pquantidade=0")}, 1, "[ERRO] A quantidade deve ser maior que zero!"},
+    {"QuestionTakesTheAffirmativeAnswer", {QStringLiteral("pModo=PERGUNTA")}, 0, "[INFO] Resposta: Sim"},
+    {"UnknownParameterIsRefused", {QStringLiteral("pNada=1")}, 2, "O processo TnTesteDPJob não tem o parâmetro pNada."},
+    {"ParameterWithoutValueIsRefused", {QStringLiteral("pQuantidade")}, 2, "Parâmetro sem ALIAS=VALOR: pQuantidade"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Casos, JobRunnerRun, ::testing::ValuesIn(runCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(JobRunner, RunRefusesAnUnknownClassAndCompany) {
+    Saida s = nRuk({QStringLiteral("run"), QStringLiteral("TnNada"), QStringLiteral("--empresa"), QStringLiteral("1")});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Classe não registrada: TnNada")));
+    s = nRuk({QStringLiteral("run"), QStringLiteral("TnTesteDPJob"), QStringLiteral("--empresa"), QStringLiteral("7")});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Empresa 7 não cadastrada.")));
+    s = nRuk({QStringLiteral("run"), QStringLiteral("TnTesteDPJob")});
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Informe a empresa com --empresa N.")));
+}
+
+TEST_F(JobRunner, ClassesListsTheSampleWithItsMenuPath) {
+    const Saida s = nRuk({QStringLiteral("classes")});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("TnTesteDPJob\t01 Cadastros\\Testes\\Processo de Teste\n"))) << s.out.toStdString();
+}
+
+TEST_F(JobRunner, UserAddReadsThePasswordFromStandardInputAndRunThenNeedsTheUser) {
+    Saida s = nRuk({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("Gestão")}, "s3nh@ forte\n");
+    ASSERT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Usuário Gestão cadastrado com o código 1 (administrador).")));
+    EXPECT_FALSE(s.out.contains(QStringLiteral("s3nh@")));
+
+    const QStringList run{QStringLiteral("run"), QStringLiteral("TnTesteDPJob"), QStringLiteral("--empresa"), QStringLiteral("1")};
+    s = nRuk(run);
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Informe o usuário com --user.")));
+    s = nRuk(run + QStringList{QStringLiteral("--user"), QStringLiteral("gestão")}, {}, QStringLiteral("errada"));
+    EXPECT_EQ(s.codigo, 2);
+    EXPECT_TRUE(s.err.contains(QStringLiteral("Usuário ou senha inválidos.")));
+    s = nRuk(run + QStringList{QStringLiteral("--user"), QStringLiteral("gestão")}, {}, QStringLiteral("s3nh@ forte"));
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("[OK] Empresa 1: 1 lançamentos gerados.")));
+
+    // A second user needs an administrator's log-in.
+    s = nRuk({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("Outro")}, "x\n");
+    EXPECT_EQ(s.codigo, 2);
+    s = nRuk({QStringLiteral("user"), QStringLiteral("add"), QStringLiteral("Outro"), QStringLiteral("--user"), QStringLiteral("Gestão")},
+             "outra\n", QStringLiteral("s3nh@ forte"));
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(QStringLiteral("Usuário Outro cadastrado com o código 2.")));
+}
+
+TEST_F(JobRunner, ConvertAndCheckReportTheSchema) {
+    for (const char* comando : {"convert", "check"}) {
+        const Saida s = nRuk({QString::fromLatin1(comando)});
+        EXPECT_EQ(s.codigo, 0) << s.err.toStdString();
+        EXPECT_TRUE(s.out.contains(QStringLiteral("convertido: versão"))) << s.out.toStdString();
+    }
+}
+
+}  // namespace
