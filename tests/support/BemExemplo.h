@@ -127,8 +127,10 @@ public:
         d.tipoForm = TipoForm::ConGridInativo;
         d.camposStatusInativo = QStringLiteral("SITUACAO");
         d.valoresInativos = QStringLiteral("3");
+        d.campo(QStringLiteral("CODIGOBEM")).label = QStringLiteral("Código");
         d.campo(QStringLiteral("NUMEROBEM")).label = QStringLiteral("Número Bem");
         d.campo(QStringLiteral("DESCRICAO")).label = QStringLiteral("Descrição");
+        d.campo(QStringLiteral("VALOR")).label = QStringLiteral("Valor");
         d.campo(QStringLiteral("VALOR")).formatoExibicao = QStringLiteral("#,##0.00");
         d.campo(QStringLiteral("SITUACAO")).label = QStringLiteral("Situação");
         d.campo(QStringLiteral("SITUACAO")).nomesValores = QStringLiteral("Ativo=1;Baixado=3");

@@ -58,7 +58,6 @@ TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent)
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->modelo()->setSomenteLeitura(true);
     m_grade->setSortingEnabled(true);
-    m_grade->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     layout->addWidget(m_grade, 1);
 
     TnModeloDataSet* modelo = m_grade->modelo();

@@ -49,6 +49,8 @@ TnGradeDados::TnGradeDados(TnClientDataSet* ds, QWidget* parent) : QTableView(pa
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
     verticalHeader()->hide();
     horizontalHeader()->setStretchLastSection(true);
+    // No order until the person clicks a header (sorting on would otherwise sort by the first column).
+    horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(m_modelo, &TnModeloDataSet::linhaAtualMudou, this, &TnGradeDados::seguirDataSet);
     seguirDataSet(m_modelo->linhaAtual());
 }
