@@ -94,6 +94,7 @@ void TnClientDataSet::CreateDataSet() {
     m_eof = m_bof = true;
     if (AfterOpen)
         AfterOpen(*this);
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::criar(const std::vector<TnFieldDef>& defs) {
@@ -182,6 +183,7 @@ void TnClientDataSet::Close() {
     m_eof = m_bof = true;
     if (AfterClose)
         AfterClose(*this);
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::EmptyDataSet() {
@@ -195,6 +197,7 @@ void TnClientDataSet::EmptyDataSet() {
     ++m_store->version;
     m_pos = -1;
     m_eof = m_bof = true;
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::AbrirSQL(Connection& conn, const QString& sql, const SqlParams& params) {
@@ -216,6 +219,7 @@ void TnClientDataSet::AbrirSQL(Connection& conn, const QString& sql, const SqlPa
     calcularAtual();
     if (AfterOpen)
         AfterOpen(*this);
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::carregarResultado(SQLDataSet& rs, bool recriarCampos) {
@@ -315,6 +319,7 @@ void TnClientDataSet::Refresh() {
     }
     if (AfterRefresh)
         AfterRefresh(*this);
+    emit dadosMudaram();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -368,6 +373,7 @@ void TnClientDataSet::gravarCampo(TnField& f, const QVariant& v) {
     m_modified = true;
     if (f.OnChange)
         f.OnChange(f);
+    emit campoMudou(i);
 }
 
 void TnClientDataSet::calcular(QVariantList& values) const {
@@ -621,6 +627,7 @@ void TnClientDataSet::doScroll(const std::function<void()>& move) {
     calcularAtual();
     if (AfterScroll)
         AfterScroll(*this);
+    emit registroAtualMudou();
 }
 
 void TnClientDataSet::mudarPara(int pos) {
@@ -783,6 +790,7 @@ void TnClientDataSet::iniciarInsercao(bool append) {
     }
     if (AfterInsert)
         AfterInsert(*this);
+    emit estadoMudou();
 }
 
 void TnClientDataSet::Edit() {
@@ -802,6 +810,7 @@ void TnClientDataSet::Edit() {
     m_modified = false;
     if (AfterEdit)
         AfterEdit(*this);
+    emit estadoMudou();
 }
 
 void TnClientDataSet::Cancel() {
@@ -815,6 +824,7 @@ void TnClientDataSet::Cancel() {
     m_modified = false;
     if (AfterCancel)
         AfterCancel(*this);
+    emit estadoMudou();
 }
 
 void TnClientDataSet::Post() {
@@ -939,6 +949,8 @@ void TnClientDataSet::Post() {
     m_eof = m_bof = m_view.empty();
     if (AfterPost)
         AfterPost(*this);
+    emit estadoMudou();
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::Delete() {
@@ -1006,6 +1018,7 @@ void TnClientDataSet::Delete() {
         AfterDelete(*this);
     if (AfterScroll)
         AfterScroll(*this);
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::compactar() {
@@ -1026,6 +1039,7 @@ void TnClientDataSet::SetIndexFieldNames(const QString& fields) {
     m_indexFieldNames = fields;
     m_indexName.clear();
     resolverIndice();
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::SetIndexName(const QString& name) {
@@ -1034,6 +1048,7 @@ void TnClientDataSet::SetIndexName(const QString& name) {
     m_indexName = name;
     m_indexFieldNames.clear();
     resolverIndice();
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::AddIndex(const QString& name, const QString& fields, int options, const QString& descFields) {
@@ -1213,6 +1228,7 @@ void TnClientDataSet::SetRange(const QVariantList& start, const QVariantList& en
     m_rangeOn = true;
     invalidateView();
     First();
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::CancelRange() {
@@ -1220,6 +1236,7 @@ void TnClientDataSet::CancelRange() {
     invalidateView();
     if (Active())
         First();
+    emit dadosMudaram();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1234,6 +1251,7 @@ void TnClientDataSet::SetFilter(const QString& f) {
     invalidateView();
     if (m_filtered && Active())
         First();
+    emit dadosMudaram();
 }
 
 void TnClientDataSet::SetFiltered(bool f) {
@@ -1245,6 +1263,7 @@ void TnClientDataSet::SetFiltered(bool f) {
     invalidateView();
     if (Active())
         First();
+    emit dadosMudaram();
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -1410,6 +1429,7 @@ void TnClientDataSet::aposMudarLinhas() {
     ensureView();
     m_eof = m_bof = m_view.empty();
     calcularAtual();
+    emit dadosMudaram();
 }
 
 int TnClientDataSet::ApplyUpdates(int maxErrors) {

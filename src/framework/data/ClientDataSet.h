@@ -188,6 +188,16 @@ public:
         BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
         AfterRefresh, OnCalcFields, OnNewRecord;
 
+signals:
+    // For views over the data set. dadosMudaram: rows, order, filter or structure changed (re-read all);
+    // estadoMudou: browse/edit/insert changed; campoMudou: a field of the current row took a value
+    // (after its change handlers); registroAtualMudou: another row became current.
+    void dadosMudaram();
+    void estadoMudou();
+    void campoMudou(int campo);
+    void registroAtualMudou();
+
+public:
     // Internal: used by TnField and TnProvider.
     const QVariant& valorCampo(int field) const;
     QVariant valorAntigo(int field) const;

@@ -1,0 +1,87 @@
+#pragma once
+// The register screen: a grid of the rows above a form built from the field definitions (one page
+// per TnDefinicao::pagina, then the detail pages of the form model), the form model's tool buttons
+// and labels, and the actions insert, edit, post, cancel and delete. Entering and leaving a control
+// fires the module's CampoEntrar/CampoSair; the typed text is stored in the field when the control
+// is left (or before an action); every change refreshes values and states from the fields.
+#include "dm/DMClientDataSet.h"
+#include "forms/FormModels.h"
+
+#include <QHash>
+#include <QPointer>
+#include <QWidget>
+
+class QAction;
+class QLabel;
+class QTabWidget;
+class QToolBar;
+class TnGradeDados;
+
+// The form's own buttons, by the index ConfigurarActionForm takes.
+enum class BotaoForm { Incluir = 0, Alterar = 1, Excluir = 2, Gravar = 3, Cancelar = 4 };
+
+class TnTelaCadastro : public QWidget {
+    Q_OBJECT
+public:
+    TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent);
+    ~TnTelaCadastro() override;
+
+    TnDMClientDataSet& modulo() const { return m_modulo; }
+    TnFrmCadastro* form() const { return m_form; }
+    TnGradeDados* grade() const { return m_grade; }
+    // The control built for a field (its objectName is the field name), nullptr when none.
+    QWidget* controle(const QString& campo) const;
+    QAction* acao(BotaoForm b) const;
+
+    // The actions, as the buttons run them; false when refused (the message was shown).
+    bool incluir();
+    bool alterar();
+    bool gravar();
+    bool cancelar();
+    bool excluir();
+    // Values and states of every control from the fields.
+    void atualizar();
+
+protected:
+    bool eventFilter(QObject* obj, QEvent* e) override;
+
+private:
+    struct Controle {
+        QString campo;
+        QWidget* widget = nullptr;   // the editor (line edit, combo, check box, memo)
+        QWidget* linha = nullptr;    // the editor with its search button, shown or hidden together
+        QLabel* rotulo = nullptr;
+        QLabel* resultado = nullptr; // a lookup's description
+        bool sujo = false;           // typed and not yet stored
+    };
+    void construirFormulario();
+    void construirBarra();
+    void construirRotulos();
+    void construirDetalhes();
+    Controle& criarControle(const TnField& f, QWidget* pagina);
+    QString textoDoControle(const Controle& c) const;
+    void mostrarValor(Controle& c);
+    // Stores the typed text of one control or of all; false when the field refused it.
+    bool gravarControle(Controle& c);
+    bool gravarControles();
+    bool garantirEdicao();
+    void pesquisar(Controle& c);
+    void tratarErro(const std::exception& e);
+    void focar(const QString& campo);
+    Controle* controlePorWidget(QObject* w);
+
+    TnDMClientDataSet& m_modulo;
+    TnFrmCadastro* m_form;
+    TnGradeDados* m_grade = nullptr;
+    QToolBar* m_barra = nullptr;
+    QTabWidget* m_paginas = nullptr;
+    QWidget* m_rotulos = nullptr;
+    QList<Controle*> m_controles;
+    QHash<QString, Controle*> m_porCampo;
+    QHash<BotaoForm, QAction*> m_acoes;
+    QList<QPair<const TnToolButton*, QAction*>> m_botoes;
+    QList<QPair<const TnLabel*, QLabel*>> m_labels;
+    QString m_focoPedido;
+    bool m_atualizando = false;
+    bool m_saindo = false;
+};

@@ -1,0 +1,34 @@
+#pragma once
+// The grid every screen uses: a table view over a data set model, following the data set's current
+// row, with "Exportar para CSV..." on its context menu.
+#include "gui/grid/ModeloDataSet.h"
+
+#include <QIODevice>
+#include <QTableView>
+
+class TnGradeDados : public QTableView {
+    Q_OBJECT
+public:
+    explicit TnGradeDados(TnClientDataSet* ds, QWidget* parent);
+    TnModeloDataSet* modelo() const { return m_modelo; }
+    // Writes the grid as the person sees it; false with `erro` set when the file cannot be written.
+    bool exportarCsv(const QString& arquivo, QString* erro = nullptr) const;
+
+signals:
+    // The person moved to another row and the data set refused to leave the current one.
+    void erro(const QString& mensagem);
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
+
+private:
+    void seguirDataSet(int linha);
+    TnModeloDataSet* m_modelo;
+    bool m_sincronizando = false;
+};
+
+// CSV of a model: UTF-8, ';' between cells, a header of the column titles, cells as displayed;
+// a cell holding ';', a quote or a line break goes in quotes with "" for quotes.
+void ExportarCsv(const QAbstractItemModel& modelo, QIODevice& destino);
+bool ExportarCsvArquivo(const QAbstractItemModel& modelo, const QString& arquivo, QString* erro = nullptr);

@@ -1,0 +1,258 @@
+#include "gui/grid/ModeloDataSet.h"
+
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "core/Sessao.h"
+#include "fields/Definicao.h"
+
+#include <QFont>
+
+QString TextoDoCampo(const TnField& f) {
+    const TnDefinicao* d = f.definicao();
+    if (d && d->TemNomesValores())
+        return d->TextoExibicao(f.AsString());
+    if (d && d->controle == TnDefinicao::Controle::CheckBox && !f.IsNull())
+        return f.AsString() == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
+    if (f.DataType() == TnFieldType::Boolean && !f.IsNull())
+        return f.AsBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
+    return f.DisplayText();
+}
+
+TnModeloDataSet::TnModeloDataSet(TnClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent) {
+    setDataSet(ds);
+}
+
+TnModeloDataSet::~TnModeloDataSet() {
+    for (const auto& c : std::as_const(m_conexoes))
+        disconnect(c);
+}
+
+void TnModeloDataSet::setDataSet(TnClientDataSet* ds) {
+    for (const auto& c : std::as_const(m_conexoes))
+        disconnect(c);
+    m_conexoes.clear();
+    m_ds = ds;
+    if (ds) {
+        m_conexoes << connect(ds, &TnClientDataSet::dadosMudaram, this, &TnModeloDataSet::recarregar)
+                   << connect(ds, &TnClientDataSet::estadoMudou, this, &TnModeloDataSet::recarregar)
+                   << connect(ds, &TnClientDataSet::campoMudou, this, &TnModeloDataSet::campoMudou)
+                   << connect(ds, &TnClientDataSet::registroAtualMudou, this, [this] { emit linhaAtualMudou(linhaAtual()); })
+                   << connect(ds, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
+    }
+    recarregar();
+}
+
+void TnModeloDataSet::recarregar() {
+    beginResetModel();
+    delete m_cursor;
+    m_cursor = nullptr;
+    m_colunas.clear();
+    m_linhasCursor = 0;
+    if (m_ds && m_ds->Active()) {
+        m_cursor = new TnClientDataSet(this);
+        m_cursor->CloneCursor(*m_ds, false);
+        for (int i = 0; i < m_ds->FieldCount(); ++i) {
+            m_cursor->Fields(i).setDefinicao(m_ds->Fields(i).definicao());
+            m_cursor->Fields(i).OnGetText = m_ds->Fields(i).OnGetText;
+            if (m_ds->Fields(i).Visible())
+                m_colunas << i;
+        }
+        try {
+            if (!m_filtroTexto.isEmpty()) {
+                m_cursor->SetFilter(m_filtroTexto);
+                m_cursor->SetFiltered(true);
+            }
+            if (m_filtro) {
+                m_cursor->OnFilterRecord = m_filtro;
+                m_cursor->SetFiltered(true);
+            }
+            if (!m_ordemCampo.isEmpty()) {
+                m_cursor->AddIndex(QStringLiteral("nOrdemGrade"), m_ordemCampo, ixCaseInsensitive | (m_ordemDesc ? ixDescending : 0));
+                m_cursor->SetIndexName(QStringLiteral("nOrdemGrade"));
+            }
+        } catch (const nException&) {
+            // an order or filter that no longer fits the fields: the view shows the data set as it is
+            m_cursor->CloneCursor(*m_ds, false);
+        }
+        m_linhasCursor = m_cursor->RecordCount();
+    }
+    endResetModel();
+    emit linhaAtualMudou(linhaAtual());
+}
+
+bool TnModeloDataSet::linhaInserida(int linha) const {
+    return m_ds && m_ds->State() == TnDataSetState::dsInsert && linha == m_linhasCursor;
+}
+
+bool TnModeloDataSet::linhaEmEdicao(int linha) const {
+    if (!m_ds || m_ds->State() != TnDataSetState::dsEdit || linha < 0 || linha >= m_linhasCursor)
+        return false;
+    const TnBookmark b = m_ds->GetBookmark();
+    m_cursor->SetRecNo(linha + 1);
+    return b && m_cursor->GetBookmark() == b;
+}
+
+const TnClientDataSet* TnModeloDataSet::posicionar(int linha) const {
+    if (!m_cursor)
+        return nullptr;
+    if (linhaInserida(linha) || linhaEmEdicao(linha))
+        return m_ds.data();
+    if (linha < 0 || linha >= m_linhasCursor)
+        return nullptr;
+    if (m_cursor->RecNo() != linha + 1)
+        m_cursor->SetRecNo(linha + 1);
+    return m_cursor;
+}
+
+void TnModeloDataSet::campoMudou(int) {
+    const int l = linhaAtual();
+    if (l >= 0 && !m_colunas.isEmpty())
+        emit dataChanged(index(l, 0), index(l, int(m_colunas.size()) - 1));
+}
+
+int TnModeloDataSet::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid() || !m_cursor)
+        return 0;
+    return m_linhasCursor + (m_ds && m_ds->State() == TnDataSetState::dsInsert ? 1 : 0);
+}
+
+int TnModeloDataSet::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(m_colunas.size());
+}
+
+TnField* TnModeloDataSet::campoDaColuna(int coluna) const {
+    if (!m_ds || coluna < 0 || coluna >= m_colunas.size())
+        return nullptr;
+    return &m_ds->Fields(m_colunas.at(coluna));
+}
+
+int TnModeloDataSet::colunaDoCampo(const QString& nome) const {
+    for (int c = 0; c < m_colunas.size(); ++c)
+        if (campoDaColuna(c)->FieldName().compare(nome, Qt::CaseInsensitive) == 0)
+            return c;
+    return -1;
+}
+
+QString TnModeloDataSet::texto(int linha, int coluna) const {
+    const TnClientDataSet* ds = posicionar(linha);
+    if (!ds || coluna < 0 || coluna >= m_colunas.size())
+        return {};
+    return TextoDoCampo(ds->Fields(m_colunas.at(coluna)));
+}
+
+QVariant TnModeloDataSet::data(const QModelIndex& index, int role) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return {};
+    const TnClientDataSet* ds = posicionar(index.row());
+    if (!ds)
+        return {};
+    const TnField& f = ds->Fields(m_colunas.at(index.column()));
+    if (m_estilo) {
+        const QVariant v = m_estilo(*ds, f, role);
+        if (v.isValid())
+            return v;
+    }
+    switch (role) {
+    case Qt::DisplayRole: return TextoDoCampo(f);
+    case Qt::EditRole: return f.IsNumeric() ? f.EditText() : f.AsString();
+    case Qt::TextAlignmentRole:
+        if (f.IsNumeric() && !(f.definicao() && f.definicao()->TemNomesValores()))
+            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+        return {};
+    case Qt::ToolTipRole: return f.definicao() ? QVariant(f.definicao()->hint) : QVariant();
+    default: return {};
+    }
+}
+
+QVariant TnModeloDataSet::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
+        return QAbstractTableModel::headerData(section, orientation, role);
+    const TnField* f = campoDaColuna(section);
+    return f ? QVariant(f->DisplayLabel()) : QVariant();
+}
+
+Qt::ItemFlags TnModeloDataSet::flags(const QModelIndex& index) const {
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid))
+        return Qt::NoItemFlags;
+    Qt::ItemFlags fl = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const TnField* f = campoDaColuna(index.column());
+    if (!m_somenteLeitura && f && !f->ReadOnly() && f->FieldKind() == TnFieldKind::Data)
+        fl |= Qt::ItemIsEditable;
+    return fl;
+}
+
+bool TnModeloDataSet::setData(const QModelIndex& index, const QVariant& value, int role) {
+    if (role != Qt::EditRole || !(flags(index) & Qt::ItemIsEditable))
+        return false;
+    try {
+        if (!linhaInserida(index.row()))
+            irParaLinha(index.row());
+        if (!m_ds->IsEditing())
+            m_ds->Edit();
+        TnField* f = campoDaColuna(index.column());
+        QString texto = value.toString();
+        if (const TnDefinicao* d = f->definicao(); d && d->TemNomesValores())
+            texto = d->ValorDoRotulo(texto).value_or(texto);
+        f->SetAsString(texto);
+        return true;
+    } catch (const nException& e) {
+        Sessao::atual().dialogs().nShowMessage(e.message());
+        return false;
+    }
+}
+
+void TnModeloDataSet::sort(int column, Qt::SortOrder order) {
+    const TnField* f = campoDaColuna(column);
+    if (!f)
+        return;
+    m_ordemCampo = f->FieldName();
+    m_ordemDesc = order == Qt::DescendingOrder;
+    recarregar();
+}
+
+void TnModeloDataSet::setSomenteLeitura(bool v) {
+    m_somenteLeitura = v;
+    if (rowCount() > 0 && columnCount() > 0)
+        emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
+}
+
+void TnModeloDataSet::setFiltroLinhas(std::function<bool(TnClientDataSet&)> filtro) {
+    m_filtro = std::move(filtro);
+    recarregar();
+}
+
+void TnModeloDataSet::setFiltroTexto(const QString& filtro) {
+    m_filtroTexto = filtro;
+    recarregar();
+}
+
+int TnModeloDataSet::linhaAtual() const {
+    if (!m_ds || !m_cursor || !m_ds->Active())
+        return -1;
+    if (m_ds->State() == TnDataSetState::dsInsert)
+        return m_linhasCursor;
+    const TnBookmark b = m_ds->GetBookmark();
+    if (!b || !m_cursor->BookmarkValid(b))
+        return -1;
+    m_cursor->GotoBookmark(b);
+    return m_cursor->RecNo() - 1;
+}
+
+void TnModeloDataSet::irParaLinha(int linha) {
+    if (!m_ds || !m_cursor || linha < 0 || linha >= m_linhasCursor)
+        return;
+    m_cursor->SetRecNo(linha + 1);
+    const TnBookmark b = m_cursor->GetBookmark();
+    if (b && m_ds->GetBookmark() != b)
+        m_ds->GotoBookmark(b);
+}
+
+int TnModeloDataSet::localizar(int coluna, const QString& texto, int inicio) const {
+    if (texto.isEmpty())
+        return -1;
+    const int n = rowCount();
+    for (int l = qMax(0, inicio); l < n; ++l)
+        if (this->texto(l, coluna).trimmed().startsWith(texto.trimmed(), Qt::CaseInsensitive))
+            return l;
+    return -1;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The result part of a process screen: TnDMPowerParamGrid's grid over its result data set
+// (read-only and sortable as the process says), and for TnDMPowerParamTab one tab per result tab
+// with "Gravar" and "Cancelar" wired to Gravar()/Cancelar(). A tab shows the process's result data
+// set in order: the first tab nClientDataSet(), the next ones its other child data sets.
+#include "data/ClientDataSet.h"
+#include "process/DMPower.h"
+
+#include <QWidget>
+
+class QPushButton;
+class QTabWidget;
+class TnGradeDados;
+
+class TnTelaResultado : public QWidget {
+    Q_OBJECT
+public:
+    TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent);
+    // Binds the grids again: a run may have created or replaced the result data sets.
+    void atualizar();
+    QList<TnGradeDados*> grades() const { return m_grades; }
+    QPushButton* botaoGravar() const { return m_gravar; }
+    QPushButton* botaoCancelar() const { return m_cancelar; }
+
+signals:
+    // Save or cancel ran; `ok` as Gravar()/Cancelar() answered (messages went to the tree).
+    void acionado(bool ok);
+
+private:
+    QList<TnClientDataSet*> dataSets() const;
+    void acionar(bool gravar);
+    TnDMPowerParamGrid& m_processo;
+    QTabWidget* m_tabs = nullptr;
+    QList<TnGradeDados*> m_grades;
+    QPushButton* m_gravar = nullptr;
+    QPushButton* m_cancelar = nullptr;
+};
