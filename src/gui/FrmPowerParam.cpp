@@ -1,6 +1,7 @@
 #include "gui/FrmPowerParam.h"
 
 #include "core/Exceptions.h"
+#include "forms/FormModels.h"
 #include "gui/EditorParametro.h"
 #include "gui/Telas.h"
 #include "menu/Action.h"
@@ -29,8 +30,8 @@ QIcon nIconeMensagem(int tipo) {
     }
 }
 
-TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* processo, QWidget* parent) : QWidget(parent), m_dm(processo) {
-    setObjectName(QStringLiteral("TnFrmPowerParam"));
+TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : QWidget(parent), m_dm(processo) {
+    setObjectName(QStringLiteral("TnTelaPowerParam"));
     try {
         m_dm->AbrirTela();
     } catch (const nException& e) {
@@ -40,6 +41,16 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* processo, QWidget* parent) : QW
                                ? (m_dm->acao() ? m_dm->acao()->captionLimpo() : m_dm->nomeClasse())
                                : m_dm->nkxPowerParam()->caption;
     setWindowTitle(titulo);
+
+    // The process puts its own buttons and settings on the form model around the building.
+    m_form = new TnFrmPowerParam(this);
+    m_form->modulo = m_dm;
+    m_form->caption = titulo;
+    try {
+        m_dm->AntesConfigurar(m_form);
+    } catch (const nException& e) {
+        Telas::mostrarMensagem(e.message(), this);
+    }
 
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(4, 4, 4, 4);
@@ -66,9 +77,32 @@ TnFrmPowerParam::TnFrmPowerParam(TnDMPowerParam* processo, QWidget* parent) : QW
     divisor->setStretchFactor(1, 2);
     l->addWidget(divisor, 1);
     resize(760, 520);
+
+    try {
+        m_dm->DepoisConfigurar(m_form);
+    } catch (const nException& e) {
+        Telas::mostrarMensagem(e.message(), this);
+    }
+    for (const auto& b : m_form->toolButtons()) {
+        if (!b->visivel)
+            continue;
+        QAction* a = barra->addAction(b->caption);
+        a->setToolTip(b->hint);
+        a->setEnabled(b->habilitado);
+        if (!b->atalho.isEmpty())
+            a->setShortcut(QKeySequence(b->atalho));
+        TnToolButton* botao = b.get();
+        connect(a, &QAction::triggered, this, [this, botao] {
+            try {
+                botao->Click();
+            } catch (const nException& e) {
+                Telas::mostrarMensagem(e.message(), this);
+            }
+        });
+    }
 }
 
-bool TnFrmPowerParam::executar() {
+bool TnTelaPowerParam::executar() {
     if (!m_dm)
         return false;
     m_painel->confirmarTodos();
@@ -87,7 +121,7 @@ bool TnFrmPowerParam::executar() {
     return ok;
 }
 
-void TnFrmPowerParam::adicionar(const TnMsgNode& no, QTreeWidgetItem* pai) {
+void TnTelaPowerParam::adicionar(const TnMsgNode& no, QTreeWidgetItem* pai) {
     auto* it = pai ? new QTreeWidgetItem(pai) : new QTreeWidgetItem(m_tree);
     it->setText(0, no.texto());
     it->setData(0, Qt::UserRole, no.tipo());
@@ -97,7 +131,7 @@ void TnFrmPowerParam::adicionar(const TnMsgNode& no, QTreeWidgetItem* pai) {
     it->setExpanded(no.expandido() || no.TemErro());
 }
 
-void TnFrmPowerParam::mostrarMensagens() {
+void TnTelaPowerParam::mostrarMensagens() {
     m_tree->clear();
     if (!m_dm)
         return;

@@ -11,17 +11,19 @@ class QAction;
 class QTreeWidget;
 class QTreeWidgetItem;
 class TnPainelParametros;
+class TnFrmPowerParam;
 
-class TnFrmPowerParam : public QWidget {
+class TnTelaPowerParam : public QWidget {
     Q_OBJECT
 public:
     // Opens the process's screen (AbrirTela: the remembered values come back). Does not own it.
-    TnFrmPowerParam(TnDMPowerParam* processo, QWidget* parent = nullptr);
+    TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent = nullptr);
 
     TnDMPowerParam* processo() const { return m_dm; }
     TnPainelParametros* painel() const { return m_painel; }
     QTreeWidget* msgTree() const { return m_tree; }
     QAction* actExecutar() const { return m_actExecutar; }
+    TnFrmPowerParam* formulario() const { return m_form; }
 
     // Commits the controls, runs Processar and shows the messages. True when the run succeeded.
     bool executar();
@@ -37,6 +39,7 @@ private:
     TnPainelParametros* m_painel = nullptr;
     QTreeWidget* m_tree = nullptr;
     QAction* m_actExecutar = nullptr;
+    TnFrmPowerParam* m_form = nullptr;  // the model the process configures
 };
 
 // The icon of a message kind (error, warning, skipped, notice, success).

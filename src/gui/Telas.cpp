@@ -41,7 +41,7 @@ QString textoSemTela(const QString& classe) { return QStringLiteral("Tela não d
 QWidget* criarTela(TnDM* dm, QWidget* parent) {
     QWidget* tela = nullptr;
     if (auto* processo = qobject_cast<TnDMPowerParam*>(dm)) {
-        tela = new TnFrmPowerParam(processo, parent);
+        tela = new TnTelaPowerParam(processo, parent);
     } else if ((dm->PegarTipoObjeto() == 1 || dm->PegarTipoObjeto() == 2) && fabrica()) {
         tela = fabrica()(dm, parent);
     }

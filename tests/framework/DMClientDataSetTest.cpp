@@ -41,6 +41,7 @@ public:
         d.cadCons = QStringLiteral("nTesteDCBem");
         d.podeAlterarChave = false;
         d.campo(QStringLiteral("CODIGOBEM")).gerador = QStringLiteral("GEN_CODIGOTESTEBEM");
+        d.campo(QStringLiteral("CODIGOBEM")).somenteLeitura = true;  // the person never types the key
         d.campo(QStringLiteral("CODIGOEMPRESA")).requerido = true;
         TnDefinicao& numero = d.campo(QStringLiteral("NUMEROBEM"));
         numero.label = QStringLiteral("Número Bem");
@@ -266,11 +267,11 @@ TEST_F(DMClientDataSetTest, KeyIsLockedWhileEditingAndPairedQueryFollowsPostsAnd
     EXPECT_EQ(consulta->nClientDataSet().FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("Mesa"));
 
     ds.Edit();
-    EXPECT_TRUE(ds.FieldByName(QStringLiteral("CODIGOBEM")).ReadOnly());
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).ReadOnly());
     EXPECT_FALSE(ds.FieldByName(QStringLiteral("DESCRICAO")).ReadOnly());
     ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("Mesa grande"));
     ds.Post();
-    EXPECT_FALSE(ds.FieldByName(QStringLiteral("CODIGOBEM")).ReadOnly());
+    EXPECT_FALSE(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).ReadOnly());
     ASSERT_TRUE(consulta->nClientDataSet().Locate(QStringLiteral("CODIGOBEM"), codigo));
     EXPECT_EQ(consulta->nClientDataSet().FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("Mesa grande"));
 

@@ -148,7 +148,7 @@ TEST_F(MainWindow, TheRightsCheckRefusesAUserWithoutTheRightAndOpensWithIt) {
     janela->acao(QStringLiteral("actTnTstDPBaixaTela"))->trigger();
     ASSERT_EQ(janela->abas()->count(), 1);
     EXPECT_EQ(janela->abas()->tabText(0), QStringLiteral("Baixar Bem"));
-    EXPECT_NE(qobject_cast<TnFrmPowerParam*>(janela->abas()->widget(0)), nullptr);
+    EXPECT_NE(qobject_cast<TnTelaPowerParam*>(janela->abas()->widget(0)), nullptr);
     // A second screen opens beside the first.
     janela->actShowForm(QStringLiteral("actTnTstDPBaixaTela"));
     EXPECT_EQ(janela->abas()->count(), 2);
@@ -218,7 +218,7 @@ TEST_F(MainWindow, ShowFormModalOpensTheScreenInADialog) {
     QTimer::singleShot(0, [] {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (auto* d = qobject_cast<QDialog*>(w); d && d->isVisible() && d->objectName() == u"dlgTnTstDPBaixaTela") {
-                EXPECT_NE(d->findChild<TnFrmPowerParam*>(), nullptr);
+                EXPECT_NE(d->findChild<TnTelaPowerParam*>(), nullptr);
                 EXPECT_EQ(d->windowTitle(), QStringLiteral("Baixar Bem"));
                 d->accept();
             }

@@ -107,7 +107,7 @@ protected:
     void abrir() {
         tela.reset();
         processo = static_cast<TnTstDPTela*>(CriarDMNovo(QStringLiteral("TnTstDPTela")));
-        tela = std::make_unique<TnFrmPowerParam>(processo);
+        tela = std::make_unique<TnTelaPowerParam>(processo);
         processo->setParent(tela.get());
         tela->show();
     }
@@ -125,7 +125,7 @@ protected:
 
     DialogosRoteirizados dialogos;
     TnTstDPTela* processo = nullptr;
-    std::unique_ptr<TnFrmPowerParam> tela;
+    std::unique_ptr<TnTelaPowerParam> tela;
 };
 
 // ------------------------------------------------------------------ controls per kind

@@ -1,5 +1,7 @@
 #include "app/LinhaComando.h"
 
+#include "app/Importacao.h"
+
 #include "app/Environment.h"
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
@@ -227,6 +229,17 @@ int user(Contexto& ctx) {
     return Ok;
 }
 
+int importar(Contexto& ctx) {
+    if (ctx.argumentos.size() != 1 || !ctx.parser.isSet(QStringLiteral("file"))) {
+        ctx.err << QStringLiteral("Uso: nRuk import CLASSE --file LINHAS.csv\n");
+        return ErroUso;
+    }
+    ctx.entrar(true);
+    return ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err) == 0
+               ? Ok
+               : ErroProcesso;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- context
@@ -302,6 +315,10 @@ void registrarComandosPadrao() {
                 QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."),
                                    QStringLiteral("ALIAS=VALOR"))},
                run});
+    registrar({QStringLiteral("import"),
+               QStringLiteral("CLASSE --file LINHAS.csv: grava linhas num cadastro como na tela (modo de importação)"),
+               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO"))},
+               importar});
     registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
                {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
                user});

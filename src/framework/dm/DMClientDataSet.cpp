@@ -38,6 +38,20 @@ struct Bandeira {
     bool& m_b;
 };
 
+// The framework's own writes (generated keys, defaults, expressions, copies) are not the person's:
+// a read-only field takes them too.
+void gravarInterno(TnField& f, const QVariant& v) {
+    const bool somenteLeitura = f.ReadOnly();
+    f.SetReadOnly(false);
+    try {
+        f.SetAsVariant(v);
+    } catch (...) {
+        f.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    f.SetReadOnly(somenteLeitura);
+}
+
 QString rotulo(const TnField& f) { return f.DisplayLabel().isEmpty() ? f.FieldName() : f.DisplayLabel(); }
 
 }  // namespace
@@ -267,11 +281,11 @@ void TnDMClientDataSet::AvaliarExpressoes() {
             if (editando && !d->expressaoValor.isEmpty()) {
                 const QVariant v = expressao(d->expressaoValor).Avaliar(resolver);
                 if (!TnExpressao::Iguais(v, f.AsVariant()))
-                    f.SetAsVariant(v);
+                    gravarInterno(f, v);
             }
             if (editando && !d->expressaoLimpar.isEmpty() && !f.IsNull()
                 && expressao(d->expressaoLimpar).AvaliarLogico(resolver))
-                f.Clear();
+                gravarInterno(f, QVariant());
             if (!d->expressaoHabilitado.isEmpty() && !expressao(d->expressaoHabilitado).AvaliarLogico(resolver))
                 f.SetReadOnly(true);
             if (!d->expressaoRequerido.isEmpty())
@@ -317,14 +331,14 @@ void TnDMClientDataSet::novoRegistro() {
             if (f.FieldKind() != TnFieldKind::Data)
                 continue;
             if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
-                f.SetAsVariant(d->valorPadrao);
+                gravarInterno(f, d->valorPadrao);
         }
     }
     // A detail's new row takes its master's key.
     if (m_mestre && m_mestre->nClientDataSet().Active() && !m_mestre->nClientDataSet().IsEmpty())
         for (int i = 0; i < m_camposDetalhe.size() && i < m_camposMestre.size(); ++i)
             if (TnField* f = m_cds->FindField(m_camposDetalhe.at(i)))
-                f->SetAsVariant(m_mestre->nClientDataSet().FieldByName(m_camposMestre.at(i)).AsVariant());
+                gravarInterno(*f, m_mestre->nClientDataSet().FieldByName(m_camposMestre.at(i)).AsVariant());
     ConfigurarAutoValor();
 }
 
@@ -339,7 +353,7 @@ void TnDMClientDataSet::preencherChavesGeradas() {
         if (!d || !f.IsNull() || f.FieldKind() != TnFieldKind::Data)
             continue;
         if (!d->gerador.isEmpty()) {
-            f.SetAsLargeInt(conexao().PegarProximaSequence(d->gerador));
+            gravarInterno(f, QVariant::fromValue<qlonglong>(conexao().PegarProximaSequence(d->gerador)));
         } else if (d->autoIncremento) {
             // Next code among the rows that share the rest of the key (the company, as a rule).
             SqlParams p;
@@ -351,7 +365,8 @@ void TnDMClientDataSet::preencherChavesGeradas() {
                 p.set(QStringLiteral("p") + c, m_cds->FieldByName(c).AsVariant());
             }
             const qint64 limite = d->maximo.isNull() ? 0 : d->maximo.toLongLong();
-            f.SetAsLargeInt(conexao().PegarProximoCodigo(m_def.tabelaGravacao(), f.FieldName(), cond.join(QStringLiteral(" AND ")), limite, 1, p));
+            gravarInterno(f, QVariant::fromValue<qlonglong>(conexao().PegarProximoCodigo(m_def.tabelaGravacao(), f.FieldName(),
+                                                                                         cond.join(QStringLiteral(" AND ")), limite, 1, p)));
         }
     }
 }
@@ -489,7 +504,7 @@ void TnDMClientDataSet::SincroCopiarDados(TnClientDataSet& origem) {
             if (f.FieldKind() != TnFieldKind::Data)
                 continue;
             if (TnField* o = origem.FindField(f.FieldName()))
-                f.SetAsVariant(o->AsVariant());
+                gravarInterno(f, o->AsVariant());
         }
         m_cds->Post();
     } catch (...) {

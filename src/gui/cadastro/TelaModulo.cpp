@@ -3,6 +3,9 @@
 #include "gui/cadastro/TelaCadastro.h"
 #include "gui/cadastro/TelaConsulta.h"
 #include "gui/grid/TelaResultado.h"
+#include "gui/Telas.h"
+#include "gui/cadastro/FormPesquisa.h"
+#include "registry/Registry.h"
 
 QWidget* CriarTelaModulo(TnDM* modulo, QWidget* parent) {
     if (auto* dm = qobject_cast<TnDMClientDataSet*>(modulo)) {
@@ -16,3 +19,30 @@ QWidget* CriarTelaModulo(TnDM* modulo, QWidget* parent) {
         return new TnTelaResultado(*p, parent);
     return nullptr;
 }
+
+namespace {
+
+// A parameter's search: the lookup module's shared instance in a modal lookup form.
+bool pesquisarParametro(const TnkxLookup& lookup, QString& valor, QWidget* parent) {
+    auto* dm = qobject_cast<TnDMClientDataSet*>(PrepararDM(lookup.modulo, QStringLiteral("Lookup")));
+    if (!dm)
+        return false;
+    if (!dm->Aberto())
+        dm->Abrir();
+    QStringList chaves = lookup.camposChave.split(u';', Qt::SkipEmptyParts);
+    const QString retorno = lookup.campoResultado.isEmpty() ? chaves.value(chaves.size() - 1) : lookup.campoResultado;
+    TnFormPesquisa form(*dm, {retorno}, lookup.filtro, parent);
+    if (form.exec() != QDialog::Accepted || form.valoresChave().isEmpty())
+        return false;
+    valor = form.valoresChave().first().toString();
+    return true;
+}
+
+// The register, query and result screens, and the searches, are this code's to give.
+const bool registrado = [] {
+    Telas::registrarFabrica([](TnDM* dm, QWidget* parent) { return CriarTelaModulo(dm, parent); });
+    Telas::registrarPesquisa(pesquisarParametro);
+    return true;
+}();
+
+}  // namespace
