@@ -24,6 +24,7 @@ void declarar(Schema& s) {
         .col(QStringLiteral("DATAFINALEXERC"), T::Date)
         .col(QStringLiteral("UTILCENTROCUSTO"), T::Char, 1).notNull().padrao(QStringLiteral("0"))
         .col(QStringLiteral("UTILLOCALFISICO"), T::Char, 1).notNull().padrao(QStringLiteral("0"))
+        .col(QStringLiteral("ATIVO"), T::Char, 1).notNull().padrao(QStringLiteral("1"))
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB")})
         .estrangeira({QStringLiteral("CODIGOEMPRESA")}, QStringLiteral("EMPRESA"), {QStringLiteral("CODIGOEMPRESA")});
 
@@ -70,9 +71,11 @@ void declarar(Schema& s) {
         .chave({QStringLiteral("CODIGOPESSOA")})
         .indice(QStringLiteral("IDX_PESSOA_INSCR"), {QStringLiteral("INSCRFEDERAL")});
 
+    // PIS/COFINS situation codes: entries 50 to 99, exits 1 to 49.
     s.tabela(QStringLiteral("CODIGOCST"))
-        .col(QStringLiteral("CODIGOCST"), T::Varchar, 3).notNull()
+        .col(QStringLiteral("CODIGOCST"), T::SmallInt).notNull()
         .col(QStringLiteral("DESCRICAOCST"), T::Varchar, 200).notNull()
+        .col(QStringLiteral("TIPOCST"), T::Char, 1).notNull().padrao(QStringLiteral("E"))  // E entry, S exit
         .chave({QStringLiteral("CODIGOCST")});
 
     s.tabela(QStringLiteral("CDMODELOSPED"))

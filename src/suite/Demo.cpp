@@ -1,0 +1,202 @@
+#include "suite/Demo.h"
+
+#include "core/Sessao.h"
+#include "db/Connection.h"
+#include "suite/nLuxDMCentroCusto.h"
+#include "suite/nLuxDMCfgPlanoEspec.h"
+#include "suite/nLuxDMHistoricoCtb.h"
+#include "suite/nLuxDMPlanoEspec.h"
+#include "suite/nOrqDMCodigoCST.h"
+#include "suite/nOrqDMEmpresa.h"
+#include "suite/nOrqDMEstab.h"
+#include "suite/nOrqDMModeloDocumento.h"
+#include "suite/nOrqDMPessoa.h"
+
+#include <QDate>
+#include <utility>
+#include <vector>
+
+namespace {
+
+const QString kNomeEmpresa = QStringLiteral("Empresa Demonstração Ltda");
+
+using Valores = std::vector<std::pair<QString, QVariant>>;
+
+// The registers run on the connection given, whatever the session held before.
+class ConexaoDaSessao {
+public:
+    explicit ConexaoDaSessao(Connection& c) : m_anterior(Sessao::atual().conexao()) { Sessao::atual().setConexao(&c); }
+    ~ConexaoDaSessao() { Sessao::atual().setConexao(m_anterior); }
+    ConexaoDaSessao(const ConexaoDaSessao&) = delete;
+    ConexaoDaSessao& operator=(const ConexaoDaSessao&) = delete;
+
+private:
+    Connection* m_anterior;
+};
+
+// Appends the row unless the register holds its key already; the key is the first fields of `v`.
+void gravar(TnDMClientDataSet& dm, const Valores& v) {
+    TnClientDataSet& ds = dm.nClientDataSet();
+    const QStringList chave = dm.camposChave();
+    QVariantList valoresChave;
+    for (const QString& c : chave)
+        for (const auto& [campo, valor] : v)
+            if (campo.compare(c, Qt::CaseInsensitive) == 0)
+                valoresChave << valor;
+    if (valoresChave.size() == chave.size() && !ds.IsEmpty() && ds.Locate(chave.join(u';'), valoresChave))
+        return;
+    ds.Append();
+    for (const auto& [campo, valor] : v)
+        ds.FieldByName(campo).SetAsVariant(valor);
+    ds.Post();
+}
+
+template <class T>
+void carregar(const std::vector<Valores>& linhas) {
+    T dm;
+    dm.SetImportacao(true);
+    dm.Abrir();
+    for (const Valores& v : linhas)
+        gravar(dm, v);
+}
+
+struct Conta {
+    int codigo;
+    const char* classif;
+    const char* descricao;
+    bool sintetica;
+    bool imobilizado;
+    double taxa;
+};
+
+const Conta kContas[] = {
+    {1, "1", "ATIVO", true, false, 0},
+    {2, "1.2", "ATIVO NÃO CIRCULANTE", true, false, 0},
+    {3, "1.2.03", "IMOBILIZADO", true, true, 0},
+    {10, "1.2.03.001", "Móveis e Utensílios", false, true, 10},
+    {11, "1.2.03.002", "Veículos", false, true, 20},
+    {12, "1.2.03.003", "Computadores e Periféricos", false, true, 20},
+    {13, "1.2.03.004", "Máquinas e Equipamentos", false, true, 10},
+    {14, "1.2.03.005", "Edificações", false, true, 4},
+    {4, "1.2.04", "DEPRECIAÇÃO ACUMULADA", true, false, 0},
+    {20, "1.2.04.001", "(-) Depreciação Acumulada de Móveis e Utensílios", false, false, 0},
+    {21, "1.2.04.002", "(-) Depreciação Acumulada de Veículos", false, false, 0},
+    {22, "1.2.04.003", "(-) Depreciação Acumulada de Computadores e Periféricos", false, false, 0},
+    {23, "1.2.04.004", "(-) Depreciação Acumulada de Máquinas e Equipamentos", false, false, 0},
+    {24, "1.2.04.005", "(-) Depreciação Acumulada de Edificações", false, false, 0},
+    {5, "2", "PASSIVO", true, false, 0},
+    {6, "2.1", "PASSIVO CIRCULANTE", true, false, 0},
+    {7, "2.1.01", "FORNECEDORES", true, false, 0},
+    {40, "2.1.01.001", "Fornecedores Nacionais", false, false, 0},
+    {8, "3", "CUSTOS E DESPESAS", true, false, 0},
+    {9, "3.1", "DESPESAS OPERACIONAIS", true, false, 0},
+    {15, "3.1.01", "DESPESAS ADMINISTRATIVAS", true, false, 0},
+    {30, "3.1.01.001", "Despesa de Depreciação", false, false, 0},
+    {31, "3.1.01.002", "Perda na Baixa de Bens do Imobilizado", false, false, 0},
+};
+
+int codigoEmpresaDemo(Connection& conn) {
+    const QVariant existente = conn.PegarValorCampo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"),
+                                                    QStringLiteral("NOMEEMPRESA = :pNome"), {{QStringLiteral("pNome"), kNomeEmpresa}});
+    if (!existente.isNull())
+        return existente.toInt();
+    return int(conn.PegarProximoCodigo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), {}));
+}
+
+}  // namespace
+
+void CarregarEmpresaDemo(Connection& conn) {
+    ConexaoDaSessao sessao(conn);
+    Transacao tx(conn);
+    const int e = codigoEmpresaDemo(conn);
+    const QString E = QStringLiteral("CODIGOEMPRESA");
+    const int ano = QDate::currentDate().year();
+    const QDate inicio(ano, 1, 1), fim(ano, 12, 31);
+
+    carregar<TnOrqDMEmpresa>({{{E, e}, {QStringLiteral("NOMEEMPRESA"), kNomeEmpresa},
+                               {QStringLiteral("APELIDOEMPRESA"), QStringLiteral("Demonstração")},
+                               {QStringLiteral("INSCRFEDERAL"), QStringLiteral("11.222.333/0001-81")}}});
+    auto estab = [&](int codigo, const char* nome, const char* apelido, const char* cnpj, bool controles) {
+        return Valores{{E, e},
+                       {QStringLiteral("CODIGOESTAB"), codigo},
+                       {QStringLiteral("NOMEESTAB"), QString::fromUtf8(nome)},
+                       {QStringLiteral("APELIDOESTAB"), QString::fromUtf8(apelido)},
+                       {QStringLiteral("INSCRFEDERAL"), QString::fromUtf8(cnpj)},
+                       {QStringLiteral("USACONTABILIDADE"), QStringLiteral("1")},
+                       {QStringLiteral("DATAINICIALEXERC"), inicio},
+                       {QStringLiteral("DATAFINALEXERC"), fim},
+                       {QStringLiteral("UTILCENTROCUSTO"), controles ? QStringLiteral("1") : QStringLiteral("0")},
+                       {QStringLiteral("UTILLOCALFISICO"), controles ? QStringLiteral("1") : QStringLiteral("0")}};
+    };
+    carregar<TnOrqDMEstab>({estab(1, "Matriz", "Matriz", "11.222.333/0001-81", true),
+                            estab(2, "Filial São Paulo", "Filial SP", "11.222.333/0002-62", false)});
+
+    auto mascaras = [&](const QString& mascara) {
+        Valores v{{E, e}};
+        for (int n = 1; n <= 9; ++n)
+            v.emplace_back(QStringLiteral("MASCGRUPO%1").arg(n), mascara);
+        return std::vector<Valores>{v};
+    };
+    carregar<TnLuxDMCfgPlanoEspec>(mascaras(QStringLiteral("9.9.99.999")));
+    carregar<TnLuxDMCfgCentroCusto>(mascaras(QStringLiteral("9.99")));
+
+    std::vector<Valores> contas;
+    for (const Conta& c : kContas) {
+        Valores v{{E, e},
+                  {QStringLiteral("CONTACTB"), c.codigo},
+                  {QStringLiteral("CLASSIFCONTA"), QString::fromUtf8(c.classif)},
+                  {QStringLiteral("DESCRCONTA"), QString::fromUtf8(c.descricao)},
+                  {QStringLiteral("TIPOCONTA"), c.sintetica ? QStringLiteral("1") : QStringLiteral("2")},
+                  {QStringLiteral("CONTAIMOB"), c.imobilizado ? QStringLiteral("1") : QStringLiteral("0")},
+                  {QStringLiteral("TIPOENCARGO"), 0}};
+        if (c.taxa > 0)
+            v.emplace_back(QStringLiteral("TAXAENCARGO"), c.taxa);
+        contas.push_back(std::move(v));
+    }
+    carregar<TnLuxDMPlanoEspec>(contas);
+
+    auto centro = [&](int codigo, const char* classif, const char* descr, bool sintetico) {
+        return Valores{{E, e},
+                       {QStringLiteral("CODIGOCENTROCUSTO"), codigo},
+                       {QStringLiteral("CLASSIFCENTROCUSTO"), QString::fromUtf8(classif)},
+                       {QStringLiteral("DESCRCENTROCUSTO"), QString::fromUtf8(descr)},
+                       {QStringLiteral("TIPOCENTROCUSTO"), sintetico ? QStringLiteral("1") : QStringLiteral("2")}};
+    };
+    carregar<TnLuxDMCentroCusto>({centro(1, "1", "EMPRESA", true), centro(2, "1.01", "Administração", false),
+                                  centro(3, "1.02", "Produção", false), centro(4, "1.03", "Comercial", false)});
+
+    auto historico = [&](int codigo, const char* descr) {
+        return Valores{{E, e}, {QStringLiteral("CODIGOHISTCTB"), codigo}, {QStringLiteral("DESCRHISTCTB"), QString::fromUtf8(descr)}};
+    };
+    carregar<TnLuxDMHistoricoCtb>({historico(1, "Depreciação do mês"), historico(2, "Aquisição de bem do imobilizado"),
+                                   historico(3, "Baixa de bem do imobilizado"),
+                                   historico(4, "Transferência de bem entre estabelecimentos")});
+
+    auto pessoa = [](int codigo, const char* nome, const char* inscr) {
+        return Valores{{QStringLiteral("CODIGOPESSOA"), codigo},
+                       {QStringLiteral("NOMEPESSOA"), QString::fromUtf8(nome)},
+                       {QStringLiteral("INSCRFEDERAL"), QString::fromUtf8(inscr)}};
+    };
+    carregar<TnOrqDMPessoa>({pessoa(1, "Móveis Brasil Indústria Ltda", "22.333.444/0001-05"),
+                             pessoa(2, "Auto Veículos Comércio S.A.", "33.444.555/0001-10")});
+
+    auto cst = [](int codigo, const char* descr, const char* tipo) {
+        return Valores{{QStringLiteral("CODIGOCST"), codigo},
+                       {QStringLiteral("DESCRICAOCST"), QString::fromUtf8(descr)},
+                       {QStringLiteral("TIPOCST"), QString::fromUtf8(tipo)}};
+    };
+    carregar<TnOrqDMCodigoCST>({cst(1, "Operação Tributável com Alíquota Básica", "S"),
+                                cst(49, "Outras Operações de Saída", "S"),
+                                cst(50, "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno", "E"),
+                                cst(56, "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
+                                        "Interno, e de Exportação", "E"),
+                                cst(70, "Operação de Aquisição sem Direito a Crédito", "E"),
+                                cst(98, "Outras Operações de Entrada", "E")});
+
+    auto modelo = [](const char* codigo, const char* descr) {
+        return Valores{{QStringLiteral("CDMODELO"), QString::fromUtf8(codigo)}, {QStringLiteral("DESCRMODELO"), QString::fromUtf8(descr)}};
+    };
+    carregar<TnOrqDMModeloDocumento>({modelo("01", "Nota Fiscal"), modelo("55", "Nota Fiscal Eletrônica"),
+                                      modelo("65", "Nota Fiscal de Consumidor Eletrônica")});
+    tx.commit();
+}

@@ -1,0 +1,8 @@
+#pragma once
+// A demonstration company for newcomers: two establishments, masks, a small chart of accounts with
+// fixed-asset and charge accounts, cost centres, people, history codes, CST codes and document
+// models. Written through the registers in import mode inside one transaction; what is there already
+// (by key, the company by its name) is left alone, so a second run adds nothing.
+class Connection;
+
+void CarregarEmpresaDemo(Connection& conn);
