@@ -1,18 +1,13 @@
 #pragma once
-// Establishment settings by name ("UsaContabilidade", "DataInicialExerc", "UtilCentroCusto"…):
-// the ESTAB column of that name, which must be one the schema declares.
+// The framework's posting modules read establishment settings through ILeitorConfigEstab; this is
+// that face over the suite's establishment settings (ControleEstab()).
 #include "core/ConfigEstab.h"
 
-#include <QDate>
-#include <QString>
-#include <QVariant>
-
-class TnControleEstab : public ILeitorConfigEstab {
+class TnLeitorConfigEstab : public ILeitorConfigEstab {
 public:
-    QVariant Valor(int codigoEmpresa, int codigoEstab, const QString& nome) const;
-    bool AsBoolean(int codigoEmpresa, int codigoEstab, const QString& nome) const override;  // '1', 'S', 'T'
+    bool AsBoolean(int codigoEmpresa, int codigoEstab, const QString& nome) const override;
     int AsInteger(int codigoEmpresa, int codigoEstab, const QString& nome) const override;
     QDate AsDateTime(int codigoEmpresa, int codigoEstab, const QString& nome) const override;
 };
 
-TnControleEstab& ControleEstab();
+TnLeitorConfigEstab& LeitorConfigEstab();

@@ -20,7 +20,7 @@ void TnRukDMLctoRukCtb::GerarPrincAction(TnActionList& actions, const ActionHand
 
 ILeitorConfigEstab* TnRukDMLctoRukCtb::GetControleEstabProp() {
     TnDMLctoCtb::GetControleEstabProp();
-    return &ControleEstab();
+    return &LeitorConfigEstab();
 }
 
 static const nClassRegistrar<TnRukDMLctoRukCtb> reg("TnRukDMLctoRukCtb");

@@ -1,6 +1,7 @@
 #include "app/LinhaComando.h"
 
 #include "app/Importacao.h"
+#include "suite/Demo.h"
 
 #include "app/Environment.h"
 #include "app/Inicio.h"
@@ -240,6 +241,18 @@ int importar(Contexto& ctx) {
                : ErroProcesso;
 }
 
+int demo(Contexto& ctx) {
+    Connection& conn = ctx.conexao();
+    if (ctx.parser.isSet(QStringLiteral("se-vazio")) && conn.PegarTemRegistro(QStringLiteral("EMPRESA"), {}, {})) {
+        ctx.out << QStringLiteral("O banco já tem empresas; a empresa de demonstração não foi carregada.\n");
+        return Ok;
+    }
+    ctx.entrar(true);
+    CarregarEmpresaDemo(conn);
+    ctx.out << QStringLiteral("Empresa de demonstração carregada.\n");
+    return Ok;
+}
+
 }  // namespace
 
 // ---------------------------------------------------------------- context
@@ -319,6 +332,9 @@ void registrarComandosPadrao() {
                QStringLiteral("CLASSE --file LINHAS.csv: grava linhas num cadastro como na tela (modo de importação)"),
                {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO"))},
                importar});
+    registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
+               {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},
+               demo});
     registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
                {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
                user});
