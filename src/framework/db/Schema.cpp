@@ -1,5 +1,7 @@
 #include "db/Schema.h"
 
+#include <algorithm>
+
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 
@@ -95,9 +97,52 @@ const TabelaDef* Schema::find(const QString& nome) const {
     return nullptr;
 }
 
-Schema& Schema::global() {
-    static Schema s;
+namespace {
+std::vector<const Schema*>& partes() {
+    static std::vector<const Schema*> p;
+    return p;
+}
+}  // namespace
+
+void Schema::incorporar(const Schema& outra) {
+    for (const auto& t : outra.tabelas()) {
+        if (!find(t.nome())) {
+            m_tabelas.push_back(t);
+            continue;
+        }
+        TabelaDef& minha = tabela(t.nome());
+        for (const auto& c : t.colunas())
+            if (!minha.coluna(c.nome)) {
+                minha.col(c.nome, c.tipo, c.tamanho, c.decimais);
+                if (c.notNull) minha.notNull();
+                if (!c.padrao.isNull()) minha.padrao(c.padrao);
+            }
+        for (const auto& i : t.indices())
+            minha.indice(i.nome, i.colunas, i.unico);
+        for (const auto& fk : t.estrangeiras())
+            minha.estrangeira(fk.colunas, fk.tabelaRef, fk.colunasRef, fk.cascade);
+        if (minha.chavePrimaria().isEmpty() && !t.chavePrimaria().isEmpty())
+            minha.chave(t.chavePrimaria());
+    }
+    for (const auto& g : outra.geradores())
+        gerador(g);
+}
+
+Schema Schema::global() {
+    Schema s;
+    for (const Schema* p : partes())
+        s.incorporar(*p);
     return s;
+}
+
+SchemaRegistrar::SchemaRegistrar(const std::function<void(Schema&)>& declare) {
+    declare(m_parte);
+    partes().push_back(&m_parte);
+}
+
+SchemaRegistrar::~SchemaRegistrar() {
+    auto& p = partes();
+    p.erase(std::remove(p.begin(), p.end(), &m_parte), p.end());
 }
 
 // The framework's own tables: the schema version and, on SQLite, the generators.

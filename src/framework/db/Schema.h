@@ -61,7 +61,7 @@ private:
     std::vector<ChaveEstrangeiraDef> m_fks;
 };
 
-// A set of declarations. The global one collects every folder's declarations at load time.
+// A set of declarations. The global one is every loaded library's declarations put together.
 class Schema {
 public:
     TabelaDef& tabela(const QString& nome);  // declares, or extends a declared table
@@ -70,16 +70,28 @@ public:
     const QStringList& geradores() const { return m_geradores; }
     const TabelaDef* find(const QString& nome) const;
 
-    static Schema& global();
+    // Merges `outra` into this one: new tables whole, new columns, indexes and keys of known tables.
+    void incorporar(const Schema& outra);
+
+    // Every registered part, merged in registration order.
+    static Schema global();
 
 private:
     std::vector<TabelaDef> m_tabelas;
     QStringList m_geradores;
 };
 
-// Registers a folder's declarations into the global schema when its library loads.
-struct SchemaRegistrar {
-    explicit SchemaRegistrar(const std::function<void(Schema&)>& declare) { declare(Schema::global()); }
+// A folder's declarations, part of the global schema while its library is loaded: a plug-in that
+// unloads takes its tables out with it (nothing keeps pointing into its memory).
+class SchemaRegistrar {
+public:
+    explicit SchemaRegistrar(const std::function<void(Schema&)>& declare);
+    ~SchemaRegistrar();
+    SchemaRegistrar(const SchemaRegistrar&) = delete;
+    SchemaRegistrar& operator=(const SchemaRegistrar&) = delete;
+
+private:
+    Schema m_parte;
 };
 
 struct ConversaoResultado {
