@@ -109,6 +109,7 @@ void TnRukDMCfgLocalFisico::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDMCfgLocalFisico::lerGruposIniciados() {
     m_gruposIniciados.clear();
+    travarMascaras();
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.State() == TnDataSetState::dsInsert || ds.IsEmpty())
         return;
@@ -127,21 +128,18 @@ void TnRukDMCfgLocalFisico::lerGruposIniciados() {
         p);
     for (rs->First(); !rs->Eof(); rs->Next())
         m_gruposIniciados.insert(rs->Value(0).toString().trimmed().toInt());
+    travarMascaras();
+}
+
+void TnRukDMCfgLocalFisico::travarMascaras() {
+    // Through the definitions, so that the framework's field states and the value expressions keep them.
+    for (int n = 1; n <= 9; ++n)
+        Definicao().campo(QStringLiteral("MASCGRUPO%1").arg(n)).somenteLeitura = m_gruposIniciados.contains(n);
 }
 
 void TnRukDMCfgLocalFisico::ConfigurarTabela(QObject* sender) {
     TnDMClientDataSet::ConfigurarTabela(sender);
     lerGruposIniciados();
-}
-
-void TnRukDMCfgLocalFisico::ConfigurarCampo(TnField& campo) {
-    TnDMClientDataSet::ConfigurarCampo(campo);
-    // The framework resets the field states on every change; the locks are put back here.
-    const QString nome = campo.FieldName().toUpper();
-    if (!nome.startsWith(QLatin1String("MASCGRUPO")))
-        return;
-    if (m_gruposIniciados.contains(nome.mid(9).toInt()))
-        campo.SetReadOnly(true);
 }
 
 void TnRukDMCfgLocalFisico::nClientDataSetMASCGRUPO1DefIntExit(TnField&) {

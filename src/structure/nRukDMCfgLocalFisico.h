@@ -38,7 +38,6 @@ public:
     int PegarTipoObjeto() override { return 1; }
     void DepoisConfigurar(TnFrmVisual* form) override;
     void ConfigurarTabela(QObject* sender) override;
-    void ConfigurarCampo(TnField& campo) override;
     QString ChavePrimaria() override { return QStringLiteral("CODIGOEMPRESA"); }
     void ValidarDado() override;
 
@@ -53,6 +52,7 @@ public:
 private:
     // The groups whose chart has begun (a row with the single digit n): their masks are read-only.
     void lerGruposIniciados();
+    void travarMascaras();
 
     bool FUsaLocalFisico = false;
     QString m_empresaCache;
