@@ -81,7 +81,8 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
         if (nova.size() > 30)
             throw nException(QStringLiteral("A Nova Máscara Grupo %1 ultrapassou o limite de caracteres permitidos!\r\n"
                                             "Informe uma máscara com até trinta caracteres.").arg(n));
-        if (!ValidarMascaraPlanoContas(nova))
+        // Every group mask keeps the group digit as its first level, or the chart would leave its group.
+        if (VerificarMascaraGrupo(nova) != ProblemaMascara::Nenhum)
             throw nException(QStringLiteral("Alteração cancelada! Formato da Nova Máscara Grupo %1 inválido.").arg(n));
         if (nova.compare(velhas.at(n - 1).toString(), Qt::CaseInsensitive) == 0) {
             Msg(TipoMsg::Aviso, QStringLiteral("Formato da Nova Máscara Grupo %1 igual ao formato da máscara que está sendo utilizada.\r\n"
@@ -97,7 +98,7 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
 
     const auto selecao = c.ExecutarSQL(
         QStringLiteral("SELECT CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO FROM LOCALFISICO "
-                       "WHERE CODIGOEMPRESA = :pCodigoEmpresa and (%1)").arg(grupos.join(QStringLiteral(" or "))),
+                       "WHERE CODIGOEMPRESA = :pCodigoEmpresa and (%1) ORDER BY CODIGOLOCALFISICO").arg(grupos.join(QStringLiteral(" or "))),
         pSelecao);
     if (selecao->IsEmpty())
         return;
