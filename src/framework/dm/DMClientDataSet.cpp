@@ -278,10 +278,17 @@ void TnDMClientDataSet::AvaliarExpressoes() {
             const TnDefinicao* d = f.definicao();
             if (!d || !d->TemExpressao())
                 continue;
-            if (editando && !d->expressaoValor.isEmpty()) {
-                const QVariant v = expressao(d->expressaoValor).Avaliar(resolver);
-                if (!TnExpressao::Iguais(v, f.AsVariant()))
-                    gravarInterno(f, v);
+            if (editando && !d->expressaoValor.isEmpty() && !f.ReadOnly()) {
+                // A value expression follows the fields it reads; what the person types into the
+                // field itself stands until one of them changes (unless the value is forced).
+                const TnExpressao& e = expressao(d->expressaoValor);
+                const bool segue = d->valorForcado
+                    || (!m_campoMudou.isEmpty() && m_campoMudou != f.FieldName().toUpper() && e.Nomes().contains(m_campoMudou));
+                if (segue) {
+                    const QVariant v = e.Avaliar(resolver);
+                    if (!TnExpressao::Iguais(v, f.AsVariant()))
+                        f.SetAsVariant(v);
+                }
             }
             if (editando && !d->expressaoLimpar.isEmpty() && !f.IsNull()
                 && expressao(d->expressaoLimpar).AvaliarLogico(resolver))
@@ -304,8 +311,16 @@ void TnDMClientDataSet::campoMudou(TnField& f) {
     const auto it = m_change.constFind(f.FieldName().toUpper());
     if (it != m_change.constEnd() && *it)
         (*it)(f);
-    if (!m_avaliando)
-        configurarCampos();
+    if (!m_avaliando) {
+        m_campoMudou = f.FieldName().toUpper();
+        try {
+            configurarCampos();
+        } catch (...) {
+            m_campoMudou.clear();
+            throw;
+        }
+        m_campoMudou.clear();
+    }
 }
 
 void TnDMClientDataSet::CampoEntrar(const QString& campo) {

@@ -134,6 +134,7 @@ private:
     QHash<QString, EventoCampo> m_enter, m_exit, m_change;
     bool m_importacao = false;
     bool m_avaliando = false;
+    QString m_campoMudou;  // the field whose change is being followed by the expressions
     bool m_sincronizando = false;  // a copy from the paired module: no rules, no writes
     QPointer<TnFrmCadastro> m_form;
     QList<InfoDetalhe> m_infoDetalhes;

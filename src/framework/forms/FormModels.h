@@ -71,6 +71,15 @@ struct TnPaginaDetalhe {
     bool registradaNoForm = true;  // DetalheUnRegister turns it off
 };
 
+// A key released in an edit control: the screen hands over the virtual key and the edit's text and
+// takes back the text, with the caret put at its end when asked.
+struct TnTeclaSolta {
+    int tecla = 0;
+    QString texto;
+    bool cursorNoFim = false;
+};
+using TnTeclaHandler = std::function<void(TnTeclaSolta&)>;
+
 struct EstadoControle {
     std::optional<bool> habilitado;
     std::optional<bool> visivel;
@@ -119,6 +128,14 @@ public:
     void focar(const QString& campo) { m_foco = campo.toUpper(); }
     const QString& foco() const { return m_foco; }
 
+    // Key-up handlers of the edit controls, by field; the screen calls TeclaSolta.
+    TnTeclaHandler OnKeyUp(const QString& campo) const { return m_teclas.value(campo.toUpper()); }
+    void SetOnKeyUp(const QString& campo, TnTeclaHandler h) { m_teclas.insert(campo.toUpper(), std::move(h)); }
+    void TeclaSolta(const QString& campo, TnTeclaSolta& e) const {
+        if (const TnTeclaHandler h = OnKeyUp(campo))
+            h(e);
+    }
+
 private:
     std::vector<std::unique_ptr<TnToolButton>> m_botoes;
     std::vector<std::unique_ptr<TnLabel>> m_labels;
@@ -130,6 +147,7 @@ private:
     QHash<QString, EstadoControle> m_controles;
     QString m_selecionar;
     QString m_foco;
+    QHash<QString, TnTeclaHandler> m_teclas;
 };
 
 // Kinds of register and query forms the form definitions name.
