@@ -1,5 +1,8 @@
 #include "gui/FrmMain.h"
 
+#include <QCloseEvent>
+#include <QEvent>
+
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
 #include "db/Connection.h"
@@ -50,6 +53,7 @@ TnFrmMain::TnFrmMain(const QString& titulo, QWidget* parent) : QMainWindow(paren
         m_status[i]->setObjectName(QString::fromLatin1(nomes[i]));
         statusBar()->addWidget(m_status[i], i == 3 ? 1 : 0);
     }
+    statusBar()->installEventFilter(this);
     // Fits a 1366×768 screen with the task bar.
     resize(1280, 700);
     atualizarStatus();
@@ -86,6 +90,8 @@ void TnFrmMain::construirMenu(const ModuleSet& modulos, const QStringList& class
     QAction* sair = sistema->addAction(QStringLiteral("Sair"), this, &QWidget::close);
     sair->setObjectName(QStringLiteral("actSair"));
     sair->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    CriarBtnToolBar();
+    ConfigurarVisualMenu();
 }
 
 void TnFrmMain::preencher(QMenu* destino, const MenuNo& no, const QString& caminho) {
@@ -135,9 +141,19 @@ QMenu* TnFrmMain::menu(const QString& caminho) const {
     return m_menus.value(partes.join(u'\\').toUpper());
 }
 
+void TnFrmMain::actShowForm(TnAction& sender) { sender.Execute(); }
+
+void TnFrmMain::FormClose(QCloseEvent* evento) { evento->accept(); }
+
+bool TnFrmMain::eventFilter(QObject* objeto, QEvent* evento) {
+    if (objeto == statusBar() && evento->type() == QEvent::Resize)
+        nStatusBarResize();
+    return QMainWindow::eventFilter(objeto, evento);
+}
+
 void TnFrmMain::executar(TnAction& acao) {
     try {
-        acao.Execute();
+        actShowForm(acao);
     } catch (const EAbort&) {
     } catch (const nException& e) {
         Telas::mostrarMensagem(e.message(), this);

@@ -42,6 +42,9 @@ public:
 
     // "actTnRukDMRUKBEM" opens TnRukDMRUKBEM: through its menu action (rights check) when it has one.
     void actShowForm(const QString& nomeAcao);
+    // Every click of a menu action comes here: the base runs the action (rights check, then the class
+    // named after "act" opens). A program's menu overrides it to route some actions its own way.
+    virtual void actShowForm(TnAction& sender);
     // Opens the class's screen in a modal dialog; gives the dialog's result.
     int ShowFormModal(const QString& nomeClasse);
     // Opens the screen of what the action names in a new tab (the menu's opening hook).
@@ -54,6 +57,22 @@ public:
 
     // "01 Cadastros" -> "Cadastros": the number only orders the menu.
     static QString tituloVisivel(const QString& grupo);
+
+    // Hooks a program's menu overrides. After the menus are built: the toolbar buttons, then the
+    // enabling of actions and submenus (called again whenever the menu must follow new settings).
+    virtual void CriarBtnToolBar() {}
+    virtual void ConfigurarVisualMenu() {}
+    // The window is closing; the base lets it close.
+    virtual void FormClose(QCloseEvent* evento);
+    // The status bar changed size.
+    virtual void nStatusBarResize() {}
+    // The status bar's panels: user, company, establishment, database.
+    int QuantidadePaineis() const { return 4; }
+    QLabel* PainelStatus(int i) const { return m_status[i]; }
+
+protected:
+    void closeEvent(QCloseEvent* evento) override { FormClose(evento); }
+    bool eventFilter(QObject* objeto, QEvent* evento) override;
 
 private:
     void executar(TnAction& acao);

@@ -1,5 +1,7 @@
 #include "gui/Projeto.h"
 
+#include "gui/Formularios.h"
+
 #include "app/Environment.h"
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
@@ -210,11 +212,10 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationDisplayName(titulo);
 
-    QSplashScreen splash(imagemSplash(titulo));
-    splash.setObjectName(splashClass.isEmpty() ? QStringLiteral("TnSplash") : splashClass);
-    splash.show();
+    const auto splash = Formularios::criarSplash(splashClass, imagemSplash(titulo));
+    splash->show();
     const auto etapa = [&splash](const QString& t) {
-        splash.showMessage(t, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
+        splash->showMessage(t, Qt::AlignLeft | Qt::AlignBottom, Qt::white);
         QApplication::processEvents();
     };
 
@@ -233,7 +234,7 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
         const QString url = !opcoes.urlBanco.isEmpty() ? opcoes.urlBanco : urlDosArgumentos();
         conn = Inicio::abrirBanco(url);
     } catch (const nException& e) {
-        splash.close();
+        splash->close();
         QMessageBox::critical(nullptr, titulo, QStringLiteral("Não foi possível abrir o banco de dados.\n") + e.message());
         return 1;
     }
@@ -247,7 +248,7 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     struct Fim {
         ~Fim() { Sessao::atual().reiniciar(); }
     } fim;
-    splash.close();
+    splash->close();
 
     if (Inicio::precisaAdministrador(*conn)) {
         TnDlgPrimeiroAcesso dlg(*conn);
@@ -267,9 +268,8 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
         Inicio::definirEmpresa(sessao, dlg.empresa(), dlg.estab());
     }
 
-    TnFrmMain main(titulo);
-    if (!menuClass.isEmpty())
-        main.setObjectName(menuClass);
+    const auto janela = Formularios::criarMenu(menuClass, titulo);
+    TnFrmMain& main = *janela;
     if (menuVar)
         *menuVar = &main;
     main.construirMenu(sessao.nDMPersonalizacao().modulos);
