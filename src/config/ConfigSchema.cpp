@@ -23,7 +23,7 @@ void declarar(Schema& s) {
         .col(QStringLiteral("DATAINICIALLCTOUSU"), T::Date)
         .col(QStringLiteral("DATAFINALLCTOUSU"), T::Date)
         .col(QStringLiteral("TIPOCONTABILIZACAO"), T::SmallInt)
-        .col(QStringLiteral("TIPOCONTABILIZACAODACON"), T::SmallInt).padrao(2)
+        .col(QStringLiteral("TIPOCONTABILIZACAODACON"), T::SmallInt).notNull().padrao(2)
         .col(QStringLiteral("CONTROLEENCARGO"), T::Char, 1).notNull().padrao(QStringLiteral("1"))
         .col(QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), T::Char, 1).notNull().padrao(QStringLiteral("0"))
         .chave({QStringLiteral("CODIGOEMPRESA")});
