@@ -1,6 +1,7 @@
 #include "gui/FrmMain.h"
 
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QEvent>
 
 #include "app/Inicio.h"
@@ -199,6 +200,13 @@ int TnFrmMain::ShowFormModal(const QString& nomeClasse) {
         auto* l = new QVBoxLayout(&dlg);
         QWidget* tela = Telas::criarTela(dm, &dlg);
         l->addWidget(tela);
+        // OK confirms the screen (the caller may then act on what was saved); closing cancels.
+        auto* botoes = new QDialogButtonBox(&dlg);
+        botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole);
+        botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
+        connect(botoes, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+        connect(botoes, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+        l->addWidget(botoes);
         dlg.setWindowTitle(a ? a->captionLimpo() : tela->windowTitle());
         dlg.resize(tela->size().boundedTo(QSize(1280, 700)));
         return dlg.exec();

@@ -46,7 +46,7 @@ public:
     // named after "act" opens). A program's menu overrides it to route some actions its own way.
     virtual void actShowForm(TnAction& sender);
     // Opens the class's screen in a modal dialog; gives the dialog's result.
-    int ShowFormModal(const QString& nomeClasse);
+    virtual int ShowFormModal(const QString& nomeClasse);
     // Opens the screen of what the action names in a new tab (the menu's opening hook).
     QWidget* abrir(TnAction& acao);
     QWidget* abrirClasse(const QString& nomeClasse, TnAction* acao = nullptr);

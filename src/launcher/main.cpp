@@ -75,6 +75,6 @@ int main(int argc, char** argv) {
         if (args.at(i) == QLatin1String("--pacote"))
             opcoes.pacotesExtras << args.at(i + 1);
     TnFrmMain* menu = nullptr;
-    return ExecutarProjeto(QStringLiteral("Controle Patrimonial"), QStringLiteral("TnRukSSplash"), QStringLiteral("TnRukSMenu"),
-                           &menu, QStringLiteral("TnRukSLogin"), opcoes);
+    return ExecutarProjeto(QStringLiteral("RUK - Zelmor"), QStringLiteral("TnRukSSplash"), QStringLiteral("TnRukSMenu"), &menu,
+                           QString(), opcoes);
 }

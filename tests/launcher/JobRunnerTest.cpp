@@ -128,4 +128,25 @@ TEST_F(JobRunner, ConvertAndCheckReportTheSchema) {
     }
 }
 
+TEST_F(JobRunner, ConversionKeepsTheDefaultJobsAndRunJobUsesTheStoredValues) {
+    const Saida lista = nRuk({QStringLiteral("jobs")});
+    EXPECT_EQ(lista.codigo, 0) << lista.err.toStdString();
+    EXPECT_TRUE(lista.out.contains(QStringLiteral("ContabilizarBem\tTnRukDPContabilizarBem"))) << lista.out.toStdString();
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUK_JOBCADASTRO (NOME, CLASSE, PARAMETROS, MODULO) VALUES ('Teste', 'TnTesteDPJob', :p, 12)"),
+                           {{QStringLiteral("p"), QStringLiteral("pQuantidade=3")}});
+    const Saida guardado = nRuk({QStringLiteral("run-job"), QStringLiteral("teste"), QStringLiteral("--empresa"), QStringLiteral("1")});
+    EXPECT_EQ(guardado.codigo, 0) << guardado.err.toStdString();
+    EXPECT_TRUE(guardado.out.contains(QStringLiteral("3 lançamentos gerados"))) << guardado.out.toStdString();
+    const Saida trocado = nRuk({QStringLiteral("run-job"), QStringLiteral("Teste"), QStringLiteral("--empresa"), QStringLiteral("1"),
+                                QStringLiteral("--param"), QStringLiteral("pQuantidade=1")});
+    EXPECT_TRUE(trocado.out.contains(QStringLiteral("1 lançamentos gerados"))) << trocado.out.toStdString();
+    const Saida desconhecido = nRuk({QStringLiteral("run-job"), QStringLiteral("Nada"), QStringLiteral("--empresa"), QStringLiteral("1")});
+    EXPECT_EQ(desconhecido.codigo, 2);
+    EXPECT_TRUE(desconhecido.err.contains(QStringLiteral("Job não cadastrado: Nada")));
+    // A second conversion keeps what the users stored.
+    nRuk({QStringLiteral("convert")});
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUK_JOBCADASTRO"), QStringLiteral("PARAMETROS"), QStringLiteral("NOME = 'Teste'")).toString(),
+              QStringLiteral("pQuantidade=3"));
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "app/LinhaComando.h"
 
 #include "app/Importacao.h"
+#include "base/JobCadastro.h"
 #include "suite/Demo.h"
 
 #include "app/Environment.h"
@@ -120,12 +121,8 @@ void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, i
         }
 }
 
-int run(Contexto& ctx) {
-    if (ctx.argumentos.isEmpty()) {
-        ctx.err << QStringLiteral("Uso: nRuk run CLASSE --empresa N [--estab N] [--param ALIAS=VALOR]...\n");
-        return ErroUso;
-    }
-    const QString classe = ctx.argumentos.first();
+// Runs a process by name with ALIAS=VALOR items, as `run` and `run-job` do.
+int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& valores) {
     if (!nClasseRegistrada(classe)) {
         ctx.err << QStringLiteral("Classe não registrada: %1\n").arg(classe);
         return ErroUso;
@@ -175,7 +172,7 @@ int run(Contexto& ctx) {
 
     TnkxPowerParam& params = *processo->nkxPowerParam();
     QStringList dados;
-    for (const QString& par : ctx.parser.values(QStringLiteral("param"))) {
+    for (const QString& par : valores) {
         const qsizetype eq = par.indexOf(u'=');
         if (eq <= 0) {
             ctx.err << QStringLiteral("Parâmetro sem ALIAS=VALOR: %1\n").arg(par);
@@ -200,6 +197,34 @@ int run(Contexto& ctx) {
     sessao.setDialogs(nullptr);
     sessao.setProgress(nullptr);
     return processo->TemErro() ? ErroProcesso : Ok;
+}
+
+int run(Contexto& ctx) {
+    if (ctx.argumentos.isEmpty()) {
+        ctx.err << QStringLiteral("Uso: nRuk run CLASSE --empresa N [--estab N] [--param ALIAS=VALOR]...\n");
+        return ErroUso;
+    }
+    return executarProcesso(ctx, ctx.argumentos.first(), ctx.parser.values(QStringLiteral("param")));
+}
+
+int jobs(Contexto& ctx) {
+    for (const JobCadastro& j : JobsCadastrados(ctx.conexao()))
+        ctx.out << QStringLiteral("%1\t%2\t%3\t%4\n").arg(j.nome, j.classe, j.agenda.isEmpty() ? QStringLiteral("-") : j.agenda, j.descricao);
+    return Ok;
+}
+
+int runJob(Contexto& ctx) {
+    if (ctx.argumentos.size() != 1) {
+        ctx.err << QStringLiteral("Uso: nRuk run-job NOME --empresa N [--estab N] [--param ALIAS=VALOR]...\n");
+        return ErroUso;
+    }
+    const std::optional<JobCadastro> job = JobCadastrado(ctx.conexao(), ctx.argumentos.first());
+    if (!job) {
+        ctx.err << QStringLiteral("Job não cadastrado: %1\n").arg(ctx.argumentos.first());
+        return ErroUso;
+    }
+    // The job's stored values first; what the command line says wins.
+    return executarProcesso(ctx, job->classe, job->parametros() + ctx.parser.values(QStringLiteral("param")));
 }
 
 int user(Contexto& ctx) {
@@ -335,6 +360,13 @@ void registrarComandosPadrao() {
     registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
                {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},
                demo});
+    const QList<QCommandLineOption> opcoesRun = {
+        QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
+        QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."), QStringLiteral("ALIAS=VALOR"))};
+    registrar({QStringLiteral("jobs"), QStringLiteral("lista os jobs cadastrados"), {}, jobs});
+    registrar({QStringLiteral("run-job"), QStringLiteral("NOME --empresa N [--estab N] [--param ALIAS=VALOR]...: executa um job cadastrado"),
+               opcoesRun, runJob});
     registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
                {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
                user});
