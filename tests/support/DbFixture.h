@@ -19,10 +19,7 @@ protected:
     void TearDown() override;
 
     // The schema converted before each test; the global one unless a test says otherwise.
-    virtual const Schema& esquema() {
-        m_global = Schema::global();
-        return m_global;
-    }
+    virtual const Schema& esquema() { return Schema::global(); }
 
     Connection& db() { return *m_conn; }
     const QString& url() const { return m_url; }
@@ -31,7 +28,6 @@ protected:
     int contar(const QString& tabela, const QString& condicao = {});
 
 private:
-    Schema m_global;
     QTemporaryDir m_dir;
     QString m_url;
     QString m_schemaPg;

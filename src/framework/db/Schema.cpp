@@ -102,6 +102,10 @@ std::vector<const Schema*>& partes() {
     static std::vector<const Schema*> p;
     return p;
 }
+bool& globalEmDia() {
+    static bool emDia = false;
+    return emDia;
+}
 }  // namespace
 
 void Schema::incorporar(const Schema& outra) {
@@ -128,21 +132,27 @@ void Schema::incorporar(const Schema& outra) {
         gerador(g);
 }
 
-Schema Schema::global() {
-    Schema s;
-    for (const Schema* p : partes())
-        s.incorporar(*p);
+const Schema& Schema::global() {
+    static Schema s;
+    if (!globalEmDia()) {
+        s = Schema();
+        for (const Schema* p : partes())
+            s.incorporar(*p);
+        globalEmDia() = true;
+    }
     return s;
 }
 
 SchemaRegistrar::SchemaRegistrar(const std::function<void(Schema&)>& declare) {
     declare(m_parte);
     partes().push_back(&m_parte);
+    globalEmDia() = false;
 }
 
 SchemaRegistrar::~SchemaRegistrar() {
     auto& p = partes();
     p.erase(std::remove(p.begin(), p.end(), &m_parte), p.end());
+    globalEmDia() = false;
 }
 
 // The framework's own tables: the schema version and, on SQLite, the generators.

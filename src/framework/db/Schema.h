@@ -73,8 +73,8 @@ public:
     // Merges `outra` into this one: new tables whole, new columns, indexes and keys of known tables.
     void incorporar(const Schema& outra);
 
-    // Every registered part, merged in registration order.
-    static Schema global();
+    // Every registered part, merged in registration order (rebuilt when a library adds or removes one).
+    static const Schema& global();
 
 private:
     std::vector<TabelaDef> m_tabelas;
