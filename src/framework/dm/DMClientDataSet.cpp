@@ -316,8 +316,13 @@ void TnDMClientDataSet::novoRegistro() {
             TnField& f = m_cds->Fields(i);
             if (f.FieldKind() != TnFieldKind::Data)
                 continue;
-            if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
+            if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull()) {
+                // A field closed by its expressions still takes its default.
+                const bool somenteLeitura = f.ReadOnly();
+                f.SetReadOnly(false);
                 f.SetAsVariant(d->valorPadrao);
+                f.SetReadOnly(somenteLeitura);
+            }
         }
     }
     // A detail's new row takes its master's key.
