@@ -25,10 +25,7 @@ int grupoDaClassificacao(const QString& classificacao) {
 QVariantList mascaras(const QString& tabela, int empresa) {
     if (!existe(tabela))
         return {};
-    QStringList colunas;
-    for (int i = 1; i <= 9; ++i)
-        colunas << QStringLiteral("MASCGRUPO%1").arg(i);
-    const QVariant v = conexao().PegarValorCampo(tabela, colunas.join(QStringLiteral(", ")),
+    const QVariant v = conexao().PegarValorCampo(tabela, QStringLiteral("MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9"),
                                                  QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
                                                  {{QStringLiteral("pCodigoEmpresa"), empresa}});
     return v.toList();
@@ -193,8 +190,7 @@ void TnRukFieldExpressions::CarregarValorConfiguracao(qint64 bem) {
     if (!existe(QStringLiteral("RUKCFGDACON")))
         return;
     const auto ds = conexao().ExecutarSQL(
-        QStringLiteral("SELECT P.SEQ, P.VALOROPERACAO, P.BASECALCULO FROM RUKCFGDACON P WHERE P.CODIGOBEM = :pCodigoBem and "
-                       "P.SEQ = (SELECT MAX(CF.SEQ) FROM RUKCFGDACON CF WHERE CF.CODIGOBEM = P.CODIGOBEM) "),
+        QStringLiteral("SELECT P.SEQ, P.VALOROPERACAO, P.BASECALCULO FROM RUKCFGDACON P WHERE P.CODIGOBEM = :pCodigoBem and P.SEQ = (SELECT MAX(CF.SEQ) FROM RUKCFGDACON CF WHERE CF.CODIGOBEM = P.CODIGOBEM) "),
         {{QStringLiteral("pCodigoBem"), bem}});
     if (ds->IsEmpty())
         return;
