@@ -58,10 +58,16 @@ protected:
              {QStringLiteral("ilf"), localFisico ? QVariant(QDate(2024, 1, 1)) : QVariant()}});
     }
     void registrarEmpresa(const QString& tabela, int empresa) {
-        const QString chave = tabela == QLatin1String("PERIODOAPURADORUK") ? QStringLiteral("DATAINICIAL") : QStringLiteral("CODIGOPATRIMONIOOBJ");
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, %2) VALUES (:e, :k)").arg(tabela, chave),
-                               {{QStringLiteral("e"), empresa},
-                                {QStringLiteral("k"), chave == QLatin1String("DATAINICIAL") ? QVariant(QDate(2024, 1, 1)) : QVariant(1)}});
+        if (tabela == QLatin1String("PERIODOAPURADORUK")) {
+            // A computed month of the older model, as its computation records it.
+            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
+                                                  "DATAHORAUSUARIO) VALUES (:e, :i, :f, 1, :h)"),
+                                   {{QStringLiteral("e"), empresa}, {QStringLiteral("i"), QDate(2024, 1, 1)},
+                                    {QStringLiteral("f"), QDate(2024, 1, 31)}, {QStringLiteral("h"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
+            return;
+        }
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ) VALUES (:e, 1)").arg(tabela),
+                               {{QStringLiteral("e"), empresa}});
     }
     // A new row filled as a person would: fiscal year 2024, groups off, posting per account.
     static void preencherNovo(TnClientDataSet& ds) {
