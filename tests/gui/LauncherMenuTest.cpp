@@ -8,6 +8,11 @@
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
 #include "support/DbFixture.h"
+#include "gui/cadastro/TelaModulo.h"
+#include "suite/Demo.h"
+
+#include <QDir>
+#include <QTemporaryDir>
 
 #include <QAction>
 #include <QApplication>
@@ -154,6 +159,37 @@ TEST(LauncherStatusBar, ThirdPanelTakesTheFreeWidth) {
     EXPECT_EQ(TnRukSMenu::LarguraTerceiroPainel(600, {100, 80}), 418);
     EXPECT_EQ(TnRukSMenu::LarguraTerceiroPainel(600, {100, 80, 50}), 368);  // panels after the third count too
     EXPECT_EQ(TnRukSMenu::LarguraTerceiroPainel(100, {100, 80}), 0);
+}
+
+// Pictures of the main menu on the demonstration company and of the configuration screen.
+TEST_F(LauncherMenu, PicturesOfTheMenuAndTheConfigurationScreen) {
+    CarregarEmpresaDemo(db());
+    configurar(1, QStringLiteral("1"), QStringLiteral("1"), QStringLiteral("1"));
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEstab"), QStringLiteral("1"));
+    QTemporaryDir fotos;
+    const auto salvar = [&fotos](QWidget& w, const QString& nome) {
+        w.resize(1100, 640);
+        const QPixmap p = w.grab();
+        EXPECT_FALSE(p.isNull());
+        EXPECT_TRUE(p.save(fotos.filePath(nome + QStringLiteral(".png"))));
+        const QFontMetrics fm(w.font());
+        EXPECT_TRUE(fm.inFont(u'ç'));
+        EXPECT_TRUE(fm.inFont(u'ã'));
+        const QString pasta = qEnvironmentVariable("RUK_SALVAR_TELAS");  // refreshes the pictures in docs/
+        if (!pasta.isEmpty())
+            p.save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
+    };
+    MenuDeTeste menu;
+    menu.construirMenu({Modulo::Patrimonio});
+    menu.atualizarStatus();
+    salvar(menu, QStringLiteral("main-window"));
+    std::unique_ptr<TnDM> cfg(CriarDMNovo(QStringLiteral("TnRukDMCfgEmpresaRuk")));
+    ASSERT_NE(cfg, nullptr);
+    std::unique_ptr<QWidget> tela(CriarTelaModulo(cfg.get(), nullptr));
+    ASSERT_NE(tela, nullptr);
+    salvar(*tela, QStringLiteral("company-configuration"));
+    tela.reset();
 }
 
 }  // namespace
