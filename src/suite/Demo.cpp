@@ -1,6 +1,7 @@
 #include "suite/Demo.h"
 
 #include "core/Sessao.h"
+#include "registry/Registry.h"
 #include "db/Connection.h"
 #include "suite/nLuxDMCentroCusto.h"
 #include "suite/nLuxDMCfgPlanoEspec.h"
@@ -49,6 +50,36 @@ void gravar(TnDMClientDataSet& dm, const Valores& v) {
     for (const auto& [campo, valor] : v)
         ds.FieldByName(campo).SetAsVariant(valor);
     ds.Post();
+}
+
+// A register of a plug-in, by class name; nothing when its library is not loaded. A row whose
+// `identidade` fields match an existing one is skipped (keys that the register draws itself).
+void carregarPorNome(const QString& classe, const std::vector<Valores>& linhas, const QStringList& identidade) {
+    if (!nClasseRegistrada(classe))
+        return;
+    std::unique_ptr<TnDM> modulo(CriarDMNovo(classe));
+    auto* dm = qobject_cast<TnDMClientDataSet*>(modulo.get());
+    if (!dm)
+        return;
+    dm->SetImportacao(true);
+    dm->Abrir();
+    TnClientDataSet& ds = dm->nClientDataSet();
+    for (const Valores& v : linhas) {
+        QVariantList chave;
+        for (const QString& c : identidade)
+            for (const auto& [campo, valor] : v)
+                if (campo.compare(c, Qt::CaseInsensitive) == 0)
+                    chave << valor;
+        if (!identidade.isEmpty() && !ds.IsEmpty() && ds.Locate(identidade.join(u';'), chave))
+            continue;
+        ds.Append();
+        for (const auto& [campo, valor] : v) {
+            TnField& f = ds.FieldByName(campo);
+            if (!(f.ReadOnly() && f.AsVariant() == valor))  // the register may have filled it already
+                f.SetAsVariant(valor);
+        }
+        ds.Post();
+    }
 }
 
 template <class T>
@@ -101,6 +132,54 @@ int codigoEmpresaDemo(Connection& conn) {
     if (!existente.isNull())
         return existente.toInt();
     return int(conn.PegarProximoCodigo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), {}));
+}
+
+// The module's own settings and charts of the company, when their libraries are loaded.
+void carregarEstrutura(int e, const QDate& inicio, const QDate& fim) {
+    const QString E = QStringLiteral("CODIGOEMPRESA");
+    Sessao& s = Sessao::atual();
+    const QString anterior = s.ExternalVar(QStringLiteral("gCodigoEmpresa"));
+    s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), QString::number(e));
+    struct Volta {
+        Sessao& s;
+        QString v;
+        ~Volta() { s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), v); }
+    } volta{s, anterior};
+    const QString sim = QStringLiteral("1"), nao = QStringLiteral("0");
+    carregarPorNome(QStringLiteral("TnRukDMCfgEmpresaRuk"),
+                    {{{E, e}, {QStringLiteral("DATAINICIALEXERC"), inicio}, {QStringLiteral("DATAFINALEXERC"), fim},
+                      {QStringLiteral("USANUMERACAOAUTO"), sim}, {QStringLiteral("USACONTROLECHAPEIRA"), nao},
+                      {QStringLiteral("USACONTROLEGARANTIA"), nao}, {QStringLiteral("USACONTROLEGRUPO"), sim},
+                      {QStringLiteral("DEPRECIACAORETROATIVA"), nao}, {QStringLiteral("UTILCENTROCUSTO"), sim},
+                      {QStringLiteral("INICIOUTILCENTROCUSTO"), inicio}, {QStringLiteral("UTILIZARATEIOGERENCIAL"), nao},
+                      {QStringLiteral("UTILLOCALFISICO"), sim}, {QStringLiteral("INICIOUTILLOCALFISICO"), inicio},
+                      {QStringLiteral("TIPOCONTABILIZACAO"), 1}, {QStringLiteral("TIPOCONTABILIZACAODACON"), 2},
+                      {QStringLiteral("CONTROLEENCARGO"), sim}, {QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), nao}}},
+                    {E});
+    const auto mascaras = [&](const QString& mascara) {
+        Valores v{{E, e}};
+        for (int n = 1; n <= 9; ++n)
+            v.emplace_back(QStringLiteral("MASCGRUPO%1").arg(n), mascara);
+        return std::vector<Valores>{v};
+    };
+    carregarPorNome(QStringLiteral("TnRukDMCfgLocalFisico"), mascaras(QStringLiteral("9.99.999")), {E});
+    const auto local = [&](const char* classif, const char* descr, bool sintetico) {
+        return Valores{{E, e}, {QStringLiteral("TIPOLOCALFISICO"), sintetico ? 1 : 2},
+                       {QStringLiteral("CLASSIFLOCALFISICO"), QString::fromUtf8(classif)},
+                       {QStringLiteral("DESCRLOCALFISICO"), QString::fromUtf8(descr)}};
+    };
+    carregarPorNome(QStringLiteral("TnRukDMLocalFisico"),
+                    {local("1", "Matriz", true), local("1.01", "Administração", true), local("1.01.001", "Sala da Diretoria", false),
+                     local("1.01.002", "Almoxarifado", false), local("1.02", "Fábrica", true), local("1.02.001", "Linha de Montagem", false)},
+                    {E, QStringLiteral("CLASSIFLOCALFISICO")});
+    carregarPorNome(QStringLiteral("TnRukDMRukCfgGrupo"), mascaras(QStringLiteral("9.99")), {E});
+    const auto grupo = [&](const char* classif, const char* descr, bool sintetico) {
+        return Valores{{E, e}, {QStringLiteral("TIPO"), sintetico ? 1 : 2}, {QStringLiteral("CLASSIFICACAO"), QString::fromUtf8(classif)},
+                       {QStringLiteral("DESCRICAO"), QString::fromUtf8(descr)}};
+    };
+    carregarPorNome(QStringLiteral("TnRukDMRukGrupo"),
+                    {grupo("1", "Bens de Uso", true), grupo("1.01", "Informática", false), grupo("1.02", "Mobiliário", false)},
+                    {E, QStringLiteral("CLASSIFICACAO")});
 }
 
 }  // namespace
@@ -198,5 +277,6 @@ void CarregarEmpresaDemo(Connection& conn) {
     };
     carregar<TnOrqDMModeloDocumento>({modelo("01", "Nota Fiscal"), modelo("55", "Nota Fiscal Eletrônica"),
                                       modelo("65", "Nota Fiscal de Consumidor Eletrônica")});
+    carregarEstrutura(e, inicio, fim);
     tx.commit();
 }
