@@ -105,15 +105,11 @@ QString TnRukDMLocalFisico::GetMask(int grupo) { return MascaraGrupo(GetMascGrup
 void TnRukDMLocalFisico::ClassifContaDoKeyUp(TnTeclaSolta& tecla) {
     if (FClassifOnKeyUp)
         FClassifOnKeyUp(tecla);
-    if (!TeclaClassificacao(tecla.tecla))
-        return;
-    tecla.texto = ControlarDigitoClassificacao(tecla.tecla, tecla.texto, GetMask(GrupoClassificacao(tecla.texto)));
-    tecla.cursorNoFim = true;
+    AplicarTeclaClassificacao(tecla, GetMascGrupos());
 }
 
 void TnRukDMLocalFisico::nClientDataSetCLASSIFLOCALFISICOSetText(TnField& campo, const QString& texto) {
-    const QString mascara = GetMask(GrupoClassificacao(texto));
-    campo.SetAsVariant(mascara.isEmpty() ? texto : FormatarClassificacao(mascara, texto));
+    campo.SetAsVariant(TextoClassificacao(texto, GetMascGrupos()));
 }
 
 void TnRukDMLocalFisico::DepoisConfigurar(TnFrmVisual* form) {

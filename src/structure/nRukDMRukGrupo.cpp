@@ -87,15 +87,11 @@ QString TnRukDMRukGrupo::GetMask(int grupo) { return MascaraGrupo(GetMascGrupos(
 void TnRukDMRukGrupo::ClassifContaDoKeyUp(TnTeclaSolta& tecla) {
     if (FClassifOnKeyUp)
         FClassifOnKeyUp(tecla);
-    if (!TeclaClassificacao(tecla.tecla))
-        return;
-    tecla.texto = ControlarDigitoClassificacao(tecla.tecla, tecla.texto, GetMask(GrupoClassificacao(tecla.texto)));
-    tecla.cursorNoFim = true;
+    AplicarTeclaClassificacao(tecla, GetMascGrupos());
 }
 
 void TnRukDMRukGrupo::nClientDataSetCLASSIFICACAOSetText(TnField& campo, const QString& texto) {
-    const QString mascara = GetMask(GrupoClassificacao(texto));
-    campo.SetAsVariant(mascara.isEmpty() ? texto : FormatarClassificacao(mascara, texto));
+    campo.SetAsVariant(TextoClassificacao(texto, GetMascGrupos()));
 }
 
 void TnRukDMRukGrupo::DepoisConfigurar(TnFrmVisual* form) {

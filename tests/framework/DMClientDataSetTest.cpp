@@ -5,7 +5,7 @@
 #include "dm/DMClientDataSet.h"
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
-#include "support/DbFixture.h"
+#include "support/SessaoFixture.h"
 
 namespace {
 
@@ -112,23 +112,16 @@ const nClassRegistrar<TnTesteDMBem> regBem("TnTesteDMBem");
 const nClassRegistrar<TnTesteDCBem> regConsulta("TnTesteDCBem");
 const nClassRegistrar<TnTesteDMBemConta> regConta("TnTesteDMBemConta");
 
-class DMClientDataSetTest : public DbTest {
+class DMClientDataSetTest : public DbSessaoTest {
 protected:
     const Schema& esquema() override {
         static const Schema s = esquemaBens();
         return s;
     }
-    void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-    }
     void TearDown() override {
         DestruirDMDefinitivo(QStringLiteral("TnTesteDCBem"));
         DestruirDM(QStringLiteral("TnTesteDCBem"), QStringLiteral("Lookup"));
-        Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        DbSessaoTest::TearDown();
     }
     void novoBem(TnTesteDMBem& dm, const QString& descricao) {
         TnClientDataSet& ds = dm.nClientDataSet();
@@ -138,7 +131,6 @@ protected:
         dm.CampoSair(QStringLiteral("NUMEROBEM"));
         ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(descricao);
     }
-    DialogosRoteirizados dialogos;  // no answer queued: any question fails the test
 };
 
 TEST_F(DMClientDataSetTest, InsertWalksEventsChecksAndWritesTheRowOnLine) {

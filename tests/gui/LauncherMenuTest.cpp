@@ -7,7 +7,8 @@
 #include "menu/Action.h"
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
-#include "support/DbFixture.h"
+#include "support/Fotos.h"
+#include "support/SessaoFixture.h"
 #include "gui/cadastro/TelaModulo.h"
 #include "suite/Demo.h"
 
@@ -43,20 +44,16 @@ struct Flags {
 };
 void PrintTo(const Flags& f, std::ostream* os) { *os << f.nome; }
 
-class LauncherMenu : public DbTest {
+class LauncherMenu : public DbSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
+        DbSessaoTest::SetUp();
         Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
         ControleRuk().Limpar();
     }
     void TearDown() override {
         ControleRuk().Limpar();
-        Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        DbSessaoTest::TearDown();
     }
     void configurar(int empresa, const QString& cc, const QString& lf, const QString& grupo) {
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = :e"), {{QStringLiteral("e"), empresa}});
@@ -69,7 +66,6 @@ protected:
         QAction* a = m.acao(QStringLiteral("act") + classe);
         return a && a->isEnabled();
     }
-    DialogosRoteirizados dialogos;
 };
 
 class LauncherFlags : public LauncherMenu, public ::testing::WithParamInterface<Flags> {};
@@ -168,18 +164,7 @@ TEST_F(LauncherMenu, PicturesOfTheMenuAndTheConfigurationScreen) {
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEstab"), QStringLiteral("1"));
     QTemporaryDir fotos;
-    const auto salvar = [&fotos](QWidget& w, const QString& nome) {
-        w.resize(1100, 640);
-        const QPixmap p = w.grab();
-        EXPECT_FALSE(p.isNull());
-        EXPECT_TRUE(p.save(fotos.filePath(nome + QStringLiteral(".png"))));
-        const QFontMetrics fm(w.font());
-        EXPECT_TRUE(fm.inFont(u'ç'));
-        EXPECT_TRUE(fm.inFont(u'ã'));
-        const QString pasta = qEnvironmentVariable("RUK_SALVAR_TELAS");  // refreshes the pictures in docs/
-        if (!pasta.isEmpty())
-            p.save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
-    };
+    const auto salvar = [&fotos](QWidget& w, const QString& nome) { SalvarFoto(w, QDir(fotos.path()), nome, {1100, 640}); };
     MenuDeTeste menu;
     menu.construirMenu({Modulo::Patrimonio});
     menu.atualizarStatus();

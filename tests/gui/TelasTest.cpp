@@ -9,6 +9,7 @@
 #include "gui/grid/GradeDados.h"
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
+#include "support/Fotos.h"
 #include "support/BemExemplo.h"
 #include "support/DbFixture.h"
 
@@ -69,18 +70,7 @@ protected:
         DbTest::TearDown();
     }
     // Saves the picture of the screen beside the test's files and checks that accented text renders.
-    void foto(QWidget& w, const QString& nome) {
-        w.resize(1000, 640);
-        const QPixmap p = w.grab();
-        EXPECT_FALSE(p.isNull());
-        EXPECT_TRUE(p.save(m_fotos.filePath(nome + QStringLiteral(".png"))));
-        const QFontMetrics fm(w.font());
-        EXPECT_TRUE(fm.inFont(u'ç'));
-        EXPECT_TRUE(fm.inFont(u'ã'));
-        const QString pasta = qEnvironmentVariable("RUK_SALVAR_TELAS");  // refreshes the pictures in docs/
-        if (!pasta.isEmpty())
-            p.save(QDir(pasta).filePath(nome + QStringLiteral(".png")));
-    }
+    void foto(QWidget& w, const QString& nome) { SalvarFoto(w, QDir(m_fotos.path()), nome); }
     void inserirBem(int numero, const QString& descricao, double valor, int situacao) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EXBEM (CODIGOEMPRESA, CODIGOBEM, NUMEROBEM, DESCRICAO, VALOR, TIPO, SITUACAO) "
                                               "VALUES (1, :pCodigo, :pNumero, :pDescricao, :pValor, 1, :pSituacao)"),

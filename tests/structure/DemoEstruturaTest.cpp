@@ -3,22 +3,19 @@
 #include "base/ConfiguracaoRuk.h"
 #include "core/Sessao.h"
 #include "suite/Demo.h"
-#include "support/DbFixture.h"
+#include "support/SessaoFixture.h"
 
 namespace {
 
-class DemoEstrutura : public DbTest {
+class DemoEstrutura : public DbSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
+        DbSessaoTest::SetUp();
         ControleRuk().Limpar();
     }
     void TearDown() override {
         ControleRuk().Limpar();
-        Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        DbSessaoTest::TearDown();
     }
 };
 

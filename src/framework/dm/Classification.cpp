@@ -207,3 +207,15 @@ ProblemaMascara VerificarMascaraGrupo(const QString& mascara) {
         return ProblemaMascara::Formato;
     return ProblemaMascara::Nenhum;
 }
+
+void AplicarTeclaClassificacao(TnTeclaSolta& tecla, const QVariant& mascaras) {
+    if (!TeclaClassificacao(tecla.tecla))
+        return;
+    tecla.texto = ControlarDigitoClassificacao(tecla.tecla, tecla.texto, MascaraGrupo(mascaras, GrupoClassificacao(tecla.texto)));
+    tecla.cursorNoFim = true;
+}
+
+QString TextoClassificacao(const QString& texto, const QVariant& mascaras) {
+    const QString mascara = MascaraGrupo(mascaras, GrupoClassificacao(texto));
+    return mascara.isEmpty() ? texto : FormatarClassificacao(mascara, texto);
+}

@@ -1,4 +1,5 @@
 #pragma once
+#include "forms/FormModels.h"
 // The classification checker of the charts kept like a chart of accounts (locations, groups): dotted
 // classifications whose rows are titles (synthetic) or leaves (analytic). It reads a chart once per
 // foreign key (the company, as a rule) with a bound query and keeps it cached; the register tells it
@@ -114,6 +115,11 @@ QString MascaraGrupo(const QVariant& mascaras, int grupo);
 // The keys of a classification edit that reshape its text: digits of the main row and of the keypad,
 // the keypad's decimal key, comma, full stop and the Brazilian keypad separator.
 bool TeclaClassificacao(int tecla);
+// A released key on a classification edit: a reshaping key gives the edit the text shaped by the mask
+// of the text's group (from `mascaras`, the cached nine) and puts the caret at the end.
+void AplicarTeclaClassificacao(TnTeclaSolta& tecla, const QVariant& mascaras);
+// The text a classification field stores: shaped by its group's mask when the group has one.
+QString TextoClassificacao(const QString& texto, const QVariant& mascaras);
 
 enum class ProblemaMascara { Nenhum, PrimeirosCaracteres, Formato };
 // A group mask begins with "9." (the group digit) and passes ValidarMascaraPlanoContas.
