@@ -1,0 +1,512 @@
+#include "assets/nRukDMRUKBEM.h"
+
+#include "assets/RukAcoes.h"
+#include "base/ConfiguracaoRuk.h"
+#include "base/ControleContabilizacaoRuk.h"
+#include "base/ControleUsuario.h"
+#include "base/RukServicos.h"
+#include "core/Dialogs.h"
+#include "data/EnField.h"
+#include "db/Connection.h"
+#include "db/SQLDataSet.h"
+#include "registry/Registry.h"
+
+namespace {
+
+const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),      QStringLiteral("ADICAO"),         QStringLiteral("VALOR"),
+                                   QStringLiteral("DATAAQUISICAO"),  QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATAINCORPORACAO"),
+                                   QStringLiteral("QUANTIDADE")};
+
+// Rules write fields the person may not type into.
+void gravar(TnField& f, const QVariant& v) {
+    const bool ro = f.ReadOnly();
+    f.SetReadOnly(false);
+    try {
+        f.SetAsVariant(v);
+    } catch (...) {
+        f.SetReadOnly(ro);
+        throw;
+    }
+    f.SetReadOnly(ro);
+}
+
+QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+}  // namespace
+
+TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
+    TnFormDefinicao& d = Definicao();
+    d.sql = QStringLiteral("Select CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DATAINCORPORACAO, QUANTIDADE, "
+                           "VALOR, CODIGOGRUPO, CHAVELCTOFISENT, NUMEROCHAPEIRA, DATAGARANTIA, TIPOLANCAMENTOCONTABIL, DESCRISAO, "
+                           "SITUACAO, DATASITUACAO, BEMAGLUTINADO, DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA from RUKBEM ORDER BY CODIGOBEM");
+    d.caption = QStringLiteral("Cadastro Bem");
+    d.cadCons = QStringLiteral("nRukDCRUKBEM");
+    d.verificaSelecao = QStringLiteral("CodigoEmpresa");
+    d.pacote = QStringLiteral("Pb");
+    d.ordem = QStringLiteral("CODIGOBEM");
+    d.podeAlterarChave = false;
+    d.onLine = true;
+    d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nRuk"), 232, 3, false},
+               {QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nKol"), 232, 3, true}};
+    const QString pagina = QStringLiteral("Bem");
+    auto def = [&](const char* nome, const char* dic = nullptr) -> TnDefinicao& {
+        TnDefinicao& c = d.campo(QString::fromLatin1(nome), dic ? QString::fromLatin1(dic) : QString());
+        c.pagina = pagina;
+        return c;
+    };
+    TnDefinicao& codigo = def("CODIGOBEM", "CODIGOBEM");
+    codigo.tipo = TnDefinicao::TipoDado::LargeInt;
+    codigo.label = QStringLiteral("Chave do Lançamento");
+    codigo.requerido = true;
+    codigo.gerador = QStringLiteral("GEN_CODIGOBEM");
+    codigo.lookup = {};
+    def("CODIGOEMPRESA", "CODIGOEMPRESA").requerido = true;
+    TnDefinicao& numero = def("NUMEROBEM");
+    numero.label = QStringLiteral("Número Bem");
+    numero.requerido = true;
+    TnDefinicao& adicao = def("ADICAO");
+    adicao.label = QStringLiteral("Adição");
+    adicao.requerido = true;
+    TnDefinicao& aquisicao = def("DATAAQUISICAO", "DICDATA");
+    aquisicao.label = QStringLiteral("Data Aquisição");
+    aquisicao.requerido = true;
+    TnDefinicao& tipo = def("TIPOPATRIMONIO");
+    tipo.label = QStringLiteral("Tipo");
+    tipo.controle = TnDefinicao::Controle::Combo;
+    tipo.nomesValores = QStringLiteral("Aquisição=1;Reavaliação=2;Incorporação=3");
+    tipo.hint = QStringLiteral("Informe a forma como foi adquirido esse item.");
+    tipo.naoImportar = true;
+    tipo.valorPadrao = 1;
+    TnDefinicao& incorporacao = def("DATAINCORPORACAO", "DICDATA");
+    incorporacao.label = QStringLiteral("Data da Incorporação");
+    incorporacao.requerido = true;
+    TnDefinicao& quantidade = def("QUANTIDADE");
+    quantidade.label = QStringLiteral(" Quantidade");
+    quantidade.requerido = true;
+    quantidade.formatoExibicao = QStringLiteral("#0");
+    quantidade.formatoEdicao = QStringLiteral("#0");
+    TnDefinicao& valor = def("VALOR");
+    valor.label = QStringLiteral("Valor do Bem");
+    valor.requerido = true;
+    valor.digitos = 16;
+    valor.decimais = 2;
+    valor.formatoExibicao = QStringLiteral("###,###,###.00");
+    TnDefinicao& grupo = def("CODIGOGRUPO", "CODIGOGRUPO");
+    grupo.valorPadrao = {};
+    TnDefinicao& fis = def("CHAVELCTOFISENT");
+    fis.label = QStringLiteral("Número Lançamento");
+    fis.tipo = TnDefinicao::TipoDado::LargeInt;
+    fis.lookup.chaves = QStringLiteral("CODIGOEMPRESA;CHAVELCTOFISENT");
+    TnDefinicao& chapeira = def("NUMEROCHAPEIRA");
+    chapeira.label = QStringLiteral("Número da Chapeira");
+    chapeira.tamanho = 15;
+    def("DATAGARANTIA", "DICDATA").label = QStringLiteral("Data Garantia");
+    TnDefinicao& tipoLcto = def("TIPOLANCAMENTOCONTABIL");
+    tipoLcto.label = QStringLiteral("Tipo Contabilização");
+    tipoLcto.requerido = true;
+    tipoLcto.valorPadrao = 1;
+    tipoLcto.controle = TnDefinicao::Controle::Combo;
+    tipoLcto.nomesValores = QStringLiteral("Lançamento Normal=1;Lançamento Societário=2;Lançamento Fiscal=3;Lançamentos Societário/Fiscal=4");
+    TnDefinicao& descr = def("DESCRISAO");
+    descr.label = QStringLiteral("Descrição");
+    descr.requerido = true;
+    descr.tamanho = 300;
+    descr.controle = TnDefinicao::Controle::Memo;
+    TnDefinicao& situacao = def("SITUACAO");
+    situacao.label = QStringLiteral("Situação Bem");
+    situacao.valorPadrao = 0;
+    situacao.visivel = false;
+    situacao.controle = TnDefinicao::Controle::Combo;
+    situacao.nomesValores = QStringLiteral("Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;Depreciado Societario=5;"
+                                           "Totalmente Depreciado=6");
+    TnDefinicao& dataSituacao = def("DATASITUACAO", "DICDATA");
+    dataSituacao.label = QStringLiteral("Data da Situação");
+    dataSituacao.visivel = false;
+    TnDefinicao& aglutinado = def("BEMAGLUTINADO", "DICSIMNAO");
+    aglutinado.label = QStringLiteral("Bem Aglutinado");
+    aglutinado.requerido = true;
+    aglutinado.valorPadrao = QStringLiteral("0");
+    aglutinado.visivel = false;
+    aglutinado.hint = QStringLiteral("Informa se o bem é originário de aglutinação");
+    TnDefinicao& finalFiscal = def("DATAFINALDEPRFISCAL", "DICDATA");
+    finalFiscal.label = QStringLiteral("Data Final Depreciação Fiscal");
+    finalFiscal.visivel = false;
+    finalFiscal.hint = QStringLiteral("Data limite para cálculo de encargo fiscas, somente é preenchida quando chegar na mesma, usada para controle "
+                                      "se deve ou não trazer para apuração mensal");
+    TnDefinicao& finalSoc = def("DATAFINALDEPRSOCIETARIA", "DICDATA");
+    finalSoc.label = QStringLiteral("Data Final Depreciação Societária");
+    finalSoc.visivel = false;
+    finalSoc.hint = QStringLiteral("Data limite para cálculo de encargo societário, somente é preenchida quando chega na mesma, usada para "
+                                   "controle se deve ou não trazer para apuração mensal");
+
+    eventos.AfterInsert = [this](TnClientDataSet& ds) { nClientDataSetAfterInsert(ds); };
+    eventos.BeforePost = [this](TnClientDataSet& ds) { nClientDataSetBeforePost(ds); };
+    eventos.AfterPost = [this](TnClientDataSet& ds) { nClientDataSetAfterPost(ds); };
+    eventos.AfterCancel = [this](TnClientDataSet& ds) { nClientDataSetAfterCancel(ds); };
+    eventos.AfterScroll = [this](TnClientDataSet& ds) { nClientDataSetAfterScroll(ds); };
+    eventos.BeforeDelete = [this](TnClientDataSet& ds) { nClientDataSetBeforeDelete(ds); };
+    eventos.ProviderAfterUpdateRecord = [this](TnClientDataSet& ds, TnUpdateKind k) { nDataSetProviderAfterUpdateRecord(ds, k); };
+    SetDefIntEnter(QStringLiteral("NUMEROBEM"), [this](TnField& f) { nClientDataSetNUMEROBEMDefIntEnter(f); });
+    SetDefIntExit(QStringLiteral("NUMEROBEM"), [this](TnField& f) { nClientDataSetNUMEROBEMDefIntExit(f); });
+    SetDefIntExit(QStringLiteral("ADICAO"), [this](TnField& f) { nClientDataSetADICAODefIntExit(f); });
+    SetDefIntEnter(QStringLiteral("NUMEROCHAPEIRA"), [this](TnField& f) { nClientDataSetNUMEROCHAPEIRADefIntEnter(f); });
+    SetDefIntChange(QStringLiteral("TIPOPATRIMONIO"), [this](TnField& f) { nClientDataSetTIPOPATRIMONIODefIntChange(f); });
+}
+
+void TnRukDMRUKBEM::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    RukAcoes::Gerar(*this, actions, handler, modulos,
+                    {{12, {QStringLiteral("00 Cadastros\\Bem"), QStringLiteral("Cadastro Bem"), 3, 232, true, QStringLiteral("Shift+Ctrl+I")}},
+                     {4, {QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Cadastro Bem"), 0, -1, false, {}}}});
+}
+
+int TnRukDMRUKBEM::empresa() const {
+    TnField* f = nClientDataSet().Active() ? nClientDataSet().FindField(QStringLiteral("CODIGOEMPRESA")) : nullptr;
+    return f && !f->IsNull() ? f->AsInteger() : sessao().codigoEmpresa();
+}
+
+void TnRukDMRUKBEM::Refresh() {
+    TnDMClientDataSet::Refresh();
+    if (TemTela())
+        ControleRuk().Refresh();
+}
+
+void TnRukDMRUKBEM::DepoisConfigurar(TnFrmVisual* form) {
+    TnDMClientDataSet::DepoisConfigurar(form);
+    ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
+    ControleRuk().Refresh();
+    FCodigoBem = 0;
+}
+
+QString TnRukDMRUKBEM::DoDepoisCriarFiltro(const QString& filtro) {
+    const QDate aquisicao = campo(QStringLiteral("DATAAQUISICAO")).AsDate();
+    // The date goes in as the framework's safe literal: the filter is text the lookup runs.
+    return filtro + QStringLiteral(" and DATALCTOFIS = ") + Connection::ValorParaSQL(aquisicao);
+}
+
+// ---- numbering
+qint64 TnRukDMRUKBEM::PegarProximoNumeroBem() {
+    return conexao().PegarProximoCodigo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                        0, 1, {{QStringLiteral("pCodigoEmpresa"), empresa()}});
+}
+
+int TnRukDMRUKBEM::PegarNumeroDaAdicao() {
+    const QVariant maior = conexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(ADICAO)"),
+                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem"),
+                                                     {{QStringLiteral("pCodigoEmpresa"), empresa()},
+                                                      {QStringLiteral("pNumeroBem"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())}});
+    return maior.isNull() ? 0 : maior.toInt() + 1;
+}
+
+bool TnRukDMRUKBEM::EstaInserindoOuAlterando() { return nClientDataSet().IsEditing(); }
+
+void TnRukDMRUKBEM::VerificaADICAO() {
+    TnField& adicao = campo(QStringLiteral("ADICAO"));
+    if (adicao.IsNull() && EstaInserindoOuAlterando())
+        gravar(adicao, PegarNumeroDaAdicao());
+}
+
+bool TnRukDMRUKBEM::JaExisteAdicaoCadastrada() {
+    return conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                      QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem AND ADICAO = :pAdicao"),
+                                      {{QStringLiteral("pCodigoEmpresa"), empresa()},
+                                       {QStringLiteral("pNumeroBem"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
+                                       {QStringLiteral("pAdicao"), campo(QStringLiteral("ADICAO")).AsInteger()}});
+}
+
+bool TnRukDMRUKBEM::MudouNumeroBem() {
+    TnField& f = campo(QStringLiteral("NUMEROBEM"));
+    return nClientDataSet().State() != TnDataSetState::dsInsert && f.OldValue().toLongLong() != f.AsLargeInt();
+}
+
+bool TnRukDMRUKBEM::MudouValorAdicao() {
+    TnField& f = campo(QStringLiteral("ADICAO"));
+    return nClientDataSet().State() == TnDataSetState::dsInsert || f.OldValue() != f.AsVariant();
+}
+
+void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntEnter(TnField& f) {
+    if (EstaInserindoOuAlterando() && f.IsNull())
+        gravar(f, grande(PegarProximoNumeroBem()));
+}
+
+void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntExit(TnField& f) {
+    VerificaADICAO();
+    if (MudouNumeroBem() && campo(QStringLiteral("ADICAO")).OldValue().toInt() > 0) {
+        sessao().dialogs().nShowMessage(QStringLiteral("O Número do Bem só pode ser modificado na adição 0 (zero)."));
+        gravar(f, f.OldValue());
+    }
+}
+
+void TnRukDMRUKBEM::nClientDataSetADICAODefIntExit(TnField&) {
+    if (MudouValorAdicao() && JaExisteAdicaoCadastrada())
+        sessao().dialogs().nMessageDlg(QStringLiteral("Já existe um bem cadastrado com o mesmo número de Adição!"), TipoDialogo::Informacao,
+                                       {QStringLiteral("Ok")});
+}
+
+void TnRukDMRUKBEM::nClientDataSetNUMEROCHAPEIRADefIntEnter(TnField& f) {
+    if (IsSugerir(QStringLiteral("NUMEROCHAPEIRA")) && EstaInserindoOuAlterando() && !f.ReadOnly())
+        f.SetAsString(campo(QStringLiteral("NUMEROBEM")).AsString() + campo(QStringLiteral("ADICAO")).AsString());
+}
+
+void TnRukDMRUKBEM::nClientDataSetTIPOPATRIMONIODefIntChange(TnField&) {
+    // The state rule runs in ConfigurarCampo after every change.
+}
+
+void TnRukDMRUKBEM::nClientDataSetAfterInsert(TnClientDataSet&) {
+    if (Importacao())
+        return;
+    nClientDataSetNUMEROBEMDefIntEnter(campo(QStringLiteral("NUMEROBEM")));
+    if (sessao().nDMPersonalizacao().EhCloud())
+        VerificaADICAO();
+}
+
+void TnRukDMRUKBEM::ConfigurarAutoValor() { TnDMClientDataSet::ConfigurarAutoValor(); }
+
+// ---- field states
+QDate TnRukDMRUKBEM::DataVerificacao(qint64 codigoBem, const QDate& dataAquisicao) {
+    Connection& c = Sessao::atual().nDMConexao();
+    if (c.tableExists(QStringLiteral("RUKCFGBEM")) && c.tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("DATAINICIAL"))) {
+        const QVariant v = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MIN(DATAINICIAL)"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                             {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+        if (!v.isNull() && v.toDate().isValid())
+            return v.toDate();
+    }
+    return dataAquisicao;
+}
+
+QDate TnRukDMRUKBEM::DataParaVerificacaoDaContabilizacao() {
+    return DataVerificacao(campo(QStringLiteral("CODIGOBEM")).AsLargeInt(), campo(QStringLiteral("DATAAQUISICAO")).AsDate());
+}
+
+int TnRukDMRUKBEM::PegarCodigoEstabBem() { return sessao().codigoEstab(); }
+
+bool TnRukDMRUKBEM::camposMovimentoBloqueados() {
+    TnClientDataSet& ds = nClientDataSet();
+    if (ds.State() == TnDataSetState::dsInsert || ds.IsEmpty())
+        return false;
+    const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
+    TnField& aquisicao = campo(QStringLiteral("DATAAQUISICAO"));
+    if (TnRukServicos::PossuiMovimentoAposData(codigo, aquisicao.AsDate()) || TnRukServicos::BemAglutinado(codigo))
+        return true;
+    if (aquisicao.IsNull())
+        return false;
+    ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
+    return ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstabBem(), DataParaVerificacaoDaContabilizacao());
+}
+
+void TnRukDMRUKBEM::ConfigurarCampo(TnField& f) {
+    TnDMClientDataSet::ConfigurarCampo(f);
+    TnClientDataSet& ds = nClientDataSet();
+    if (f.Index() == 0) {
+        ControleRuk().SetCodigoEmpresa(empresa());
+        m_bloqueado = camposMovimentoBloqueados();
+    }
+    const QString nome = f.FieldName().toUpper();
+    const bool inserindo = ds.State() == TnDataSetState::dsInsert;
+    auto controle = [&](bool usa) {
+        f.SetReadOnly(f.ReadOnly() || !usa);
+        f.SetRequired(usa);
+    };
+    if (nome == QLatin1String("NUMEROCHAPEIRA"))
+        controle(ControleRuk().UsaControleChapeira());
+    else if (nome == QLatin1String("DATAGARANTIA"))
+        controle(ControleRuk().UsaControleGarantia());
+    else if (nome == QLatin1String("CODIGOGRUPO"))
+        controle(ControleRuk().UsaControleGrupo());
+    else if (nome == QLatin1String("CODIGOBEM"))
+        f.SetReadOnly(f.ReadOnly() || inserindo);
+    if (!inserindo && kCamposMovimento.contains(nome) && m_bloqueado)
+        f.SetReadOnly(true);
+    if (nome == QLatin1String("DATAINCORPORACAO")) {
+        const bool tipo3 = campo(QStringLiteral("TIPOPATRIMONIO")).AsInteger() == 3;
+        const bool numeroHabilitado = inserindo || !m_bloqueado;
+        f.SetReadOnly(!(tipo3 && numeroHabilitado));
+        // Types 1 and 2 take the acquisition date at the save.
+        f.SetRequired(tipo3);
+    }
+    // In import mode an empty number and addition are filled at the save.
+    if (Importacao() && (nome == QLatin1String("NUMEROBEM") || nome == QLatin1String("ADICAO")))
+        f.SetRequired(false);
+}
+
+// ---- validation
+void TnRukDMRUKBEM::ValidarChapeira() {
+    TnField& chapeira = campo(QStringLiteral("NUMEROCHAPEIRA"));
+    if (chapeira.AsString().trimmed().isEmpty())
+        return;
+    if (conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROCHAPEIRA = :pChapeira AND CODIGOBEM <> :pCodigoBem"),
+                                   {{QStringLiteral("pCodigoEmpresa"), empresa()},
+                                    {QStringLiteral("pChapeira"), chapeira.AsString()},
+                                    {QStringLiteral("pCodigoBem"), grande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}}))
+        throw EnField(&chapeira, QStringLiteral("Já existe um bem cadastrado com o número de chapeira informado!"));
+}
+
+void TnRukDMRUKBEM::VerificaPeriodoContabilizado() {
+    ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
+    if (Importacao())
+        return;
+    if (!ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstabBem(), campo(QStringLiteral("DATAAQUISICAO")).AsDate()))
+        return;
+    const int r = sessao().dialogs().nMessageDlg(
+        QStringLiteral("Já existem contabilizações em períodos posteriores a Data de Aquisição do Bem, confirma inclusão do mesmo?"),
+        TipoDialogo::Aviso, {QStringLiteral("Sim"), QStringLiteral("Não")});
+    if (r != 0)
+        throw nException(QStringLiteral("Cancelado pelo Usuário!"));
+}
+
+void TnRukDMRUKBEM::ValidarTrocaTipoLancamento() {
+    if (!conexao().tableExists(QStringLiteral("RUKCFGBEM")))
+        return;
+    auto q = conexao().ExecutarSQL(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN TIPODEPRECIACAO = 1 THEN 1 ELSE 0 END), 0) AS FISCAIS, "
+                                                  "COALESCE(SUM(CASE WHEN TIPODEPRECIACAO <> 1 THEN 1 ELSE 0 END), 0) AS SOCIETARIAS "
+                                                  "FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem"),
+                                   {{QStringLiteral("pCodigoBem"), grande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}});
+    const int fiscais = q->IsEmpty() ? 0 : q->Value(QStringLiteral("FISCAIS")).toInt();
+    const int societarias = q->IsEmpty() ? 0 : q->Value(QStringLiteral("SOCIETARIAS")).toInt();
+    TnField& tipo = campo(QStringLiteral("TIPOLANCAMENTOCONTABIL"));
+    const int novo = tipo.AsInteger();
+    if (fiscais > 0 && societarias > 0)
+        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais e societárias, corrija este "
+                                            "detalhe antes de alterar o tipo de contabilização."));
+    if (societarias > 0 && novo == 3)
+        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações societárias, corrija este detalhe "
+                                            "antes de alterar o tipo de contabilização."));
+    if (fiscais > 0 && novo == 2)
+        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais, corrija este detalhe antes "
+                                            "de alterar o tipo de contabilização."));
+}
+
+void TnRukDMRUKBEM::ValidarDado() {
+    TnClientDataSet& ds = nClientDataSet();
+    if (Importacao()) {
+        TnField& numero = campo(QStringLiteral("NUMEROBEM"));
+        if (numero.IsNull())
+            gravar(numero, grande(PegarProximoNumeroBem()));
+        VerificaADICAO();
+    }
+    const int tipoPatrimonio = campo(QStringLiteral("TIPOPATRIMONIO")).AsInteger();
+    if (tipoPatrimonio == 1 || tipoPatrimonio == 2)
+        gravar(campo(QStringLiteral("DATAINCORPORACAO")), campo(QStringLiteral("DATAAQUISICAO")).AsVariant());
+    TnDMClientDataSet::ValidarDado();
+    ValidarChapeira();
+    VerificaPeriodoContabilizado();
+    TnField& grupo = campo(QStringLiteral("CODIGOGRUPO"));
+    if (!grupo.IsNull()) {
+        // Read from the table behind the group lookup: current, and there while its query module is not.
+        const QVariant tipo = conexao().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("TIPO"), QStringLiteral("CODIGOGRUPO = :pCodigoGrupo"),
+                                                        {{QStringLiteral("pCodigoGrupo"), grupo.AsInteger()}});
+        if (!tipo.isNull() && tipo.toInt() == 1)
+            throw EnField(&grupo, QStringLiteral("Grupo inválido!\n\rO Grupo informado deve ser do tipo analítico!"));
+    }
+    if (!Importacao())
+        ControleUsuario().ValidarAcaoUsuarioRuk(ds, QStringLiteral("DATAAQUISICAO"));
+    TnField& valor = campo(QStringLiteral("VALOR"));
+    if (valor.AsFloat() <= 0)
+        throw EnField(&valor, QStringLiteral("Valor do item deve ser maior que zero."));
+    TnField& incorporacao = campo(QStringLiteral("DATAINCORPORACAO"));
+    if (incorporacao.AsDate() < campo(QStringLiteral("DATAAQUISICAO")).AsDate())
+        throw EnField(&incorporacao, QStringLiteral("A data da Incorporação não pode ser menor que a data da aquisição!"));
+    TnField& tipoLcto = campo(QStringLiteral("TIPOLANCAMENTOCONTABIL"));
+    if (ds.State() == TnDataSetState::dsEdit && tipoLcto.OldValue().toInt() != tipoLcto.AsInteger())
+        ValidarTrocaTipoLancamento();
+}
+
+// ---- save
+void TnRukDMRUKBEM::nClientDataSetBeforePost(TnClientDataSet& ds) {
+    m_eraInsercao = ds.State() == TnDataSetState::dsInsert;
+    m_numeroAntigo = campo(QStringLiteral("NUMEROBEM")).OldValue();
+    m_chaveFisAntiga = campo(QStringLiteral("CHAVELCTOFISENT")).OldValue();
+}
+
+void TnRukDMRUKBEM::CadastrarDocumentoFiscalPelaChave() {
+    Connection& c = conexao();
+    c.StartTransaction();
+    try {
+        TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(empresa(), campo(QStringLiteral("CODIGOBEM")).AsLargeInt(),
+                                                                         campo(QStringLiteral("CHAVELCTOFISENT")).AsLargeInt());
+        c.Commit();
+    } catch (const std::exception& e) {
+        c.RollBack();
+        if (ErroBanco(e) == 1)
+            return;  // the document is linked already
+        throw;
+    }
+}
+
+void TnRukDMRUKBEM::AtualizarNumeroBemAdicoes() {
+    Connection& c = conexao();
+    c.StartTransaction();
+    try {
+        const int n = c.ExecutarSQLDireto(
+            QStringLiteral("UPDATE RUKBEM SET NUMEROBEM = :pNovo WHERE CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pAntigo AND ADICAO <> 0"),
+            {{QStringLiteral("pNovo"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
+             {QStringLiteral("pCodigoEmpresa"), empresa()},
+             {QStringLiteral("pAntigo"), grande(m_numeroAntigo.toLongLong())}});
+        c.Commit();
+        if (n > 0) {
+            FCodigoBem = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
+            sessao().dialogs().nShowMessage(QStringLiteral("Número do Bem atualizado nas adições."));
+        }
+    } catch (const nException& e) {
+        c.RollBack();
+        throw nException(QStringLiteral("Erro ao atualizar o Número do Bem nas adições: ") + e.message());
+    }
+}
+
+void TnRukDMRUKBEM::nDataSetProviderAfterUpdateRecord(TnClientDataSet&, TnUpdateKind kind) {
+    if (kind == TnUpdateKind::ukDelete)
+        return;
+    const qint64 chave = campo(QStringLiteral("CHAVELCTOFISENT")).AsLargeInt();
+    const bool novaChave = kind == TnUpdateKind::ukInsert ? chave != 0 : (m_chaveFisAntiga.toLongLong() == 0 && chave != 0);
+    if (novaChave)
+        CadastrarDocumentoFiscalPelaChave();
+    if (kind == TnUpdateKind::ukModify && !m_eraInsercao && m_numeroAntigo.toLongLong() != campo(QStringLiteral("NUMEROBEM")).AsLargeInt())
+        AtualizarNumeroBemAdicoes();
+}
+
+void TnRukDMRUKBEM::nClientDataSetAfterPost(TnClientDataSet& ds) {
+    if (FCodigoBem != 0) {
+        const qint64 codigo = FCodigoBem;
+        FCodigoBem = 0;
+        AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
+        ds.Locate(QStringLiteral("CODIGOBEM"), {grande(codigo)});
+    }
+}
+
+void TnRukDMRUKBEM::nClientDataSetAfterCancel(TnClientDataSet&) {}
+
+void TnRukDMRUKBEM::nClientDataSetAfterScroll(TnClientDataSet&) {}
+
+// ---- deletion
+void TnRukDMRUKBEM::ValidarExclusao(qint64 codigoBem, int codigoEmpresa, const QDate& dataVerificacao) {
+    if (TnRukServicos::BemOriginadoAglutinacao(codigoBem))
+        throw nException(QStringLiteral("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo cancele a aglutinação"));
+    if (TnRukServicos::BemAglutinado(codigoBem))
+        throw nException(QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+    ControleContabilizacaoRuk().SetCodigoEmpresa(codigoEmpresa);
+    if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(Sessao::atual().codigoEstab(), dataVerificacao))
+        throw nException(QStringLiteral("Não é permitido excluir um bem quando o mesmo possúi valores contabilizados, primeiramente limpe as "
+                                        "contabilizações"));
+}
+
+void TnRukDMRUKBEM::nClientDataSetBeforeDelete(TnClientDataSet&) {
+    ValidarExclusao(campo(QStringLiteral("CODIGOBEM")).AsLargeInt(), empresa(), DataParaVerificacaoDaContabilizacao());
+}
+
+QJsonObject TnRukDMRUKBEM::PegarJsonConfigExtra() {
+    QJsonObject o = TnDMClientDataSet::PegarJsonConfigExtra();
+    ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
+    ControleRuk().SetCodigoEmpresa(empresa());
+    const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
+    const QDate verificacao = DataParaVerificacaoDaContabilizacao();
+    o.insert(QStringLiteral("PossuiMovimentoAposData"), TnRukServicos::PossuiMovimentoAposData(codigo, campo(QStringLiteral("DATAAQUISICAO")).AsDate()));
+    o.insert(QStringLiteral("BemAglutinado"), TnRukServicos::BemAglutinado(codigo));
+    o.insert(QStringLiteral("PossuiContabilizacaoAposData"),
+             verificacao.isValid() && ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstabBem(), verificacao));
+    o.insert(QStringLiteral("UtilizaControleChapeira"), ControleRuk().UsaControleChapeira());
+    o.insert(QStringLiteral("UtilizaControleDeGarantia"), ControleRuk().UsaControleGarantia());
+    o.insert(QStringLiteral("UtilizaControleGrupo"), ControleRuk().UsaControleGrupo());
+    return o;
+}
+
+static const nClassRegistrar<TnRukDMRUKBEM> reg("TnRukDMRUKBEM");

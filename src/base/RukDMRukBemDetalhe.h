@@ -1,0 +1,51 @@
+#pragma once
+// Base of the asset's detail registers (allocations, configurations, credit rules, documents): the
+// current asset handed over by the asset register, its company, and the running totals of what the
+// detail has allocated of the asset.
+#include "dm/DMClientDataSet.h"
+
+#include <QDate>
+
+class TnRukDMRukBemDetalhe : public TnDMClientDataSet {
+    Q_OBJECT
+public:
+    explicit TnRukDMRukBemDetalhe(QObject* owner = nullptr);
+
+    // Publishes the asset as the shared SQL parameter "CODIGOBEM", loads its data and (re)opens the
+    // detail on it.
+    void PrepararDetalhe(qint64 codigoBem);
+    // Reads the asset's data by key; the totals are the subclasses'.
+    virtual void CarregarInfoLancamentoBem();
+    void CarregarInfoLancamentoBemBanco();
+    // The detail is complete for the asset.
+    virtual bool PodeFecharCadastro() { return true; }
+    // The close question of the subclass; `podeFechar` comes in true.
+    virtual void onCloseQueryEvent(bool& podeFechar) { Q_UNUSED(podeFechar); }
+    // Closing is allowed when the detail is complete, or when the close question lets it close.
+    bool PodeFechar();
+
+    // A new row belongs to the current asset and its company.
+    void ConfigurarAutoValor() override;
+    void ValidarDado() override;
+
+    qint64 CodigoBem() const { return FCodigoBem; }
+    int CodigoEmpresa() const { return FCodigoEmpresa; }
+    qint64 NumeroBem() const { return FNumeroBem; }
+    int Adicao() const { return FAdicao; }
+    QDate DataAquisicao() const { return FDataAquisicao; }
+    int QuantidadeBem() const { return FQuantidadeBem; }
+    double ValorBem() const { return FValorBem; }
+    double ValorTotal() const { return FValorTotal; }
+    int QuantidadeTotal() const { return FQuantidadeTotal; }
+
+protected:
+    qint64 FCodigoBem = 0;
+    int FCodigoEmpresa = 0;
+    qint64 FNumeroBem = 0;
+    int FAdicao = 0;
+    QDate FDataAquisicao;
+    int FQuantidadeBem = 0;
+    double FValorBem = 0;
+    double FValorTotal = 0;
+    int FQuantidadeTotal = 0;
+};

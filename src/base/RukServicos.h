@@ -1,0 +1,114 @@
+#pragma once
+// Asset services of the base package: questions about an asset's history that the registers and
+// movements ask, the entry points of the charge and credit rebuilds, the fiscal-document link and
+// the row-insert objects of RUKBEM and RUKBEMCONTACONTABIL. Tables owned by later libraries that
+// are not in the database read as "no rows".
+#include <QDate>
+#include <QString>
+#include <QVariant>
+#include <functional>
+
+class TnDM;
+
+class TnRukServicos {
+public:
+    // A movement dated after `data` (an invalid date: any movement at all): a write-off of one of
+    // the asset's allocations (RUKBAIXABEMCONTACONTABIL.DATABAIXA), a transfer of one of them
+    // (RUKTRANSFBEMCONTACONTABIL.DATATRANSF), the asset's merge into another
+    // (RUKAGLUTINACAO.DATAAGLUTINACAO, the asset as source) or a deemed-cost change of one of its
+    // configurations (RUKREAVALIACAO.DATA through RUKCFGBEM).
+    static bool PossuiMovimentoAposData(qint64 codigoBem, const QDate& data);
+    // Raises when the asset does not exist or belongs to another company.
+    static void VerificaSeBemPertenceEmpresa(qint64 codigoBem, int codigoEmpresa);
+    // The asset was merged into another: situation 3, or a merge row naming it as source.
+    static bool BemAglutinado(qint64 codigoBem);
+    // The asset was made by a merge (RUKBEM.BEMAGLUTINADO = '1').
+    static bool BemOriginadoAglutinacao(qint64 codigoBem);
+    static bool NaoPossuiBensCadastrados(int codigoEmpresa);
+    // The shared instance of the asset register, open and on the asset; null when the register's
+    // library is not loaded. Showing it is the caller's (the screens').
+    static TnDM* AbrirDMRukBemParaCodigo(qint64 codigoBem);
+
+    // Rebuilds the asset's charges from the date, inside the caller's transaction. The charge
+    // calculation installs its implementation; until then the call does nothing.
+    using Regerador = std::function<void(qint64 codigoBem, const QDate& data)>;
+    static void RegerarEncargos(qint64 codigoBem, const QDate& data);
+    static void SetRegerarEncargos(Regerador r);
+};
+
+class TnRukServicosDACON {
+public:
+    // Regenerates the asset's PIS/COFINS credit instalments from the date, inside the caller's
+    // transaction; installed by the credit library like the charge rebuild.
+    static void RegerarCreditosDaconBem(qint64 codigoBem, const QDate& data);
+    static void SetRegerarCreditosDaconBem(TnRukServicos::Regerador r);
+};
+
+class TnRukServicosDocumentoFiscal {
+public:
+    // Links the document of the company's fiscal entry to the asset as its purchase document
+    // (TIPODOCUMENTO 0). The document is the suite's LCTODOCUMENTOFISCAL row of the entry's issuer,
+    // number and date, created from the entry when missing. A link that exists already raises the
+    // database's key violation (EDatabaseError::ChaveDuplicada); an unknown entry raises.
+    static void CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, qint64 codigoBem, qint64 chaveLctoFisEnt);
+};
+
+// Row-insert objects: one setter per column, then ExecSQL inserts the row on the session's
+// connection and gives its key (drawn from the generator when not set). A zero date or code is
+// stored as empty.
+class InsertRukBem {
+public:
+    InsertRukBem& SetCodigoBem(qint64 v) { return set("CODIGOBEM", v); }
+    InsertRukBem& SetCodigoEmpresa(int v) { return set("CODIGOEMPRESA", v); }
+    InsertRukBem& SetNumeroBem(qint64 v) { return set("NUMEROBEM", v); }
+    InsertRukBem& SetAdicao(int v) { m_adicao = v; return *this; }
+    InsertRukBem& SetDataAquisicao(const QDate& v) { return set("DATAAQUISICAO", v); }
+    InsertRukBem& SetTipoPatrimonio(int v) { return set("TIPOPATRIMONIO", v); }
+    InsertRukBem& SetDataIncorporacao(const QDate& v) { return set("DATAINCORPORACAO", v); }
+    InsertRukBem& SetQuantidade(double v) { m_quantidade = v; return *this; }
+    InsertRukBem& SetValor(double v) { m_valor = v; return *this; }
+    InsertRukBem& SetCodigoGrupo(int v) { return set("CODIGOGRUPO", v); }
+    InsertRukBem& SetChaveLctoFisEnt(qint64 v) { return set("CHAVELCTOFISENT", v); }
+    InsertRukBem& SetNumeroChapeira(const QString& v) { return set("NUMEROCHAPEIRA", v); }
+    InsertRukBem& SetDataGarantia(const QDate& v) { return set("DATAGARANTIA", v); }
+    InsertRukBem& SetTipoLancamentoContabil(int v) { return set("TIPOLANCAMENTOCONTABIL", v); }
+    InsertRukBem& SetDescrisao(const QString& v) { return set("DESCRISAO", v); }
+    InsertRukBem& SetSituacao(int v) { m_situacao = v; return *this; }
+    InsertRukBem& SetDataSituacao(const QDate& v) { return set("DATASITUACAO", v); }
+    InsertRukBem& SetBemAglutinado(bool v) { m_aglutinado = v; return *this; }
+    InsertRukBem& SetDataFinalDeprFiscal(const QDate& v) { return set("DATAFINALDEPRFISCAL", v); }
+    InsertRukBem& SetDataFinalDeprSocietaria(const QDate& v) { return set("DATAFINALDEPRSOCIETARIA", v); }
+    qint64 ExecSQL();
+
+private:
+    InsertRukBem& set(const char* coluna, const QVariant& v);
+    QList<QPair<QString, QVariant>> m_valores;
+    int m_adicao = 0;
+    double m_quantidade = 0, m_valor = 0;
+    int m_situacao = 0;
+    bool m_aglutinado = false;
+};
+
+class InsertRukBemContaContabil {
+public:
+    InsertRukBemContaContabil& SetCodigoBemContaContabil(qint64 v) { return set("CODIGOBEMCONTACONTABIL", v); }
+    InsertRukBemContaContabil& SetCodigoOrigem(qint64 v) { return set("CODIGOORIGEM", v); }
+    InsertRukBemContaContabil& SetCodigoEmpresa(int v) { return set("CODIGOEMPRESA", v); }
+    InsertRukBemContaContabil& SetCodigoBem(qint64 v) { return set("CODIGOBEM", v); }
+    InsertRukBemContaContabil& SetCodigoEstab(int v) { return set("CODIGOESTAB", v); }
+    InsertRukBemContaContabil& SetContaCtb(qint64 v) { return set("CONTACTB", v); }
+    InsertRukBemContaContabil& SetCodigoCentroCusto(qint64 v) { return set("CODIGOCENTROCUSTO", v); }
+    InsertRukBemContaContabil& SetCodigoLocalFisico(qint64 v) { return set("CODIGOLOCALFISICO", v); }
+    InsertRukBemContaContabil& SetDataInicial(const QDate& v) { return set("DATAINICIAL", v); }
+    InsertRukBemContaContabil& SetDataFinal(const QDate& v) { return set("DATAFINAL", v); }
+    InsertRukBemContaContabil& SetQuantidade(double v) { m_quantidade = v; return *this; }
+    InsertRukBemContaContabil& SetValor(double v) { m_valor = v; return *this; }
+    InsertRukBemContaContabil& SetValorSocietario(double v) { m_valorSocietario = v; m_temSocietario = true; return *this; }
+    qint64 ExecSQL();
+
+private:
+    InsertRukBemContaContabil& set(const char* coluna, const QVariant& v);
+    QList<QPair<QString, QVariant>> m_valores;
+    double m_quantidade = 0, m_valor = 0, m_valorSocietario = 0;
+    bool m_temSocietario = false;
+};

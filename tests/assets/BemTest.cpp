@@ -1,0 +1,142 @@
+// The asset register: numbering, validation, deletion guards and renumbering of additions.
+#include "assets/nRukDMRUKBEM.h"
+#include "base/RukServicos.h"
+#include "core/Sessao.h"
+#include "data/EnField.h"
+#include "process/Dialogos.h"
+#include "support/DbFixture.h"
+#include "support/TabelasProvisorias.h"
+
+namespace {
+
+const QDate kAquisicao(2024, 3, 10);
+
+class Bem : public DbTest {
+protected:
+    const Schema& esquema() override {
+        static const Schema s = esquemaComProvisorias();
+        return s;
+    }
+    void SetUp() override {
+        DbTest::SetUp();
+        Sessao::atual().reiniciar();
+        Sessao::atual().setConexao(&db());
+        Sessao::atual().setDialogs(&dialogos);
+        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+    }
+    void TearDown() override {
+        Sessao::atual().reiniciar();
+        DbTest::TearDown();
+    }
+    TnField& f(const char* nome) { return dm.nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
+    // A new row as the screen fills it: number on entering, addition on leaving.
+    void novo(int empresa, double valor = 1000, QVariant numero = {}) {
+        TnClientDataSet& ds = dm.nClientDataSet();
+        ds.Append();
+        f("CODIGOEMPRESA").SetAsInteger(empresa);
+        // The insert suggested a number for the session's company; another company asks again.
+        f("NUMEROBEM").SetAsVariant(numero);
+        dm.CampoEntrar(QStringLiteral("NUMEROBEM"));
+        dm.CampoSair(QStringLiteral("NUMEROBEM"));
+        f("DATAAQUISICAO").SetAsDate(kAquisicao);
+        f("QUANTIDADE").SetAsFloat(2);
+        f("VALOR").SetAsFloat(valor);
+        f("DESCRISAO").SetAsString(QStringLiteral("Mesa"));
+    }
+    QString mensagemDoPost() {
+        try {
+            dm.nClientDataSet().Post();
+        } catch (const nException& e) {
+            dm.nClientDataSet().Cancel();
+            return e.message();
+        }
+        return {};
+    }
+    DialogosRoteirizados dialogos;
+    TnRukDMRUKBEM dm;
+};
+
+TEST_F(Bem, NumbersArePerCompanyAndAdditionsFollowTheHighest) {
+    dm.Abrir();
+    novo(1);
+    EXPECT_EQ(f("NUMEROBEM").AsLargeInt(), 1);
+    EXPECT_EQ(f("ADICAO").AsInteger(), 0);
+    dm.nClientDataSet().Post();
+    EXPECT_EQ(f("DATAINCORPORACAO").AsDate(), kAquisicao);  // type 1 takes the acquisition date
+    novo(1, 500, 1);
+    EXPECT_EQ(f("ADICAO").AsInteger(), 1);
+    dm.nClientDataSet().Post();
+    novo(2);
+    EXPECT_EQ(f("NUMEROBEM").AsLargeInt(), 1);
+    EXPECT_EQ(f("ADICAO").AsInteger(), 0);
+    dm.nClientDataSet().Post();
+    novo(1);
+    EXPECT_EQ(f("NUMEROBEM").AsLargeInt(), 2);
+    dm.nClientDataSet().Cancel();
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 3);
+}
+
+TEST_F(Bem, ValueMustBeAboveZeroAndNothingIsWritten) {
+    dm.Abrir();
+    for (double v : {0.0, -5.0}) {
+        novo(1, v);
+        EXPECT_EQ(mensagemDoPost(), QStringLiteral("Valor do item deve ser maior que zero."));
+    }
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 0);
+}
+
+TEST_F(Bem, IncorporationDateMayNotPrecedeAcquisition) {
+    dm.Abrir();
+    novo(1);
+    f("TIPOPATRIMONIO").SetAsInteger(3);
+    EXPECT_FALSE(f("DATAINCORPORACAO").ReadOnly());
+    f("DATAINCORPORACAO").SetAsDate(kAquisicao.addDays(-1));
+    EXPECT_EQ(mensagemDoPost(), QStringLiteral("A data da Incorporação não pode ser menor que a data da aquisição!"));
+}
+
+TEST_F(Bem, ChangingTheNumberOfAdditionZeroMovesItsAdditions) {
+    dm.Abrir();
+    novo(1);
+    dm.nClientDataSet().Post();
+    const qint64 codigo = f("CODIGOBEM").AsLargeInt();
+    novo(1, 100, 1);
+    dm.nClientDataSet().Post();
+    novo(2, 100, 1);
+    dm.nClientDataSet().Post();
+    ASSERT_TRUE(dm.nClientDataSet().Locate(QStringLiteral("CODIGOBEM"), {QVariant::fromValue<qlonglong>(codigo)}));
+    dm.nClientDataSet().Edit();
+    f("NUMEROBEM").SetAsLargeInt(7);
+    dm.nClientDataSet().Post();
+    EXPECT_EQ(dialogos.mensagens(), QStringList{QStringLiteral("Número do Bem atualizado nas adições.")});
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = 7")), 2);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA = 2 AND NUMEROBEM = 1")), 1);
+}
+
+TEST_F(Bem, DeletionGuardsInOrder) {
+    dm.Abrir();
+    novo(1);
+    dm.nClientDataSet().Post();
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '1', SITUACAO = 3"));
+    dm.Refresh();
+    try {
+        dm.nClientDataSet().Delete();
+        FAIL() << "excluiu";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo cancele a aglutinação"));
+    }
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '0'"));
+    dm.Refresh();
+    try {
+        dm.nClientDataSet().Delete();
+        FAIL() << "excluiu";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+    }
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0"));
+    dm.Refresh();
+    dm.nClientDataSet().Delete();
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 0);
+}
+
+}  // namespace
