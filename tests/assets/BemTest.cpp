@@ -1,5 +1,8 @@
 // The asset register: numbering, validation, deletion guards and renumbering of additions.
+#include "assets/nRukDCRUKBEM.h"
 #include "assets/nRukDMRUKBEM.h"
+#include "forms/FormModels.h"
+#include "registry/Registry.h"
 #include "base/RukServicos.h"
 #include "core/Sessao.h"
 #include "data/EnField.h"
@@ -137,6 +140,36 @@ TEST_F(Bem, DeletionGuardsInOrder) {
     dm.Refresh();
     dm.nClientDataSet().Delete();
     EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 0);
+}
+
+TEST_F(Bem, QueryListsWithFullDescriptionFollowsTheRegisterAndGuardsDeletion) {
+    auto* consulta = qobject_cast<TnRukDCRUKBEM*>(CriarDM(QStringLiteral("nRukDCRukBem")));
+    ASSERT_NE(consulta, nullptr);
+    consulta->Abrir();
+    TnFrmCadastro form;
+    consulta->AntesConfigurar(&form);
+    consulta->DepoisConfigurar(&form);
+    EXPECT_EQ(consulta->Definicao().camposStatusInativo, QStringLiteral("SITUACAO;DATASITUACAO"));
+    EXPECT_EQ(consulta->Definicao().valoresInativos, QStringLiteral("1;2;7;3"));
+    EXPECT_TRUE(consulta->nClientDataSet().FieldByName(QStringLiteral("SITUACAO")).Visible());
+    dm.Abrir();
+    novo(1);
+    dm.nClientDataSet().Post();  // the open query receives the stored row
+    TnClientDataSet& q = consulta->nClientDataSet();
+    ASSERT_EQ(q.RecordCount(), 1);
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAOCOMPLETA")).AsString(), QStringLiteral("1 - 0 - Mesa"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("VALOR")).DisplayLabel(), f("VALOR").DisplayLabel());
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3"));
+    consulta->Refresh();
+    try {
+        q.Delete();
+        FAIL() << "excluiu";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+    }
+    EXPECT_EQ(q.RecordCount(), 1);
+    DestruirDMDefinitivo(QStringLiteral("TnRukDCRUKBEM"));
 }
 
 }  // namespace
