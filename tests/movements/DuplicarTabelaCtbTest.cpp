@@ -2,9 +2,13 @@
 #include "menu/Action.h"
 #include "movements/TabelaCtbFixture.h"
 #include "movements/nRukDPDuplicarTabelaContabil.h"
+#include "movements/nRukDMRUKTABELACTBLCTO.h"
 #include "movements/nRukDPRukTabelaCtb.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
+#include "registry/Registry.h"
+
+#include <memory>
 
 namespace {
 
@@ -64,6 +68,21 @@ TEST_F(DuplicarConta, DestinoComLinhasESimSubstitui) {
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_TRUE(dp.Processar());
     EXPECT_EQ(linhas(1, 1203), origem);  // line 7 is gone: the lines are replaced
+}
+
+TEST_F(DuplicarConta, AoFecharAtualizaOsCadastrosDeLinhasAbertos) {
+    // Opened as the screens open it, through the registry.
+    std::unique_ptr<TnDM> modulo(CriarDMNovo(QStringLiteral("TnRukDMRUKTABELACTBLCTO")));
+    auto& linhasAbertas = *qobject_cast<TnRukDMRUKTABELACTBLCTO*>(modulo.get());
+    linhasAbertas.Abrir();
+    const int antes = linhasAbertas.nClientDataSet().RecordCount();
+    {
+        TnRukDPRukTabelaCtb dp;
+        parametros(dp, QStringLiteral("1201"), 1202);
+        EXPECT_TRUE(dp.Processar());
+        EXPECT_EQ(linhasAbertas.nClientDataSet().RecordCount(), antes);
+    }
+    EXPECT_EQ(linhasAbertas.nClientDataSet().RecordCount(), antes + 3);
 }
 
 TEST_F(DuplicarConta, OrigemVaziaOuIgualPerguntaEPulaCalado) {
@@ -235,6 +254,17 @@ TEST_F(DuplicarEmpresas, SemAlterarSegundaRodadaNaoMudaNadaComAlterarSobrescreve
     EXPECT_TRUE(rodar(dp, QStringLiteral("3"), QStringLiteral("1")));
     EXPECT_EQ(descricao(3, 1201), QStringLiteral("Máquinas"));
     EXPECT_EQ(linhas(3, 1201), linhas(1, 1201) << QStringLiteral("9:LF:1:VLRVENDA"));  // never removes a destination line
+}
+
+TEST_F(DuplicarEmpresas, FalhaDeUmComandoMantemAsEmpresasJaFeitas) {
+    TnRukDPDuplicarTabelaContabil dp;
+    db().armarFalhaNaEscrita(3);  // company 2's tables and lines, then company 3's tables
+    EXPECT_FALSE(rodar(dp));
+    db().desarmarFalha();
+    EXPECT_EQ(linhas(2, 1201), linhas(1, 1201));
+    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB"), QStringLiteral("CODIGOEMPRESA = 3")), 0);
+    EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Erro), 1);
+    EXPECT_FALSE(db().InTransaction());
 }
 
 TEST_F(DuplicarEmpresas, ListaDeContasFaltantesQuebraDepoisDe250Caracteres) {

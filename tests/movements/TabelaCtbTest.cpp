@@ -274,6 +274,25 @@ TEST_F(TabelaCtb, NaoNaPerguntaNaoAbreACopia) {
     EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB")), 2);
 }
 
+TEST_F(TabelaCtb, VarianteWebNaoPergunta) {
+    Sessao::atual().nDMPersonalizacao().ehCloud = true;
+    conta(1, 1300);
+    TnRukDMRUKTABELACTB dm;
+    dm.Abrir();
+    TnClientDataSet& ds = dm.nClientDataSet();
+    ds.Append();
+    ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).SetAsInteger(1);
+    ds.FieldByName(QStringLiteral("CONTACTB")).SetAsLargeInt(1300);
+    ds.FieldByName(QStringLiteral("DESCRISAO")).SetAsString(QStringLiteral("Máquinas"));
+    ds.Post();
+    EXPECT_TRUE(dialogos.perguntas().empty());
+    TnRukDMRUKTABELACTBLCTO linhasDm;
+    TnFrmCadastro form;
+    linhasDm.DepoisConfigurar(&form);
+    EXPECT_EQ(linhasDm.Definicao().find(QStringLiteral("REGRAVALORLCTOCTB"))->lookup.modulo, QStringLiteral("nRukDCDicRegraBaseCalculo"));
+    EXPECT_EQ(linhasDm.Definicao().find(QStringLiteral("COMPLHISTCTB"))->lookup.modulo, QStringLiteral("nRukDCDicComplementoHistCtb"));
+}
+
 TEST(DicionariosTabelaCtb, ComplementoListaOsOitoMarcadores) {
     TnRukDCDicComplementoHistCtb dm;
     TnClientDataSet& ds = dm.nClientDataSet();
