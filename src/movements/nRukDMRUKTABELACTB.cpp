@@ -67,7 +67,13 @@ void TnRukDMRUKTABELACTB::GerarPrincAction(TnActionList& actions, const ActionHa
 void TnRukDMRUKTABELACTB::DepoisConfigurar(TnFrmVisual* form) {
     TnDMClientDataSet::DepoisConfigurar(form);
     auto* cadastro = qobject_cast<TnFrmCadastro*>(form);
-    if (!cadastro || cadastro->tipo != TipoForm::CadScrollBox)
+    if (!cadastro)
+        return;
+    // The lines are edited below the header, on the detail this module already keeps.
+    if (m_lancamentos && !cadastro->GetDetalhe(QStringLiteral("Lançamentos")))
+        cadastro->CriarDetalheEmPage(QStringLiteral("TnRukDMRUKTABELACTBLCTO"), QStringLiteral("Lançamentos"),
+                                     [this](const QString&, QObject*) -> TnDM* { return m_lancamentos; });
+    if (cadastro->tipo != TipoForm::CadScrollBox)
         return;
     cadastro->CriarToolButton(QStringLiteral("Validar Regras Contábeis"), QStringLiteral("Validar as Regras Contábeis da Tabela"), 196,
                               QStringLiteral("Ctrl+Shift+V"), [this] { ValidarRegrasContabeis(); });

@@ -216,6 +216,7 @@ TEST_F(TabelaCtb, ValidacaoSemProblemas) {
     EXPECT_EQ(botao->atalho, QStringLiteral("Ctrl+Shift+V"));
     EXPECT_EQ(botao->imagem, 196);
     ASSERT_NE(form.toolButton(QStringLiteral("Duplicar Configurações")), nullptr);
+    EXPECT_EQ(form.GetDetalhe(QStringLiteral("Lançamentos")), dm.DetalheLancamentos());
     botao->Click();
     EXPECT_EQ(dialogos.mensagens(), QStringList{QStringLiteral("Nenhum problema Encontrado")});
 }
