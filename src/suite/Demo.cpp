@@ -3,6 +3,7 @@
 #include "core/Sessao.h"
 #include "registry/Registry.h"
 #include "db/Connection.h"
+#include "registry/Registry.h"
 #include "suite/nLuxDMCentroCusto.h"
 #include "suite/nLuxDMCfgPlanoEspec.h"
 #include "suite/nLuxDMHistoricoCtb.h"
@@ -14,6 +15,7 @@
 #include "suite/nOrqDMPessoa.h"
 
 #include <QDate>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -89,6 +91,20 @@ void carregar(const std::vector<Valores>& linhas) {
     dm.Abrir();
     for (const Valores& v : linhas)
         gravar(dm, v);
+}
+
+// A register of a deliverable, by name; nothing when that deliverable is not loaded.
+void carregarPorNome(const QString& classe, const std::vector<Valores>& linhas) {
+    if (!nClasseRegistrada(classe))
+        return;
+    std::unique_ptr<TnDM> modulo(CriarDMNovo(classe));
+    auto* dm = qobject_cast<TnDMClientDataSet*>(modulo.get());
+    if (!dm)
+        return;
+    dm->SetImportacao(true);
+    dm->Abrir();
+    for (const Valores& v : linhas)
+        gravar(*dm, v);
 }
 
 struct Conta {
@@ -250,6 +266,34 @@ void CarregarEmpresaDemo(Connection& conn) {
     carregar<TnLuxDMHistoricoCtb>({historico(1, "Depreciação do mês"), historico(2, "Aquisição de bem do imobilizado"),
                                    historico(3, "Baixa de bem do imobilizado"),
                                    historico(4, "Transferência de bem entre estabelecimentos")});
+
+    // Posting rules of each fixed-asset account: the month's charge in both books, expense against
+    // the accumulated depreciation account.
+    const std::pair<int, int> contasEncargo[] = {{10, 20}, {11, 21}, {12, 22}, {13, 23}, {14, 24}};
+    std::vector<Valores> tabelas, lancamentos;
+    for (const auto& [contaBem, contaAcumulada] : contasEncargo) {
+        QString descr;
+        for (const Conta& c : kContas)
+            if (c.codigo == contaBem)
+                descr = QString::fromUtf8(c.descricao);
+        tabelas.push_back({{E, e}, {QStringLiteral("CONTACTB"), contaBem}, {QStringLiteral("DESCRISAO"), descr}});
+        int seq = 0;
+        for (const char* livro : {"LF", "LS"}) {
+            const QString regra = QString::fromLatin1(livro) == QLatin1String("LF") ? QStringLiteral("VLRENC") : QStringLiteral("VLRENCSOC");
+            for (const auto& [natureza, conta] : {std::pair{1, 30}, std::pair{-1, contaAcumulada}})
+                lancamentos.push_back({{E, e},
+                                       {QStringLiteral("CONTACTB"), contaBem},
+                                       {QStringLiteral("SEQ"), ++seq},
+                                       {QStringLiteral("TIPOLANCAMENTO"), QString::fromLatin1(livro)},
+                                       {QStringLiteral("NATUREZA"), natureza},
+                                       {QStringLiteral("CONTACTBLCTO"), conta},
+                                       {QStringLiteral("CODIGOHISTCTB"), 1},
+                                       {QStringLiteral("COMPLHISTCTB"), QStringLiteral("[COMPET] - [NUMEROBEM]/[ADICAOBEM] [DESCRBEM]")},
+                                       {QStringLiteral("REGRAVALORLCTOCTB"), regra}});
+        }
+    }
+    carregarPorNome(QStringLiteral("TnRukDMRUKTABELACTB"), tabelas);
+    carregarPorNome(QStringLiteral("TnRukDMRUKTABELACTBLCTO"), lancamentos);
 
     auto pessoa = [](int codigo, const char* nome, const char* inscr) {
         return Valores{{QStringLiteral("CODIGOPESSOA"), codigo},

@@ -79,6 +79,8 @@ public:
     bool modal = false;
     bool registrarLog = true;
     bool criarHTTP = false;
+    // The pairs taken from the row when the action ran, for the class it opens to read (acao()).
+    QList<QPair<QString, QVariant>> valoresAbertura;
 
     // Sets the ";"-lists of master and detail names; they pair by position.
     void SetCampos(const QString& mestre, const QString& detalhe);

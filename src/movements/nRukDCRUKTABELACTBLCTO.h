@@ -1,0 +1,14 @@
+#pragma once
+// The query of the posting lines.
+#include "dm/DMClientDataSet.h"
+
+class TnRukDCRUKTABELACTBLCTO : public TnDMClientDataSet {
+    Q_OBJECT
+public:
+    explicit TnRukDCRUKTABELACTBLCTO(QObject* owner = nullptr);
+
+    void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    QString PegarVerificaSelecao() override { return QStringLiteral("CODIGOEMPRESA"); }
+    int PegarTipoObjeto() override { return 2; }
+    QString ChavePrimaria() override { return QStringLiteral("CODIGOEMPRESA;CONTACTB;SEQ"); }
+};
