@@ -202,8 +202,8 @@ TDocumentoFiscal TnRukServicosDocumentoFiscal::EncontrarDocumento(int codigoEmpr
                 {QStringLiteral("pEspecie"), especieNF.trimmed().toUpper()},
                 {QStringLiteral("pSerie"), serieNF.trimmed().toUpper()},
                 {QStringLiteral("pSubSerie"), subSerieNF.trimmed().toUpper()}};
-    QString cond = QStringLiteral("CODIGOPESSOA = :pPessoa AND NUMERONF = :pNumero AND COALESCE(ESPECIENF, '') = :pEspecie "
-                                  "AND COALESCE(SERIENF, '') = :pSerie AND COALESCE(SUBSERIENF, '') = :pSubSerie");
+    QString cond = QStringLiteral("CODIGOPESSOA = :pPessoa AND NUMERONF = :pNumero AND COALESCE(ESPECIENF, '') = COALESCE(:pEspecie, '') "
+                                  "AND COALESCE(SERIENF, '') = COALESCE(:pSerie, '') AND COALESCE(SUBSERIENF, '') = COALESCE(:pSubSerie, '')");
     if (codigoEmpresa != 0) {
         cond += QStringLiteral(" AND (CODIGOEMPRESA = :pEmpresa OR CODIGOEMPRESA IS NULL)");
         p.set(QStringLiteral("pEmpresa"), codigoEmpresa);
