@@ -408,3 +408,25 @@ TEST_F(DocumentoFiscal, TheViewSurvivesASecondConversion) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(DocumentoFiscal, WebVariantLooksUpOnTheSubseriesAndLinksTheStoredDocument) {
+    const qint64 codigo = guardar(nota(321, QStringLiteral("A")));
+    Sessao::atual().nDMPersonalizacao().ehCloud = true;
+    EXPECT_TRUE(dm.PegarVerificaSelecao().isEmpty());
+    dm.PrepararDetalhe(bem);
+    dm.nClientDataSet().Append();
+    f("CODIGOPESSOA").SetAsInteger(7);
+    f("NUMERONF").SetAsInteger(321);
+    f("ESPECIENF").SetAsString(QStringLiteral("NF"));
+    f("SERIENF").SetAsString(QStringLiteral("A"));
+    f("SUBSERIENF").SetAsString(QStringLiteral("1"));
+    f("SUBSERIENF").SetAsString(QString());
+    EXPECT_EQ(f("CODIGODOCUMENTOFISCAL").AsLargeInt(), codigo);
+    dm.nClientDataSet().Post();
+    EXPECT_EQ(contar(QStringLiteral("LCTODOCUMENTOFISCAL")), 1);
+    EXPECT_EQ(ligacoes(codigo), 1);
+}
+
+}  // namespace
