@@ -232,8 +232,7 @@ void TnRukDMRUKBEMDOCUMENTOFISCAL::ValidarDado() {
 
 void TnRukDMRUKBEMDOCUMENTOFISCAL::nClientDataSetBeforeOpen(TnClientDataSet&) {
     // CDMODELO shows with its look-up and control as the definition gives them.
-    if (TnDefinicao* modelo = const_cast<TnDefinicao*>(Definicao().find(QStringLiteral("CDMODELO"))))
-        modelo->visivel = true;
+    Definicao().campo(QStringLiteral("CDMODELO")).visivel = true;
 }
 
 void TnRukDMRUKBEMDOCUMENTOFISCAL::nClientDataSetCDMODELODefIntChange(TnField&) { habilitarChaveEletronica(); }
