@@ -154,6 +154,108 @@ void TnRukServicosDACON::RegerarCreditosDaconBem(qint64 codigoBem, const QDate& 
 
 void TnRukServicosDACON::SetRegerarCreditosDaconBem(TnRukServicos::Regerador r) { regeradorCreditos() = std::move(r); }
 
+namespace {
+const QString kColunasDocumento = QStringLiteral("CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
+                                                 "SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE");
+
+QVariant textoOuNulo(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
+
+TDocumentoFiscal lerDocumento(SQLDataSet& ds) {
+    TDocumentoFiscal d;
+    if (ds.IsEmpty())
+        return d;
+    d.CodigoDocumentoFiscal = ds.Value(QStringLiteral("CODIGODOCUMENTOFISCAL")).toLongLong();
+    d.CodigoEmpresa = ds.Value(QStringLiteral("CODIGOEMPRESA")).toInt();
+    d.CodigoPessoa = ds.Value(QStringLiteral("CODIGOPESSOA")).toInt();
+    d.NumeroNF = ds.Value(QStringLiteral("NUMERONF")).toInt();
+    d.EspecieNF = ds.Value(QStringLiteral("ESPECIENF")).toString();
+    d.SerieNF = ds.Value(QStringLiteral("SERIENF")).toString();
+    d.SubSerieNF = ds.Value(QStringLiteral("SUBSERIENF")).toString();
+    d.DataLcto = ds.Value(QStringLiteral("DATALCTO")).toDate();
+    d.ValorContabil = ds.Value(QStringLiteral("VALORCONTABIL")).toDouble();
+    d.EmitenteNF = ds.Value(QStringLiteral("EMITENTENF")).toString();
+    d.CdModelo = ds.Value(QStringLiteral("CDMODELO")).toString();
+    d.ChaveNFe = ds.Value(QStringLiteral("CHAVENFE")).toString();
+    return d;
+}
+
+SqlParams parametrosDocumento(const TDocumentoFiscal& d) {
+    return {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(d.CodigoDocumentoFiscal)},
+            {QStringLiteral("pEmpresa"), d.CodigoEmpresa ? QVariant(d.CodigoEmpresa) : QVariant()},
+            {QStringLiteral("pPessoa"), d.CodigoPessoa},
+            {QStringLiteral("pNumero"), d.NumeroNF},
+            {QStringLiteral("pEspecie"), textoOuNulo(d.EspecieNF)},
+            {QStringLiteral("pSerie"), textoOuNulo(d.SerieNF)},
+            {QStringLiteral("pSubSerie"), textoOuNulo(d.SubSerieNF)},
+            {QStringLiteral("pData"), d.DataLcto.isValid() ? QVariant(d.DataLcto) : QVariant()},
+            {QStringLiteral("pValor"), d.ValorContabil},
+            {QStringLiteral("pEmitente"), textoOuNulo(d.EmitenteNF)},
+            {QStringLiteral("pModelo"), textoOuNulo(d.CdModelo)},
+            {QStringLiteral("pChave"), textoOuNulo(d.ChaveNFe)}};
+}
+}  // namespace
+
+TDocumentoFiscal TnRukServicosDocumentoFiscal::EncontrarDocumento(int codigoEmpresa, int codigoPessoa, int numeroNF, const QString& especieNF,
+                                                                  const QString& serieNF, const QString& subSerieNF) {
+    SqlParams p{{QStringLiteral("pPessoa"), codigoPessoa},
+                {QStringLiteral("pNumero"), numeroNF},
+                {QStringLiteral("pEspecie"), especieNF.trimmed().toUpper()},
+                {QStringLiteral("pSerie"), serieNF.trimmed().toUpper()},
+                {QStringLiteral("pSubSerie"), subSerieNF.trimmed().toUpper()}};
+    QString cond = QStringLiteral("CODIGOPESSOA = :pPessoa AND NUMERONF = :pNumero AND COALESCE(ESPECIENF, '') = COALESCE(:pEspecie, '') "
+                                  "AND COALESCE(SERIENF, '') = COALESCE(:pSerie, '') AND COALESCE(SUBSERIENF, '') = COALESCE(:pSubSerie, '')");
+    if (codigoEmpresa != 0) {
+        cond += QStringLiteral(" AND (CODIGOEMPRESA = :pEmpresa OR CODIGOEMPRESA IS NULL)");
+        p.set(QStringLiteral("pEmpresa"), codigoEmpresa);
+    }
+    // The oldest of equal documents, so the answer does not depend on the read order.
+    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE %2 ORDER BY CODIGODOCUMENTOFISCAL").arg(kColunasDocumento, cond), p);
+    return lerDocumento(*ds);
+}
+
+TDocumentoFiscal TnRukServicosDocumentoFiscal::LerDocumento(qint64 codigoDocumentoFiscal) {
+    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE CODIGODOCUMENTOFISCAL = :pCodigo").arg(kColunasDocumento),
+                                 {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
+    return lerDocumento(*ds);
+}
+
+qint64 TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& documento) {
+    Connection& c = conn();
+    if (documento.CodigoDocumentoFiscal == 0)
+        documento.CodigoDocumentoFiscal = c.PegarProximaSequence(QStringLiteral("GEN_CODIGODOCUMENTOFISCAL"));
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (%1) VALUES (:pCodigo, :pEmpresa, :pPessoa, :pNumero, :pEspecie, "
+                                       ":pSerie, :pSubSerie, :pData, :pValor, :pEmitente, :pModelo, :pChave)")
+                            .arg(kColunasDocumento),
+                        parametrosDocumento(documento));
+    return documento.CodigoDocumentoFiscal;
+}
+
+void TnRukServicosDocumentoFiscal::AtualizarDocumentoFiscal(const TDocumentoFiscal& documento) {
+    SqlParams p = parametrosDocumento(documento);
+    // The company stays as stored when the caller does not know it.
+    const int n = conn().ExecutarSQLDireto(QStringLiteral("UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = COALESCE(:pEmpresa, CODIGOEMPRESA), "
+                                                          "CODIGOPESSOA = :pPessoa, NUMERONF = :pNumero, ESPECIENF = :pEspecie, SERIENF = :pSerie, "
+                                                          "SUBSERIENF = :pSubSerie, DATALCTO = :pData, VALORCONTABIL = :pValor, EMITENTENF = :pEmitente, "
+                                                          "CDMODELO = :pModelo, CHAVENFE = :pChave WHERE CODIGODOCUMENTOFISCAL = :pCodigo"),
+                                           p);
+    if (n == 0)
+        throw nException(QStringLiteral("Documento fiscal %1 não encontrado.").arg(documento.CodigoDocumentoFiscal));
+}
+
+void TnRukServicosDocumentoFiscal::VincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal, int tipoDocumento) {
+    conn().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
+                                            "VALUES (:pCodigoBem, :pCodigoDocumento, :pTipo)"),
+                             {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+                              {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)},
+                              {QStringLiteral("pTipo"), tipoDocumento}});
+}
+
+void TnRukServicosDocumentoFiscal::DesvincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal) {
+    conn().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pCodigoDocumento"),
+                             {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+                              {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
+}
+
 void TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, qint64 codigoBem, qint64 chaveLctoFisEnt) {
     Connection& c = conn();
     auto entrada = c.ExecutarSQL(QStringLiteral("SELECT CODIGOPESSOA, NUMERONF, DATALCTOFIS, VALORCONTABIL FROM LCTOFISENT "
@@ -171,19 +273,16 @@ void TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoE
                                                        "AND NUMERONF = :pNumero AND DATALCTO = :pData"),
                                         doc);
     if (codigo.isNull()) {
-        const qint64 novo = c.PegarProximaSequence(QStringLiteral("GEN_CODIGODOCUMENTOFISCAL"));
-        SqlParams p = doc;
-        p.set(QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(novo));
-        p.set(QStringLiteral("pValor"), entrada->Value(QStringLiteral("VALORCONTABIL")));
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, "
-                                           "ESPECIENF, DATALCTO, VALORCONTABIL, EMITENTENF) "
-                                           "VALUES (:pCodigo, :pCodigoEmpresa, :pPessoa, :pNumero, 'NF', :pData, :pValor, 'T')"),
-                            p);
-        codigo = QVariant::fromValue<qlonglong>(novo);
+        TDocumentoFiscal novo;
+        novo.CodigoEmpresa = codigoEmpresa;
+        novo.CodigoPessoa = entrada->Value(QStringLiteral("CODIGOPESSOA")).toInt();
+        novo.NumeroNF = entrada->Value(QStringLiteral("NUMERONF")).toInt();
+        novo.EspecieNF = QStringLiteral("NF");
+        novo.DataLcto = entrada->Value(QStringLiteral("DATALCTOFIS")).toDate();
+        novo.ValorContabil = entrada->Value(QStringLiteral("VALORCONTABIL")).toDouble();
+        codigo = QVariant::fromValue<qlonglong>(SalvarDocumentoFiscal(novo));
     }
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
-                                       "VALUES (:pCodigoBem, :pCodigoDocumento, 0)"),
-                        {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}, {QStringLiteral("pCodigoDocumento"), codigo}});
+    VincularDocumentoBem(codigoBem, codigo.toLongLong(), 0);
 }
 
 InsertRukBem& InsertRukBem::set(const char* coluna, const QVariant& v) {

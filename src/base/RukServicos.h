@@ -44,8 +44,34 @@ public:
     static void SetRegerarCreditosDaconBem(TnRukServicos::Regerador r);
 };
 
+// A document of the suite's fiscal document table (LCTODOCUMENTOFISCAL); key 0: not stored.
+struct TDocumentoFiscal {
+    qint64 CodigoDocumentoFiscal = 0;
+    int CodigoEmpresa = 0;
+    int CodigoPessoa = 0;
+    int NumeroNF = 0;
+    QString EspecieNF, SerieNF, SubSerieNF;
+    QDate DataLcto;
+    double ValorContabil = 0;
+    QString EmitenteNF = QStringLiteral("T");
+    QString CdModelo, ChaveNFe;
+};
+
 class TnRukServicosDocumentoFiscal {
 public:
+    // The stored document with these identifying fields (empty series and subseries match empty or
+    // null ones); its key is 0 when there is none. Company 0: any company.
+    static TDocumentoFiscal EncontrarDocumento(int codigoEmpresa, int codigoPessoa, int numeroNF, const QString& especieNF,
+                                               const QString& serieNF, const QString& subSerieNF);
+    static TDocumentoFiscal LerDocumento(qint64 codigoDocumentoFiscal);
+    // Stores a new document, its key drawn from GEN_CODIGODOCUMENTOFISCAL when 0; gives the key.
+    static qint64 SalvarDocumentoFiscal(TDocumentoFiscal& documento);
+    // Stores the changed document; an unknown key raises.
+    static void AtualizarDocumentoFiscal(const TDocumentoFiscal& documento);
+    // The link of an asset to a document (RUKBEMDOCUMENTOFISCAL) of the kind (0 purchase, 1 sale,
+    // 2 loss, 3 transfer). Unlinking keeps the document and its additional values.
+    static void VincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal, int tipoDocumento = 0);
+    static void DesvincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal);
     // Links the document of the company's fiscal entry to the asset as its purchase document
     // (TIPODOCUMENTO 0). The document is the suite's LCTODOCUMENTOFISCAL row of the entry's issuer,
     // number and date, created from the entry when missing. A link that exists already raises the

@@ -264,6 +264,19 @@ TEST_F(DbLayer, AfterConversionHookRuns) {
     EXPECT_EQ(chamadas, 1);
 }
 
+TEST_F(DbLayer, RemovedAfterConversionHookNoLongerRuns) {
+    int primeiro = 0, segundo = 0;
+    const int id = Conversao::FDepoisConverter([&primeiro](Connection&) { ++primeiro; });
+    const int outro = Conversao::FDepoisConverter([&segundo](Connection&) { ++segundo; });
+    EXPECT_NE(id, outro);
+    Conversao::RemoverDepoisConverter(id);
+    Conversao::converter(db(), esquema());
+    Conversao::RemoverDepoisConverter(outro);
+    Conversao::converter(db(), esquema());
+    EXPECT_EQ(primeiro, 0);
+    EXPECT_EQ(segundo, 1);
+}
+
 TEST(DatabaseUrlTest, ParsesAndKeepsPasswordsOut) {
     const DatabaseUrl u = DatabaseUrl::parse(QStringLiteral("postgresql://ruk@127.0.0.1:5544/patrimonio?schema=empresa1"));
     EXPECT_EQ(u.tipo, TipoBanco::PostgreSQL);

@@ -213,8 +213,8 @@ static QString assinatura(const Schema& schema) {
 }
 
 namespace {
-std::vector<Conversao::Hook>& hooks() {
-    static std::vector<Conversao::Hook> h;
+std::vector<std::pair<int, Conversao::Hook>>& hooks() {
+    static std::vector<std::pair<int, Conversao::Hook>> h;
     return h;
 }
 
@@ -250,7 +250,14 @@ Catalogo lerCatalogo(Connection& conn) {
 }
 }  // namespace
 
-void Conversao::FDepoisConverter(Hook hook) { hooks().push_back(std::move(hook)); }
+int Conversao::FDepoisConverter(Hook hook) {
+    static int proximo = 0;
+    hooks().emplace_back(++proximo, std::move(hook));
+    return proximo;
+}
+void Conversao::RemoverDepoisConverter(int id) {
+    std::erase_if(hooks(), [id](const auto& h) { return h.first == id; });
+}
 void Conversao::limparHooks() { hooks().clear(); }
 
 ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarado) {
@@ -331,7 +338,9 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
     r.versao = versao;
     tx.commit();
     conn.clearStatementCache();
-    for (const auto& h : hooks())
-        h(conn);
+    // A copy: a hook may add or remove hooks.
+    const auto chamar = hooks();
+    for (const auto& h : chamar)
+        h.second(conn);
     return r;
 }

@@ -109,7 +109,9 @@ public:
     // then fires the after-conversion hooks (FDepoisConverter).
     static ConversaoResultado converter(Connection& conn, const Schema& schema = Schema::global());
     using Hook = std::function<void(Connection&)>;
-    static void FDepoisConverter(Hook hook);  // adds a hook
+    static int FDepoisConverter(Hook hook);  // adds a hook; gives its id
+    // A plug-in removes its hook when it unloads.
+    static void RemoverDepoisConverter(int id);
     static void limparHooks();
     static QString tipoSql(const ColunaDef& c, bool postgres);
 };
