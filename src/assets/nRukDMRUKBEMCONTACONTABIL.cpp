@@ -4,6 +4,9 @@
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
 #include "base/RukServicos.h"
+#include "assets/RukAcoes.h"
+#include "core/Sessao.h"
+#include "forms/FormModels.h"
 #include "core/Dialogs.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
@@ -24,6 +27,9 @@ TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDM
     d.cadCons = QStringLiteral("nRukDCRUKBEMCONTACONTABIL");
     d.pacote = QStringLiteral("Pb");
     d.podeAlterarChave = false;
+    d.verificaSelecao = QStringLiteral("CODIGOEMPRESA;CODIGOBEM");
+    d.menus = {{QStringLiteral("Conta Contabil"), QStringLiteral("01 Cadastros\\Bem"), {}, QStringLiteral("nRuk"), -1, 5, true},
+               {QStringLiteral("Conta Contabil"), QStringLiteral("01 Cadastros\\Bem"), {}, QStringLiteral("nKol"), -1, 5, true}};
     TnDefinicao& codigo = d.campo(QStringLiteral("CODIGOBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"));
     codigo.label = QStringLiteral("Código Bem por Conta Contábil");
     codigo.gerador = QStringLiteral("GEN_CODIGOBEMCONTACONTABIL");
@@ -73,6 +79,44 @@ TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDM
     SetDefIntEnter(QStringLiteral("QUANTIDADE"), [this](TnField& f) { nClientDataSetQUANTIDADEDefIntEnter(f); });
     SetDefIntEnter(QStringLiteral("VALOR"), [this](TnField& f) { nClientDataSetVALORDefIntEnter(f); });
 }
+
+void TnRukDMRUKBEMCONTACONTABIL::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    const RukAcoes::Acao acao{QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Conta Contabil"), 5, -1, false, {}};
+    RukAcoes::Gerar(*this, actions, handler, modulos, {{12, acao}, {4, acao}});
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::AntesConfigurar(TnFrmVisual* form) {
+    TnRukDMRukBemDetalhe::AntesConfigurar(form);
+    SetTituloDetalhe(QStringLiteral("Detalhamento de Conta Contábil"));
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::DepoisConfigurar(TnFrmVisual* form) {
+    TnRukDMRukBemDetalhe::DepoisConfigurar(form);
+    ControleRuk().SetCodigoEmpresa(sessao().ExternalVar(QStringLiteral("gCodigoEmpresa")).toInt());
+    if (form)
+        form->ConfigurarActionForm({1}, false);
+    for (const char* c : {"DATAFINAL", "VALORSOCIETARIO"}) {
+        Definicao().campo(QString::fromLatin1(c)).habilitado = false;
+        if (TnField* f = nClientDataSet().FindField(QString::fromLatin1(c)))
+            f->SetReadOnly(true);
+    }
+    HabiliarContaContabil();
+    HabiliarLocalFisico();
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::habilitar(const char* campoNome, bool usa) {
+    TnDefinicao& d = Definicao().campo(QString::fromLatin1(campoNome));
+    d.habilitado = usa;
+    d.requerido = usa;
+    if (TnField* f = nClientDataSet().FindField(QString::fromLatin1(campoNome))) {
+        f->SetReadOnly(!usa);
+        f->SetRequired(usa);
+    }
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarContaContabil() { habilitar("CODIGOCENTROCUSTO", ControleRuk().UsaCentroCusto()); }
+
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarLocalFisico() { habilitar("CODIGOLOCALFISICO", ControleRuk().UsaLocalFisico()); }
 
 QString TnRukDMRUKBEMCONTACONTABIL::PegarVerificaSelecao() {
     return sessao().nDMPersonalizacao().EhCloud() ? QStringLiteral("CODIGOEMPRESA") : QStringLiteral("CODIGOEMPRESA;CODIGOBEM");
@@ -204,6 +248,8 @@ bool TnRukDMRUKBEMCONTACONTABIL::PossuiContabilizacao() {
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforePost(TnClientDataSet& ds) {
     if (ds.State() == TnDataSetState::dsEdit && JapossuiCFG() && PossuiContabilizacao())
         throw nException(QStringLiteral("Não é permitido alterar a alocação pois existem períodos contabilizados!"));
+    // Stored totals plus this row (new) or its change (edited); recounted so a repeated post adds once.
+    CarregarInfoLancamentoBem();
 }
 
 void TnRukDMRUKBEMCONTACONTABIL::RepararEncargos(const QDate& data) {
@@ -225,7 +271,14 @@ void TnRukDMRUKBEMCONTACONTABIL::RepararEncargos(const QDate& data) {
 
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterPost(TnClientDataSet&) { RepararEncargos(campo("DATAINICIAL").AsDate()); }
 
-void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet&) { m_dataExcluida = campo("DATAINICIAL").AsDate(); }
+void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet&) {
+    m_dataExcluida = campo("DATAINICIAL").AsDate();
+    CarregarInfoLancamentoBem();
+    if (m_dataExcluida == FDataAquisicao) {
+        FValorTotal -= campo("VALOR").AsFloat();
+        FQuantidadeTotal -= int(campo("QUANTIDADE").AsFloat());
+    }
+}
 
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterDelete(TnClientDataSet&) {
     // The deleted row's charges and instalments go with it.

@@ -9,6 +9,9 @@ class TnRukDMRUKBEMCONTACONTABIL : public TnRukDMRukBemDetalhe {
 public:
     explicit TnRukDMRUKBEMCONTACONTABIL(QObject* owner = nullptr);
 
+    void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    void AntesConfigurar(TnFrmVisual* form) override;
+    void DepoisConfigurar(TnFrmVisual* form) override;
     QString ChavePrimaria() override { return QStringLiteral("CODIGOEMPRESA;CODIGOBEM;CODIGOBEMCONTACONTABIL"); }
     QString PegarVerificaSelecao() override;
     int PegarTipoObjeto() override { return 1; }
@@ -31,10 +34,13 @@ public:
     bool JapossuiDACON();
     bool PossuiContabilizacao();
     void RepararEncargos(const QDate& data);
+    void HabiliarContaContabil();
+    void HabiliarLocalFisico();
 
 private:
     TnField& campo(const char* nome) const { return nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
     void analitico(const char* campoNome, const QString& tabela, const QString& colunaTipo, const QString& mensagem);
     int perguntaTotais();
+    void habilitar(const char* campoNome, bool usa);
     QDate m_dataExcluida;
 };
