@@ -16,6 +16,19 @@
 
 namespace {
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+// The register's own write into a field the person may not change.
+void gravarProprio(TnField& f, const QVariant& v) {
+    const bool somenteLeitura = f.ReadOnly();
+    f.SetReadOnly(false);
+    try {
+        f.SetAsVariant(v);
+    } catch (...) {
+        f.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    f.SetReadOnly(somenteLeitura);
+}
 }  // namespace
 
 TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
@@ -93,6 +106,7 @@ void TnRukDMRUKBEMCONTACONTABIL::AntesConfigurar(TnFrmVisual* form) {
 void TnRukDMRUKBEMCONTACONTABIL::DepoisConfigurar(TnFrmVisual* form) {
     TnRukDMRukBemDetalhe::DepoisConfigurar(form);
     ControleRuk().SetCodigoEmpresa(sessao().ExternalVar(QStringLiteral("gCodigoEmpresa")).toInt());
+    m_form = form;
     if (form)
         form->ConfigurarActionForm({1}, false);
     for (const char* c : {"DATAFINAL", "VALORSOCIETARIO"}) {
@@ -216,7 +230,7 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
     if (FDataAquisicao.isValid() && campo("DATAINICIAL").AsDate() != FDataAquisicao)
         throw nException(QStringLiteral("A data inicial deve ser igual a data de aquisição do Bem!"));
     if (IsSugerir(QStringLiteral("VALORSOCIETARIO")))
-        campo("VALORSOCIETARIO").SetAsVariant(valor.AsVariant());
+        gravarProprio(campo("VALORSOCIETARIO"), valor.AsVariant());
     analitico("CONTACTB", QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
               QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"));
     analitico("CODIGOCENTROCUSTO", QStringLiteral("CENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
@@ -224,8 +238,11 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
     analitico("CODIGOLOCALFISICO", QStringLiteral("LOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"),
               QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"));
     CarregarInfoLancamentoBem();
-    if (perguntaTotais() != 0)
+    if (perguntaTotais() != 0) {
+        if (m_form)
+            m_form->focar(QStringLiteral("CODIGOESTAB"));
         Abort();
+    }
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiCFG() {

@@ -3,6 +3,9 @@
 // the "Conta Contábil" tab of the asset register. After each save or delete the asset's charges and
 // credits are rebuilt in a transaction of their own.
 #include "base/RukDMRukBemDetalhe.h"
+#include "forms/FormModels.h"
+
+#include <QPointer>
 
 class TnRukDMRUKBEMCONTACONTABIL : public TnRukDMRukBemDetalhe {
     Q_OBJECT
@@ -43,4 +46,5 @@ private:
     int perguntaTotais();
     void habilitar(const char* campoNome, bool usa);
     QDate m_dataExcluida;
+    QPointer<TnFrmVisual> m_form;  // the screen that asks for the focus after a refused total
 };
