@@ -105,7 +105,7 @@ void TnRukDMRUKBEMCONTACONTABIL::AntesConfigurar(TnFrmVisual* form) {
 
 void TnRukDMRUKBEMCONTACONTABIL::DepoisConfigurar(TnFrmVisual* form) {
     TnRukDMRukBemDetalhe::DepoisConfigurar(form);
-    ControleRuk().SetCodigoEmpresa(sessao().ExternalVar(QStringLiteral("gCodigoEmpresa")).toInt());
+    ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
     m_form = form;
     if (form)
         form->ConfigurarActionForm({1}, false);
