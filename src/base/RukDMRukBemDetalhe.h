@@ -28,7 +28,7 @@ public:
     void ConfigurarAutoValor() override;
     void ValidarDado() override;
 
-    // The title of the detail's part of the asset screen.
+    // The title the asset screen shows over this detail.
     const QString& TituloDetalhe() const { return m_tituloDetalhe; }
     void SetTituloDetalhe(const QString& t) { m_tituloDetalhe = t; }
 
