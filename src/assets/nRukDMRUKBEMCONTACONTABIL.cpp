@@ -4,6 +4,9 @@
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
 #include "base/RukServicos.h"
+#include "assets/RukAcoes.h"
+#include "core/Sessao.h"
+#include "forms/FormModels.h"
 #include "core/Dialogs.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
@@ -13,6 +16,19 @@
 
 namespace {
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+// The register's own write into a field the person may not change.
+void gravarProprio(TnField& f, const QVariant& v) {
+    const bool somenteLeitura = f.ReadOnly();
+    f.SetReadOnly(false);
+    try {
+        f.SetAsVariant(v);
+    } catch (...) {
+        f.SetReadOnly(somenteLeitura);
+        throw;
+    }
+    f.SetReadOnly(somenteLeitura);
+}
 }  // namespace
 
 TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
@@ -24,6 +40,9 @@ TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDM
     d.cadCons = QStringLiteral("nRukDCRUKBEMCONTACONTABIL");
     d.pacote = QStringLiteral("Pb");
     d.podeAlterarChave = false;
+    d.verificaSelecao = QStringLiteral("CODIGOEMPRESA;CODIGOBEM");
+    d.menus = {{QStringLiteral("Conta Contabil"), QStringLiteral("01 Cadastros\\Bem"), {}, QStringLiteral("nRuk"), -1, 5, true},
+               {QStringLiteral("Conta Contabil"), QStringLiteral("01 Cadastros\\Bem"), {}, QStringLiteral("nKol"), -1, 5, true}};
     TnDefinicao& codigo = d.campo(QStringLiteral("CODIGOBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"));
     codigo.label = QStringLiteral("Código Bem por Conta Contábil");
     codigo.gerador = QStringLiteral("GEN_CODIGOBEMCONTACONTABIL");
@@ -73,6 +92,45 @@ TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDM
     SetDefIntEnter(QStringLiteral("QUANTIDADE"), [this](TnField& f) { nClientDataSetQUANTIDADEDefIntEnter(f); });
     SetDefIntEnter(QStringLiteral("VALOR"), [this](TnField& f) { nClientDataSetVALORDefIntEnter(f); });
 }
+
+void TnRukDMRUKBEMCONTACONTABIL::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    const RukAcoes::Acao acao{QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Conta Contabil"), 5, -1, false, {}};
+    RukAcoes::Gerar(*this, actions, handler, modulos, {{12, acao}, {4, acao}});
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::AntesConfigurar(TnFrmVisual* form) {
+    TnRukDMRukBemDetalhe::AntesConfigurar(form);
+    SetTituloDetalhe(QStringLiteral("Detalhamento de Conta Contábil"));
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::DepoisConfigurar(TnFrmVisual* form) {
+    TnRukDMRukBemDetalhe::DepoisConfigurar(form);
+    ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
+    m_form = form;
+    if (form)
+        form->ConfigurarActionForm({1}, false);
+    for (const char* c : {"DATAFINAL", "VALORSOCIETARIO"}) {
+        Definicao().campo(QString::fromLatin1(c)).habilitado = false;
+        if (TnField* f = nClientDataSet().FindField(QString::fromLatin1(c)))
+            f->SetReadOnly(true);
+    }
+    HabiliarContaContabil();
+    HabiliarLocalFisico();
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::habilitar(const char* campoNome, bool usa) {
+    TnDefinicao& d = Definicao().campo(QString::fromLatin1(campoNome));
+    d.habilitado = usa;
+    d.requerido = usa;
+    if (TnField* f = nClientDataSet().FindField(QString::fromLatin1(campoNome))) {
+        f->SetReadOnly(!usa);
+        f->SetRequired(usa);
+    }
+}
+
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarContaContabil() { habilitar("CODIGOCENTROCUSTO", ControleRuk().UsaCentroCusto()); }
+
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarLocalFisico() { habilitar("CODIGOLOCALFISICO", ControleRuk().UsaLocalFisico()); }
 
 QString TnRukDMRUKBEMCONTACONTABIL::PegarVerificaSelecao() {
     return sessao().nDMPersonalizacao().EhCloud() ? QStringLiteral("CODIGOEMPRESA") : QStringLiteral("CODIGOEMPRESA;CODIGOBEM");
@@ -172,7 +230,7 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
     if (FDataAquisicao.isValid() && campo("DATAINICIAL").AsDate() != FDataAquisicao)
         throw nException(QStringLiteral("A data inicial deve ser igual a data de aquisição do Bem!"));
     if (IsSugerir(QStringLiteral("VALORSOCIETARIO")))
-        campo("VALORSOCIETARIO").SetAsVariant(valor.AsVariant());
+        gravarProprio(campo("VALORSOCIETARIO"), valor.AsVariant());
     analitico("CONTACTB", QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
               QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"));
     analitico("CODIGOCENTROCUSTO", QStringLiteral("CENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
@@ -180,8 +238,11 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
     analitico("CODIGOLOCALFISICO", QStringLiteral("LOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"),
               QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"));
     CarregarInfoLancamentoBem();
-    if (perguntaTotais() != 0)
+    if (perguntaTotais() != 0) {
+        if (m_form)
+            m_form->focar(QStringLiteral("CODIGOESTAB"));
         Abort();
+    }
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiCFG() {
@@ -204,6 +265,8 @@ bool TnRukDMRUKBEMCONTACONTABIL::PossuiContabilizacao() {
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforePost(TnClientDataSet& ds) {
     if (ds.State() == TnDataSetState::dsEdit && JapossuiCFG() && PossuiContabilizacao())
         throw nException(QStringLiteral("Não é permitido alterar a alocação pois existem períodos contabilizados!"));
+    // Stored totals plus this row (new) or its change (edited); recounted so a repeated post adds once.
+    CarregarInfoLancamentoBem();
 }
 
 void TnRukDMRUKBEMCONTACONTABIL::RepararEncargos(const QDate& data) {
@@ -225,7 +288,14 @@ void TnRukDMRUKBEMCONTACONTABIL::RepararEncargos(const QDate& data) {
 
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterPost(TnClientDataSet&) { RepararEncargos(campo("DATAINICIAL").AsDate()); }
 
-void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet&) { m_dataExcluida = campo("DATAINICIAL").AsDate(); }
+void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforeDelete(TnClientDataSet&) {
+    m_dataExcluida = campo("DATAINICIAL").AsDate();
+    CarregarInfoLancamentoBem();
+    if (m_dataExcluida == FDataAquisicao) {
+        FValorTotal -= campo("VALOR").AsFloat();
+        FQuantidadeTotal -= int(campo("QUANTIDADE").AsFloat());
+    }
+}
 
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterDelete(TnClientDataSet&) {
     // The deleted row's charges and instalments go with it.

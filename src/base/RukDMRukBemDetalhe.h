@@ -28,6 +28,10 @@ public:
     void ConfigurarAutoValor() override;
     void ValidarDado() override;
 
+    // The title the asset screen shows over this detail.
+    const QString& TituloDetalhe() const { return m_tituloDetalhe; }
+    void SetTituloDetalhe(const QString& t) { m_tituloDetalhe = t; }
+
     qint64 CodigoBem() const { return FCodigoBem; }
     int CodigoEmpresa() const { return FCodigoEmpresa; }
     qint64 NumeroBem() const { return FNumeroBem; }
@@ -48,4 +52,7 @@ protected:
     double FValorBem = 0;
     double FValorTotal = 0;
     int FQuantidadeTotal = 0;
+
+private:
+    QString m_tituloDetalhe;
 };

@@ -1,5 +1,6 @@
 #include "suite/Demo.h"
 
+#include "base/RukDMRukBemDetalhe.h"
 #include "core/Sessao.h"
 #include "registry/Registry.h"
 #include "db/Connection.h"
@@ -194,8 +195,95 @@ void carregarEstrutura(int e, const QDate& inicio, const QDate& fim) {
                        {QStringLiteral("DESCRICAO"), QString::fromUtf8(descr)}};
     };
     carregarPorNome(QStringLiteral("TnRukDMRukGrupo"),
-                    {grupo("1", "Bens de Uso", true), grupo("1.01", "Informática", false), grupo("1.02", "Mobiliário", false)},
+                    {grupo("1", "Bens de Uso", true), grupo("1.01", "Informática", false), grupo("1.02", "Mobiliário", false),
+                     grupo("1.03", "Veículos", false)},
                     {E, QStringLiteral("CLASSIFICACAO")});
+}
+
+struct Alocacao {
+    int conta;
+    int centroCusto;
+    const char* local;  // classification of the location
+    int quantidade;
+    double valor;
+};
+
+struct BemDemo {
+    int numero;
+    const char* descricao;
+    const char* grupo;  // classification of the group
+    int mes, dia;
+    int quantidade;
+    double valor;
+    std::vector<Alocacao> alocacoes;
+};
+
+const BemDemo kBens[] = {
+    {1, "Cadeiras de escritório", "1.02", 2, 5, 10, 4500, {{10, 2, "1.01.001", 6, 2700}, {10, 4, "1.01.002", 4, 1800}}},
+    {2, "Veículo utilitário", "1.03", 3, 12, 1, 98000, {{11, 4, "1.01.002", 1, 98000}}},
+    {3, "Computadores desktop", "1.01", 4, 20, 2, 9000, {{12, 2, "1.01.001", 1, 4500}, {12, 3, "1.02.001", 1, 4500}}},
+};
+
+QVariant codigoPorClassificacao(Connection& c, const QString& tabela, const QString& coluna, const QString& colunaClassif, int e,
+                                const char* classif) {
+    return c.PegarValorCampo(tabela, coluna, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pClassif").arg(colunaClassif),
+                             {{QStringLiteral("pCodigoEmpresa"), e}, {QStringLiteral("pClassif"), QString::fromUtf8(classif)}});
+}
+
+// A few assets of establishment 1 with their allocations, through the registers when the asset
+// library is loaded; an asset already numbered or an allocation already on its account and cost
+// centre is left alone.
+void carregarBens(Connection& c, int e, int ano) {
+    const QString E = QStringLiteral("CODIGOEMPRESA");
+    if (!nClasseRegistrada(QStringLiteral("TnRukDMRUKBEM")) || !nClasseRegistrada(QStringLiteral("TnRukDMRUKBEMCONTACONTABIL")))
+        return;
+    std::vector<Valores> bens;
+    for (const BemDemo& b : kBens)
+        bens.push_back({{E, e},
+                        {QStringLiteral("NUMEROBEM"), b.numero},
+                        {QStringLiteral("ADICAO"), 0},
+                        {QStringLiteral("DESCRISAO"), QString::fromUtf8(b.descricao)},
+                        {QStringLiteral("DATAAQUISICAO"), QDate(ano, b.mes, b.dia)},
+                        {QStringLiteral("TIPOPATRIMONIO"), 1},
+                        {QStringLiteral("QUANTIDADE"), b.quantidade},
+                        {QStringLiteral("VALOR"), b.valor},
+                        {QStringLiteral("CODIGOGRUPO"), codigoPorClassificacao(c, QStringLiteral("RUKGRUPO"), QStringLiteral("CODIGOGRUPO"),
+                                                                               QStringLiteral("CLASSIFICACAO"), e, b.grupo)}});
+    carregarPorNome(QStringLiteral("TnRukDMRUKBEM"), bens, {E, QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO")});
+
+    std::unique_ptr<TnDM> modulo(CriarDMNovo(QStringLiteral("TnRukDMRUKBEMCONTACONTABIL")));
+    auto* detalhe = qobject_cast<TnRukDMRukBemDetalhe*>(modulo.get());
+    if (!detalhe)
+        return;
+    detalhe->SetImportacao(true);
+    for (const BemDemo& b : kBens) {
+        const QVariant codigo = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                                  QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumero AND ADICAO = 0"),
+                                                  {{QStringLiteral("pCodigoEmpresa"), e}, {QStringLiteral("pNumero"), b.numero}});
+        if (codigo.isNull())
+            continue;
+        detalhe->PrepararDetalhe(codigo.toLongLong());
+        TnClientDataSet& ds = detalhe->nClientDataSet();
+        for (const Alocacao& a : b.alocacoes) {
+            if (!ds.IsEmpty() && ds.Locate(QStringLiteral("CONTACTB;CODIGOCENTROCUSTO"),
+                                           {QVariant::fromValue<qlonglong>(a.conta), QVariant::fromValue<qlonglong>(a.centroCusto)}))
+                continue;
+            ds.Append();
+            ds.FieldByName(E).SetAsInteger(e);
+            ds.FieldByName(QStringLiteral("CODIGOESTAB")).SetAsInteger(1);
+            ds.FieldByName(QStringLiteral("CONTACTB")).SetAsLargeInt(a.conta);
+            ds.FieldByName(QStringLiteral("CODIGOCENTROCUSTO")).SetAsLargeInt(a.centroCusto);
+            const QVariant local = codigoPorClassificacao(c, QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
+                                                          QStringLiteral("CLASSIFLOCALFISICO"), e, a.local);
+            if (!local.isNull())
+                ds.FieldByName(QStringLiteral("CODIGOLOCALFISICO")).SetAsLargeInt(local.toLongLong());
+            ds.FieldByName(QStringLiteral("DATAINICIAL")).SetAsDate(QDate(ano, b.mes, b.dia));
+            ds.FieldByName(QStringLiteral("QUANTIDADE")).SetAsFloat(a.quantidade);
+            ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(a.valor);
+            ds.FieldByName(QStringLiteral("VALORSOCIETARIO")).SetAsFloat(a.valor);
+            ds.Post();
+        }
+    }
 }
 
 }  // namespace
@@ -322,5 +410,18 @@ void CarregarEmpresaDemo(Connection& conn) {
     carregar<TnOrqDMModeloDocumento>({modelo("01", "Nota Fiscal"), modelo("55", "Nota Fiscal Eletrônica"),
                                       modelo("65", "Nota Fiscal de Consumidor Eletrônica")});
     carregarEstrutura(e, inicio, fim);
+    {
+        // The asset registers read the company from the session as the structure does.
+        Sessao& s = Sessao::atual();
+        const QString anterior = s.ExternalVar(QStringLiteral("gCodigoEmpresa"));
+        s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), QString::number(e));
+        try {
+            carregarBens(conn, e, ano);
+        } catch (...) {
+            s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
+            throw;
+        }
+        s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
+    }
     tx.commit();
 }

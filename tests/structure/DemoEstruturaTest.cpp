@@ -26,7 +26,7 @@ TEST_F(DemoEstrutura, ConfigurationChartAndGroupsOnceOnly) {
         EXPECT_EQ(contar(QStringLiteral("CFGLOCALFISICO")), 1);
         EXPECT_EQ(contar(QStringLiteral("LOCALFISICO")), 6);
         EXPECT_EQ(contar(QStringLiteral("RUKCFGGRUPO")), 1);
-        EXPECT_EQ(contar(QStringLiteral("RUKGRUPO")), 3);
+        EXPECT_EQ(contar(QStringLiteral("RUKGRUPO")), 4);
     }
     const int empresa = db().PegarValorCampo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), {}).toInt();
     EXPECT_TRUE(ChecarConfiguracaoRuk(empresa));

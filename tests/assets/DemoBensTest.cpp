@@ -1,0 +1,42 @@
+// The demonstration company gets a few assets with their allocations through the registers; loading
+// it twice adds nothing.
+#include "base/ConfiguracaoRuk.h"
+#include "suite/Demo.h"
+#include "support/SessaoFixture.h"
+
+namespace {
+
+class DemoBens : public DbSessaoTest {
+protected:
+    void SetUp() override {
+        DbSessaoTest::SetUp();
+        ControleRuk().Limpar();
+    }
+    void TearDown() override {
+        ControleRuk().Limpar();
+        DbSessaoTest::TearDown();
+    }
+};
+
+TEST_F(DemoBens, AssetsAndAllocationsOnceOnlyAndAllocatedInFull) {
+    for (int vez = 0; vez < 2; ++vez) {
+        CarregarEmpresaDemo(db());
+        EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 3);
+        EXPECT_EQ(contar(QStringLiteral("RUKBEMCONTACONTABIL")), 5);
+    }
+    EXPECT_TRUE(dialogos.perguntas().empty());
+    // Every asset is allocated in full, on its acquisition date, to establishment 1 with cost
+    // centre and location.
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"),
+                     QStringLiteral("VALOR <> (SELECT SUM(A.VALOR) FROM RUKBEMCONTACONTABIL A WHERE A.CODIGOBEM = RUKBEM.CODIGOBEM "
+                                    "AND A.DATAINICIAL = RUKBEM.DATAAQUISICAO)")),
+              0);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEMCONTACONTABIL"),
+                     QStringLiteral("CODIGOESTAB = 1 AND CODIGOCENTROCUSTO IS NOT NULL AND CODIGOLOCALFISICO IS NOT NULL "
+                                    "AND VALORSOCIETARIO = VALOR")),
+              5);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOGRUPO IS NULL OR DATAINCORPORACAO <> DATAAQUISICAO")), 0);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CONTACTB = 11")), 1);
+}
+
+}  // namespace
