@@ -44,6 +44,13 @@ void gravarProprio(TnField& f, const QVariant& v) {
     f.SetReadOnly(somenteLeitura);
 }
 
+// A date read back by a column-value query (SQLite may give text).
+QDate comoData(const QVariant& v) {
+    if (v.typeId() == QMetaType::QString)
+        return QDate::fromString(v.toString().left(10), Qt::ISODate);
+    return v.toDate();
+}
+
 QDate ultimoDiaDoMes(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
 
 }  // namespace
@@ -76,8 +83,9 @@ TnRukDMRUKCFGDACON::TnRukDMRUKCFGDACON(QObject* owner) : TnRukDMRukBemDetalhe(ow
     tipo.hint = QStringLiteral("Informe a forma como devem ser aproveitados os créditos");
     TnDefinicao& inicial = d.campo(QStringLiteral("DATAINICIAL"), QStringLiteral("DICDATA"));
     inicial.label = QStringLiteral("Data Inicial Crédito");
+    // Not forced: the expression gives nothing for the first rule and would wipe the typed date;
+    // ConfigurarAutoValor fills a new rule from it instead.
     inicial.expressaoValor = QStringLiteral("EXTERNO(\"PEGARDATAINICIALDACON\", [CODIGOBEM])");
-    inicial.valorForcado = true;
     TnDefinicao& final_ = d.campo(QStringLiteral("DATAFINAL"), QStringLiteral("DICDATA"));
     final_.label = QStringLiteral("Data Final Crédito");
     TnDefinicao& operacao = d.campo(QStringLiteral("VALOROPERACAO"), QStringLiteral("DICVALOR"));
@@ -175,6 +183,18 @@ void TnRukDMRUKCFGDACON::DepoisConfigurar(TnFrmVisual* form) {
         FDMCredito = CriarDetalhe(classe, QStringLiteral("CODIGOBEM;SEQ"));
     if (FDMCredito && FDMCredito->Aberto())
         FDMCredito->Refresh();
+}
+
+void TnRukDMRUKCFGDACON::ConfigurarAutoValor() {
+    TnRukDMRukBemDetalhe::ConfigurarAutoValor();
+    if (!IsSugerir(QStringLiteral("DATAINICIAL")))
+        return;
+    // The day after the asset's latest end of appropriation.
+    const QDate ultimo = comoData(conexao()
+                             .PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
+                                              QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}}));
+    if (ultimo.isValid())
+        campo("DATAINICIAL").SetAsDate(ultimo.addDays(1));
 }
 
 TnClientDataSet* TnRukDMRUKCFGDACON::cdsDetalhe() const { return FDMCredito ? &FDMCredito->nClientDataSet() : nullptr; }
@@ -276,11 +296,9 @@ QDate TnRukDMRUKCFGDACON::CarregarDataAnteriorAproveitamento() {
     const int seq = campo("SEQ").AsInteger();
     if (seq <= 1)
         return {};
-    return conexao()
-        .PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINALAPROVEITAMENTO"),
+    return comoData(conexao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINALAPROVEITAMENTO"),
                          QStringLiteral(" CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                         {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}})
-        .toDate();
+                         {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}}));
 }
 
 bool TnRukDMRUKCFGDACON::VerificaRecalcular() {

@@ -19,6 +19,7 @@ public:
     void AntesConfigurar(TnFrmVisual* form) override;
     void DepoisConfigurar(TnFrmVisual* form) override;
     void ConfigurarCampo(TnField& campo) override;
+    void ConfigurarAutoValor() override;
     QString ChavePrimaria() override { return QStringLiteral("CODIGOBEM;SEQ"); }
     void ValidarDado() override;
 

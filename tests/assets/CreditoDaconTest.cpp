@@ -1,13 +1,18 @@
 // PIS/COFINS credits: the instalments the credit service builds from an asset's rules, the rule
 // register's end-date suggestion and its refusals against posted periods.
+#include "assets/nRukDMRUKCFGDACON.h"
+#include "assets/nRukDPRukRecalcularCreditoDacon.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Sessao.h"
 #include "process/Dialogos.h"
+#include "data/EnField.h"
 #include "support/DbFixture.h"
+#include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
 
+#include <memory>
 #include <ostream>
 
 namespace {
@@ -287,6 +292,275 @@ TEST_F(CreditoDacon, CodeChangeTouchesOnlyTheChosenKindMonthsAndAssets) {
     EXPECT_EQ(TnRukServicosDACON::AtualizarCSTPisCofins(a), 0);
     a.CodigoEmpresa = 1;
     EXPECT_EQ(TnRukServicosDACON::AtualizarCSTPisCofins(a), 3);  // COFINS of March to May
+}
+
+// The rule register driven as the asset screen drives it.
+class RegraCredito : public CreditoDacon {
+protected:
+    void SetUp() override {
+        CreditoDacon::SetUp();
+        alocar(1, QDate(2024, 1, 10));
+        dm = std::make_unique<TnRukDMRUKCFGDACON>();
+    }
+    void TearDown() override {
+        dm.reset();
+        CreditoDacon::TearDown();
+    }
+    void abrir() {
+        dm->PrepararDetalhe(bem);
+        dm->DepoisConfigurar(nullptr);
+    }
+    TnField& f(const char* nome) { return dm->nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
+    TnClientDataSet& ds() { return dm->nClientDataSet(); }
+    // Empty when the post went through; otherwise "FIELD: message" (no field: the message).
+    QString postar() {
+        try {
+            ds().Post();
+        } catch (const EnField& e) {
+            return e.fieldName().toUpper() + QStringLiteral(": ") + e.message();
+        } catch (const nException& e) {
+            return e.message();
+        }
+        return {};
+    }
+    void postado(const QDate& ate) {
+        ControleContabilizacaoRuk().SetCodigoEmpresa(1);
+        ControleContabilizacaoRuk().InserirContabilizacaoPeriodo(1, QDate(2024, 1, 1), ate);
+    }
+    QStringList perguntas() const {
+        QStringList l;
+        for (const PerguntaFeita& p : dialogos.perguntas())
+            l << p.texto;
+        return l;
+    }
+    std::unique_ptr<TnRukDMRUKCFGDACON> dm;
+};
+
+// The end-date suggestion by type from the start date.
+struct CasoDataFinal {
+    const char* nome;
+    int tipo;
+    QDate inicio;
+    double taxa;  // fiscal annual rate; negative: no fiscal configuration
+    QDate esperada;  // invalid: no suggestion
+};
+
+void PrintTo(const CasoDataFinal& c, std::ostream* os) { *os << c.nome; }
+
+class SugestaoDataFinal : public RegraCredito, public ::testing::WithParamInterface<CasoDataFinal> {};
+
+TEST_P(SugestaoDataFinal, SuggestsTheLastDayOfTheMonthReached) {
+    const CasoDataFinal& c = GetParam();
+    if (c.taxa >= 0)
+        taxaFiscal(c.taxa);
+    abrir();
+    const QVariant v = dm->VerificaDataFinalCredito(bem, c.tipo, c.inicio);
+    if (!c.esperada.isValid())
+        EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
+    else
+        EXPECT_EQ(v.toDate(), c.esperada);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, SugestaoDataFinal,
+    ::testing::Values(
+        CasoDataFinal{"NaoUtilizaFimDoMes", 1, QDate(2020, 1, 1), -1, QDate(2020, 1, 31)},
+        CasoDataFinal{"DozeMeses", 2, QDate(2020, 1, 1), -1, QDate(2020, 12, 31)},
+        CasoDataFinal{"VinteQuatroMeses", 3, QDate(2020, 1, 20), -1, QDate(2021, 12, 31)},
+        CasoDataFinal{"QuarentaEOitoMesesDiaAjustadoAoMes", 4, QDate(2020, 3, 31), -1, QDate(2024, 2, 29)},
+        CasoDataFinal{"IntegralFimDoMesInicial", 5, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)},
+        CasoDataFinal{"SeisMeses", 8, QDate(2020, 1, 1), -1, QDate(2020, 6, 30)},
+        CasoDataFinal{"OutraPeriodicidadeSemSugestao", 9, QDate(2020, 1, 1), -1, QDate()},
+        CasoDataFinal{"DepreciacaoTaxaDezDiaPrimeiro", 6, QDate(2020, 1, 1), 10, QDate(2029, 12, 31)},
+        CasoDataFinal{"DepreciacaoTaxaDezDiaQuinze", 6, QDate(2020, 1, 15), 10, QDate(2030, 1, 31)},
+        CasoDataFinal{"AmortizacaoMeioVaiAoPar", 7, QDate(2020, 1, 1), 40, QDate(2021, 12, 31)},  // 2.5 -> 2
+        CasoDataFinal{"DepreciacaoMeioAbaixoVaiAZero", 6, QDate(2020, 5, 1), 200, QDate(2020, 4, 30)},  // 0.5 -> 0
+        CasoDataFinal{"DepreciacaoTaxaZero", 6, QDate(2020, 1, 1), 0, QDate(2019, 12, 31)},
+        CasoDataFinal{"DepreciacaoSemConfiguracaoDiaPrimeiro", 6, QDate(2020, 3, 1), -1, QDate(2020, 2, 29)},
+        CasoDataFinal{"DepreciacaoSemConfiguracaoMeioDoMes", 6, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegraCredito, NewRuleTakesSuggestedDatesAndGetsItsInstalments) {
+    abrir();
+    ds().Append();
+    f("TIPODACONCREDITO").SetAsInteger(4);
+    dm->CampoEntrar(QStringLiteral("DATAINICIAL"));
+    EXPECT_EQ(f("DATAINICIAL").AsDate(), QDate(2024, 1, 10));
+    dm->CampoEntrar(QStringLiteral("DATAFINAL"));
+    EXPECT_EQ(f("DATAFINAL").AsDate(), QDate(2027, 12, 31));
+    f("VALOROPERACAO").SetAsFloat(4800);
+    f("BASECALCULO").SetAsFloat(4800);
+    EXPECT_EQ(postar(), QString());
+    EXPECT_EQ(f("SEQ").AsInteger(), 1);
+    const std::vector<Parcela> l = parcelas();
+    ASSERT_EQ(l.size(), 48u);
+    EXPECT_DOUBLE_EQ(l.front().quota, 100);
+    ASSERT_NE(dm->cdsDetalhe(), nullptr);
+    EXPECT_EQ(dm->cdsDetalhe()->RecordCount(), 48);
+    EXPECT_TRUE(perguntas().isEmpty());
+}
+
+TEST_F(RegraCredito, TypeOneHasNoDatesAndWithoutTheSettingNoValues) {
+    abrir();
+    ds().Append();
+    f("TIPODACONCREDITO").SetAsInteger(2);
+    dm->CampoEntrar(QStringLiteral("DATAINICIAL"));
+    f("VALOROPERACAO").SetAsFloat(100);
+    f("TIPODACONCREDITO").SetAsInteger(1);
+    for (const char* nome : {"DATAINICIAL", "DATAFINAL", "VALOROPERACAO", "BASECALCULO"}) {
+        EXPECT_TRUE(f(nome).IsNull()) << nome;
+        EXPECT_TRUE(f(nome).ReadOnly()) << nome;
+    }
+    ds().Cancel();
+}
+
+TEST_F(RegraCredito, OnlyTermChangesAskAndRegenerate) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    // A mark that a regeneration would wipe.
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem AND PARCELA = 1"),
+                           {{QStringLiteral("pBem"), grande(bem)}});
+    abrir();
+    ds().Edit();
+    f("UTILIZACAOBEM").SetAsInteger(2);
+    EXPECT_EQ(postar(), QString());
+    EXPECT_TRUE(perguntas().isEmpty());
+    EXPECT_DOUBLE_EQ(parcelas().front().pis, 99);
+
+    const Snapshot antes = Snapshot::tomar(db(), {QStringLiteral("RUKCFGDACON"), QStringLiteral("RUKCREDITODACON")});
+    ds().Edit();
+    f("BASECALCULO").SetAsFloat(1200);
+    dialogos.Responder(QStringLiteral("Não"));
+    EXPECT_EQ(postar(), QStringLiteral("Cancelado pelo usuário!"));
+    EXPECT_EQ(perguntas(), QStringList{QStringLiteral("A configuração foi alterada, os créditos serão recalculados, confirma alteração?")});
+    EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), {QStringLiteral("RUKCFGDACON"), QStringLiteral("RUKCREDITODACON")})), QString());
+
+    dialogos.Responder(QStringLiteral("Sim"));
+    EXPECT_EQ(postar(), QString());
+    const std::vector<Parcela> l = parcelas();
+    ASSERT_EQ(l.size(), 12u);
+    for (const Parcela& p : l)
+        EXPECT_DOUBLE_EQ(p.quota, 100) << p.parcela;
+}
+
+TEST_F(RegraCredito, SecondRuleNeedsThePreviousEndOfAppropriationAndStartsAfterIt) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    abrir();
+    const Snapshot antes = Snapshot::tomar(db(), {QStringLiteral("RUKCFGDACON"), QStringLiteral("RUKCREDITODACON")});
+    ds().Append();
+    f("TIPODACONCREDITO").SetAsInteger(2);
+    f("DATAINICIAL").SetAsDate(QDate(2025, 1, 1));
+    f("DATAFINAL").SetAsDate(QDate(2025, 12, 31));
+    f("VALOROPERACAO").SetAsFloat(10);
+    f("BASECALCULO").SetAsFloat(10);
+    EXPECT_EQ(postar(), QStringLiteral("DATAFINALAPROVEITAMENTO: Para inserir uma nova Sequência é necessário preencher o campo Data Final "
+                                       "Aproveitamento da sequencia anterior!"));
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pBem"),
+                           {{QStringLiteral("pData"), QDate(2025, 1, 1)}, {QStringLiteral("pBem"), grande(bem)}});
+    EXPECT_EQ(postar(), QStringLiteral("DATAINICIAL: A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!"));
+    ds().Cancel();
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = NULL WHERE CODIGOBEM = :pBem"),
+                           {{QStringLiteral("pBem"), grande(bem)}});
+    EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), {QStringLiteral("RUKCFGDACON"), QStringLiteral("RUKCREDITODACON")})), QString());
+}
+
+// Changes refused (or allowed) with postings up to 31/03/2024.
+struct CasoPostado {
+    const char* nome;
+    QDate inicial, final_;
+    const char* campo;
+    QVariant valor;
+    const char* esperado;  // "FIELD: message"; empty: saved
+};
+
+void PrintTo(const CasoPostado& c, std::ostream* os) { *os << c.nome; }
+
+class AlteracaoPostada : public RegraCredito, public ::testing::WithParamInterface<CasoPostado> {};
+
+TEST_P(AlteracaoPostada, RefusesChangesReachingIntoPostedMonthsWritingNothing) {
+    const CasoPostado& c = GetParam();
+    Regra r;
+    r.inicial = c.inicial;
+    r.final_ = c.final_;
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    postado(QDate(2024, 3, 31));
+    abrir();
+    const QStringList tabelas{QStringLiteral("RUKCFGDACON"), QStringLiteral("RUKCREDITODACON")};
+    const Snapshot antes = Snapshot::tomar(db(), tabelas);
+    ds().Edit();
+    f(c.campo).SetAsVariant(c.valor);
+    dialogos.Responder(QStringLiteral("Sim"));
+    EXPECT_EQ(postar(), QString::fromUtf8(c.esperado));
+    if (*c.esperado)
+        EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    else
+        EXPECT_NE(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AlteracaoPostada,
+    ::testing::Values(
+        CasoPostado{"Base", QDate(2024, 1, 1), QDate(2024, 12, 31), "BASECALCULO", 500.0,
+                    "BASECALCULO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+        CasoPostado{"Tipo", QDate(2024, 1, 1), QDate(2024, 12, 31), "TIPODACONCREDITO", 3,
+                    "TIPODACONCREDITO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+        CasoPostado{"ValorOperacao", QDate(2024, 1, 1), QDate(2024, 12, 31), "VALOROPERACAO", 500.0,
+                    "VALOROPERACAO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+        CasoPostado{"Aproveitamento", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAFINALAPROVEITAMENTO", QDate(2024, 8, 31),
+                    "DATAFINALAPROVEITAMENTO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+        CasoPostado{"InicioAntigoPostado", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 5, 1),
+                    "DATAINICIAL: Já existem períodos apurados após a data inicial, impossível alterar!"},
+        CasoPostado{"InicioNovoPostado", QDate(2024, 5, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 2, 1),
+                    "DATAINICIAL: Já existem períodos apurados após a data inicial informada!"},
+        CasoPostado{"FinalAntigoPostado", QDate(2024, 1, 1), QDate(2024, 2, 29), "DATAFINAL", QDate(2024, 6, 30),
+                    "DATAFINAL: Já existem períodos apurados após a data final, impossível alterar!"},
+        CasoPostado{"RegraDepoisDoPostadoMudaBase", QDate(2024, 5, 1), QDate(2024, 12, 31), "BASECALCULO", 800.0, ""}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegraCredito, NewRuleStartingInsideAPostedPeriodIsRefused) {
+    postado(QDate(2024, 3, 31));
+    abrir();
+    ds().Append();
+    f("TIPODACONCREDITO").SetAsInteger(2);
+    f("DATAINICIAL").SetAsDate(QDate(2024, 2, 1));
+    f("DATAFINAL").SetAsDate(QDate(2025, 1, 31));
+    f("VALOROPERACAO").SetAsFloat(10);
+    f("BASECALCULO").SetAsFloat(10);
+    EXPECT_EQ(postar(), QStringLiteral("DATAINICIAL: Já existem períodos apurados após a data inicial!"));
+    EXPECT_EQ(contar(QStringLiteral("RUKCFGDACON")), 0);
+    EXPECT_EQ(contar(QStringLiteral("RUKCREDITODACON")), 0);
+    ds().Cancel();
+}
+
+TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDate) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    postado(QDate(2024, 3, 31));
+    TnRukDPRukRecalcularCreditoDacon p;
+    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
+    p.Param(QStringLiteral("pCodigoBem")).SetAsInteger(bem);
+    p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 3, 1));
+    const QStringList tabelas{QStringLiteral("RUKCREDITODACON")};
+    const Snapshot antes = Snapshot::tomar(db(), tabelas);
+    EXPECT_FALSE(p.Processar());
+    EXPECT_TRUE(p.GetMsgTreeLista()->Texto().contains(QStringLiteral("Operação cancelada, existem períodos apurados após o período informado!")))
+        << p.GetMsgTreeLista()->Texto().toStdString();
+    EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
+    EXPECT_TRUE(p.Processar());
+    for (const Parcela& x : parcelas())
+        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : 1.37 + (x.parcela == 12 ? 0.01 : 0)) << x.parcela;
 }
 
 }  // namespace
