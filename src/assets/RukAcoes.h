@@ -14,6 +14,7 @@ struct Acao {
     int imagem = -1;
     bool criarMenu = false;
     QString atalho;
+    bool controlaDireito = true;
 };
 
 inline void Gerar(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos,
@@ -30,6 +31,7 @@ inline void Gerar(TnDM& dm, TnActionList& actions, const ActionHandler& handler,
         a.SetCriarMenu(acao.criarMenu);
         if (!acao.atalho.isEmpty())
             a.SetShortCut(acao.atalho);
+        a.SetControlaDireito(acao.controlaDireito);
         a.selecao = dm.PegarVerificaSelecao();
         a.onExecute = handler;
     }

@@ -29,11 +29,6 @@ TnRukServicos::Regerador& regeradorEncargos() {
     return r;
 }
 
-TnRukServicos::Regerador& regeradorCreditos() {
-    static TnRukServicos::Regerador r;
-    return r;
-}
-
 QVariant valorOuVazio(const QVariant& v) {
     if (v.typeId() == QMetaType::QDate)
         return v.toDate().isValid() ? v : QVariant();
@@ -146,13 +141,6 @@ void TnRukServicos::RegerarEncargos(qint64 codigoBem, const QDate& data) {
 }
 
 void TnRukServicos::SetRegerarEncargos(Regerador r) { regeradorEncargos() = std::move(r); }
-
-void TnRukServicosDACON::RegerarCreditosDaconBem(qint64 codigoBem, const QDate& data) {
-    if (const TnRukServicos::Regerador& r = regeradorCreditos())
-        r(codigoBem, data);
-}
-
-void TnRukServicosDACON::SetRegerarCreditosDaconBem(TnRukServicos::Regerador r) { regeradorCreditos() = std::move(r); }
 
 namespace {
 const QString kColunasDocumento = QStringLiteral("CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "

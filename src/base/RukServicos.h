@@ -4,6 +4,7 @@
 // the row-insert objects of RUKBEM and RUKBEMCONTACONTABIL. Tables owned by later libraries that
 // are not in the database read as "no rows".
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QVariant>
 #include <functional>
@@ -36,12 +37,50 @@ public:
     static void SetRegerarEncargos(Regerador r);
 };
 
+// The non-cumulative PIS and COFINS rates the credit instalments apply, in percent.
+struct TAliquotasDacon {
+    static constexpr double Pis = 1.65;
+    static constexpr double Cofins = 7.6;
+};
+
+// What AtualizarCSTPisCofins changes: the kind (0 PIS, 1 COFINS, 2 both), the company, the months
+// [inicial, final], the code replaced and its replacement, the assets ("1;3;5-9"; empty: all).
+struct TAlteracaoCSTPisCofins {
+    int Tipo = 2;
+    int CodigoEmpresa = 0;
+    QDate Inicial, Final;
+    int CstAtual = 0, CstNova = 0;
+    QString Bens;
+};
+
+// The asset's PIS/COFINS credit instalments (RUKCREDITODACON) built from its rules (RUKCFGDACON).
+// All of them write inside the caller's transaction.
 class TnRukServicosDACON {
 public:
-    // Regenerates the asset's PIS/COFINS credit instalments from the date, inside the caller's
-    // transaction; installed by the credit library like the charge rebuild.
+    // Builds the instalments of rule `seq` (0: every rule) for the months from `data` on (an invalid
+    // date: all months); the rule's instalments from that month are replaced.
+    static void GerarCreditosDaconBem(qint64 codigoBem, const QDate& data, int seq);
+    // Removes the instalments of rule `seq` (0: every rule) from the month of `data` on.
+    static void LimparCreditosDaconBem(qint64 codigoBem, const QDate& data, int seq);
+    // Rebuilds every rule's instalments from the month of `data`, keeping the earlier months. A test
+    // or a later library may install a replacement; an empty one restores the built-in service.
     static void RegerarCreditosDaconBem(qint64 codigoBem, const QDate& data);
     static void SetRegerarCreditosDaconBem(TnRukServicos::Regerador r);
+    // Replaces the code in the company's instalments of the months and assets; gives the rows changed.
+    static int AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& alteracao);
+};
+
+// A fiscal depreciation configuration of an asset (RUKCFGBEM, TIPODEPRECIACAO 1).
+struct TConfiguracaoFiscalBem {
+    qint64 CodigoBem = 0;
+    QDate DataInicial;
+    double PercentualEncargo = 0;
+};
+
+class TnRukRepositorioConfiguracao {
+public:
+    // The asset's fiscal configurations by start date; empty while the table or its rate is missing.
+    static QList<TConfiguracaoFiscalBem> ConfiguracoesFiscaisBem(qint64 codigoBem);
 };
 
 // A document of the suite's fiscal document table (LCTODOCUMENTOFISCAL); key 0: not stored.

@@ -51,6 +51,7 @@ Schema esquemaComProvisorias() {
         t->col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
             .col(QStringLiteral("TIPODEPRECIACAO"), T::SmallInt).notNull()
             .col(QStringLiteral("TIPOCONFIGURACAO"), T::SmallInt).notNull()
+            .col(QStringLiteral("PERCENTUALENCARGO"), T::Numeric, 18, 2)
             .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"), QStringLiteral("TIPOCONFIGURACAO")});
     if (TabelaDef* t = nova(s, QStringLiteral("RUKBEMCONTACONTABIL")))
         t->col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
