@@ -1,6 +1,8 @@
 // PIS/COFINS credits: the instalments the credit service builds from an asset's rules, the rule
 // register's end-date suggestion and its refusals against posted periods.
+#include "assets/nRukDCRUKCREDITODACON.h"
 #include "assets/nRukDMRUKCFGDACON.h"
+#include "assets/nRukDMRUKCREDITODACON.h"
 #include "assets/nRukDPRukRecalcularCreditoDacon.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
@@ -8,6 +10,9 @@
 #include "core/Sessao.h"
 #include "process/Dialogos.h"
 #include "data/EnField.h"
+#include "forms/FormModels.h"
+#include "menu/Action.h"
+#include "registry/Registry.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
@@ -355,10 +360,11 @@ TEST_P(SugestaoDataFinal, SuggestsTheLastDayOfTheMonthReached) {
         taxaFiscal(c.taxa);
     abrir();
     const QVariant v = dm->VerificaDataFinalCredito(bem, c.tipo, c.inicio);
-    if (!c.esperada.isValid())
+    if (!c.esperada.isValid()) {
         EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
-    else
+    } else {
         EXPECT_EQ(v.toDate(), c.esperada);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,10 +504,11 @@ TEST_P(AlteracaoPostada, RefusesChangesReachingIntoPostedMonthsWritingNothing) {
     f(c.campo).SetAsVariant(c.valor);
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_EQ(postar(), QString::fromUtf8(c.esperado));
-    if (*c.esperado)
+    if (*c.esperado) {
         EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
-    else
+    } else {
         EXPECT_NE(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -561,6 +568,85 @@ TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDa
     EXPECT_TRUE(p.Processar());
     for (const Parcela& x : parcelas())
         EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : 1.37 + (x.parcela == 12 ? 0.01 : 0)) << x.parcela;
+}
+
+// The menu actions of the four classes, per requested module set.
+struct CasoAcao {
+    const char* nome;
+    const char* classe;
+    ModuleSet modulos;
+    QList<int> modulosGerados;
+    const char* caption;
+    int indice;
+    int imagemModulo4;
+    bool controlaDireito;
+};
+
+void PrintTo(const CasoAcao& c, std::ostream* os) { *os << c.nome; }
+
+class AcoesCredito : public CreditoDacon, public ::testing::WithParamInterface<CasoAcao> {};
+
+TEST_P(AcoesCredito, OneActionPerModuleUnderTheAssetMenu) {
+    const CasoAcao& c = GetParam();
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QString::fromLatin1(c.classe)));
+    ASSERT_TRUE(dm);
+    TnActionList lista;
+    dm->GerarPrincAction(lista, {}, c.modulos);
+    ASSERT_EQ(lista.count(), int(c.modulosGerados.size()));
+    for (int i = 0; i < lista.count(); ++i) {
+        const TnAction& a = lista.at(i);
+        EXPECT_TRUE(c.modulosGerados.contains(a.modulo)) << a.modulo;
+        EXPECT_EQ(a.category, QStringLiteral("01 Cadastros\\Bem"));
+        EXPECT_EQ(a.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(a.index, c.indice);
+        EXPECT_EQ(a.controlaDireito, c.controlaDireito);
+        if (a.modulo == 4) {
+            EXPECT_EQ(a.imageIndex, c.imagemModulo4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AcoesCredito,
+    ::testing::Values(CasoAcao{"Regras", "TnRukDMRUKCFGDACON", {12, 4}, {12, 4}, "Configuração Créditos", 1, -1, true},
+                      CasoAcao{"Parcelas", "TnRukDMRUKCREDITODACON", {12, 4}, {12, 4}, "Detalhamento dos Créditos", 50, 232, false},
+                      CasoAcao{"ParcelasSoFiscal", "TnRukDMRUKCREDITODACON", {4}, {4}, "Detalhamento dos Créditos", 50, 232, false},
+                      CasoAcao{"Consulta", "TnRukDCRUKCREDITODACON", {12, 4}, {12}, "Consulta Créditos Dacon", 0, -1, false},
+                      CasoAcao{"ConsultaNenhum", "TnRukDCRUKCREDITODACON", {7}, {}, "", 0, -1, false},
+                      CasoAcao{"Processo", "TnRukDPRukRecalcularCreditoDacon", {4}, {4}, "Recalcular Créditos Dacon", 20, -1, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegraCredito, InstalmentFormIsReadOnlyWithTheRecalculationButton) {
+    abrir();
+    auto* parcelas = qobject_cast<TnRukDMRUKCREDITODACON*>(dm->DMCredito());
+    ASSERT_NE(parcelas, nullptr);
+    TnFrmCadastro form;
+    form.tipo = TipoForm::CadGrid;
+    parcelas->DepoisConfigurar(&form);
+    const TnToolButton* botao = form.toolButton(QStringLiteral("Recalcular Créditos"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->hint, QStringLiteral("Recalcular os créditos a partir de uma data"));
+    EXPECT_EQ(botao->imagem, 126);
+    EXPECT_EQ(botao->atalho, QStringLiteral("Ctrl+R"));
+    ASSERT_EQ(form.separadores().size(), 1u);
+    EXPECT_EQ(form.separadores().front()->titulo, QStringLiteral("Detalhamento dos Créditos"));
+    EXPECT_FALSE(form.actionFormHabilitada(1));
+    for (const char* nome : {"PARCELA", "PERIODO", "QUOTAMENSAL", "VALORPIS", "VALORCOFINS"})
+        EXPECT_TRUE(parcelas->nClientDataSet().FieldByName(QString::fromLatin1(nome)).ReadOnly()) << nome;
+    EXPECT_EQ(parcelas->nActAbrirProcessoRecalcularCredito().classeAbrir, QStringLiteral("TnRukDPRukRecalcularCreditoDacon"));
+    // The button asks for the month; cancelled, nothing happens.
+    botao->Click();
+    EXPECT_TRUE(dialogos.mensagens().isEmpty());
+}
+
+TEST_F(RegraCredito, WebVariantOnlyDeclaresTheInstalmentDetail) {
+    Sessao::atual().nDMPersonalizacao().ehCloud = true;
+    EXPECT_TRUE(dm->PegarVerificaSelecao().isEmpty());
+    abrir();
+    EXPECT_EQ(dm->DMCredito(), nullptr);
+    ASSERT_EQ(dm->infoDetalhes().size(), 1);
+    EXPECT_EQ(dm->infoDetalhes().front().camposMestre, QStringLiteral("CODIGOBEM;SEQ"));
+    EXPECT_EQ(dm->infoDetalhes().front().titulo, QStringLiteral("Detalhamento dos Créditos"));
 }
 
 }  // namespace
