@@ -12,6 +12,7 @@
 #include "data/EnField.h"
 #include "forms/FormModels.h"
 #include "menu/Action.h"
+#include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
@@ -567,7 +568,7 @@ TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDa
     p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
     EXPECT_TRUE(p.Processar());
     for (const Parcela& x : parcelas())
-        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : 1.37 + (x.parcela == 12 ? 0.01 : 0)) << x.parcela;
+        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : (x.parcela == 12 ? 1.38 : 1.37)) << x.parcela;
 }
 
 // The menu actions of the four classes, per requested module set.
@@ -647,6 +648,56 @@ TEST_F(RegraCredito, WebVariantOnlyDeclaresTheInstalmentDetail) {
     ASSERT_EQ(dm->infoDetalhes().size(), 1);
     EXPECT_EQ(dm->infoDetalhes().front().camposMestre, QStringLiteral("CODIGOBEM;SEQ"));
     EXPECT_EQ(dm->infoDetalhes().front().titulo, QStringLiteral("Detalhamento dos Créditos"));
+}
+
+// A person who fills the scroll-box dialog with a month.
+class DialogosComMes final : public Dialogs {
+public:
+    QString mes;  // "dd/MM/yyyy"; empty: cancels
+    QStringList titulos, mensagens;
+    int nMessageDlg(const QString&, TipoDialogo, const QStringList&, int) override { return 0; }
+    void nShowMessage(const QString& texto) override { mensagens << texto; }
+    bool nInputQueryBox(const QString&, const QString&, const QString&, const QString&, QString&) override { return false; }
+    bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) override {
+        titulos << titulo;
+        if (mes.isEmpty())
+            return false;
+        params.ParamByName(QStringLiteral("pData")).SetAsString(mes);
+        return true;
+    }
+};
+
+TEST_F(RegraCredito, RecalculationButtonWorksOnTheRowsAssetFromTheChosenMonth) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    postado(QDate(2024, 3, 31));
+    DialogosComMes pessoa;
+    Sessao::atual().setDialogs(&pessoa);
+    abrir();
+    auto* detalhe = qobject_cast<TnRukDMRUKCREDITODACON*>(dm->DMCredito());
+    ASSERT_NE(detalhe, nullptr);
+    ASSERT_EQ(detalhe->nClientDataSet().RecordCount(), 12);
+    const QStringList tabelas{QStringLiteral("RUKCREDITODACON")};
+    const Snapshot antes = Snapshot::tomar(db(), tabelas);
+    pessoa.mes = QStringLiteral("15/02/2024");
+    try {
+        detalhe->RecalcularCreditos();
+        ADD_FAILURE() << "a posted month was recalculated";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Operação cancelada, existem períodos apurados após o período informado!"));
+    }
+    EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    EXPECT_EQ(pessoa.titulos, QStringList{QStringLiteral("Informe a data inicial para recálculo")});
+    pessoa.mes = QStringLiteral("20/05/2024");  // taken as the first of May
+    detalhe->RecalcularCreditos();
+    EXPECT_EQ(pessoa.mensagens, QStringList{QStringLiteral("Recálculo concluído")});
+    for (const Parcela& x : parcelas())
+        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 5 ? 99 : (x.parcela == 12 ? 1.38 : 1.37)) << x.parcela;
+    Sessao::atual().setDialogs(&dialogos);
 }
 
 }  // namespace
