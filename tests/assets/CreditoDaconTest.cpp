@@ -1,6 +1,8 @@
 // PIS/COFINS credits: the instalments the credit service builds from an asset's rules, the rule
 // register's end-date suggestion and its refusals against posted periods.
+#include "assets/nRukDCRUKCREDITODACON.h"
 #include "assets/nRukDMRUKCFGDACON.h"
+#include "assets/nRukDMRUKCREDITODACON.h"
 #include "assets/nRukDPRukRecalcularCreditoDacon.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
@@ -8,6 +10,10 @@
 #include "core/Sessao.h"
 #include "process/Dialogos.h"
 #include "data/EnField.h"
+#include "forms/FormModels.h"
+#include "menu/Action.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
@@ -355,10 +361,11 @@ TEST_P(SugestaoDataFinal, SuggestsTheLastDayOfTheMonthReached) {
         taxaFiscal(c.taxa);
     abrir();
     const QVariant v = dm->VerificaDataFinalCredito(bem, c.tipo, c.inicio);
-    if (!c.esperada.isValid())
+    if (!c.esperada.isValid()) {
         EXPECT_TRUE(v.isNull()) << v.toString().toStdString();
-    else
+    } else {
         EXPECT_EQ(v.toDate(), c.esperada);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -498,10 +505,11 @@ TEST_P(AlteracaoPostada, RefusesChangesReachingIntoPostedMonthsWritingNothing) {
     f(c.campo).SetAsVariant(c.valor);
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_EQ(postar(), QString::fromUtf8(c.esperado));
-    if (*c.esperado)
+    if (*c.esperado) {
         EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
-    else
+    } else {
         EXPECT_NE(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -560,7 +568,136 @@ TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDa
     p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
     EXPECT_TRUE(p.Processar());
     for (const Parcela& x : parcelas())
-        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : 1.37 + (x.parcela == 12 ? 0.01 : 0)) << x.parcela;
+        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : (x.parcela == 12 ? 1.38 : 1.37)) << x.parcela;
+}
+
+// The menu actions of the four classes, per requested module set.
+struct CasoAcao {
+    const char* nome;
+    const char* classe;
+    ModuleSet modulos;
+    QList<int> modulosGerados;
+    const char* caption;
+    int indice;
+    int imagemModulo4;
+    bool controlaDireito;
+};
+
+void PrintTo(const CasoAcao& c, std::ostream* os) { *os << c.nome; }
+
+class AcoesCredito : public CreditoDacon, public ::testing::WithParamInterface<CasoAcao> {};
+
+TEST_P(AcoesCredito, OneActionPerModuleUnderTheAssetMenu) {
+    const CasoAcao& c = GetParam();
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QString::fromLatin1(c.classe)));
+    ASSERT_TRUE(dm);
+    TnActionList lista;
+    dm->GerarPrincAction(lista, {}, c.modulos);
+    ASSERT_EQ(lista.count(), int(c.modulosGerados.size()));
+    for (int i = 0; i < lista.count(); ++i) {
+        const TnAction& a = lista.at(i);
+        EXPECT_TRUE(c.modulosGerados.contains(a.modulo)) << a.modulo;
+        EXPECT_EQ(a.category, QStringLiteral("01 Cadastros\\Bem"));
+        EXPECT_EQ(a.caption, QString::fromUtf8(c.caption));
+        EXPECT_EQ(a.index, c.indice);
+        EXPECT_EQ(a.controlaDireito, c.controlaDireito);
+        if (a.modulo == 4) {
+            EXPECT_EQ(a.imageIndex, c.imagemModulo4);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AcoesCredito,
+    ::testing::Values(CasoAcao{"Regras", "TnRukDMRUKCFGDACON", {12, 4}, {12, 4}, "Configuração Créditos", 1, -1, true},
+                      CasoAcao{"Parcelas", "TnRukDMRUKCREDITODACON", {12, 4}, {12, 4}, "Detalhamento dos Créditos", 50, 232, false},
+                      CasoAcao{"ParcelasSoFiscal", "TnRukDMRUKCREDITODACON", {4}, {4}, "Detalhamento dos Créditos", 50, 232, false},
+                      CasoAcao{"Consulta", "TnRukDCRUKCREDITODACON", {12, 4}, {12}, "Consulta Créditos Dacon", 0, -1, false},
+                      CasoAcao{"ConsultaNenhum", "TnRukDCRUKCREDITODACON", {7}, {}, "", 0, -1, false},
+                      CasoAcao{"Processo", "TnRukDPRukRecalcularCreditoDacon", {4}, {4}, "Recalcular Créditos Dacon", 20, -1, false}),
+    [](const auto& info) { return std::string(info.param.nome); });
+
+TEST_F(RegraCredito, InstalmentFormIsReadOnlyWithTheRecalculationButton) {
+    abrir();
+    auto* parcelas = qobject_cast<TnRukDMRUKCREDITODACON*>(dm->DMCredito());
+    ASSERT_NE(parcelas, nullptr);
+    TnFrmCadastro form;
+    form.tipo = TipoForm::CadGrid;
+    parcelas->DepoisConfigurar(&form);
+    const TnToolButton* botao = form.toolButton(QStringLiteral("Recalcular Créditos"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_EQ(botao->hint, QStringLiteral("Recalcular os créditos a partir de uma data"));
+    EXPECT_EQ(botao->imagem, 126);
+    EXPECT_EQ(botao->atalho, QStringLiteral("Ctrl+R"));
+    ASSERT_EQ(form.separadores().size(), 1u);
+    EXPECT_EQ(form.separadores().front()->titulo, QStringLiteral("Detalhamento dos Créditos"));
+    EXPECT_FALSE(form.actionFormHabilitada(1));
+    for (const char* nome : {"PARCELA", "PERIODO", "QUOTAMENSAL", "VALORPIS", "VALORCOFINS"})
+        EXPECT_TRUE(parcelas->nClientDataSet().FieldByName(QString::fromLatin1(nome)).ReadOnly()) << nome;
+    EXPECT_EQ(parcelas->nActAbrirProcessoRecalcularCredito().classeAbrir, QStringLiteral("TnRukDPRukRecalcularCreditoDacon"));
+    // The button asks for the month; cancelled, nothing happens.
+    botao->Click();
+    EXPECT_TRUE(dialogos.mensagens().isEmpty());
+}
+
+TEST_F(RegraCredito, WebVariantOnlyDeclaresTheInstalmentDetail) {
+    Sessao::atual().nDMPersonalizacao().ehCloud = true;
+    EXPECT_TRUE(dm->PegarVerificaSelecao().isEmpty());
+    abrir();
+    EXPECT_EQ(dm->DMCredito(), nullptr);
+    ASSERT_EQ(dm->infoDetalhes().size(), 1);
+    EXPECT_EQ(dm->infoDetalhes().front().camposMestre, QStringLiteral("CODIGOBEM;SEQ"));
+    EXPECT_EQ(dm->infoDetalhes().front().titulo, QStringLiteral("Detalhamento dos Créditos"));
+}
+
+// A person who fills the scroll-box dialog with a month.
+class DialogosComMes final : public Dialogs {
+public:
+    QString mes;  // "dd/MM/yyyy"; empty: cancels
+    QStringList titulos, mensagens;
+    int nMessageDlg(const QString&, TipoDialogo, const QStringList&, int) override { return 0; }
+    void nShowMessage(const QString& texto) override { mensagens << texto; }
+    bool nInputQueryBox(const QString&, const QString&, const QString&, const QString&, QString&) override { return false; }
+    bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) override {
+        titulos << titulo;
+        if (mes.isEmpty())
+            return false;
+        params.ParamByName(QStringLiteral("pData")).SetAsString(mes);
+        return true;
+    }
+};
+
+TEST_F(RegraCredito, RecalculationButtonWorksOnTheRowsAssetFromTheChosenMonth) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    postado(QDate(2024, 3, 31));
+    DialogosComMes pessoa;
+    Sessao::atual().setDialogs(&pessoa);
+    abrir();
+    auto* detalhe = qobject_cast<TnRukDMRUKCREDITODACON*>(dm->DMCredito());
+    ASSERT_NE(detalhe, nullptr);
+    ASSERT_EQ(detalhe->nClientDataSet().RecordCount(), 12);
+    const QStringList tabelas{QStringLiteral("RUKCREDITODACON")};
+    const Snapshot antes = Snapshot::tomar(db(), tabelas);
+    pessoa.mes = QStringLiteral("15/02/2024");
+    try {
+        detalhe->RecalcularCreditos();
+        ADD_FAILURE() << "a posted month was recalculated";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Operação cancelada, existem períodos apurados após o período informado!"));
+    }
+    EXPECT_EQ(antes.diferencas(Snapshot::tomar(db(), tabelas)), QString());
+    EXPECT_EQ(pessoa.titulos, QStringList{QStringLiteral("Informe a data inicial para recálculo")});
+    pessoa.mes = QStringLiteral("20/05/2024");  // taken as the first of May
+    detalhe->RecalcularCreditos();
+    EXPECT_EQ(pessoa.mensagens, QStringList{QStringLiteral("Recálculo concluído")});
+    for (const Parcela& x : parcelas())
+        EXPECT_DOUBLE_EQ(x.pis, x.parcela < 5 ? 99 : (x.parcela == 12 ? 1.38 : 1.37)) << x.parcela;
+    Sessao::atual().setDialogs(&dialogos);
 }
 
 }  // namespace
