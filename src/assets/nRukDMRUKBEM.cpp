@@ -17,18 +17,8 @@ const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),      QStringLite
                                    QStringLiteral("DATAAQUISICAO"),  QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATAINCORPORACAO"),
                                    QStringLiteral("QUANTIDADE")};
 
-// Rules write fields the person may not type into.
-void gravar(TnField& f, const QVariant& v) {
-    const bool ro = f.ReadOnly();
-    f.SetReadOnly(false);
-    try {
-        f.SetAsVariant(v);
-    } catch (...) {
-        f.SetReadOnly(ro);
-        throw;
-    }
-    f.SetReadOnly(ro);
-}
+// The rules write fields the person may not change.
+void gravar(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 

@@ -17,18 +17,8 @@
 namespace {
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-// The register's own write into a field the person may not change.
-void gravarProprio(TnField& f, const QVariant& v) {
-    const bool somenteLeitura = f.ReadOnly();
-    f.SetReadOnly(false);
-    try {
-        f.SetAsVariant(v);
-    } catch (...) {
-        f.SetReadOnly(somenteLeitura);
-        throw;
-    }
-    f.SetReadOnly(somenteLeitura);
-}
+// The rules write fields the person may not change.
+void gravarProprio(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
 }  // namespace
 
 TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDMRukBemDetalhe(owner) {

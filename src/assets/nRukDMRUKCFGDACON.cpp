@@ -31,18 +31,8 @@ bool mudou(const TnField& f) {
     return antes.toString() != agora.toString();
 }
 
-// A write of the register itself into a field the person may not change.
-void gravarProprio(TnField& f, const QVariant& v) {
-    const bool somenteLeitura = f.ReadOnly();
-    f.SetReadOnly(false);
-    try {
-        f.SetAsVariant(v);
-    } catch (...) {
-        f.SetReadOnly(somenteLeitura);
-        throw;
-    }
-    f.SetReadOnly(somenteLeitura);
-}
+// The rules write fields the person may not change.
+void gravarProprio(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
 
 // A date read back by a column-value query (SQLite may give text).
 QDate comoData(const QVariant& v) {

@@ -56,6 +56,8 @@ QString rotulo(const TnField& f) { return f.DisplayLabel().isEmpty() ? f.FieldNa
 
 }  // namespace
 
+void TnDMClientDataSet::GravarCampo(TnField& campo, const QVariant& valor) { gravarInterno(campo, valor); }
+
 TnDMDataSet::TnDMDataSet(QObject* owner) : TnDM(owner), m_cds(new TnClientDataSet(this)) {
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
 }

@@ -112,6 +112,9 @@ public:
     // Evaluates the field definitions' expressions now (values, clearing, enabled, required).
     void AvaliarExpressoes();
 
+    // A write of the rules (not the person's) into a field: a read-only field takes it too.
+    static void GravarCampo(TnField& campo, const QVariant& valor);
+
 protected:
     // The definitions applied to the fields after each open.
     void aplicarDefinicoes();
