@@ -22,43 +22,15 @@ static void PrintTo(const QStringList& l, std::ostream* os) { *os << '[' << l.jo
 
 namespace {
 
-using T = TipoColuna;
 const QDate kAquisicao(2024, 3, 10);
 const QString kMenores = QStringLiteral("O valores lançados são menores que o valor total do Bem! Confirma valores?");
 const QString kMaiores = QStringLiteral("O valores lançados são maiores que o valor total do Bem! Confirma valores?");
 
 // The charts the analytic checks read and a write-off table, where their libraries are not linked.
-Schema esquemaAlocacoes() {
-    Schema s = esquemaComProvisorias();
-    auto nova = [&](const char* nome) -> TabelaDef* {
-        return s.find(QString::fromLatin1(nome)) ? nullptr : &s.tabela(QString::fromLatin1(nome));
-    };
-    if (TabelaDef* t = nova("PLANOESPEC"))
-        t->col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-            .col(QStringLiteral("CONTACTB"), T::Integer).notNull()
-            .col(QStringLiteral("CLASSIFCONTA"), T::Varchar, 30)
-            .col(QStringLiteral("DESCRCONTA"), T::Varchar, 100)
-            .col(QStringLiteral("TIPOCONTA"), T::Char, 1)
-            .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CONTACTB")});
-    if (TabelaDef* t = nova("CENTROCUSTO"))
-        t->col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-            .col(QStringLiteral("CODIGOCENTROCUSTO"), T::Integer).notNull()
-            .col(QStringLiteral("CLASSIFCENTROCUSTO"), T::Varchar, 30)
-            .col(QStringLiteral("DESCRCENTROCUSTO"), T::Varchar, 100)
-            .col(QStringLiteral("TIPOCENTROCUSTO"), T::Char, 1)
-            .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOCENTROCUSTO")});
-    if (TabelaDef* t = nova("RUKBAIXABEMCONTACONTABIL"))
-        t->col(QStringLiteral("CODIGOBAIXA"), T::BigInt).notNull()
-            .col(QStringLiteral("CODIGOBEMCONTACONTABIL"), T::BigInt).notNull()
-            .col(QStringLiteral("DATABAIXA"), T::Date)
-            .chave({QStringLiteral("CODIGOBAIXA")});
-    return s;
-}
-
 class Alocacao : public DbTest {
 protected:
     const Schema& esquema() override {
-        static const Schema s = esquemaAlocacoes();
+        static const Schema s = esquemaComProvisorias();
         return s;
     }
     void SetUp() override {

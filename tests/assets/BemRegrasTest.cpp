@@ -16,25 +16,13 @@ static void PrintTo(const QString& s, std::ostream* os) { *os << '"' << s.toStdS
 
 namespace {
 
-using T = TipoColuna;
 const QDate kAquisicao(2024, 3, 10);
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-
-Schema esquemaRegras() {
-    Schema s = esquemaComProvisorias();
-    if (!s.find(QStringLiteral("RUKBAIXABEMCONTACONTABIL")))
-        s.tabela(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
-            .col(QStringLiteral("CODIGOBAIXA"), T::BigInt).notNull()
-            .col(QStringLiteral("CODIGOBEMCONTACONTABIL"), T::BigInt).notNull()
-            .col(QStringLiteral("DATABAIXA"), T::Date)
-            .chave({QStringLiteral("CODIGOBAIXA")});
-    return s;
-}
 
 class BemRegras : public DbTest {
 protected:
     const Schema& esquema() override {
-        static const Schema s = esquemaRegras();
+        static const Schema s = esquemaComProvisorias();
         return s;
     }
     void SetUp() override {

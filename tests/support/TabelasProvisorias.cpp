@@ -74,6 +74,11 @@ Schema esquemaComProvisorias() {
             .col(QStringLiteral("VALOROPERACAO"), T::Money)
             .col(QStringLiteral("QUOTAMENSAL"), T::Money)
             .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"), QStringLiteral("PARCELA")});
+    if (TabelaDef* t = nova(s, QStringLiteral("RUKBAIXABEMCONTACONTABIL")))
+        t->col(QStringLiteral("CODIGOBAIXA"), T::BigInt).notNull()
+            .col(QStringLiteral("CODIGOBEMCONTACONTABIL"), T::BigInt).notNull()
+            .col(QStringLiteral("DATABAIXA"), T::Date)
+            .chave({QStringLiteral("CODIGOBAIXA")});
     return s;
 }
 

@@ -1,5 +1,6 @@
 #include "gui/cadastro/TelaCadastro.h"
 
+#include "gui/cadastro/TelaModulo.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/EnField.h"
@@ -62,14 +63,7 @@ bool ehPesquisa(const TnField& f) {
 TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent)
     : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
     setObjectName(QStringLiteral("TnTelaCadastro"));
-    const TnFormDefinicao& def = modulo.Definicao();
-    m_form->caption = def.caption;
-    m_form->tipo = def.tipoForm;
-    setWindowTitle(def.caption);
-    modulo.SetForm(m_form);
-    if (!modulo.Aberto())
-        modulo.Abrir();
-    modulo.AntesConfigurar(m_form);
+    PrepararFormModulo(modulo, *m_form, *this);
 
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);

@@ -1,5 +1,6 @@
 #include "gui/cadastro/TelaConsulta.h"
 
+#include "gui/cadastro/TelaModulo.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "gui/QtDialogs.h"
@@ -28,14 +29,8 @@ QStringList lista(const QString& s) {
 TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent)
     : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
     setObjectName(QStringLiteral("TnTelaConsulta"));
+    PrepararFormModulo(modulo, *m_form, *this);
     const TnFormDefinicao& def = modulo.Definicao();
-    m_form->caption = def.caption;
-    m_form->tipo = def.tipoForm;
-    setWindowTitle(def.caption);
-    modulo.SetForm(m_form);
-    if (!modulo.Aberto())
-        modulo.Abrir();
-    modulo.AntesConfigurar(m_form);
 
     auto* layout = new QVBoxLayout(this);
     auto* barra = new QHBoxLayout;

@@ -7,6 +7,17 @@
 #include "gui/cadastro/FormPesquisa.h"
 #include "registry/Registry.h"
 
+void PrepararFormModulo(TnDMClientDataSet& modulo, TnFrmCadastro& form, QWidget& tela) {
+    const TnFormDefinicao& def = modulo.Definicao();
+    form.caption = def.caption;
+    form.tipo = def.tipoForm;
+    tela.setWindowTitle(def.caption);
+    modulo.SetForm(&form);
+    if (!modulo.Aberto())
+        modulo.Abrir();
+    modulo.AntesConfigurar(&form);
+}
+
 QWidget* CriarTelaModulo(TnDM* modulo, QWidget* parent) {
     if (auto* dm = qobject_cast<TnDMClientDataSet*>(modulo)) {
         switch (dm->PegarTipoObjeto()) {

@@ -6,3 +6,9 @@ class QWidget;
 class TnDM;
 
 QWidget* CriarTelaModulo(TnDM* modulo, QWidget* parent);
+
+class TnDMClientDataSet;
+class TnFrmCadastro;
+// What a register or query screen does before building its controls: the form model takes the
+// definition's caption and kind, the module gets its form, opens, and configures the model.
+void PrepararFormModulo(TnDMClientDataSet& modulo, TnFrmCadastro& form, QWidget& tela);
