@@ -10,6 +10,7 @@
 #include <functional>
 
 class TnDM;
+class TConfiguracao;
 
 class TnRukServicos {
 public:
@@ -35,6 +36,18 @@ public:
     using Regerador = std::function<void(qint64 codigoBem, const QDate& data)>;
     static void RegerarEncargos(qint64 codigoBem, const QDate& data);
     static void SetRegerarEncargos(Regerador r);
+
+    // The charge calculation's services (Encargos.cpp), inside the caller's transaction.
+    // What the configuration charges in the months from its DataInicial's month up to the month
+    // before `data`'s month (bounded by its DataFinal), by the same rule as the rebuild.
+    static double PegarEncargoAcumuladoParaConfiguracao(const TConfiguracao& cfg, const QDate& data);
+    // Each configuration's DATAFINAL becomes the day before the next one of the same view starts;
+    // the last of each view is open.
+    static void AtualizarDataFinalCFGs(qint64 codigoBem);
+    // Writes the corporate value to the asset's allocation rows, shared by their values.
+    static void AtualizarValorSocietarioAlocacoes(qint64 codigoBem, double valor);
+    // Marks the company's assets fully depreciated at the date (end dates and situation).
+    static void AtualizarTotalmenteDepreciados(int codigoEmpresa, const QDate& data);
 };
 
 // The non-cumulative PIS and COFINS rates the credit instalments apply, in percent.

@@ -124,8 +124,9 @@ protected:
         return l;
     }
     void configurarDepreciacao() {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:b, 1, 1)"),
-                               {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}});
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
+                               "VALUES (:b, 1, :b, 1, 1, :d)"),
+                               {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("d"), kAquisicao}});
     }
     void configurarCredito() {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ) VALUES (:b, 1)"),
@@ -373,7 +374,7 @@ TEST_F(Alocacao, EditIsRefusedForGeneratedRowsAndAssetsWithMovements) {
         EXPECT_EQ(e.message(), QStringLiteral("Não é permitido alterar as informações de alocações geradas automaticamente!"));
     }
     EXPECT_EQ(ds().State(), TnDataSetState::dsBrowse);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXA, CODIGOBEMCONTACONTABIL, DATABAIXA) "
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) "
                                           "VALUES (1, :c, :d)"),
                            {{QStringLiteral("c"), QVariant::fromValue<qlonglong>(gerada)}, {QStringLiteral("d"), kAquisicao.addYears(1)}});
     try {

@@ -60,8 +60,10 @@ protected:
         return codigo;
     }
     void configuracao(qint64 bem, int tipoDepreciacao) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:b, :t, 1)"),
-                               {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("t"), tipoDepreciacao}});
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
+                               "VALUES (:k, 1, :b, :t, 1, :d)"),
+                               {{QStringLiteral("k"), grande(bem * 10 + tipoDepreciacao)}, {QStringLiteral("b"), grande(bem)},
+                                {QStringLiteral("t"), tipoDepreciacao}, {QStringLiteral("d"), QDate(2020, 1, 1)}});
     }
     QString mensagemDoPost() {
         try {
@@ -212,7 +214,7 @@ void alocacaoBaixada(Connection& c, qint64 bem, const QDate& data) {
                                 .SetQuantidade(1)
                                 .SetValor(1000)
                                 .ExecSQL();
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXA, CODIGOBEMCONTACONTABIL, DATABAIXA) VALUES (1, :a, :d)"),
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) VALUES (1, :a, :d)"),
                         {{QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), data}});
 }
 

@@ -93,8 +93,8 @@ protected:
              {QStringLiteral("pAprov"), r.aproveitamento.isValid() ? QVariant(r.aproveitamento) : QVariant()}});
     }
     void taxaFiscal(double taxa) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, PERCENTUALENCARGO) "
-                                              "VALUES (:pBem, 1, 1, :pTaxa)"),
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+                                              "DATAINICIAL, PERCENTUALENCARGO) VALUES (:pBem, 1, :pBem, 1, 1, '2020-01-01', :pTaxa)"),
                                {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pTaxa"), taxa}});
     }
     std::vector<Parcela> parcelas() {

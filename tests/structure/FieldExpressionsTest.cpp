@@ -43,7 +43,7 @@ protected:
                     {{QStringLiteral("e"), e}, {QStringLiteral("m1"), QStringLiteral("9.9")}, {QStringLiteral("m2"), QStringLiteral("9.9.99")}});
         }
         inserir(c, QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ) VALUES (1, 1)"), {});
-        inserir(c, QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (10, 1, 2)"), {});
+        inserir(c, QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) VALUES (1, 1, 10, 1, 2, '2024-03-15')"), {});
         const QVariant semData;
         for (auto [bem, data, valor] : {std::tuple{10, QVariant(QDate(2024, 3, 15)), 5000.0}, std::tuple{11, semData, 800.0},
                                         std::tuple{20, QVariant(QDate(2023, 1, 1)), 1.0}, std::tuple{21, semData, 2.0},

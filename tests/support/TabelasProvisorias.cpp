@@ -48,11 +48,14 @@ Schema esquemaComProvisorias() {
             .col(QStringLiteral("VALOR"), T::Double)
             .chave({QStringLiteral("CODIGOBEM")});
     if (TabelaDef* t = nova(s, QStringLiteral("RUKCFGBEM")))
-        t->col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
+        t->col(QStringLiteral("CODIGOCFGBEM"), T::BigInt).notNull()
+            .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
+            .col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
             .col(QStringLiteral("TIPODEPRECIACAO"), T::SmallInt).notNull()
             .col(QStringLiteral("TIPOCONFIGURACAO"), T::SmallInt).notNull()
+            .col(QStringLiteral("DATAINICIAL"), T::Date).notNull()
             .col(QStringLiteral("PERCENTUALENCARGO"), T::Numeric, 18, 2)
-            .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"), QStringLiteral("TIPOCONFIGURACAO")});
+            .chave({QStringLiteral("CODIGOCFGBEM")});
     if (TabelaDef* t = nova(s, QStringLiteral("RUKBEMCONTACONTABIL")))
         t->col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
             .col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
@@ -75,10 +78,10 @@ Schema esquemaComProvisorias() {
             .col(QStringLiteral("QUOTAMENSAL"), T::Money)
             .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"), QStringLiteral("PARCELA")});
     if (TabelaDef* t = nova(s, QStringLiteral("RUKBAIXABEMCONTACONTABIL")))
-        t->col(QStringLiteral("CODIGOBAIXA"), T::BigInt).notNull()
+        t->col(QStringLiteral("CODIGOBAIXABEMCONTACONTABIL"), T::BigInt).notNull()
             .col(QStringLiteral("CODIGOBEMCONTACONTABIL"), T::BigInt).notNull()
             .col(QStringLiteral("DATABAIXA"), T::Date)
-            .chave({QStringLiteral("CODIGOBAIXA")});
+            .chave({QStringLiteral("CODIGOBAIXABEMCONTACONTABIL")});
     return s;
 }
 

@@ -1,0 +1,133 @@
+#pragma once
+// The depreciation configurations of an asset as the charge calculation sees them, the asset object
+// with its allocations, configurations and charges, and the calculation's services.
+#include <QDate>
+#include <QList>
+#include <QMap>
+#include <QString>
+#include <QVariant>
+#include <memory>
+
+// One depreciation configuration (a RUKCFGBEM row). TipoDepreciacao: 1 fiscal, 2 straight line,
+// 3 declining balances, 4 produced units, 5 increasing balances. TipoConfiguracao: 1 useful life,
+// 2 fair value. The configuration is in force from the month of DataInicial to the month of
+// DataFinal (open when invalid).
+class TConfiguracao {
+public:
+    virtual ~TConfiguracao() = default;
+    qint64 CodigoCfgBem = 0;
+    qint64 CodigoBem = 0;
+    int TipoDepreciacao = 1;
+    int TipoConfiguracao = 1;
+    QDate DataInicial;
+    QDate DataFinal;
+    QDate DataAquisicao;
+    double PercentualEncargo = 0;
+    int VidaUtil = 0;
+    double ValorSocietario = 0;
+    double ValorResidual = 0;
+    double EncargoAcumulado = 0;
+    double ProducaoTotalUnidades = 0;
+    double ProducaoMensalUnidades = 0;
+    qint64 ContaCtbEncargo = 0;
+    // Units produced per month (first day of the month); a month missing takes the estimate.
+    QMap<QDate, double> UnidadesProduzidas;
+
+    bool Fiscal() const { return TipoDepreciacao == 1; }
+    // The charge of month `m` of the life (1: the first month counted) on base `base`, before the
+    // cap and the rounding; `mes` is the month's first day.
+    virtual double EncargoMes(int m, double base, const QDate& mes) const = 0;
+};
+
+class TConfiguracaoFiscal : public TConfiguracao {
+public:
+    TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, double percentualEncargo, const QDate& dataInicial,
+                        const QDate& dataFinal, qint64 contaCtbEncargo, double encargoAcumulado);
+    double EncargoMes(int m, double base, const QDate& mes) const override;
+};
+
+class TConfiguracaoLinhaReta : public TConfiguracao {
+public:
+    TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
+                           const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
+                           double encargoAcumulado, int tipoConfiguracao);
+    double EncargoMes(int m, double base, const QDate& mes) const override;
+};
+
+class TConfiguracaoSaldoCrescente : public TConfiguracao {
+public:
+    TConfiguracaoSaldoCrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
+                                const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
+                                qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    double EncargoMes(int m, double base, const QDate& mes) const override;
+};
+
+class TConfiguracaoSaldoDecrescente : public TConfiguracao {
+public:
+    TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
+                                  const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
+                                  qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    double EncargoMes(int m, double base, const QDate& mes) const override;
+};
+
+class TConfiguracaoUnidadeProduzida : public TConfiguracao {
+public:
+    TConfiguracaoUnidadeProduzida(qint64 codigoCfgBem, qint64 codigoBem, double producaoTotalUnidades,
+                                  double producaoMensalUnidades, const QDate& dataInicial, const QDate& dataFinal,
+                                  double valorSocietario, qint64 contaCtbEncargo, const QMap<QDate, double>& unidades,
+                                  double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    double EncargoMes(int m, double base, const QDate& mes) const override;
+};
+
+using TConfiguracaoPtr = std::shared_ptr<TConfiguracao>;
+
+// One allocation row of an asset (RUKBEMCONTACONTABIL).
+struct TAlocacao {
+    qint64 CodigoBemContaContabil = 0;
+    qint64 CodigoOrigem = 0;
+    int CodigoEmpresa = 0;
+    int CodigoEstab = 0;
+    qint64 ContaCtb = 0;
+    qint64 CodigoCentroCusto = 0;
+    qint64 CodigoLocalFisico = 0;
+    QDate DataInicial, DataFinal;
+    double Quantidade = 0, Valor = 0;
+    QVariant ValorSocietario;  // empty when not filled
+};
+
+// One charge row (RUKENCCONTACONTABIL).
+struct TEncargo {
+    qint64 CodigoEncContaContabil = 0;
+    qint64 CodigoBem = 0;
+    int CodigoEmpresa = 0, CodigoEstab = 0;
+    qint64 ContaCtb = 0, CodigoCentroCusto = 0, CodigoLocalFisico = 0;
+    QDate DataInicial, DataFinal;
+    double Valor = 0;
+    int TipoEncargo = 1, TipoDepreciacao = 1, TipoConfiguracao = 1;
+};
+
+// An asset as the services see it: allocations by start date (the current one last) and
+// configurations by view and start date.
+class IBem {
+public:
+    virtual ~IBem() = default;
+    virtual qint64 CodigoBem() const = 0;
+    virtual int CodigoEmpresa() const = 0;
+    virtual qint64 NumeroBem() const = 0;
+    virtual int Adicao() const = 0;
+    virtual QString NumeroChapeira() const = 0;
+    virtual QDate DataAquisicao() const = 0;
+    virtual double Valor() const = 0;
+    virtual int Situacao() const = 0;
+    virtual const QList<TAlocacao>& Alocacoes() const = 0;
+    virtual const QList<TConfiguracaoPtr>& Configuracoes() const = 0;
+    // The charges of the configuration's view up to the date (inclusive), stored rows only.
+    virtual double EncargosConfiguracaoAte(const TConfiguracao& cfg, const QDate& data) const = 0;
+};
+using IBemPtr = std::shared_ptr<IBem>;
+
+class TnRukRepositorioBem {
+public:
+    // Null when there is no such asset.
+    static IBemPtr BemPeloCodigo(qint64 codigoBem);
+};
