@@ -118,6 +118,22 @@ TEST_F(GeracaoMes, EntriesAreDatedAtMonthEndAndLinkedToTheirRuleLine) {
     EXPECT_EQ(g.Item(5).Valor, 99);
 }
 
+TEST_F(GeracaoMes, PostingTypeOfTheAssetChoosesTheBooks) {
+    configurar(1, 2, false);
+    const std::vector<std::pair<int, QStringList>> casos = {{1, {"LN 1", "LN 2"}},
+                                                            {2, {"LS 3", "LS 4"}},
+                                                            {3, {"LF 1", "LF 2"}},
+                                                            {4, {"LF 1", "LF 2", "LS 3", "LS 4"}}};
+    for (const auto& [tipo, esperado] : casos) {
+        sql(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :t WHERE CODIGOBEM = 3"), {{QStringLiteral("t"), tipo}});
+        QStringList doBem3;
+        for (const QString& l : gerar(true))
+            if (l.endsWith(h3))
+                doBem3 << l.section(QLatin1Char(' '), 0, 1);
+        EXPECT_EQ(doBem3, esperado) << "tipo " << tipo;
+    }
+}
+
 // One asset with every kind of event in February; each case is one rule line's formula.
 class Variaveis : public ContabilizacaoTest {
 protected:
