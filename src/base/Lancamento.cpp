@@ -1,5 +1,7 @@
 #include "base/Lancamento.h"
 
+#include "core/Exceptions.h"
+
 #include <cmath>
 
 namespace {
@@ -42,4 +44,11 @@ qint64 TGrupoLancamento::TotalCreditoCentavos() const {
         if (l->ContaCredito != 0)
             t += centavos(l->Valor);
     return t;
+}
+
+void TGrupoLancamento::VerificarDiferenca() const {
+    if (PossuiDiferenca())
+        throw nException(QStringLiteral("O grupo de lançamentos apresenta diferenças contábeis (débitos %1, créditos %2), gravação cancelada!")
+                             .arg(QString::number(double(TotalDebitoCentavos()) / 100, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(',')),
+                                  QString::number(double(TotalCreditoCentavos()) / 100, 'f', 2).replace(QLatin1Char('.'), QLatin1Char(','))));
 }

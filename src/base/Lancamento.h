@@ -60,6 +60,8 @@ public:
     qint64 TotalCreditoCentavos() const;
     // Debits and credits differ by a cent or more.
     bool PossuiDiferenca() const { return TotalDebitoCentavos() != TotalCreditoCentavos(); }
+    // Raises nException when the group does not balance: no destination takes such a group.
+    void VerificarDiferenca() const;
 
 private:
     Fabrica m_fabrica;

@@ -204,6 +204,7 @@ public:
             lerAglutinacoes();
         if (docAdic)
             lerDocumentosAdicionais();
+        completarBens();
     }
 
     std::map<Chave, Item> itens;
@@ -211,6 +212,32 @@ public:
 
 private:
     void soma(const Chave& k, const QString& nome, double v) { itens[k].vars[nome] += v; }
+
+    static Bem lerBem(const SQLDataSet& ds, int primeira) {
+        Bem b;
+        b.numero = ds.Value(primeira).toLongLong();
+        b.adicao = ds.Value(primeira + 1).toInt();
+        b.descricao = ds.Value(primeira + 2).toString();
+        b.tipoLancamento = ds.Value(primeira + 3).isNull() ? 1 : ds.Value(primeira + 3).toInt();
+        b.aglutinado = ds.Value(primeira + 4).toString().trimmed() == QLatin1String("1");
+        b.valor = ds.Value(primeira + 5).toDouble();
+        return b;
+    }
+
+    // Items whose allocation is not in force in the month (a movement dated outside it) still post
+    // by their asset's posting type.
+    void completarBens() {
+        for (const auto& [k, item] : itens) {
+            if (bens.contains(k.bem))
+                continue;
+            auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT NUMEROBEM, ADICAO, DESCRISAO, TIPOLANCAMENTOCONTABIL, BEMAGLUTINADO, VALOR "
+                                                     "FROM RUKBEM WHERE CODIGOBEM = :pBem"),
+                                      {{s("pBem"), k.bem}});
+            ds->First();
+            if (!ds->Eof())
+                bens.insert(k.bem, lerBem(*ds, 0));
+        }
+    }
 
     double razaoJusta(qint64 bem, const QDate& data) const {
         const auto it = m_justas.constFind(bem);
@@ -249,16 +276,8 @@ private:
             m_p);
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const qint64 codigo = ds->Value(0).toLongLong();
-            if (!bens.contains(codigo)) {
-                Bem b;
-                b.numero = ds->Value(8).toLongLong();
-                b.adicao = ds->Value(9).toInt();
-                b.descricao = ds->Value(10).toString();
-                b.tipoLancamento = ds->Value(11).isNull() ? 1 : ds->Value(11).toInt();
-                b.aglutinado = ds->Value(12).toString().trimmed() == QLatin1String("1");
-                b.valor = ds->Value(13).toDouble();
-                bens.insert(codigo, b);
-            }
+            if (!bens.contains(codigo))
+                bens.insert(codigo, lerBem(*ds, 8));
             const Chave k{codigo, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
             itens[k];  // an allocation in the month takes its table's lines even without values
             const QDate inicial = ds->Value(4).toDate();
@@ -607,6 +626,7 @@ std::unique_ptr<TnRukServicoContabilizacao> TnRukFactoryContabilizacao::NovoServ
 void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& grupo) {
     if (grupo.IsEmpty())
         return;
+    grupo.VerificarDiferenca();
     Connection& c = conn();
     Transacao t(c);
     BlocoDeChaves chaves(c, s("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));

@@ -60,6 +60,7 @@ class TnRukRespositorioContabilizacao {
 public:
     // Stores every entry in LCTOCTB (keys from GEN_CHAVELCTOCTB, set back on the entries), its
     // shares in LCTOGER (nature 1 debit, 2 credit) and, for entries a rule made, the link in
-    // RUKTABELACTBLCTOCTB; all through the bulk writer inside the caller's transaction.
+    // RUKTABELACTBLCTOCTB; all through the bulk writer inside the caller's transaction. A group that
+    // does not balance is refused before anything is written.
     static void GravarGrupoLancamentos(TGrupoLancamento& grupo);
 };

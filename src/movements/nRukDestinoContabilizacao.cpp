@@ -78,6 +78,7 @@ void TnRukDestinoArquivo::GravarConteudoEmArquivo(const QStringList& linhas, con
 void TnRukDestinoArquivo::ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const QString& arquivo) {
     if (grupo.IsEmpty())
         return;
+    grupo.VerificarDiferenca();
     const QStringList linhas = GerarLinhas(grupo);
     const QString final_ = NomeArquivo(grupo, arquivo);
     if (!EntregaAdiada()) {

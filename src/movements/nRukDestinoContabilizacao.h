@@ -24,7 +24,8 @@ class TnField;
 class TnRukDestinoContabilizacao {
 public:
     virtual ~TnRukDestinoContabilizacao() = default;
-    // Delivers the whole group; nothing happens for an empty group.
+    // Delivers the whole group; nothing happens for an empty group, and a group that does not
+    // balance is refused before anything is written.
     virtual void ProcessarGrupoLancamentos(TGrupoLancamento& grupo, const QString& arquivo) = 0;
     // Asks the person for what the destination needs beyond the entries.
     virtual void ColetarInformacoesAdicionais() = 0;

@@ -7,6 +7,7 @@
 #include "movements/nRukDestinoContabilizacao.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
+#include "support/Snapshot.h"
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
 
@@ -221,6 +222,26 @@ TEST_F(Destinos, EmptyGroupWritesNothing) {
     }
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(contar(QStringLiteral("LCTOCTB")), 0);
+    EXPECT_EQ(arvore->Count(), 0);
+}
+
+TEST_F(Destinos, AGroupOffByOneCentIsRefusedAndNothingIsWritten) {
+    grupo.Item(1).Valor = 1234.49;
+    const Snapshot antes = Snapshot::tomar(db(), {QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKTABELACTBLCTOCTB")});
+    for (int tipo : {0, 1, 2}) {
+        auto destino = TnRukFactoryDestinoContabilizacao::CriarDestino(tipo);
+        Transacao t(db());
+        try {
+            destino->ProcessarGrupoLancamentos(grupo, caminho(QStringLiteral("lanc")));
+            ADD_FAILURE() << "tipo " << tipo << " took an unbalanced group";
+        } catch (const nException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O grupo de lançamentos apresenta diferenças contábeis (débitos 1234,00, créditos 1233,99), "
+                                                  "gravação cancelada!"));
+        }
+        t.commit();
+    }
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), {QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKTABELACTBLCTOCTB")})));
+    EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(arvore->Count(), 0);
 }
 

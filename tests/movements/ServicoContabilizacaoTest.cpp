@@ -230,6 +230,22 @@ TEST_F(Variaveis, WriteOffSummaryFillsTheComplement) {
     EXPECT_EQ(g.Item(0).Historico, QStringLiteral("Baixa: Venda parcial Bem 10 0 10 28/02/2026"));
 }
 
+TEST_F(Variaveis, TransferOnTheFirstDayPostsInBothEstablishmentsByTheAssetsType) {
+    bem(12, 2, 700);
+    const qint64 origem = alocacao(12, 1, 100, 5, QDate(2025, 1, 1), 700, QDate(2026, 1, 31));
+    alocacao(12, 2, 100, 5, QDate(2026, 2, 1), 700, {}, {}, origem);
+    transferencia(origem, QDate(2026, 2, 1), 700);
+    linhaCompleta(100, 1, QStringLiteral("LS"), QStringLiteral("VLRSAITRANSF + VLRENTTRANSF"), 1, 9000, QStringLiteral("Transf"));
+    for (const auto& [estab, esperado] : std::vector<std::pair<int, QStringList>>{
+             {1, {"LS 1 D9000 100.00 cc7:+100.00 T10 'Transf'", "LS 1 D9000 100.00 cc8:+100.00 T10 'Transf'",
+                  "LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}},
+             {2, {"LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}}}) {
+        TGrupoLancamento g;
+        TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, estab, QDate(2026, 2, 1), QStringLiteral("LS"), true);
+        EXPECT_EQ(descrever(g), esperado) << "estab " << estab;
+    }
+}
+
 // ---- the balance of a group
 
 struct CasoDiferenca {
