@@ -190,7 +190,7 @@ QSet<QString> tiposEscolhidos(const QString& texto) {
 class Gerador {
 public:
     Gerador(Connection& c, int empresa, int estab, const QDate& mes)
-        : m_c(c), m_empresa(empresa), m_estab(estab), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)),
+        : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)),
           m_p{{s("pEmpresa"), empresa}, {s("pEstab"), estab}, {s("pInicial"), m_ini}, {s("pFinal"), m_fim}} {}
 
     void carregar(bool docAdic) {
@@ -429,7 +429,6 @@ private:
     }
 
     Connection& m_c;
-    int m_empresa, m_estab;
     QDate m_ini, m_fim;
     SqlParams m_p;
     QHash<qint64, QList<CfgJusta>> m_justas;
