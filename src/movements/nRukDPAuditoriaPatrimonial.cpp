@@ -125,6 +125,20 @@ void TnRukDPAuditoriaPatrimonial::GerarPrincAction(TnActionList& actions, const 
     TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {"Utilitários", "Auditoria dos Dados Patrimoniais", 108, true, true});
 }
 
+void TnRukDPAuditoriaPatrimonial::AntesConfigurar(TnFrmVisual* form) {
+    TnDMPowerParam::AntesConfigurar(form);
+    auto* abrir = dynamic_cast<TnActionAbrir*>(acao());
+    if (!abrir)
+        return;
+    for (const auto& [nome, valor] : std::as_const(abrir->valoresAbertura)) {
+        TnkxParamItem* item = nkxPowerParam()->FindParam(nome);
+        if (!item)
+            item = nkxPowerParam()->FindParam(QStringLiteral("p") + nome);
+        if (item)
+            item->SetAsString(valor.toString());
+    }
+}
+
 int TnRukDPAuditoriaPatrimonial::GetCodigoEmpresa() const { return Param(QStringLiteral("pCodigoEmpresa")).AsInteger(); }
 
 TnClientDataSet& TnRukDPAuditoriaPatrimonial::Resultado(const QString& nome) const {

@@ -21,6 +21,9 @@ public:
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEmpresa"); }
     QString GetFormClass() override { return QStringLiteral("TnRukFPAuditoriaPatrimonial"); }
+    // Opened by another screen's action ("Auditoria dos Dados" of the posting run): its row's values
+    // fill the items named after them ("CODIGOEMPRESA" fills pCodigoEmpresa).
+    void AntesConfigurar(TnFrmVisual* form) override;
     void Executar() override;
 
     // One check into one result set: nothing without findings, else a title row (FlagTitulo 1, the

@@ -246,6 +246,17 @@ TEST_P(AcoesAbrir, ResultSetsOfferAbrirOnlyInTheWebVariant) {
 INSTANTIATE_TEST_SUITE_P(Casos, AcoesAbrir, ::testing::Values(Variante{"desktop", false, 0}, Variante{"web", true, 1}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+TEST_F(AuditoriaPatrimonial, OpenedFromAnotherScreenTakesItsCompany) {
+    TnActionAbrir abrir(QStringLiteral("nActAbrirAuditoria"), TnActionAbrir::Tipo::Processo, QStringLiteral("TnRukDPAuditoriaPatrimonial"));
+    abrir.SetCampos(QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA"));
+    abrir.valoresAbertura = abrir.valores({{QStringLiteral("CODIGOEMPRESA"), 2}});
+    TnRukDPAuditoriaPatrimonial p;
+    p.setAcao(&abrir);
+    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
+    p.AntesConfigurar(nullptr);
+    EXPECT_EQ(p.GetCodigoEmpresa(), 2);
+}
+
 TEST_F(AuditoriaPatrimonial, MenuActionUnderUtilitiesForTheAssetModuleOnly) {
     TnRukDPAuditoriaPatrimonial p;
     TnActionList acoes;
