@@ -37,7 +37,7 @@ const QList<TnRukDPAuditoriaPatrimonial::TInfoAuditoria>& TnRukDPAuditoriaPatrim
 TnRukDPAuditoriaPatrimonial::TnRukDPAuditoriaPatrimonial(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Auditoria dos Dados Patrimoniais");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QString());
+    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
     empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.requerido = true;
     TnkxParamItem& auditoria = p.Add(QStringLiteral("pAuditoria"), QStringLiteral("Auditoria"));

@@ -81,34 +81,36 @@ TnRukFPAuditoriaPatrimonial::TnRukFPAuditoriaPatrimonial(TnDMPowerParam* process
     setObjectName(QStringLiteral("TnRukFPAuditoriaPatrimonial"));
     auto* l = new QVBoxLayout(this);
     l->setContentsMargins(0, 0, 0, 0);
-    auto* barra = new QToolBar(this);
-    barra->setObjectName(QStringLiteral("tbAuditoria"));
-    barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_actAbrir = barra->addAction(QStringLiteral("Abrir"));
-    m_actAbrir->setObjectName(QStringLiteral("nActAbrirCadastro"));
-    m_actAbrir->setToolTip(QStringLiteral("Abrir cadastro relacionado"));
-    m_actAbrir->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
-    // Ctrl+Enter also runs the parameter screen: here it belongs to the grids only.
-    m_actAbrir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(m_actAbrir, &QAction::triggered, this, [this] { nActAbrirCadastroExecute(); });
-    // The two register-opening actions sit on the bar hidden, as their names say what opens.
-    for (TnActionAbrir* a : {&m_rukBem, &m_rukTabelaCtb}) {
-        QAction* oculta = barra->addAction(a->caption);
-        oculta->setObjectName(a->name);
-        oculta->setVisible(false);
-    }
-    l->addWidget(barra);
-
     auto* divisor = new QSplitter(Qt::Vertical, this);
     m_tela = new TnTelaPowerParam(processo, divisor);
     m_abas = new QTabWidget(divisor);
     m_abas->setObjectName(QStringLiteral("abasAuditoria"));
-    m_abas->addAction(m_actAbrir);
     divisor->addWidget(m_tela);
     divisor->addWidget(m_abas);
     divisor->setStretchFactor(0, 2);
     divisor->setStretchFactor(1, 3);
     l->addWidget(divisor, 1);
+
+    // "Abrir" joins "Executar" on the screen's bar; the shortcut belongs to the grids, because
+    // Ctrl+Enter also runs the parameter screen.
+    QToolBar* barra = m_tela->findChild<QToolBar*>(QStringLiteral("tbProcesso"));
+    m_actAbrir = new QAction(QStringLiteral("Abrir"), this);
+    m_actAbrir->setObjectName(QStringLiteral("nActAbrirCadastro"));
+    m_actAbrir->setToolTip(QStringLiteral("Abrir cadastro relacionado"));
+    m_actAbrir->setShortcut(QKeySequence(QStringLiteral("Ctrl+Return")));
+    m_actAbrir->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    connect(m_actAbrir, &QAction::triggered, this, [this] { nActAbrirCadastroExecute(); });
+    m_abas->addAction(m_actAbrir);
+    if (barra) {
+        barra->addSeparator();
+        barra->addAction(m_actAbrir);
+        // The two register-opening actions sit on the bar hidden, as the form's definition has them.
+        for (TnActionAbrir* a : {&m_rukBem, &m_rukTabelaCtb}) {
+            QAction* oculta = barra->addAction(a->caption);
+            oculta->setObjectName(a->name);
+            oculta->setVisible(false);
+        }
+    }
     setWindowTitle(m_tela->windowTitle());
     resize(1000, 700);
 
