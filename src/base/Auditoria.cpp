@@ -400,41 +400,46 @@ public:
                 QStringLiteral("Tabela Contábil"), descricao,
                 QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), m_empresa}, {QStringLiteral("ContaCtb"), grande(conta)}});
         };
-        // The books each table has lines for.
-        QSet<QPair<qint64, QString>> livros;
+        // Per table, the books it has lines for and the establishments of those lines (0: every one).
         QSet<qint64> tabelas;
+        QHash<QPair<qint64, QString>, QSet<int>> livros;
         {
-            const auto ds = conn().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO FROM RUKTABELACTB T LEFT JOIN RUKTABELACTBLCTO L "
-                                                              "ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
-                                                              "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa GROUP BY T.CONTACTB, L.TIPOLANCAMENTO"),
+            const auto ds = conn().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
+                                                              "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
+                                                              "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
+                                                              "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
                                                params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
                 tabelas.insert(conta);
                 const QVariant livro = ds->Value(QStringLiteral("TIPOLANCAMENTO"));
                 if (!livro.isNull())
-                    livros.insert({conta, livro.toString().trimmed().toUpper()});
+                    livros[{conta, livro.toString().trimmed().toUpper()}].insert(ds->Value(QStringLiteral("CODIGOESTAB")).toInt());
             }
         }
-        // Accounts of the allocations in force, with the books the assets' posting types post:
-        // 1 normal and 3 fiscal the fiscal lines, 2 corporate the corporate ones, 4 both.
+        // Accounts of the allocations in force per establishment, with the books the assets' posting
+        // types post: 1 normal and 3 fiscal the fiscal lines, 2 corporate the corporate ones, 4 both.
         {
             const auto ds = conn().ExecutarSQL(
-                QStringLiteral("SELECT A.CONTACTB, MAX(P.DESCRCONTA) AS DESCRCONTA, "
+                QStringLiteral("SELECT A.CONTACTB, A.CODIGOESTAB, MAX(P.DESCRCONTA) AS DESCRCONTA, "
                                "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END) AS USALF, "
                                "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END) AS USALS "
                                "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
                                "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND A.DATAFINAL IS NULL "
-                               "GROUP BY A.CONTACTB ORDER BY A.CONTACTB")
+                               "GROUP BY A.CONTACTB, A.CODIGOESTAB ORDER BY A.CONTACTB, A.CODIGOESTAB")
                     .arg(kBemEmEstoque),
                 params());
+            QSet<QPair<qint64, QString>> ditas;  // one finding per account (and book) however many establishments
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
+                const int estab = ds->Value(QStringLiteral("CODIGOESTAB")).toInt();
                 const QString descr = ds->Value(QStringLiteral("DESCRCONTA")).toString().trimmed();
                 const QString nome = descr.isEmpty() ? QString::number(conta) : QStringLiteral("%1 - %2").arg(conta).arg(descr);
                 if (!tabelas.contains(conta)) {
-                    out << item(conta, QStringLiteral("A conta contábil %1 tem bens alocados e não tem tabela contábil.").arg(nome));
+                    if (!ditas.contains({conta, QString()}))
+                        out << item(conta, QStringLiteral("A conta contábil %1 tem bens alocados e não tem tabela contábil.").arg(nome));
+                    ditas.insert({conta, QString()});
                     continue;
                 }
                 const struct {
@@ -442,10 +447,23 @@ public:
                     const char* livro;
                     const char* nome;
                 } exigidos[] = {{"USALF", "LF", "fiscais (LF)"}, {"USALS", "LS", "societários (LS)"}};
-                for (const auto& e : exigidos)
-                    if (ds->Value(QString::fromLatin1(e.coluna)).toInt() == 1 && !livros.contains({conta, QString::fromLatin1(e.livro)}))
-                        out << item(conta, QStringLiteral("A tabela contábil da conta %1 não tem lançamentos %2 para os bens alocados nela.")
-                                               .arg(nome, QString::fromUtf8(e.nome)));
+                for (const auto& e : exigidos) {
+                    if (ds->Value(QString::fromLatin1(e.coluna)).toInt() != 1)
+                        continue;
+                    const QPair<qint64, QString> chave{conta, QString::fromLatin1(e.livro)};
+                    const auto it = livros.constFind(chave);
+                    if (it == livros.cend()) {
+                        if (!ditas.contains(chave))
+                            out << item(conta, QStringLiteral("A tabela contábil da conta %1 não tem lançamentos %2 para os bens alocados nela.")
+                                                   .arg(nome, QString::fromUtf8(e.nome)));
+                        ditas.insert(chave);
+                    } else if (!it->contains(0) && !it->contains(estab)) {
+                        out << item(conta, QStringLiteral("A tabela contábil da conta %1 não tem lançamentos %2 para a filial %3, que tem bens "
+                                                          "alocados nela.")
+                                               .arg(nome, QString::fromUtf8(e.nome))
+                                               .arg(estab));
+                    }
+                }
             }
         }
         {

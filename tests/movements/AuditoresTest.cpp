@@ -96,6 +96,8 @@ QList<Caso> casos() {
          {conta(1201, "A conta contábil 1201 - Conta 1201 tem bens alocados e não tem tabela contábil.")}},
         {"tabela_sem_livro_societario", &F::AuditorContasContabeisEncargo, "UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = 2 WHERE CODIGOBEM = 2",
          {conta(1101, "A tabela contábil da conta 1101 - Conta 1101 não tem lançamentos societários (LS) para os bens alocados nela.")}},
+        {"tabela_so_para_outra_filial", &F::AuditorContasContabeisEncargo, "UPDATE RUKTABELACTBLCTO SET CODIGOESTAB = 2 WHERE CONTACTB = 1101",
+         {conta(1101, "A tabela contábil da conta 1101 - Conta 1101 não tem lançamentos fiscais (LF) para a filial 1, que tem bens alocados nela.")}},
         {"lancamento_em_conta_sintetica", &F::AuditorContasContabeisEncargo,
          "INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, COMPLHISTCTB, "
          "REGRAVALORLCTOCTB) VALUES (1, 1101, 2, 'LF', -1, 1100, 10, 'Encargo', 'VLRENC')",
