@@ -33,9 +33,12 @@ TnFrmResultado* TnRukDPConsultaBem::CriarForm() {
     return f;
 }
 
-void TnRukDPConsultaBem::MostrarForm() {
+void TnRukDPConsultaBem::PrepararForm() {
     if (!m_form && TnFrmResultado::TemExibidor())
         CriarForm();
+}
+
+void TnRukDPConsultaBem::MostrarForm() {
     if (!m_form)
         return;
     m_form->Atualizar();

@@ -21,7 +21,10 @@ public:
     TnFrmResultado* CriarForm();
 
 protected:
-    // Shows the form modally once it has rows to show; creates it first when the desktop can show one.
+    // Before a run fills the data sets: the form is created when the desktop can show one, so that
+    // the run sets its tabs.
+    void PrepararForm();
+    // Shows the form modally (once it has rows to show).
     void MostrarForm();
 
 private:

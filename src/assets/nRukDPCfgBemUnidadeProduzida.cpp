@@ -46,7 +46,7 @@ void escrever(TnField& f, const QVariant& v) {
 
 TnRukDPCfgBemUnidadeProduzida::TnRukDPCfgBemUnidadeProduzida(QObject* owner) : TnDMPowerParamTab(owner) {
     nkxPowerParam()->caption = QStringLiteral("Unidades Produzidas por Mês");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"));
+    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
     empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.requerido = true;
     TnkxParamItem& periodo = nkxPowerParam()->Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));

@@ -57,6 +57,7 @@ void TnRukDPConsultaBaixasBem::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDPConsultaBaixasBem::Executar() {
     TnRukDPConsultaBem::Executar();
+    PrepararForm();
     TnClientDataSet& baixas = *DataSetAs<TnClientDataSet>(kDataSet);
     baixas.EmptyDataSet();
     const auto ds = conexao().ExecutarSQL(

@@ -156,6 +156,7 @@ void TnRukDPConsultaEncargosBem::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDPConsultaEncargosBem::Executar() {
     TnRukDPConsultaBem::Executar();
+    PrepararForm();
     ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
     const qint64 bem = PegarParamsBem();
     CarregarValorTotalBem(bem);
@@ -169,7 +170,7 @@ void TnRukDPConsultaEncargosBem::Executar() {
         sessao().dialogs().nShowMessage(QStringLiteral("O bem não possui encargos"));
         return;
     }
-    if (!Form() && !TnFrmResultado::TemExibidor())
+    if (!Form())
         EscreverTotais();
     MostrarForm();
 }
@@ -227,6 +228,8 @@ void TnRukDPConsultaEncargosBem::CarregarEncargoContaContabil(qint64 bem) {
         detalhe.Post();
         AdicionarValorTotalClient(cds(kTotais[aba]), tipoEncargo, valor);
     }
+    for (const char* nome : kDetalhes)
+        cds(nome).First();
     AjusteTotValorJusto();
 }
 

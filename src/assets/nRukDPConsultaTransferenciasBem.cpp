@@ -50,6 +50,7 @@ void TnRukDPConsultaTransferenciasBem::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDPConsultaTransferenciasBem::Executar() {
     TnRukDPConsultaBem::Executar();
+    PrepararForm();
     struct Liberar {
         std::unique_ptr<TMapTransf>& m;
         ~Liberar() { m.reset(); }

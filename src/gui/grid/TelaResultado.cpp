@@ -7,6 +7,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -76,6 +77,10 @@ void TnTelaResultado::atualizar() {
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
         g->modelo()->setEstilo(EstiloCorLinha(m_processo.corLinha()));
+        // The process's auto-sized field takes the width the other columns leave.
+        const int ajustada = m_processo.AutoSizeField().isEmpty() ? -1 : g->modelo()->colunaDoCampo(m_processo.AutoSizeField());
+        for (int c = 0; c < g->modelo()->columnCount(); ++c)
+            g->horizontalHeader()->setSectionResizeMode(c, c == ajustada ? QHeaderView::Stretch : QHeaderView::Interactive);
     }
     if (auto* tab = qobject_cast<TnDMPowerParamTab*>(&m_processo)) {
         if (m_gravar)
