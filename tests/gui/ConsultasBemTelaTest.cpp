@@ -45,7 +45,7 @@ protected:
                   .ExecSQL();
     }
     void TearDown() override {
-        TnFrmResultado::SetExibidor(&TnTelaFormResultado::exibirModal);
+        TnFrmResultado::SetExibidor({});
         TnRukServicos::SetRegerarEncargos({});
         Sessao::atual().reiniciar();
         DbTest::TearDown();
@@ -64,7 +64,6 @@ protected:
 };
 
 TEST_F(TelasConsultaBem, TheChargesFormShowsTheTabsWithChargesColouredRowsAndTotals) {
-    EXPECT_TRUE(TnFrmResultado::TemExibidor());  // the desktop's, registered with the screens
     encargo(1, QDate(2025, 1, 1), 100);
     encargo(1, QDate(2025, 2, 1), 100);
     encargo(2, QDate(2025, 2, 1), 50);

@@ -2,9 +2,7 @@
 
 #include "gui/cadastro/TelaCadastro.h"
 #include "gui/cadastro/TelaConsulta.h"
-#include "gui/grid/TelaFormResultado.h"
 #include "gui/grid/TelaResultado.h"
-#include "forms/FrmResultado.h"
 #include "gui/Telas.h"
 #include "gui/cadastro/FormPesquisa.h"
 #include "registry/Registry.h"
@@ -55,7 +53,6 @@ bool pesquisarParametro(const TnkxLookup& lookup, QString& valor, QWidget* paren
 const bool registrado = [] {
     Telas::registrarFabrica([](TnDM* dm, QWidget* parent) { return CriarTelaModulo(dm, parent); });
     Telas::registrarPesquisa(pesquisarParametro);
-    TnFrmResultado::SetExibidor(&TnTelaFormResultado::exibirModal);
     return true;
 }();
 
