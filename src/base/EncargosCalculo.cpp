@@ -27,7 +27,13 @@ struct Cfg {
     double escala = 1;    // live fraction of the asset when the configuration took over
     int ultimoMes = 0;    // month of the life that takes the remainder (0: none)
     int maxMes = kSemLimite;
+    double unidades = 0;  // produced units counted so far in the life
 };
+
+double unidadesDoMes(const TConfiguracao& c, int mes) {
+    const auto it = c.UnidadesProduzidas.constFind(primeiroDia(mes));
+    return it != c.UnidadesProduzidas.constEnd() ? *it : c.ProducaoMensalUnidades;
+}
 
 class Calculo {
 public:
@@ -105,6 +111,8 @@ void Calculo::preparar(Cfg& cfg, bool primeira) {
     if (c.TipoDepreciacao == 4) {
         cfg.ultimoMes = 0;
         cfg.maxMes = kSemLimite;
+        for (int mes = cfg.vidaInicio; mes < cfg.inicio; ++mes)
+            cfg.unidades += unidadesDoMes(c, mes);
     } else {
         cfg.ultimoMes = cfg.maxMes = std::max(0, c.VidaUtil);
     }
@@ -391,6 +399,12 @@ ResultadoVisao Calculo::executar() {
             if (calcular && mes >= cfg.inicio && mes < mesAglutinacao && vidaMes >= 1 && vidaMes <= cfg.maxMes && m_fracao > 0) {
                 const qint64 resto = tetoMes - m_acc;
                 qint64 v = centavos(cfg.c->EncargoMes(vidaMes, cfg.base, primeiroDia(mes)) * fator);
+                if (cfg.c->TipoDepreciacao == 4) {
+                    // The month the units reach the capacity ends the life.
+                    cfg.unidades += unidadesDoMes(*cfg.c, mes);
+                    if (cfg.c->ProducaoTotalUnidades > 0 && cfg.unidades >= cfg.c->ProducaoTotalUnidades - 1e-9)
+                        v = resto;
+                }
                 if (vidaMes == cfg.ultimoMes)
                     v = resto;
                 v = std::min(v, resto);
