@@ -31,8 +31,8 @@ public:
     // library is not loaded. Showing it is the caller's (the screens').
     static TnDM* AbrirDMRukBemParaCodigo(qint64 codigoBem);
 
-    // Rebuilds the asset's charges from the date, inside the caller's transaction. The charge
-    // calculation installs its implementation; until then the call does nothing.
+    // Rebuilds the asset's charges from the date, inside the caller's transaction: the installed
+    // replacement when there is one (tests inject failures so), else TnMotorEncargos::Regerar.
     using Regerador = std::function<void(qint64 codigoBem, const QDate& data)>;
     static void RegerarEncargos(qint64 codigoBem, const QDate& data);
     static void SetRegerarEncargos(Regerador r);
