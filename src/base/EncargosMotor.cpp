@@ -84,7 +84,7 @@ QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& des
             r.insert(b.codigo, b);
         }
     }
-    if (c.tableExists(QStringLiteral("RUKAGLUTINACAO"))) {
+    if (c.tableExists(QStringLiteral("RUKAGLUTINACAO")) && c.tableColumns(QStringLiteral("RUKAGLUTINACAO")).contains(QStringLiteral("DATAAGLUTINACAO"))) {
         auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, MIN(DATAAGLUTINACAO) FROM RUKAGLUTINACAO WHERE %1 GROUP BY CODIGOBEM"),
                             QStringLiteral("CODIGOBEM"), bens);
         for (const QVariantList& l : ds->rows()) {
