@@ -44,7 +44,7 @@ public:
 
 private:
     double valorVisao(const TAlocacao& a) const {
-        if (m_visao != Fiscal && !a.ValorSocietario.isNull())
+        if (m_visao != Fiscal && !m_porValor && !a.ValorSocietario.isNull())
             return a.ValorSocietario.toDouble();
         return a.Valor;
     }
@@ -69,6 +69,7 @@ private:
     qint64 m_acc = 0;
     double m_fracao = 1;          // live fraction of the asset
     double m_valorFiscal = 0, m_valorVisao = 0;
+    bool m_porValor = false;  // corporate values all empty or zero: weights by VALOR
     ResultadoVisao m_r;
 };
 
@@ -289,6 +290,10 @@ ResultadoVisao Calculo::executar() {
             m_valorFiscal += a.Valor;
             m_valorVisao += valorVisao(a);
         }
+    if (m_visao != Fiscal && m_valorVisao <= 0 && m_valorFiscal > 0) {
+        m_porValor = true;
+        m_valorVisao = m_valorFiscal;
+    }
     if (m_valorFiscal <= 0 && m_valorVisao <= 0)
         m_valorFiscal = m_valorVisao = m_bem.valor;
 

@@ -32,6 +32,7 @@ struct Aloc {
     QDate inicial = {};  // empty: the acquisition date
     QDate final_ = {};
     qint64 origem = 0;
+    double societario = -1;  // VALORSOCIETARIO; negative: empty
 };
 
 class Encargos : public DbTest {
@@ -68,7 +69,10 @@ protected:
                          .ExecSQL();
     }
     qint64 alocar(const Aloc& a) {
-        return InsertRukBemContaContabil()
+        InsertRukBemContaContabil ins;
+        if (a.societario >= 0)
+            ins.SetValorSocietario(a.societario);
+        return ins
             .SetCodigoEmpresa(1)
             .SetCodigoBem(bem)
             .SetCodigoEstab(1)
@@ -408,6 +412,46 @@ TEST_F(Encargos, ControleEncargoTwoRunsTheFiscalViewUntilTheValueIsSpent) {
     const auto m = meses(1);
     ASSERT_EQ(m.size(), 172u);
     EXPECT_NEAR(m.back().second, 1000 - 171 * 5.83, 0.001);
+}
+
+TEST_F(Encargos, ConfigurationBeforeTheAcquisitionStartsEarlyOnlyWithRetroactiveDepreciation) {
+    for (const bool retroativa : {false, true}) {
+        SCOPED_TRACE(retroativa ? "retroactive" : "not retroactive");
+        db().ExecutarSQLDireto(QStringLiteral("DELETE FROM CFGEMPRESARUK"));
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DEPRECIACAORETROATIVA) VALUES (1, :pRetro)"),
+                               {{QStringLiteral("pRetro"), retroativa ? QStringLiteral("1") : QStringLiteral("0")}});
+        novoBem(QDate(2025, 1, 10), 1200);
+        alocar({1200, 10, QDate(2024, 11, 1)});
+        societaria(2, 1200, 0, 12, QDate(2024, 11, 1));
+        regerar();
+        const auto m = meses(2);
+        ASSERT_EQ(m.size(), 12u);
+        EXPECT_EQ(m.front().first, retroativa ? QDate(2024, 11, 1) : QDate(2025, 1, 1));
+    }
+}
+
+TEST_F(Encargos, CorporateSharesFollowTheCorporateValuesWhenFilled) {
+    struct Caso {
+        const char* nome;
+        double societario1, societario2;
+        double parte1, parte2;
+    };
+    for (const Caso& c : {Caso{"filled", 1000, 3000, 25, 75}, Caso{"empty", -1, -1, 66.67, 33.33}, Caso{"all zero", 0, 0, 66.67, 33.33}}) {
+        SCOPED_TRACE(c.nome);
+        novoBem(QDate(2025, 1, 10), 12000);
+        Aloc a1{8000, 10};
+        a1.societario = c.societario1;
+        Aloc a2{4000, 20};
+        a2.societario = c.societario2;
+        alocar(a1);
+        alocar(a2);
+        societaria(2, 1200, 0, 12, QDate(2025, 1, 10));
+        regerar();
+        const auto l = linhas([](const Linha& x) { return x.inicial == QDate(2025, 2, 1); });
+        ASSERT_EQ(l.size(), 2u);
+        EXPECT_NEAR(l[0].valor, c.parte1, 0.001);
+        EXPECT_NEAR(l[1].valor, c.parte2, 0.001);
+    }
 }
 
 TEST_F(Encargos, DeemedCostChargesWhatIsLeftOfTheNewValueOverItsLife) {
