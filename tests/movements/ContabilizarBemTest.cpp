@@ -53,7 +53,7 @@ protected:
     QStringList lancamentos() {
         QStringList r;
         auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB "
-                                                  "ORDER BY CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED"));
+                                                  "ORDER BY CODIGOESTAB, DATALCTOCTB, COALESCE(CONTACTBDEB, 0), COALESCE(CONTACTBCRED, 0)"));
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const qint64 deb = ds->Value(2).toLongLong();
             r << QStringLiteral("%1 %2 %3%4 %5")
