@@ -122,6 +122,9 @@ public:
     virtual const QList<TAlocacao>& Alocacoes() const = 0;
     virtual const QList<TConfiguracaoPtr>& Configuracoes() const = 0;
     // The charges of the configuration's view up to the date (inclusive), stored rows only.
+    // Also counts the ENCARGOACUMULADO of the view's first configuration when it started by then,
+    // because that amount stands for months no row was written for. Rows ending after the date
+    // (the date's own month when it is not a month end) are not counted.
     virtual double EncargosConfiguracaoAte(const TConfiguracao& cfg, const QDate& data) const = 0;
 };
 using IBemPtr = std::shared_ptr<IBem>;
@@ -130,4 +133,16 @@ class TnRukRepositorioBem {
 public:
     // Null when there is no such asset.
     static IBemPtr BemPeloCodigo(qint64 codigoBem);
+};
+
+// The configuration object of a RUKCFGBEM row's method (TIPODEPRECIACAO 1 to 5); null for another.
+TConfiguracaoPtr CriarConfiguracao(int tipoDepreciacao);
+
+// The charge calculation: the full schedule of charges (RUKENCCONTACONTABIL) of assets, from the
+// month of `data` (invalid: from the start) to the end of each view, written inside the caller's
+// transaction. Inputs are read for the whole set at once, rows go through the bulk writer; this
+// is what TnRukServicos::RegerarEncargos runs unless a replacement is installed.
+class TnMotorEncargos {
+public:
+    static void Regerar(const QList<qint64>& bens, const QDate& data);
 };

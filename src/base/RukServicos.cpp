@@ -1,5 +1,7 @@
 #include "base/RukServicos.h"
 
+#include "base/Encargos.h"
+
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "db/Connection.h"
@@ -138,6 +140,8 @@ TnDM* TnRukServicos::AbrirDMRukBemParaCodigo(qint64 codigoBem) {
 void TnRukServicos::RegerarEncargos(qint64 codigoBem, const QDate& data) {
     if (const Regerador& r = regeradorEncargos())
         r(codigoBem, data);
+    else
+        TnMotorEncargos::Regerar({codigoBem}, data);
 }
 
 void TnRukServicos::SetRegerarEncargos(Regerador r) { regeradorEncargos() = std::move(r); }
@@ -298,4 +302,33 @@ qint64 InsertRukBemContaContabil::ExecSQL() {
         fixos.append({QStringLiteral("VALORSOCIETARIO"), m_valorSocietario});
     return inserir(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"),
                    m_valores, fixos);
+}
+
+InsertRukCFGBem& InsertRukCFGBem::opcional(const char* coluna, const QVariant& v) {
+    m_opcionais.append({QString::fromLatin1(coluna), v});
+    return *this;
+}
+
+InsertRukCFGBem& InsertRukCFGBem::fixo(const char* coluna, const QVariant& v) {
+    m_fixos.append({QString::fromLatin1(coluna), v});
+    return *this;
+}
+
+qint64 InsertRukCFGBem::ExecSQL() {
+    m_codigo = inserir(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"), QStringLiteral("GEN_CODIGOCFGBEM"), m_opcionais, m_fixos);
+    return m_codigo;
+}
+
+InsertRukEncContaContabil& InsertRukEncContaContabil::set(const char* coluna, const QVariant& v) {
+    m_valores.append({QString::fromLatin1(coluna), v});
+    return *this;
+}
+
+qint64 InsertRukEncContaContabil::ExecSQL() {
+    return inserir(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("GEN_CODIGOENCCONTACONTABIL"),
+                   m_valores,
+                   {{QStringLiteral("VALOR"), m_valor},
+                    {QStringLiteral("TIPOENCARGO"), m_tipoEncargo},
+                    {QStringLiteral("TIPODEPRECIACAO"), m_tipoDepreciacao},
+                    {QStringLiteral("TIPOCONFIGURACAO"), m_tipoConfiguracao}});
 }

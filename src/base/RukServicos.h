@@ -31,8 +31,8 @@ public:
     // library is not loaded. Showing it is the caller's (the screens').
     static TnDM* AbrirDMRukBemParaCodigo(qint64 codigoBem);
 
-    // Rebuilds the asset's charges from the date, inside the caller's transaction. The charge
-    // calculation installs its implementation; until then the call does nothing.
+    // Rebuilds the asset's charges from the date, inside the caller's transaction: the installed
+    // replacement when there is one (tests inject failures so), else TnMotorEncargos::Regerar.
     using Regerador = std::function<void(qint64 codigoBem, const QDate& data)>;
     static void RegerarEncargos(qint64 codigoBem, const QDate& data);
     static void SetRegerarEncargos(Regerador r);
@@ -189,4 +189,60 @@ private:
     QList<QPair<QString, QVariant>> m_valores;
     double m_quantidade = 0, m_valor = 0, m_valorSocietario = 0;
     bool m_temSocietario = false;
+};
+
+// RUKCFGBEM: codes and dates of zero are stored as empty; the amounts, rates, life and productions
+// as given once set (unset, the column keeps its default). GetCODIGOCFGBEM gives the key written.
+class InsertRukCFGBem {
+public:
+    InsertRukCFGBem& SetCodigoCfgBem(qint64 v) { return opcional("CODIGOCFGBEM", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukCFGBem& SetCodigoEmpresa(int v) { return fixo("CODIGOEMPRESA", v); }
+    InsertRukCFGBem& SetCodigoBem(qint64 v) { return fixo("CODIGOBEM", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukCFGBem& SetTipoDepreciacao(int v) { return fixo("TIPODEPRECIACAO", v); }
+    InsertRukCFGBem& SetTipoConfiguracao(int v) { return fixo("TIPOCONFIGURACAO", v); }
+    InsertRukCFGBem& SetDataInicial(const QDate& v) { return opcional("DATAINICIAL", v); }
+    InsertRukCFGBem& SetDataFinal(const QDate& v) { return opcional("DATAFINAL", v); }
+    InsertRukCFGBem& SetValorSocietario(double v) { return fixo("VALORSOCIETARIO", v); }
+    InsertRukCFGBem& SetValorResidual(double v) { return fixo("VALORRESIDUAL", v); }
+    InsertRukCFGBem& SetPercentualEncargo(double v) { return fixo("PERCENTUALENCARGO", v); }
+    InsertRukCFGBem& SetVidaUtil(int v) { return fixo("VIDAUTIL", v); }
+    InsertRukCFGBem& SetUnidadeMedida(const QString& v) { return fixo("UNIDADEMEDIDA", v); }
+    InsertRukCFGBem& SetProducaoMensalUnidades(double v) { return fixo("PRODUCAOMENSALUNIDADES", v); }
+    InsertRukCFGBem& SetProducaoTotalUnidades(double v) { return fixo("PRODUCAOTOTALUNIDADES", v); }
+    InsertRukCFGBem& SetEncargoAcumulado(double v) { return fixo("ENCARGOACUMULADO", v); }
+    InsertRukCFGBem& SetContaCtbEncargo(qint64 v) { return opcional("CONTACTBENCARGO", QVariant::fromValue<qlonglong>(v)); }
+    qint64 ExecSQL();
+    qint64 GetCODIGOCFGBEM() const { return m_codigo; }
+
+private:
+    InsertRukCFGBem& opcional(const char* coluna, const QVariant& v);
+    InsertRukCFGBem& fixo(const char* coluna, const QVariant& v);
+    QList<QPair<QString, QVariant>> m_opcionais, m_fixos;
+    qint64 m_codigo = 0;
+};
+
+// RUKENCCONTACONTABIL: one charge row the charge calculation does not write itself, such as an
+// opening balance (TIPOENCARGO 6) or a copy made by a split.
+class InsertRukEncContaContabil {
+public:
+    InsertRukEncContaContabil& SetCodigoEncContaContabil(qint64 v) { return set("CODIGOENCCONTACONTABIL", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukEncContaContabil& SetCodigoBem(qint64 v) { return set("CODIGOBEM", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukEncContaContabil& SetCodigoEmpresa(int v) { return set("CODIGOEMPRESA", v); }
+    InsertRukEncContaContabil& SetCodigoEstab(int v) { return set("CODIGOESTAB", v); }
+    InsertRukEncContaContabil& SetContaCtb(qint64 v) { return set("CONTACTB", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukEncContaContabil& SetCodigoCentroCusto(qint64 v) { return set("CODIGOCENTROCUSTO", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukEncContaContabil& SetCodigoLocalFisico(qint64 v) { return set("CODIGOLOCALFISICO", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukEncContaContabil& SetDataInicial(const QDate& v) { return set("DATAINICIAL", v); }
+    InsertRukEncContaContabil& SetDataFinal(const QDate& v) { return set("DATAFINAL", v); }
+    InsertRukEncContaContabil& SetValor(double v) { m_valor = v; return *this; }
+    InsertRukEncContaContabil& SetTipoEncargo(int v) { m_tipoEncargo = v; return *this; }
+    InsertRukEncContaContabil& SetTipoDepreciacao(int v) { m_tipoDepreciacao = v; return *this; }
+    InsertRukEncContaContabil& SetTipoConfiguracao(int v) { m_tipoConfiguracao = v; return *this; }
+    qint64 ExecSQL();
+
+private:
+    InsertRukEncContaContabil& set(const char* coluna, const QVariant& v);
+    QList<QPair<QString, QVariant>> m_valores;
+    double m_valor = 0;
+    int m_tipoEncargo = 1, m_tipoDepreciacao = 1, m_tipoConfiguracao = 1;
 };

@@ -1,6 +1,7 @@
 #include "suite/Demo.h"
 
 #include "base/RukDMRukBemDetalhe.h"
+#include "base/RukServicos.h"
 #include "core/Sessao.h"
 #include "registry/Registry.h"
 #include "db/Connection.h"
@@ -216,12 +217,14 @@ struct BemDemo {
     int quantidade;
     double valor;
     std::vector<Alocacao> alocacoes;
+    double taxaFiscal;   // annual rate of its fiscal configuration
+    int vidaSocietaria;  // months of a straight-line corporate configuration; 0: none
 };
 
 const BemDemo kBens[] = {
-    {1, "Cadeiras de escritório", "1.02", 2, 5, 10, 4500, {{10, 2, "1.01.001", 6, 2700}, {10, 4, "1.01.002", 4, 1800}}},
-    {2, "Veículo utilitário", "1.03", 3, 12, 1, 98000, {{11, 4, "1.01.002", 1, 98000}}},
-    {3, "Computadores desktop", "1.01", 4, 20, 2, 9000, {{12, 2, "1.01.001", 1, 4500}, {12, 3, "1.02.001", 1, 4500}}},
+    {1, "Cadeiras de escritório", "1.02", 2, 5, 10, 4500, {{10, 2, "1.01.001", 6, 2700}, {10, 4, "1.01.002", 4, 1800}}, 10, 0},
+    {2, "Veículo utilitário", "1.03", 3, 12, 1, 98000, {{11, 4, "1.01.002", 1, 98000}}, 20, 0},
+    {3, "Computadores desktop", "1.01", 4, 20, 2, 9000, {{12, 2, "1.01.001", 1, 4500}, {12, 3, "1.02.001", 1, 4500}}, 20, 36},
 };
 
 QVariant codigoPorClassificacao(Connection& c, const QString& tabela, const QString& coluna, const QString& colunaClassif, int e,
@@ -283,6 +286,28 @@ void carregarBens(Connection& c, int e, int ano) {
             ds.FieldByName(QStringLiteral("VALORSOCIETARIO")).SetAsFloat(a.valor);
             ds.Post();
         }
+    }
+
+    // Configurations and their schedules, so that a newcomer sees charges; an asset that has a
+    // configuration already is left alone.
+    for (const BemDemo& b : kBens) {
+        const QVariant codigo = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                                  QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumero AND ADICAO = 0"),
+                                                  {{QStringLiteral("pCodigoEmpresa"), e}, {QStringLiteral("pNumero"), b.numero}});
+        if (codigo.isNull() || c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"), QStringLiteral("CODIGOBEM = :pBem"),
+                                                  {{QStringLiteral("pBem"), codigo}}))
+            continue;
+        const QDate aquisicao(ano, b.mes, b.dia);
+        InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
+            .SetDataInicial(aquisicao).SetPercentualEncargo(b.taxaFiscal).ExecSQL();
+        if (b.vidaSocietaria > 0) {
+            InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
+                .SetDataInicial(aquisicao).SetValorSocietario(b.valor).SetValorResidual(0).SetVidaUtil(b.vidaSocietaria).ExecSQL();
+            // Both views configured: the asset posts both (Fiscal/Societária).
+            c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pBem"),
+                                {{QStringLiteral("pTipo"), 4}, {QStringLiteral("pBem"), codigo}});
+        }
+        TnRukServicos::RegerarEncargos(codigo.toLongLong(), QDate());
     }
 }
 

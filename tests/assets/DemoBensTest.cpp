@@ -39,4 +39,17 @@ TEST_F(DemoBens, AssetsAndAllocationsOnceOnlyAndAllocatedInFull) {
     EXPECT_EQ(contar(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CONTACTB = 11")), 1);
 }
 
+TEST_F(DemoBens, AssetsComeConfiguredWithTheirSchedules) {
+    CarregarEmpresaDemo(db());
+    CarregarEmpresaDemo(db());
+    EXPECT_EQ(contar(QStringLiteral("RUKCFGBEM"), QStringLiteral("TIPODEPRECIACAO = 1")), 3);
+    EXPECT_EQ(contar(QStringLiteral("RUKCFGBEM"), QStringLiteral("TIPODEPRECIACAO = 2")), 1);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM NOT IN (SELECT CODIGOBEM FROM RUKENCCONTACONTABIL)")), 0);
+    // The computers: 9,000.00 over 36 months on two allocations.
+    const QVariant soma = db().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR), COUNT(*)"),
+                                               QStringLiteral("TIPODEPRECIACAO = 2"));
+    EXPECT_NEAR(soma.toList().value(0).toDouble(), 9000, 0.001);
+    EXPECT_EQ(soma.toList().value(1).toInt(), 72);
+}
+
 }  // namespace
