@@ -290,17 +290,39 @@ void TnRukDMRUKCFGBEM::ConfigurarHabilitadoRequerido(const char* nome) {
     TnField& f = campo(nome);
     f.SetReadOnly(!FEnabledRequiredFields);
     f.SetRequired(FEnabledRequiredFields);
-    if (!nClientDataSet().IsEditing() || !IsSugerir())
-        return;
-    const QString n = f.FieldName().toUpper();
-    if (!FEnabledRequiredFields) {
-        if (!f.IsNull() && n != QLatin1String("VALORSOCIETARIO") && n != QLatin1String("TIPOCONFIGURACAO"))
-            GravarCampo(f, QVariant());
-    } else if (f.IsNull()) {
-        // A field the method needs again gets its default back ("UN", residual 0).
-        if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
-            GravarCampo(f, d->valorPadrao);
+    // The last rule on a field decides (VALORRESIDUAL has two); values follow once all have run.
+    m_estados.insert(f.FieldName().toUpper(), FEnabledRequiredFields);
+}
+
+bool TnRukDMRUKCFGBEM::LimparOuRestaurar() {
+    if (!IsSugerir() || !metodoEmEscolha())
+        return false;
+    bool gravou = false;
+    for (auto it = m_estados.cbegin(); it != m_estados.cend(); ++it) {
+        TnField& f = nClientDataSet().FieldByName(it.key());
+        if (!it.value()) {
+            if (!f.IsNull() && it.key() != QLatin1String("VALORSOCIETARIO") && it.key() != QLatin1String("TIPOCONFIGURACAO")) {
+                GravarCampo(f, QVariant());
+                gravou = true;
+            }
+        } else if (f.IsNull()) {
+            // A field the method needs again gets its default back ("UN", residual 0).
+            if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull()) {
+                GravarCampo(f, d->valorPadrao);
+                gravou = true;
+            }
+        }
     }
+    return gravou;
+}
+
+// A new row, or a stored one whose method or kind is being changed: an edit that keeps them leaves
+// the stored values alone.
+bool TnRukDMRUKCFGBEM::metodoEmEscolha() const {
+    TnClientDataSet& ds = nClientDataSet();
+    if (ds.State() == TnDataSetState::dsInsert)
+        return true;
+    return ds.State() == TnDataSetState::dsEdit && (mudou(campo("TIPODEPRECIACAO")) || mudou(campo("TIPOCONFIGURACAO")));
 }
 
 void TnRukDMRUKCFGBEM::ConfigurarCampoValoresSocietarios() {
@@ -360,20 +382,30 @@ void TnRukDMRUKCFGBEM::ConfigurarRegrasMetodo() {
     ConfigurarCampoValorResidual();
 }
 
-void TnRukDMRUKCFGBEM::ConfigurarTodasRegras() {
+void TnRukDMRUKCFGBEM::AplicarRegras(bool todas) {
     TnClientDataSet& ds = nClientDataSet();
     if (m_configurando || !ds.Active())
         return;
     m_configurando = true;
     try {
-        ConfigurarRegrasMetodo();
-        ConfigurarCampoContaContabilEncargo();
+        // A field the rules clear is a change, after which the framework resets the states: the
+        // rules run once more on the settled values.
+        for (int passo = 0; passo < 3; ++passo) {
+            m_estados.clear();
+            ConfigurarRegrasMetodo();
+            if (todas)
+                ConfigurarCampoContaContabilEncargo();
+            if (!LimparOuRestaurar())
+                break;
+        }
     } catch (...) {
         m_configurando = false;
         throw;
     }
     m_configurando = false;
 }
+
+void TnRukDMRUKCFGBEM::ConfigurarTodasRegras() { AplicarRegras(true); }
 
 void TnRukDMRUKCFGBEM::ConfigurarCampo(TnField& f) {
     TnRukDMRukBemDetalhe::ConfigurarCampo(f);
@@ -383,18 +415,7 @@ void TnRukDMRUKCFGBEM::ConfigurarCampo(TnField& f) {
     AtualizarLabel();
 }
 
-void TnRukDMRUKCFGBEM::nClientDataSetTIPODEPRECIACAODefIntChange(TnField&) {
-    if (m_configurando || !nClientDataSet().Active())
-        return;
-    m_configurando = true;
-    try {
-        ConfigurarRegrasMetodo();
-    } catch (...) {
-        m_configurando = false;
-        throw;
-    }
-    m_configurando = false;
-}
+void TnRukDMRUKCFGBEM::nClientDataSetTIPODEPRECIACAODefIntChange(TnField&) { AplicarRegras(false); }
 
 void TnRukDMRUKCFGBEM::RotularValorSocietario() {
     TnClientDataSet& ds = nClientDataSet();

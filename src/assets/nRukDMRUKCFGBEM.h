@@ -7,6 +7,7 @@
 #include "base/RukDMRukBemDetalhe.h"
 #include "db/SqlParams.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QPointer>
 #include <memory>
@@ -90,7 +91,10 @@ private:
     void ConfigurarCampoValorResidual();
     void ConfigurarCampoContaContabilEncargo();
     void ConfigurarRegrasMetodo();
+    void AplicarRegras(bool todas);
     void ConfigurarTodasRegras();
+    bool metodoEmEscolha() const;
+    bool LimparOuRestaurar();
     void RotularValorSocietario();
     void AtualizarLabel();
     void Sugerir(TnField& f, const QVariant& v);
@@ -107,6 +111,7 @@ private:
     QPointer<TnFrmVisual> m_formLabel;  // owns FLblInfo
     QString m_textoInfo;
     bool m_configurando = false;
+    QHash<QString, bool> m_estados;  // field -> enabled, as the rules of the current pass left it
     int m_novoTipoLancamento = 0;  // the posting type agreed before the post, written with the row
     qint64 m_bemExcluido = 0;
 };
