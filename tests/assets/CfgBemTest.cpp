@@ -508,6 +508,7 @@ struct TipoLancamento {
     QString pergunta;
     int tipoFinal;
     bool grava;
+    bool importacao = false;
 };
 void PrintTo(const TipoLancamento& t, std::ostream* os) { *os << t.nome; }
 
@@ -532,6 +533,7 @@ TEST_P(CfgBemTipoLancamento, AsksToSwitchAndNaoKeepsTypeAndRowUnchanged) {
     alocacao = alocar(bem, kAquisicao);
     if (t.existente)
         gravarCfg(t.existente, 1, kAquisicao);
+    dm->SetImportacao(t.importacao);
     abrir();
     nova(t.tipo, 1, t.existente == t.tipo ? QDate(2025, 1, 1) : kAquisicao);
     if (t.resposta)
@@ -558,7 +560,8 @@ INSTANTIATE_TEST_SUITE_P(
                       TipoLancamento{"CorporateOnFiscalOnlyAssetConfirmed", 3, 0, 2, "Sim", kParaSocietaria, 2, true},
                       TipoLancamento{"CorporateOnFiscalAssetWithFiscalConfirmed", 3, 1, 2, "Sim", kFiscalParaAmbas, 4, true},
                       TipoLancamento{"CorporateOnFiscalAssetWithFiscalRefused", 3, 1, 2, "Não", kFiscalParaAmbas, 3, false},
-                      TipoLancamento{"BothTypesAsksNothing", 4, 2, 1, nullptr, {}, 4, true}),
+                      TipoLancamento{"BothTypesAsksNothing", 4, 2, 1, nullptr, {}, 4, true},
+                      TipoLancamento{"ImportTakesTheChangeWithoutAsking", 2, 0, 1, nullptr, {}, 3, true, true}),
     [](const ::testing::TestParamInfo<TipoLancamento>& i) { return std::string(i.param.nome); });
 
 TEST_F(CfgBem, PostingTypeStaysWhenTheRowFailsToBeWritten) {
@@ -571,6 +574,7 @@ TEST_F(CfgBem, PostingTypeStaysWhenTheRowFailsToBeWritten) {
     db().armarFalhaNaTabela(QStringLiteral("RUKCFGBEM"));
     EXPECT_FALSE(post().isEmpty());
     EXPECT_TRUE(db().falhaDisparou());
+    EXPECT_EQ(db().escritasContadas(), 3);  // the key, the asset's type, then the row: type and row go together
     db().desarmarFalha();
     EXPECT_EQ(perguntas(), QStringList{kParaFiscal});
     EXPECT_EQ(tipoLancamento(), 2);
