@@ -300,8 +300,14 @@ bool TnRukDMRUKCFGBEM::LimparOuRestaurar() {
     bool gravou = false;
     for (auto it = m_estados.cbegin(); it != m_estados.cend(); ++it) {
         TnField& f = nClientDataSet().FieldByName(it.key());
-        if (!it.value()) {
-            if (!f.IsNull() && it.key() != QLatin1String("VALORSOCIETARIO") && it.key() != QLatin1String("TIPOCONFIGURACAO")) {
+        if (!it.value() && it.key() == QLatin1String("TIPOCONFIGURACAO")) {
+            // Kept, not cleared; a fiscal row is always of kind 1.
+            if (f.AsInteger() != 1) {
+                GravarCampo(f, 1);
+                gravou = true;
+            }
+        } else if (!it.value()) {
+            if (!f.IsNull() && it.key() != QLatin1String("VALORSOCIETARIO")) {
                 GravarCampo(f, QVariant());
                 gravou = true;
             }
@@ -673,6 +679,9 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
         if (const int e = sessao().codigoEmpresa())
             FCodigoEmpresa = e;
     if (web() && campo("TIPOCONFIGURACAO").IsNull())
+        GravarCampo(campo("TIPOCONFIGURACAO"), 1);
+    // The fiscal view has no kinds: a fiscal row of kind 2 would pass the same-date check beside one of kind 1.
+    if (campo("TIPODEPRECIACAO").AsInteger() == 1 && campo("TIPOCONFIGURACAO").AsInteger() != 1)
         GravarCampo(campo("TIPOCONFIGURACAO"), 1);
     // 2
     TnRukDMRukBemDetalhe::ValidarDado();

@@ -242,8 +242,11 @@ TEST_F(CfgBem, SwitchingTheMethodClearsWhatItDisablesButNeverTheCorporateValueOr
     EXPECT_EQ(f("VALORSOCIETARIO").DisplayLabel(), QStringLiteral("Valor Justo"));
     EXPECT_TRUE(f("VALORRESIDUAL").IsNull());
     EXPECT_EQ(f("VIDAUTIL").AsInteger(), 36);
-    f("TIPOCONFIGURACAO").SetAsInteger(1);
+    // Back to fiscal: the kind is kept as a fiscal row's, never emptied.
+    f("TIPODEPRECIACAO").SetAsInteger(1);
+    EXPECT_EQ(f("TIPOCONFIGURACAO").AsInteger(), 1);
     EXPECT_EQ(f("VALORSOCIETARIO").DisplayLabel(), QStringLiteral("Valor Societário"));
+    EXPECT_DOUBLE_EQ(f("VALORSOCIETARIO").AsFloat(), 3500);
     ds().Cancel();
 }
 
@@ -253,12 +256,18 @@ TEST_F(CfgBem, InImportModeSwitchingTheMethodClearsNothing) {
     ds().Append();
     f("TIPODEPRECIACAO").SetAsInteger(2);
     f("VIDAUTIL").SetAsInteger(36);
+    f("TIPOCONFIGURACAO").SetAsInteger(2);
     f("TIPODEPRECIACAO").SetAsInteger(1);
     EXPECT_EQ(f("VIDAUTIL").AsInteger(), 36);
+    EXPECT_EQ(f("TIPOCONFIGURACAO").AsInteger(), 2);
     EXPECT_TRUE(f("VIDAUTIL").ReadOnly());
     // The charge account stays writable for the file's column.
     EXPECT_FALSE(f("CONTACTBENCARGO").ReadOnly());
-    ds().Cancel();
+    f("DATAINICIAL").SetAsDate(kAquisicao);
+    f("PERCENTUALENCARGO").SetAsFloat(10);
+    EXPECT_EQ(post(), QString());
+    // A fiscal row is stored as kind 1 whatever was typed.
+    EXPECT_EQ(contar(QStringLiteral("RUKCFGBEM"), QStringLiteral("TIPODEPRECIACAO = 1 AND TIPOCONFIGURACAO = 1")), 1);
 }
 
 TEST_F(CfgBem, ChargeAccountIsEnabledAndRequiredWhenTheCompanyPostsPerItem) {
