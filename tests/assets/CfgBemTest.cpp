@@ -59,6 +59,9 @@ protected:
         Sessao::atual().reiniciar();
         DbTest::TearDown();
     }
+
+public:
+    // Public for the cases' preparations.
     void exec(const char* sql, const SqlParams& p = {}) { db().ExecutarSQLDireto(QString::fromUtf8(sql), p); }
     qint64 novoBem(int tipoLancamento) {
         InsertRukBem i;
@@ -356,12 +359,7 @@ struct Recusa {
 };
 void PrintTo(const Recusa& r, std::ostream* os) { *os << r.nome; }
 
-class CfgBemRecusa : public CfgBem, public ::testing::WithParamInterface<Recusa> {
-public:
-    using CfgBem::baixa;
-    using CfgBem::contabilizado;
-    using CfgBem::gravarCfg;
-};
+class CfgBemRecusa : public CfgBem, public ::testing::WithParamInterface<Recusa> {};
 
 TEST_P(CfgBemRecusa, SaveIsRefusedAndWritesNothing) {
     const Recusa& r = GetParam();
@@ -390,7 +388,7 @@ TEST_P(CfgBemRecusa, SaveIsRefusedAndWritesNothing) {
 }
 
 auto cfg(int tipo, int tipoCfg, QDate d) {
-    return [=](CfgBem& t) { static_cast<CfgBemRecusa&>(t).gravarCfg(tipo, tipoCfg, d); };
+    return [=](CfgBem& t) { t.gravarCfg(tipo, tipoCfg, d); };
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -410,9 +408,9 @@ INSTANTIATE_TEST_SUITE_P(
                [](TnClientDataSet& d) { d.FieldByName(QStringLiteral("PRODUCAOMENSALUNIDADES")).SetAsFloat(1000.01); },
                QStringLiteral("A produção mensal não pode ser menor que a produção total!"), "PRODUCAOMENSALUNIDADES"},
         Recusa{"PostedPeriodAfterTheStart",
-               [](CfgBem& t) { static_cast<CfgBemRecusa&>(t).contabilizado(QDate(2024, 3, 1), QDate(2024, 3, 31)); }, 1, 1, kAquisicao, {},
+               [](CfgBem& t) { t.contabilizado(QDate(2024, 3, 1), QDate(2024, 3, 31)); }, 1, 1, kAquisicao, {},
                QStringLiteral("Não é possível incluir a configuração pois existem períodos contabilizados após a data inicial da mesma"), nullptr},
-        Recusa{"MovementAfterTheStart", [](CfgBem& t) { static_cast<CfgBemRecusa&>(t).baixa(QDate(2024, 6, 1)); }, 1, 1, kAquisicao, {},
+        Recusa{"MovementAfterTheStart", [](CfgBem& t) { t.baixa(QDate(2024, 6, 1)); }, 1, 1, kAquisicao, {},
                QStringLiteral("Não é possível incluir a configuração pois o bem possui movimentações após a data inicial da mesma."), nullptr}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
@@ -544,7 +542,7 @@ TEST_P(CfgBemTipoLancamento, AsksToSwitchAndNaoKeepsTypeAndRowUnchanged) {
         gravarCfg(t.existente, 1, kAquisicao);
     dm->SetImportacao(t.importacao);
     abrir();
-    nova(t.tipo, 1, t.existente == t.tipo ? QDate(2025, 1, 1) : kAquisicao);
+    nova(t.tipo);
     if (t.resposta)
         dialogos.Responder(QString::fromUtf8(t.resposta));
     const QString m = post();
@@ -671,12 +669,7 @@ struct RecusaExclusao {
 };
 void PrintTo(const RecusaExclusao& r, std::ostream* os) { *os << r.nome; }
 
-class CfgBemRecusaExclusao : public CfgBem, public ::testing::WithParamInterface<RecusaExclusao> {
-public:
-    using CfgBem::baixa;
-    using CfgBem::contabilizado;
-    using CfgBem::reavaliacao;
-};
+class CfgBemRecusaExclusao : public CfgBem, public ::testing::WithParamInterface<RecusaExclusao> {};
 
 TEST_P(CfgBemRecusaExclusao, DeleteIsRefusedAndWritesNothing) {
     const RecusaExclusao& r = GetParam();
@@ -702,13 +695,13 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, CfgBemRecusaExclusao,
     ::testing::Values(
         RecusaExclusao{"FollowsAResidualValueChange",
-                       [](CfgBem& t, qint64 primeira) { static_cast<CfgBemRecusaExclusao&>(t).reavaliacao(primeira, QDate(2025, 1, 1)); }, true,
+                       [](CfgBem& t, qint64 primeira) { t.reavaliacao(primeira, QDate(2025, 1, 1)); }, true,
                        QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!")},
         RecusaExclusao{"LaterOneOfTheSameMethod", [](CfgBem&, qint64) {}, false, kDataSuperior},
-        RecusaExclusao{"MovementAfterTheStart", [](CfgBem& t, qint64) { static_cast<CfgBemRecusaExclusao&>(t).baixa(QDate(2025, 6, 1)); }, true,
+        RecusaExclusao{"MovementAfterTheStart", [](CfgBem& t, qint64) { t.baixa(QDate(2025, 6, 1)); }, true,
                        QStringLiteral("Não é possível deletar a configuração pois existem movimentações após a data inicial da mesma!")},
         RecusaExclusao{"PostedPeriodAfterTheStart",
-                       [](CfgBem& t, qint64) { static_cast<CfgBemRecusaExclusao&>(t).contabilizado(QDate(2025, 1, 1), QDate(2025, 1, 31)); },
+                       [](CfgBem& t, qint64) { t.contabilizado(QDate(2025, 1, 1), QDate(2025, 1, 31)); },
                        true, QStringLiteral("Não é possível deletar a configuração pois existem períodos contabilizados após a data inicial da mesma!")}),
     [](const ::testing::TestParamInfo<RecusaExclusao>& i) { return std::string(i.param.nome); });
 
