@@ -298,11 +298,16 @@ void carregarBens(Connection& c, int e, int ano) {
                                                   {{QStringLiteral("pBem"), codigo}}))
             continue;
         const QDate aquisicao(ano, b.mes, b.dia);
+        // The charges' debit account, so that the posting run's audit finds nothing to correct.
+        const qint64 despesa = codigoPorClassificacao(c, QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("CLASSIFCONTA"), e,
+                                                      "3.1.01.001")
+                                   .toLongLong();
         InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(aquisicao).SetPercentualEncargo(b.taxaFiscal).ExecSQL();
+            .SetDataInicial(aquisicao).SetPercentualEncargo(b.taxaFiscal).SetContaCtbEncargo(despesa).ExecSQL();
         if (b.vidaSocietaria > 0) {
             InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-                .SetDataInicial(aquisicao).SetValorSocietario(b.valor).SetValorResidual(0).SetVidaUtil(b.vidaSocietaria).ExecSQL();
+                .SetDataInicial(aquisicao).SetValorSocietario(b.valor).SetValorResidual(0).SetVidaUtil(b.vidaSocietaria)
+                .SetContaCtbEncargo(despesa).ExecSQL();
             // Both views configured: the asset posts both (Fiscal/Societária).
             c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pBem"),
                                 {{QStringLiteral("pTipo"), 4}, {QStringLiteral("pBem"), codigo}});
