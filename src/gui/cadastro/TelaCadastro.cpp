@@ -132,8 +132,9 @@ TnTelaCadastro::~TnTelaCadastro() {
 
 TnTelaCadastro* TnTelaCadastro::telaDetalhe(const QString& caption) const {
     const QString procurado = QString(caption).remove(u'&');
+    // "Conta Contábil" finds "Conta Contábil (&2)".
     for (const PaginaTela& p : m_telasDetalhe)
-        if (p.tela && QString(p.caption).remove(u'&').compare(procurado, Qt::CaseInsensitive) == 0)
+        if (p.tela && QString(p.caption).remove(u'&').startsWith(procurado, Qt::CaseInsensitive))
             return p.tela.data();
     return nullptr;
 }
@@ -200,6 +201,9 @@ void TnTelaCadastro::construirFormulario() {
         Controle& c = criarControle(f, form->parentWidget());
         form->addRow(c.rotulo, c.linha);
     }
+    // The default page goes when every field lies on a named one.
+    if (QFormLayout* padrao = formularios.value(QStringLiteral("Dados")); padrao && padrao->rowCount() == 0 && m_paginas->count() > 1)
+        delete m_paginas->widget(0);
 }
 
 TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidget* pagina) {
