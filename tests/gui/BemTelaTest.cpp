@@ -3,6 +3,7 @@
 // the asset's group, the situation label and the tool buttons.
 #include "assets/nRukDMRUKBEM.h"
 #include "base/ConfiguracaoRuk.h"
+#include "base/RukServicos.h"
 #include "core/Sessao.h"
 #include "gui/cadastro/TelaCadastro.h"
 #include "gui/grid/GradeDados.h"
@@ -120,6 +121,45 @@ TEST_F(BemTelaGui, AssetWithDocumentAndCreditRuleShowsEveryTabOnItsRows) {
     EXPECT_TRUE(vivo.isNull());
     for (const auto& d : detalhes)
         EXPECT_TRUE(d.isNull());
+}
+
+// The demonstration's step: a 48-month rule typed on the credit tab shows its instalments under it.
+TEST_F(BemTelaGui, TypingA48MonthRuleOnTheCreditTabShowsItsInstalments) {
+    const BemCompleto bem = criarBemCompleto(1, QStringLiteral("Torno CNC"), false);
+    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem.codigoBem).SetCodigoEstab(1).SetContaCtb(10)
+        .SetDataInicial(QDate(2024, 3, 10)).SetQuantidade(1).SetValor(12000).ExecSQL();
+    auto* dm = new TnRukDMRUKBEM;
+    auto tela = std::make_unique<TnTelaCadastro>(*dm, nullptr);
+    dm->setParent(tela.get());
+    tela->show();
+    QApplication::processEvents();
+    TnTelaCadastro* creditos = tela->telaDetalhe(QStringLiteral("Crédito Pis/Cofins"));
+    ASSERT_NE(creditos, nullptr);
+    TnTelaCadastro* parcelas = creditos->telaDetalhe(QStringLiteral("Detalhamento dos Créditos"));
+    ASSERT_NE(parcelas, nullptr);
+    EXPECT_EQ(linhas(parcelas), 0);
+
+    ASSERT_TRUE(creditos->incluir());
+    TnDMClientDataSet& regras = creditos->modulo();
+    TnClientDataSet& ds = regras.nClientDataSet();
+    ds.FieldByName(QStringLiteral("TIPODACONCREDITO")).SetAsInteger(4);
+    regras.CampoEntrar(QStringLiteral("DATAINICIAL"));
+    ds.FieldByName(QStringLiteral("DATAINICIAL")).SetAsDate(QDate(2024, 3, 1));
+    regras.CampoSair(QStringLiteral("DATAINICIAL"));
+    regras.CampoEntrar(QStringLiteral("DATAFINAL"));  // suggested from the type
+    regras.CampoSair(QStringLiteral("DATAFINAL"));
+    for (const char* c : {"VALOROPERACAO", "BASECALCULO"})
+        ds.FieldByName(QString::fromLatin1(c)).SetAsFloat(12000);
+    for (const char* c : {"CDSITUATRIBUTPIS", "CDSITUATRIBUTCOFINS"})
+        ds.FieldByName(QString::fromLatin1(c)).SetAsInteger(50);
+    creditos->atualizar();
+    ASSERT_TRUE(creditos->gravar()) << dialogos.mensagens().join(u'\n').toStdString();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("DATAFINAL")).AsDate(), QDate(2028, 2, 29));
+    EXPECT_EQ(linhas(parcelas), 48);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"),
+                                   {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem.codigoBem)}})
+                  .toInt(),
+              48);
 }
 
 }  // namespace
