@@ -63,14 +63,10 @@ protected:
         return l;
     }
     void usarGrupos() {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, USACONTROLEGRUPO, "
-                                              "TIPOCONTABILIZACAO) VALUES (1, :i, :f, '1', 1)"),
-                               {{QStringLiteral("i"), QDate(2024, 1, 1)}, {QStringLiteral("f"), QDate(2024, 12, 31)}});
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) VALUES "
-                                              "(1, 1, 2, '1', 'Veículos'), (1, 2, 2, '2', 'Móveis')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES) VALUES "
-                                              "(1, 1, 'Placa', 'DICTEXTO', NULL), (2, 1, 'Combustível', 'LISTA', 'Gasolina;Diesel'), "
-                                              "(3, 1, 'Licenciamento', 'DICDATA', NULL)"));
+        ligarControleGrupo();
+        criarGrupo(1, QStringLiteral("Veículos"),
+                   {QStringLiteral("Placa|DICTEXTO"), QStringLiteral("Combustível|LISTA|Gasolina;Diesel"), QStringLiteral("Licenciamento|DICDATA")});
+        criarGrupo(2, QStringLiteral("Móveis"));
         ControleRuk().Limpar();
     }
     TnClientDataSet& ds() { return dm->nClientDataSet(); }

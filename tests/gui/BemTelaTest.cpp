@@ -46,13 +46,8 @@ protected:
         DbTest::TearDown();
     }
     void usarGrupos() {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, USACONTROLEGRUPO, "
-                                              "TIPOCONTABILIZACAO) VALUES (1, :i, :f, '1', 1)"),
-                               {{QStringLiteral("i"), QDate(2024, 1, 1)}, {QStringLiteral("f"), QDate(2024, 12, 31)}});
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) "
-                                              "VALUES (1, 1, 2, '1', 'Máquinas')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE) "
-                                              "VALUES (1, 1, 'Número de série', 'DICTEXTO')"));
+        ligarControleGrupo();
+        criarGrupo(1, QStringLiteral("Máquinas"), {QStringLiteral("Número de série|DICTEXTO")});
         ControleRuk().Limpar();
     }
     DialogosRoteirizados dialogos;

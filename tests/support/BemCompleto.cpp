@@ -56,3 +56,28 @@ BemCompleto criarBemCompleto(qint64 numero, const QString& descricao, bool comTu
     TnRukServicosDACON::GerarCreditosDaconBem(b.codigoBem, QDate(), 0);
     return b;
 }
+
+void ligarControleGrupo() {
+    Sessao::atual().nDMConexao().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, USACONTROLEGRUPO, TIPOCONTABILIZACAO) "
+                       "VALUES (:e, :i, :f, :g, :t)"),
+        {{QStringLiteral("e"), 1}, {QStringLiteral("i"), QDate(2024, 1, 1)}, {QStringLiteral("f"), QDate(2024, 12, 31)},
+         {QStringLiteral("g"), QStringLiteral("1")}, {QStringLiteral("t"), 1}});
+}
+
+void criarGrupo(int codigoGrupo, const QString& descricao, const QStringList& detalhes) {
+    Connection& c = Sessao::atual().nDMConexao();
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) VALUES (:e, :g, :t, :c, :d)"),
+                        {{QStringLiteral("e"), 1}, {QStringLiteral("g"), codigoGrupo}, {QStringLiteral("t"), 2},
+                         {QStringLiteral("c"), QString::number(codigoGrupo)}, {QStringLiteral("d"), descricao}});
+    const int base = int(c.PegarValorCampo(QStringLiteral("RUKGRUPODETALHE"), QStringLiteral("COALESCE(MAX(CODIGODETALHE), 0)"), {}).toInt());
+    int n = 0;
+    for (const QString& d : detalhes) {
+        const QStringList partes = d.split(u'|');
+        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES) "
+                                           "VALUES (:c, :g, :d, :t, :v)"),
+                            {{QStringLiteral("c"), base + ++n}, {QStringLiteral("g"), codigoGrupo}, {QStringLiteral("d"), partes.value(0)},
+                             {QStringLiteral("t"), partes.value(1)},
+                             {QStringLiteral("v"), partes.value(2).isEmpty() ? QVariant() : QVariant(partes.value(2))}});
+    }
+}
