@@ -464,4 +464,52 @@ TEST_F(BemTela, DuplicationsSayWhenTheirServiceIsMissingAndAdditionZeroIsRefused
     ds().Cancel();
 }
 
+TEST_F(BemTela, DuplicationAsksAboutLaterPostingsAndNoCancelsIt) {
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEstab"), QStringLiteral("1"));
+    const qint64 bem = criarBemCompleto(1, QStringLiteral("Torno"), false).codigoBem;
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
+                                          "DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
+                           {{QStringLiteral("i"), QDate(2024, 4, 1)}, {QStringLiteral("f"), QDate(2024, 4, 30)},
+                            {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
+    QList<qint64> duplicados;
+    TnRukDMRUKBEM::SetDuplicarBem([&](qint64 codigo) { duplicados << codigo; });
+    abrir();
+    dialogos.Responder(QStringLiteral("Não"));
+    EXPECT_EQ(mensagemDe([&] { dm->actDuplicarBem(); }), QStringLiteral("Cancelado pelo Usuário!"));
+    EXPECT_TRUE(duplicados.isEmpty());
+    dialogos.Responder(QStringLiteral("Sim"));
+    EXPECT_EQ(mensagemDe([&] { dm->actDuplicarBem(); }), QString());
+    EXPECT_EQ(duplicados, QList<qint64>{bem});
+}
+
+// The addition duplication standing in for the one its library will bring.
+class DuplicarAdicaoSubstituto : public TnDMPowerParam {
+public:
+    explicit DuplicarAdicaoSubstituto(QObject* owner = nullptr) : TnDMPowerParam(owner) {
+        nkxPowerParam()->Add(QStringLiteral("pNumeroBemOrigem"));
+        nkxPowerParam()->Add(QStringLiteral("pAdicaoOrigem"));
+    }
+};
+
+TEST_F(BemTela, AdditionDuplicationOpensModallyOnTheCurrentAddition) {
+    SetEhOstrel(true);
+    criarBemCompleto(7, QStringLiteral("Torno"), false);
+    InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(7).SetAdicao(1).SetDataAquisicao(QDate(2024, 5, 1)).SetDataIncorporacao(QDate(2024, 5, 1))
+        .SetQuantidade(1).SetValor(300).SetDescrisao(QStringLiteral("Reforma")).ExecSQL();
+    abrir();
+    ds().Last();
+    const QString classe = QStringLiteral("TnRukDPDuplicarAdicao");
+    if (nClasseRegistrada(classe))
+        GTEST_SKIP() << "the real addition duplication is loaded";
+    const nClassRegistrar<DuplicarAdicaoSubstituto> substituto("TnRukDPDuplicarAdicao");
+    QStringList vistos;
+    SetExibidorForm([&](TnDM& m, ExibicaoForm modo) {
+        auto& p = *static_cast<TnDMPowerParam&>(m).nkxPowerParam();
+        vistos << m.contexto() + u'|' + p.ParamByName(QStringLiteral("pNumeroBemOrigem")).AsString() + u'|' +
+                      p.ParamByName(QStringLiteral("pAdicaoOrigem")).AsString() + u'|' + (modo == ExibicaoForm::Modal ? u'M' : u'X');
+    });
+    form.toolButton(QStringLiteral("Duplicar Adição"))->Click();
+    EXPECT_EQ(vistos, QStringList{QStringLiteral("TnRukDMRUKBEM|7|1|M")});
+}
+
 }  // namespace
