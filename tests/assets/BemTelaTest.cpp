@@ -80,6 +80,7 @@ protected:
 // ---- the detail tabs, case by case
 struct DetalheCaso {
     const char* nome;
+    const char* classe;
     const char* caption;
     const char* tabela;  // where its rows live, by CODIGOBEM
 };
@@ -93,6 +94,8 @@ TEST_P(DetalheSegueBem, MovingBetweenAssetsKeepsTheDetailOnTheCurrentAsset) {
     const BemCompleto vazio = criarBemCompleto(2, QStringLiteral("Mesa"), false);
     const BemCompleto b = criarBemCompleto(3, QStringLiteral("Prensa"));
     abrir();
+    if (!nClasseRegistrada(QString::fromLatin1(c.classe)))
+        GTEST_SKIP() << c.classe << " is not in this build";
     auto* detalhe = qobject_cast<TnRukDMRukBemDetalhe*>(form.GetDetalhe(QString::fromUtf8(c.caption)));
     ASSERT_NE(detalhe, nullptr);
     EXPECT_TRUE(dm->DetalhesBem().contains(detalhe));
@@ -116,9 +119,10 @@ TEST_P(DetalheSegueBem, MovingBetweenAssetsKeepsTheDetailOnTheCurrentAsset) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Detalhes, DetalheSegueBem,
-                         ::testing::Values(DetalheCaso{"alocacoes", "Conta Contábil (&2)", "RUKBEMCONTACONTABIL"},
-                                           DetalheCaso{"creditos", "Crédito Pis/Cofins (&4)", "RUKCFGDACON"},
-                                           DetalheCaso{"documentos", "Documentos Fiscais (&5)", "RUKBEMDOCUMENTOFISCAL"}),
+                         ::testing::Values(DetalheCaso{"alocacoes", "TnRukDMRUKBEMCONTACONTABIL", "Conta Contábil (&2)", "RUKBEMCONTACONTABIL"},
+                                           DetalheCaso{"configuracoes", "TnRukDMRUKCFGBEM", "Configuração (&3)", "RUKCFGBEM"},
+                                           DetalheCaso{"creditos", "TnRukDMRUKCFGDACON", "Crédito Pis/Cofins (&4)", "RUKCFGDACON"},
+                                           DetalheCaso{"documentos", "TnRukDMRukBemDocumentoFiscal", "Documentos Fiscais (&5)", "RUKBEMDOCUMENTOFISCAL"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(BemTela, ANewRowPassesNothingAndItsTabsWaitForTheSave) {
