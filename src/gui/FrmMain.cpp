@@ -7,6 +7,7 @@
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
 #include "db/Connection.h"
+#include "dm/DMClientDataSet.h"
 #include "gui/Telas.h"
 #include "registry/Registry.h"
 
@@ -170,6 +171,19 @@ TnDM* TnFrmMain::criar(const QString& nomeClasse, TnAction* acao, QObject* dono)
 QWidget* TnFrmMain::abrirClasse(const QString& nomeClasse, TnAction* acao) {
     TnDM* dm = criar(nomeClasse, acao, nullptr);
     QWidget* tela = Telas::criarTela(dm, m_abas);
+    // A register-opening action opens its register on the row it was run from.
+    auto* abrir = dynamic_cast<TnActionAbrir*>(acao);
+    auto* cadastro = qobject_cast<TnDMClientDataSet*>(dm);
+    if (abrir && cadastro && abrir->tipo == TnActionAbrir::Tipo::Cadastro && !abrir->valoresAbertura.isEmpty()
+        && cadastro->nClientDataSet().Active()) {
+        QStringList campos;
+        QVariantList valores;
+        for (const auto& [campo, valor] : std::as_const(abrir->valoresAbertura)) {
+            campos << campo;
+            valores << valor;
+        }
+        cadastro->nClientDataSet().Locate(campos.join(u';'), valores);
+    }
     const QString titulo = acao ? acao->captionLimpo() : (tela->windowTitle().isEmpty() ? nomeClasse : tela->windowTitle());
     m_abas->setCurrentIndex(m_abas->addTab(tela, titulo));
     return tela;

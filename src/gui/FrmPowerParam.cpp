@@ -4,6 +4,7 @@
 #include "forms/FormModels.h"
 #include "gui/EditorParametro.h"
 #include "gui/Telas.h"
+#include "gui/grid/TelaResultado.h"
 #include "menu/Action.h"
 #include "process/DMPower.h"
 
@@ -83,6 +84,13 @@ TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : 
     } catch (const nException& e) {
         Telas::mostrarMensagem(e.message(), this);
     }
+    // A process with a result grid shows it between its parameters and its messages.
+    if (auto* grade = qobject_cast<TnDMPowerParamGrid*>(m_dm.data())) {
+        m_resultado = new TnTelaResultado(*grade, divisor);
+        divisor->insertWidget(1, m_resultado);
+        divisor->setStretchFactor(1, 4);
+        connect(m_resultado, &TnTelaResultado::acionado, this, [this] { mostrarMensagens(); });
+    }
     for (const auto& b : m_form->toolButtons()) {
         if (!b->visivel)
             continue;
@@ -114,6 +122,8 @@ bool TnTelaPowerParam::executar() {
         m_dm->MsgTree(TipoMsg::Erro, QString::fromUtf8(e.what()));
     }
     m_painel->atualizarEstados();
+    if (m_resultado)
+        m_resultado->atualizar();
     mostrarMensagens();
     if (!m_dm->AliasErro().isEmpty())
         m_painel->focar(m_dm->AliasErro());

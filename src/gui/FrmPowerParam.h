@@ -12,6 +12,7 @@ class QTreeWidget;
 class QTreeWidgetItem;
 class TnPainelParametros;
 class TnFrmPowerParam;
+class TnTelaResultado;
 
 class TnTelaPowerParam : public QWidget {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     QTreeWidget* msgTree() const { return m_tree; }
     QAction* actExecutar() const { return m_actExecutar; }
     TnFrmPowerParam* formulario() const { return m_form; }
+    // The result grid of a TnDMPowerParamGrid process; null for other processes.
+    TnTelaResultado* resultado() const { return m_resultado; }
 
     // Commits the controls, runs Processar and shows the messages. True when the run succeeded.
     bool executar();
@@ -40,6 +43,7 @@ private:
     QTreeWidget* m_tree = nullptr;
     QAction* m_actExecutar = nullptr;
     TnFrmPowerParam* m_form = nullptr;  // the model the process configures
+    TnTelaResultado* m_resultado = nullptr;
 };
 
 // The icon of a message kind (error, warning, skipped, notice, success).

@@ -6,10 +6,12 @@
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
 #include "db/Connection.h"
+#include "forms/FrmResultado.h"
 #include "gui/FrmMain.h"
 #include "gui/QtDialogs.h"
 #include "gui/QtProgress.h"
 #include "gui/Teclado.h"
+#include "gui/grid/TelaFormResultado.h"
 #include "registry/Pacotes.h"
 #include "session/Usuarios.h"
 
@@ -245,8 +247,13 @@ int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QSt
     QtProgress progresso;
     sessao.setDialogs(&dialogos);
     sessao.setProgress(&progresso);
+    // Query result forms are windows only in the desktop program; elsewhere their runs write messages.
+    TnFrmResultado::SetExibidor(&TnTelaFormResultado::exibirModal);
     struct Fim {
-        ~Fim() { Sessao::atual().reiniciar(); }
+        ~Fim() {
+            TnFrmResultado::SetExibidor({});
+            Sessao::atual().reiniciar();
+        }
     } fim;
     splash->close();
 

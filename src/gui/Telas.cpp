@@ -7,6 +7,7 @@
 #include "process/DMPower.h"
 #include "registry/Registry.h"
 
+#include <QHash>
 #include <QLabel>
 #include <QMessageBox>
 #include <QVBoxLayout>
@@ -22,7 +23,15 @@ Pesquisa& pesquisa() {
     static Pesquisa p;
     return p;
 }
+QHash<QString, FabricaFormulario>& formularios() {
+    static QHash<QString, FabricaFormulario> f;
+    return f;
+}
 }  // namespace
+
+void registrarFormulario(const QString& classe, FabricaFormulario f) { formularios().insert(classe.toUpper(), std::move(f)); }
+void removerFormulario(const QString& classe) { formularios().remove(classe.toUpper()); }
+bool temFormulario(const QString& classe) { return !classe.isEmpty() && formularios().contains(classe.toUpper()); }
 
 void registrarFabrica(Fabrica f) { fabrica() = std::move(f); }
 bool temFabrica() { return bool(fabrica()); }
@@ -41,7 +50,8 @@ QString textoSemTela(const QString& classe) { return QStringLiteral("Tela não d
 QWidget* criarTela(TnDM* dm, QWidget* parent) {
     QWidget* tela = nullptr;
     if (auto* processo = qobject_cast<TnDMPowerParam*>(dm)) {
-        tela = new TnTelaPowerParam(processo, parent);
+        const QString forma = processo->GetFormClass();
+        tela = temFormulario(forma) ? formularios().value(forma.toUpper())(processo, parent) : new TnTelaPowerParam(processo, parent);
     } else if ((dm->PegarTipoObjeto() == 1 || dm->PegarTipoObjeto() == 2) && fabrica()) {
         tela = fabrica()(dm, parent);
     }

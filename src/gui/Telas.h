@@ -9,6 +9,7 @@
 
 class QWidget;
 class TnDM;
+class TnDMPowerParam;
 
 namespace Telas {
 
@@ -23,7 +24,15 @@ void registrarPesquisa(Pesquisa p);
 bool podePesquisar(const TnkxLookup& lookup);
 bool pesquisar(const TnkxLookup& lookup, QString& valor, QWidget* parent);
 
-// The screen of a created module; the screen owns the module when it had no owner.
+// Result forms that processes name with GetFormClass, by class name (without case). A form takes
+// the process's whole screen: its parameters, its messages and its results.
+using FabricaFormulario = std::function<QWidget*(TnDMPowerParam* processo, QWidget* parent)>;
+void registrarFormulario(const QString& classe, FabricaFormulario f);
+void removerFormulario(const QString& classe);
+bool temFormulario(const QString& classe);
+
+// The screen of a created module (a process whose GetFormClass is registered gets that form); the
+// screen owns the module when it had no owner.
 QWidget* criarTela(TnDM* dm, QWidget* parent);
 // "Tela não disponível para <classe>".
 QString textoSemTela(const QString& classe);

@@ -1,4 +1,5 @@
-// The posting rule tables: one per company and asset account, and its ordered posting lines.
+// The posting rule tables: one per company and asset account, its ordered posting lines, and the
+// link of each stored entry to the rule line and month that produced it.
 #include "db/Schema.h"
 
 namespace {
@@ -25,6 +26,15 @@ void declarar(Schema& s) {
         .col(QStringLiteral("LOTE"), T::SmallInt)
         .col(QStringLiteral("REGRAVALORLCTOCTB"), T::Varchar, 100).notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ")});
+
+    s.tabela(QStringLiteral("RUKTABELACTBLCTOCTB"))
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
+        .col(QStringLiteral("CHAVELCTOCTB"), T::BigInt).notNull()
+        .col(QStringLiteral("CONTACTB"), T::BigInt).notNull()
+        .col(QStringLiteral("SEQ"), T::SmallInt).notNull()
+        .col(QStringLiteral("PERIODO"), T::Date).notNull()
+        .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")})
+        .indice(QStringLiteral("IX_RUKTABELACTBLCTOCTB_PERIODO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("PERIODO")});
 }
 
 const SchemaRegistrar registrar(declarar);

@@ -2,6 +2,7 @@
 // process loaded with --pacote.
 #include "support/DbFixture.h"
 
+#include <QDate>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <gtest/gtest.h>
@@ -147,6 +148,20 @@ TEST_F(JobRunner, ConversionKeepsTheDefaultJobsAndRunJobUsesTheStoredValues) {
     nRuk({QStringLiteral("convert")});
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUK_JOBCADASTRO"), QStringLiteral("PARAMETROS"), QStringLiteral("NOME = 'Teste'")).toString(),
               QStringLiteral("pQuantidade=3"));
+}
+
+TEST_F(JobRunner, TheAuditRunsFromTheCommandLineAndPrintsItsFindings) {
+    ASSERT_EQ(nRuk({QStringLiteral("convert")}).codigo, 0);  // the deliverables' tables
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, "
+                                          "QUANTIDADE, VALOR, DESCRISAO) VALUES (1, 1, 7, 0, :d, :d, 1, 100, 'Mesa')"),
+                           {{QStringLiteral("d"), QDate(2025, 1, 10)}});
+    const Saida s = nRuk({QStringLiteral("run"), QStringLiteral("TnRukDPAuditoriaPatrimonial"), QStringLiteral("--empresa"), QStringLiteral("1"),
+                          QStringLiteral("--param"), QStringLiteral("pAuditoria=6;8")});
+    EXPECT_EQ(s.codigo, 0) << s.err.toStdString();  // findings are warnings
+    EXPECT_TRUE(s.out.contains(QStringLiteral("[AVISO] Contas Contábeis Débito Encargo no Bem: 1 problema(s) encontrado(s).\n"
+                                              "  Bem 7/0 - Mesa: o bem não tem alocação em conta contábil em vigor.\n"
+                                              "[OK] Contas Contábeis dos Lançamentos: nenhum problema encontrado.")))
+        << s.out.toStdString() << s.err.toStdString();
 }
 
 }  // namespace

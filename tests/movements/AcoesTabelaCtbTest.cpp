@@ -28,6 +28,8 @@ const CasoAcao kAcoes[] = {
     {"TnRukDCDicComplementoHistCtb", "Consultas", "Complemento", 0, false, false, true},
     {"TnRukDPRukTabelaCtb", "01 Cadastros\\02 Contabilização", "Duplicar Configurações Tabela Contábil Patrimonial", 45, false, false, false},
     {"TnRukDPDuplicarTabelaContabil", "01 Cadastros\\02 Contabilização", "Duplicar Tabela Contábil", 40, true, true, false},
+    {"TnRukDPLimparContabilizacaoBem", "01 Movimentos\\25 Contabilização", "Limpar", 2, true, true, false},
+    {"TnRukDPContabilizarBem", "01 Movimentos\\25 Contabilização", "Contabilização dos Movimentos", 1, true, true, false},
     {"TnRukDPRecalculoEncargo", "Utilitários\\105 Bem", "Recálculo de Encargo", 10, true, true, false},
 };
 

@@ -7,8 +7,10 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <functional>
 #include <memory>
 
+class TnClientDataSet;
 class TnFraProgresso;
 
 class TnDMPower : public TnDM {
@@ -128,6 +130,11 @@ public:
     bool Pesquisa() const { return m_pesquisa; }
     void SetAutoSizeField(const QString& campo) { m_autoSizeField = campo; }
     const QString& AutoSizeField() const { return m_autoSizeField; }
+    // The row style of the result grid: RGB of a row's text (-1: the default colour); the data set
+    // argument is positioned on the row.
+    using CorLinha = std::function<int(const TnClientDataSet& linha)>;
+    void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
+    const CorLinha& corLinha() const { return m_corLinha; }
 
 private:
     QPointer<QObject> m_cds;
@@ -137,6 +144,7 @@ private:
     bool m_autoSizeScroll = true;
     bool m_pesquisa = false;
     QString m_autoSizeField;
+    CorLinha m_corLinha;
 };
 
 // A parameter page plus result tabs, optionally editable with Save and Cancel.

@@ -4,10 +4,24 @@
 #include "gui/QtDialogs.h"
 #include "gui/grid/GradeDados.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) {
+    if (!cor)
+        return {};
+    return [cor = std::move(cor)](const TnClientDataSet& linha, const TnField&, int role) -> QVariant {
+        if (role != Qt::ForegroundRole)
+            return {};
+        const int rgb = cor(linha);
+        return rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
+    };
+}
 
 TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) : QWidget(parent), m_processo(processo) {
     setObjectName(QStringLiteral("TnTelaResultado"));
@@ -62,6 +76,11 @@ void TnTelaResultado::atualizar() {
         g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
+        g->modelo()->setEstilo(EstiloCorLinha(m_processo.corLinha()));
+        // The process's auto-sized field takes the width the other columns leave.
+        const int ajustada = m_processo.AutoSizeField().isEmpty() ? -1 : g->modelo()->colunaDoCampo(m_processo.AutoSizeField());
+        for (int c = 0; c < g->modelo()->columnCount(); ++c)
+            g->horizontalHeader()->setSectionResizeMode(c, c == ajustada ? QHeaderView::Stretch : QHeaderView::Interactive);
     }
     if (auto* tab = qobject_cast<TnDMPowerParamTab*>(&m_processo)) {
         if (m_gravar)

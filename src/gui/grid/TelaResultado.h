@@ -8,6 +8,10 @@
 
 #include <QWidget>
 
+#include "gui/grid/ModeloDataSet.h"
+
+#include <functional>
+
 class QPushButton;
 class QTabWidget;
 class TnGradeDados;
@@ -35,3 +39,6 @@ private:
     QPushButton* m_gravar = nullptr;
     QPushButton* m_cancelar = nullptr;
 };
+
+// A grid model's style that draws each row's text in the colour the rules give (0xRRGGBB, -1 none).
+TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor);

@@ -1,0 +1,93 @@
+#include "assets/nRukDPConsultaBaixasBem.h"
+
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "core/Utils.h"
+#include "data/ClientDataSet.h"
+#include "db/Connection.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+namespace {
+const QString kDataSet = QStringLiteral("cdsBaixasContaContabil");
+}
+
+TnRukDPConsultaBaixasBem::TnRukDPConsultaBaixasBem(QObject* owner)
+    : TnRukDPConsultaBem(QStringLiteral("Consulta de Baixas por Bem"), 10, owner) {
+    auto* ds = new TnClientDataSet;
+    TnFieldDefs& d = ds->FieldDefs();
+    d.Add(QStringLiteral("DataBaixa"), TnFieldType::Date);
+    d.Add(QStringLiteral("DescrTipoBaixa"), TnFieldType::String, 20);
+    d.Add(QStringLiteral("Quantidade"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("TipoBaixa"), TnFieldType::Integer);
+    // As long as the stored note, so that no note is cut.
+    d.Add(QStringLiteral("SumariaBaixa"), TnFieldType::String, 100);
+    ds->CreateDataSet();
+    ds->SetLogChanges(false);
+    ds->FieldByName(QStringLiteral("DataBaixa")).SetDisplayLabel(QStringLiteral("Data Baixa"));
+    ds->FieldByName(QStringLiteral("DescrTipoBaixa")).SetDisplayLabel(QStringLiteral("Tipo Baixa"));
+    ds->FieldByName(QStringLiteral("DescrTipoBaixa")).SetDisplayWidth(20);
+    ds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    ds->FieldByName(QStringLiteral("TipoBaixa")).SetVisible(false);
+    ds->FieldByName(QStringLiteral("SumariaBaixa")).SetDisplayLabel(QStringLiteral("Sumária"));
+    ds->FieldByName(QStringLiteral("SumariaBaixa")).SetDisplayWidth(40);
+    AddDataSet(ds, kDataSet);
+}
+
+qint64 TnRukDPConsultaBaixasBem::CodigoBem() const { return StrToInt64Def(Param(QStringLiteral("pCodigoBem")).AsString().trimmed(), 0); }
+
+void TnRukDPConsultaBaixasBem::SetCodigoBem(qint64 v) { Param(QStringLiteral("pCodigoBem")).SetAsString(QString::number(v)); }
+
+QString TnRukDPConsultaBaixasBem::DescrisaoTipoBaixa(int tipo) {
+    switch (tipo) {
+    case 2: return QStringLiteral("Baixa por Perda");
+    case 3: return QStringLiteral("Baixa por Venda");
+    case 7: return QStringLiteral("Baixa por Devolução");
+    default: throw nException(QStringLiteral("TnRukDPConsultaBaixasBem.DescrisaoTipoBaixa - Tipo da Baixa não suportado"));
+    }
+}
+
+void TnRukDPConsultaBaixasBem::DepoisConfigurar(TnFrmVisual* form) {
+    TnRukDPConsultaBem::DepoisConfigurar(form);
+    if (auto* f = qobject_cast<TnFrmResultado*>(form))
+        if (TnGradeResultado* g = f->grade(QStringLiteral("nDBGridContaContabil")))
+            g->dataSet = DataSetAs<TnClientDataSet>(kDataSet);
+}
+
+void TnRukDPConsultaBaixasBem::Executar() {
+    TnRukDPConsultaBem::Executar();
+    PrepararForm();
+    TnClientDataSet& baixas = *DataSetAs<TnClientDataSet>(kDataSet);
+    baixas.EmptyDataSet();
+    const auto ds = conexao().ExecutarSQL(
+        QStringLiteral("SELECT B.DATABAIXA, B.QUANTIDADE, B.VALOR, B.TIPOBAIXA, B.SUMARIABAIXA FROM RUKBAIXABEMCONTACONTABIL B "
+                       "JOIN RUKBEMCONTACONTABIL C ON B.CODIGOBEMCONTACONTABIL = C.CODIGOBEMCONTACONTABIL "
+                       "WHERE C.CODIGOBEM = :pCodigoBem ORDER BY B.DATABAIXA, B.CODIGOBAIXABEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(CodigoBem())}});
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        const int tipo = ds->Value(3).toInt();
+        baixas.Append();
+        baixas.FieldByName(QStringLiteral("DataBaixa")).SetAsVariant(ds->Value(0));
+        baixas.FieldByName(QStringLiteral("DescrTipoBaixa")).SetAsString(DescrisaoTipoBaixa(tipo));
+        baixas.FieldByName(QStringLiteral("Quantidade")).SetAsVariant(ds->Value(1));
+        baixas.FieldByName(QStringLiteral("SumariaBaixa")).SetAsVariant(ds->Value(4));
+        baixas.FieldByName(QStringLiteral("TipoBaixa")).SetAsInteger(tipo);
+        baixas.FieldByName(QStringLiteral("Valor")).SetAsVariant(ds->Value(2));
+        baixas.Post();
+    }
+    baixas.First();
+    if (baixas.IsEmpty()) {
+        sessao().dialogs().nShowMessage(QStringLiteral("O bem não possui baixas"));
+        return;
+    }
+    MostrarForm();
+}
+
+static const nClassRegistrar<TnRukDPConsultaBaixasBem> reg("TnRukDPConsultaBaixasBem");
+
+TnRukFMConsultaBaixasBem::TnRukFMConsultaBaixasBem(QObject* owner) : TnFrmResultado(owner) {
+    CriarAba(QStringLiteral("TabSheetBaixa"), QStringLiteral("Baixa")).CriarGrade(QStringLiteral("nDBGridContaContabil"), QStringLiteral("DSContaContabil"));
+}
+
+static const nFormRegistrar<TnRukFMConsultaBaixasBem> regForm("TnRukFMConsultaBaixasBem");

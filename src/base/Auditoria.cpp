@@ -1,0 +1,492 @@
+#include "base/Auditoria.h"
+
+#include "core/Sessao.h"
+#include "core/Utils.h"
+#include "db/Connection.h"
+
+#include <QHash>
+#include <QSet>
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+Connection& conn() { return Sessao::atual().nDMConexao(); }
+
+bool existem(const QStringList& tabelas) {
+    for (const QString& t : tabelas)
+        if (!conn().tableExists(t))
+            return false;
+    return true;
+}
+
+QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+QString valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
+bool diferem(double a, double b) { return std::abs(RoundValor(a) - RoundValor(b)) >= 0.005; }
+QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
+
+// "Bem 12/0 - Mesa de escritório", kept short so the finding fits its column.
+QString textoBem(const SQLDataSet& ds) {
+    QString d = ds.Value(QStringLiteral("DESCRISAO")).toString().simplified();
+    if (d.size() > 60)
+        d = d.left(57) + QStringLiteral("...");
+    return QStringLiteral("Bem %1/%2 - %3").arg(ds.Value(QStringLiteral("NUMEROBEM")).toString(), ds.Value(QStringLiteral("ADICAO")).toString(), d);
+}
+
+IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
+    return std::make_shared<TItemAuditoria>(cadastro, descricao, QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), grande(codigoBem)}});
+}
+
+// Findings of several queries put in the order of their assets (number, addition), then by kind.
+struct Achado {
+    qint64 numero = 0;
+    int adicao = 0;
+    qint64 bem = 0;
+    int ordem = 0;
+    IItemAuditoriaPtr item;
+};
+
+Achado achado(const SQLDataSet& ds, int ordem, IItemAuditoriaPtr item) {
+    return {ds.Value(QStringLiteral("NUMEROBEM")).toLongLong(), ds.Value(QStringLiteral("ADICAO")).toInt(),
+            ds.Value(QStringLiteral("CODIGOBEM")).toLongLong(), ordem, std::move(item)};
+}
+
+QList<IItemAuditoriaPtr> emOrdem(std::vector<Achado> achados) {
+    std::stable_sort(achados.begin(), achados.end(), [](const Achado& a, const Achado& b) {
+        return std::tie(a.numero, a.adicao, a.bem, a.ordem) < std::tie(b.numero, b.adicao, b.bem, b.ordem);
+    });
+    QList<IItemAuditoriaPtr> out;
+    for (Achado& a : achados)
+        out << std::move(a.item);
+    return out;
+}
+
+// Assets that are still the company's: not lost, sold, returned or merged.
+const QString kBemEmEstoque = QStringLiteral("COALESCE(B.SITUACAO, 0) NOT IN (1, 2, 3, 7)");
+// Assets whose data still counts: a merged asset lives on in the asset it was merged into.
+const QString kBemNaoAglutinado = QStringLiteral("COALESCE(B.SITUACAO, 0) <> 3");
+
+class TAuditorEmpresa : public IAuditor {
+public:
+    TAuditorEmpresa(int empresa, QString descricao) : m_empresa(empresa), m_descricao(std::move(descricao)) {}
+    QString Descricao() const override { return m_descricao; }
+
+protected:
+    SqlParams params() const { return {{QStringLiteral("pCodigoEmpresa"), m_empresa}}; }
+    int m_empresa;
+
+private:
+    QString m_descricao;
+};
+
+// ---- allocations by cost centre or physical location
+
+struct Divisao {
+    const char* coluna;        // column of the allocation and of the chart
+    const char* tabela;        // the chart
+    const char* analitica;     // condition on the chart row C that makes it analytic
+    const char* nome;          // "centro de custo"
+    const char* descricao;
+};
+
+class TAuditorValoresAlocados : public TAuditorEmpresa {
+public:
+    TAuditorValoresAlocados(int empresa, const Divisao& d) : TAuditorEmpresa(empresa, QString::fromUtf8(d.descricao)), m_d(d) {}
+
+    QList<IItemAuditoriaPtr> Auditar() override {
+        QList<IItemAuditoriaPtr> out;
+        const QString coluna = QString::fromLatin1(m_d.coluna);
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QString::fromLatin1(m_d.tabela)}))
+            return out;
+        const auto ds = conn().ExecutarSQL(
+            QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, A.CODIGOBEMCONTACONTABIL, "
+                           "A.CODIGOESTAB, A.CONTACTB, A.%1 AS CODIGO, A.VALOR, "
+                           "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
+                           "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE, "
+                           "CASE WHEN C.%1 IS NULL THEN 0 ELSE 1 END AS VALIDO "
+                           "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
+                           "LEFT JOIN %2 C ON C.CODIGOEMPRESA = A.CODIGOEMPRESA AND C.%1 = A.%1 AND %3 "
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4 "
+                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
+                .arg(coluna, QString::fromLatin1(m_d.tabela), QString::fromLatin1(m_d.analitica), kBemNaoAglutinado),
+            params());
+        const QString nome = QString::fromUtf8(m_d.nome);
+        // Rows come grouped by asset: the asset is judged when its last row has been read.
+        qint64 bem = 0;
+        QString texto;
+        double valorBem = 0, alocado = 0;
+        QList<IItemAuditoriaPtr> linhas;
+        const auto fecharBem = [&] {
+            if (bem == 0)
+                return;
+            if (!linhas.isEmpty())
+                out << linhas;
+            else if (diferem(alocado, valorBem))
+                out << itemBem(QStringLiteral("Alocação"),
+                               QStringLiteral("%1: o valor alocado por %2 (%3) difere do valor do bem (%4).")
+                                   .arg(texto, nome, valor(alocado), valor(valorBem)),
+                               bem);
+            linhas.clear();
+            alocado = 0;
+        };
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const qint64 atual = ds->Value(QStringLiteral("CODIGOBEM")).toLongLong();
+            if (atual != bem) {
+                fecharBem();
+                bem = atual;
+                texto = textoBem(*ds);
+                valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
+            }
+            const bool valido = ds->Value(QStringLiteral("VALIDO")).toInt() == 1;
+            if (valido && ds->Value(QStringLiteral("ORIGINAL")).toInt() == 1)
+                alocado += ds->Value(QStringLiteral("VALOR")).toDouble();
+            if (valido || ds->Value(QStringLiteral("VIGENTE")).toInt() != 1)
+                continue;
+            const QString alocacao = QStringLiteral("a alocação %1 (filial %2, conta %3)")
+                                         .arg(ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(),
+                                              ds->Value(QStringLiteral("CODIGOESTAB")).toString(), ds->Value(QStringLiteral("CONTACTB")).toString());
+            const QVariant codigo = ds->Value(QStringLiteral("CODIGO"));
+            linhas << itemBem(QStringLiteral("Alocação"),
+                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto, alocacao, nome)
+                                              : QStringLiteral("%1: %2 tem o %3 %4, que não existe ou não é analítico.")
+                                                    .arg(texto, alocacao, nome, codigo.toString()),
+                              bem);
+        }
+        fecharBem();
+        return out;
+    }
+
+private:
+    Divisao m_d;
+};
+
+const Divisao kCentroCusto{"CODIGOCENTROCUSTO", "CENTROCUSTO", "C.TIPOCENTROCUSTO <> '1'", "centro de custo",
+                           "Alocações sem centro de custo analítico e bens cujo valor alocado por centro de custo difere do valor do bem"};
+const Divisao kLocalFisico{"CODIGOLOCALFISICO", "LOCALFISICO", "C.TIPOLOCALFISICO <> 1", "local físico",
+                           "Alocações sem local físico analítico e bens cujo valor alocado por local físico difere do valor do bem"};
+
+// ---- opening balances
+
+// The three views of the charges: fiscal, corporate (useful life) and fair value.
+const QString kVisaoCfg = QStringLiteral("CASE WHEN C.TIPODEPRECIACAO = 1 THEN 1 WHEN C.TIPOCONFIGURACAO = 2 THEN 3 ELSE 2 END");
+const QString kVisaoEnc = QStringLiteral("CASE WHEN E.TIPODEPRECIACAO = 1 THEN 1 WHEN E.TIPOCONFIGURACAO = 2 THEN 3 ELSE 2 END");
+
+QString nomeVisao(int visao) {
+    switch (visao) {
+    case 1: return QStringLiteral("da depreciação fiscal");
+    case 3: return QStringLiteral("do valor justo");
+    default: return QStringLiteral("da depreciação societária");
+    }
+}
+
+int mes(const QDate& d) { return d.year() * 12 + d.month(); }
+
+class TAuditorSaldoAnterior : public TAuditorEmpresa {
+public:
+    explicit TAuditorSaldoAnterior(int empresa)
+        : TAuditorEmpresa(empresa, QStringLiteral("Saldos anteriores de encargos em desacordo com as configurações e os encargos do bem")) {}
+
+    QList<IItemAuditoriaPtr> Auditar() override {
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKENCCONTACONTABIL")}))
+            return {};
+        struct Encargos {
+            double saldo = 0;  // opening-balance rows
+            QDate primeiro;    // the first month charge
+        };
+        QHash<QPair<qint64, int>, Encargos> encargos;
+        {
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, SUM(CASE WHEN E.TIPOENCARGO = 6 THEN E.VALOR ELSE 0 END) AS SALDO, "
+                               "MIN(CASE WHEN E.TIPOENCARGO = 1 THEN E.DATAINICIAL END) AS PRIMEIRO "
+                               "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO IN (1, 6) GROUP BY E.CODIGOBEM, %1")
+                    .arg(kVisaoEnc, kBemNaoAglutinado),
+                params());
+            for (ds->First(); !ds->Eof(); ds->Next())
+                encargos.insert({ds->Value(QStringLiteral("CODIGOBEM")).toLongLong(), ds->Value(QStringLiteral("VISAO")).toInt()},
+                                {ds->Value(QStringLiteral("SALDO")).toDouble(), ds->Value(QStringLiteral("PRIMEIRO")).toDate()});
+        }
+        std::vector<Achado> achados;
+        QSet<QPair<qint64, int>> configuradas;
+        const auto ds = conn().ExecutarSQL(
+            QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, %1 AS VISAO, C.DATAINICIAL, "
+                           "C.VALORSOCIETARIO, C.VALORRESIDUAL, C.ENCARGOACUMULADO "
+                           "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 "
+                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, C.DATAINICIAL, C.CODIGOCFGBEM")
+                .arg(kVisaoCfg, kBemNaoAglutinado),
+            params());
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QPair<qint64, int> chave{ds->Value(QStringLiteral("CODIGOBEM")).toLongLong(), ds->Value(QStringLiteral("VISAO")).toInt()};
+            if (configuradas.contains(chave))
+                continue;  // the opening balance belongs to the first configuration of the view
+            configuradas.insert(chave);
+            const Encargos enc = encargos.value(chave);
+            const double acumulado = ds->Value(QStringLiteral("ENCARGOACUMULADO")).toDouble();
+            const QDate inicio = ds->Value(QStringLiteral("DATAINICIAL")).toDate();
+            const QString texto = textoBem(*ds);
+            const QString visao = nomeVisao(chave.second);
+            const auto novo = [&](int ordem, const QString& descricao) {
+                achados.push_back(achado(*ds, ordem, itemBem(QStringLiteral("Configuração"), descricao, chave.first)));
+            };
+            if (acumulado > 0.004 && enc.saldo > 0.004)
+                novo(1, QStringLiteral("%1: o saldo anterior %2 foi informado duas vezes, como encargo acumulado da configuração (%3) e como "
+                                       "encargos de saldo anterior (%4).")
+                            .arg(texto, visao, valor(acumulado), valor(enc.saldo)));
+            if (acumulado > 0.004 && enc.primeiro.isValid() && inicio.isValid() && mes(enc.primeiro) < mes(inicio))
+                novo(2, QStringLiteral("%1: há encargos %2 gravados desde %3, antes do início da configuração em %4, que já traz o encargo "
+                                       "acumulado (%5).")
+                            .arg(texto, visao, mesAno(enc.primeiro), mesAno(inicio), valor(acumulado)));
+            const double valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
+            const QVariant societario = ds->Value(QStringLiteral("VALORSOCIETARIO"));
+            const double base = chave.second == 1 ? valorBem
+                                                  : (societario.isNull() ? valorBem : societario.toDouble())
+                                                        - ds->Value(QStringLiteral("VALORRESIDUAL")).toDouble();
+            if (RoundValor(acumulado + enc.saldo) - RoundValor(base) >= 0.005)
+                novo(3, QStringLiteral("%1: o saldo anterior %2 (%3) é maior que o valor depreciável (%4).")
+                            .arg(texto, visao, valor(acumulado + enc.saldo), valor(base)));
+        }
+        // Opening balances of a view the asset has no configuration for are never counted.
+        if (!encargos.isEmpty()) {
+            const auto bens = conn().ExecutarSQL(
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND EXISTS (SELECT 1 FROM RUKENCCONTACONTABIL E "
+                               "WHERE E.CODIGOBEM = B.CODIGOBEM AND E.TIPOENCARGO = 6)")
+                    .arg(kBemNaoAglutinado),
+                params());
+            for (bens->First(); !bens->Eof(); bens->Next()) {
+                const qint64 bem = bens->Value(QStringLiteral("CODIGOBEM")).toLongLong();
+                for (int visao = 1; visao <= 3; ++visao) {
+                    const auto it = encargos.constFind({bem, visao});
+                    if (it == encargos.cend() || it->saldo <= 0.004 || configuradas.contains({bem, visao}))
+                        continue;
+                    achados.push_back(achado(*bens, 3 + visao,
+                                             itemBem(QStringLiteral("Encargo"),
+                                                     QStringLiteral("%1: há encargos de saldo anterior %2 (%3), mas o bem não tem configuração "
+                                                                    "dessa depreciação.")
+                                                         .arg(textoBem(*bens), nomeVisao(visao), valor(it->saldo)),
+                                                     bem)));
+                }
+            }
+        }
+        return emOrdem(std::move(achados));
+    }
+};
+
+// ---- accounts of the asset
+
+class TAuditorContasPorBem : public TAuditorEmpresa {
+public:
+    explicit TAuditorContasPorBem(int empresa)
+        : TAuditorEmpresa(empresa, QStringLiteral("Bens sem alocação em conta contábil analítica ou sem conta contábil de débito do encargo analítica")) {}
+
+    QList<IItemAuditoriaPtr> Auditar() override {
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("PLANOESPEC")}))
+            return {};
+        std::vector<Achado> achados;
+        {
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND NOT EXISTS (SELECT 1 FROM RUKBEMCONTACONTABIL A "
+                               "WHERE A.CODIGOBEM = B.CODIGOBEM AND A.DATAFINAL IS NULL)")
+                    .arg(kBemEmEstoque),
+                params());
+            for (ds->First(); !ds->Eof(); ds->Next())
+                achados.push_back(achado(*ds, 1,
+                                         itemBem(QStringLiteral("Alocação"),
+                                                 QStringLiteral("%1: o bem não tem alocação em conta contábil em vigor.").arg(textoBem(*ds)),
+                                                 ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
+        }
+        {
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.CONTACTB "
+                               "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
+                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB AND P.TIPOCONTA <> '1' "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND A.DATAFINAL IS NULL AND P.CONTACTB IS NULL "
+                               "ORDER BY A.CODIGOBEMCONTACONTABIL")
+                    .arg(kBemEmEstoque),
+                params());
+            for (ds->First(); !ds->Eof(); ds->Next())
+                achados.push_back(achado(
+                    *ds, 2,
+                    itemBem(QStringLiteral("Alocação"),
+                            QStringLiteral("%1: a conta contábil %2 da alocação %3 (filial %4) não existe ou não é analítica.")
+                                .arg(textoBem(*ds), ds->Value(QStringLiteral("CONTACTB")).toString(),
+                                     ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(), ds->Value(QStringLiteral("CODIGOESTAB")).toString()),
+                            ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
+        }
+        {
+            // The configuration in force of each view is the one without an end.
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO, "
+                               "CASE WHEN P.CONTACTB IS NULL THEN 0 ELSE 1 END AS VALIDA "
+                               "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL "
+                               "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
+                    .arg(kVisaoCfg, kBemEmEstoque),
+                params());
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                if (ds->Value(QStringLiteral("VALIDA")).toInt() == 1)
+                    continue;
+                const QVariant conta = ds->Value(QStringLiteral("CONTACTBENCARGO"));
+                const QString cfg = QStringLiteral("a configuração %1 iniciada em %2")
+                                        .arg(nomeVisao(ds->Value(QStringLiteral("VISAO")).toInt()),
+                                             ds->Value(QStringLiteral("DATAINICIAL")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
+                achados.push_back(achado(
+                    *ds, 3,
+                    itemBem(QStringLiteral("Configuração"),
+                            conta.isNull() || conta.toLongLong() == 0
+                                ? QStringLiteral("%1: %2 não tem conta contábil de débito do encargo.").arg(textoBem(*ds), cfg)
+                                : QStringLiteral("%1: a conta contábil de débito do encargo %2 d%3 não existe ou não é analítica.")
+                                      .arg(textoBem(*ds), conta.toString(), cfg),
+                            ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
+            }
+        }
+        return emOrdem(std::move(achados));
+    }
+};
+
+// ---- purchase documents
+
+class TAuditorDocumentosFiscaisCompra : public TAuditorEmpresa {
+public:
+    explicit TAuditorDocumentosFiscaisCompra(int empresa)
+        : TAuditorEmpresa(empresa, QStringLiteral("Bens adquiridos sem documento fiscal de compra vinculado")) {}
+
+    QList<IItemAuditoriaPtr> Auditar() override {
+        QList<IItemAuditoriaPtr> out;
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("LCTODOCUMENTOFISCAL")}))
+            return out;
+        // Bought assets only (kind 1 "Aquisição"): revaluations, incorporations and assets made by a
+        // merge have no purchase invoice of their own.
+        const auto ds = conn().ExecutarSQL(
+            QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.CHAVELCTOFISENT FROM RUKBEM B "
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND COALESCE(B.TIPOPATRIMONIO, 1) = 1 AND B.BEMAGLUTINADO <> '1' "
+                           "AND NOT EXISTS (SELECT 1 FROM RUKBEMDOCUMENTOFISCAL V JOIN LCTODOCUMENTOFISCAL D "
+                           "ON D.CODIGODOCUMENTOFISCAL = V.CODIGODOCUMENTOFISCAL WHERE V.CODIGOBEM = B.CODIGOBEM AND V.TIPODOCUMENTO = 0 "
+                           "AND D.CODIGOEMPRESA = B.CODIGOEMPRESA) "
+                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM")
+                .arg(kBemNaoAglutinado),
+            params());
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const QVariant chave = ds->Value(QStringLiteral("CHAVELCTOFISENT"));
+            out << itemBem(QStringLiteral("Documento Fiscal"),
+                           chave.isNull() || chave.toLongLong() == 0
+                               ? QStringLiteral("%1: o bem não tem documento fiscal de compra vinculado.").arg(textoBem(*ds))
+                               : QStringLiteral("%1: o bem não tem documento fiscal de compra vinculado (lançamento fiscal de entrada %2).")
+                                     .arg(textoBem(*ds), chave.toString()),
+                           ds->Value(QStringLiteral("CODIGOBEM")).toLongLong());
+        }
+        return out;
+    }
+};
+
+// ---- accounts of the postings
+
+class TAuditorContasContabeisEncargo : public TAuditorEmpresa {
+public:
+    explicit TAuditorContasContabeisEncargo(int empresa)
+        : TAuditorEmpresa(empresa, QStringLiteral("Contas contábeis sem tabela contábil para os lançamentos e lançamentos em contas que não são "
+                                                  "analíticas")) {}
+
+    QList<IItemAuditoriaPtr> Auditar() override {
+        QList<IItemAuditoriaPtr> out;
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKTABELACTB"),
+                      QStringLiteral("RUKTABELACTBLCTO"), QStringLiteral("PLANOESPEC")}))
+            return out;
+        const auto item = [this](qint64 conta, const QString& descricao) {
+            return std::make_shared<TItemAuditoria>(
+                QStringLiteral("Tabela Contábil"), descricao,
+                QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), m_empresa}, {QStringLiteral("ContaCtb"), grande(conta)}});
+        };
+        // Per table, the books it has lines for and the establishments of those lines (0: every one).
+        QSet<qint64> tabelas;
+        QHash<QPair<qint64, QString>, QSet<int>> livros;
+        {
+            const auto ds = conn().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
+                                                              "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
+                                                              "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
+                                                              "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
+                                               params());
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
+                tabelas.insert(conta);
+                const QVariant livro = ds->Value(QStringLiteral("TIPOLANCAMENTO"));
+                if (!livro.isNull())
+                    livros[{conta, livro.toString().trimmed().toUpper()}].insert(ds->Value(QStringLiteral("CODIGOESTAB")).toInt());
+            }
+        }
+        // Accounts of the allocations in force per establishment, with the books the assets' posting
+        // types post: 1 normal and 3 fiscal the fiscal lines, 2 corporate the corporate ones, 4 both.
+        {
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT A.CONTACTB, A.CODIGOESTAB, MAX(P.DESCRCONTA) AS DESCRCONTA, "
+                               "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END) AS USALF, "
+                               "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END) AS USALS "
+                               "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
+                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND A.DATAFINAL IS NULL "
+                               "GROUP BY A.CONTACTB, A.CODIGOESTAB ORDER BY A.CONTACTB, A.CODIGOESTAB")
+                    .arg(kBemEmEstoque),
+                params());
+            QSet<QPair<qint64, QString>> ditas;  // one finding per account (and book) however many establishments
+            for (ds->First(); !ds->Eof(); ds->Next()) {
+                const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
+                const int estab = ds->Value(QStringLiteral("CODIGOESTAB")).toInt();
+                const QString descr = ds->Value(QStringLiteral("DESCRCONTA")).toString().trimmed();
+                const QString nome = descr.isEmpty() ? QString::number(conta) : QStringLiteral("%1 - %2").arg(conta).arg(descr);
+                if (!tabelas.contains(conta)) {
+                    if (!ditas.contains({conta, QString()}))
+                        out << item(conta, QStringLiteral("A conta contábil %1 tem bens alocados e não tem tabela contábil.").arg(nome));
+                    ditas.insert({conta, QString()});
+                    continue;
+                }
+                const struct {
+                    const char* coluna;
+                    const char* livro;
+                    const char* nome;
+                } exigidos[] = {{"USALF", "LF", "fiscais (LF)"}, {"USALS", "LS", "societários (LS)"}};
+                for (const auto& e : exigidos) {
+                    if (ds->Value(QString::fromLatin1(e.coluna)).toInt() != 1)
+                        continue;
+                    const QPair<qint64, QString> chave{conta, QString::fromLatin1(e.livro)};
+                    const auto it = livros.constFind(chave);
+                    if (it == livros.cend()) {
+                        if (!ditas.contains(chave))
+                            out << item(conta, QStringLiteral("A tabela contábil da conta %1 não tem lançamentos %2 para os bens alocados nela.")
+                                                   .arg(nome, QString::fromUtf8(e.nome)));
+                        ditas.insert(chave);
+                    } else if (!it->contains(0) && !it->contains(estab)) {
+                        out << item(conta, QStringLiteral("A tabela contábil da conta %1 não tem lançamentos %2 para a filial %3, que tem bens "
+                                                          "alocados nela.")
+                                               .arg(nome, QString::fromUtf8(e.nome))
+                                               .arg(estab));
+                    }
+                }
+            }
+        }
+        {
+            const auto ds = conn().ExecutarSQL(
+                QStringLiteral("SELECT L.CONTACTB, L.SEQ, L.CONTACTBLCTO FROM RUKTABELACTBLCTO L "
+                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.CONTACTBLCTO AND P.TIPOCONTA <> '1' "
+                               "WHERE L.CODIGOEMPRESA = :pCodigoEmpresa AND P.CONTACTB IS NULL ORDER BY L.CONTACTB, L.SEQ"),
+                params());
+            for (ds->First(); !ds->Eof(); ds->Next())
+                out << item(ds->Value(QStringLiteral("CONTACTB")).toLongLong(),
+                            QStringLiteral("A conta %1 do lançamento %2 da tabela contábil da conta %3 não existe ou não é analítica.")
+                                .arg(ds->Value(QStringLiteral("CONTACTBLCTO")).toString(), ds->Value(QStringLiteral("SEQ")).toString(),
+                                     ds->Value(QStringLiteral("CONTACTB")).toString()));
+        }
+        return out;
+    }
+};
+
+}  // namespace
+
+IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(int e) { return std::make_unique<TAuditorValoresAlocados>(e, kCentroCusto); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosLocalFisico(int e) { return std::make_unique<TAuditorValoresAlocados>(e, kLocalFisico); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorSaldoAnterior(int e) { return std::make_unique<TAuditorSaldoAnterior>(e); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorContasPorBem(int e) { return std::make_unique<TAuditorContasPorBem>(e); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorDocumentosFiscaisCompra(int e) { return std::make_unique<TAuditorDocumentosFiscaisCompra>(e); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorContasContabeisEncargo(int e) { return std::make_unique<TAuditorContasContabeisEncargo>(e); }

@@ -1,0 +1,59 @@
+#pragma once
+// The posting run: for each chosen establishment of a company, clears what earlier runs posted for
+// the month range, generates the entries month by month into one group and refuses a group that
+// does not balance; then hands the whole group to the chosen destination and records the posted
+// periods. Everything it clears and delivers commits together, after the delivery.
+#include "menu/Action.h"
+#include "process/DMPower.h"
+
+#include <QDate>
+#include <memory>
+#include <vector>
+
+class TGrupoLancamento;
+class TnClientDataSet;
+class TnRukDestinoContabilizacao;
+class TnRukServicoContabilizacao;
+
+struct TnInfoPeriodoApurado {
+    int CodigoEstab = 0;
+    QDate DataInicial, DataFinal;
+};
+
+class TnRukDPContabilizarBem : public TnDMPowerParam {
+    Q_OBJECT
+public:
+    explicit TnRukDPContabilizarBem(QObject* owner = nullptr);
+    ~TnRukDPContabilizarBem() override;
+    void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEmpresa"); }
+    void ValidarDado() override;
+    void Executar() override;
+    void DepoisConfigurar(TnFrmVisual* form) override;
+
+    QString GetArquivo() const;
+    int GetCodigoEmpresa() const;
+    QDate GetDataInicial() const;
+    QDate GetDataFinal() const;
+    int GetTipoContabilizar() const;
+    bool GetContabilizaItem();
+
+    TnActionAbrir& nActAbrirAuditoria() { return *m_abrirAuditoria; }
+    TnRukDestinoContabilizacao* DestinoContabilizacao() const { return FDestinoContabilizacao.get(); }
+
+private:
+    void ExecutarAuditoria();
+    void VerificaProblemasAuditoria(TnClientDataSet& resultado, const QString& caption);
+    bool ValidarDados(TnClientDataSet& lista, int estab);
+    bool ValidarPeriodoContabilizado(int estab);
+    void ProcessarPeriodos(TGrupoLancamento& grupo, int estab);
+    void InserirPeriodosAPurados();
+
+    bool FContabilizaItem = false;
+    int FOldEmpresa = 0;
+    std::unique_ptr<TnRukDestinoContabilizacao> FDestinoContabilizacao;
+    std::vector<TnInfoPeriodoApurado> FPeriodosApurados;
+    std::unique_ptr<TnRukServicoContabilizacao> FServico;
+    TnActionList m_acoes;
+    TnActionAbrir* m_abrirAuditoria = nullptr;
+};
