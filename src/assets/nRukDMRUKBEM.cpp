@@ -1,6 +1,7 @@
 #include "assets/nRukDMRUKBEM.h"
 
 #include "assets/RukAcoes.h"
+#include "assets/RukConsultaBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
@@ -11,6 +12,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
+#include "forms/FrmResultado.h"
 #include "process/DMPower.h"
 #include "registry/Registry.h"
 
@@ -401,9 +403,18 @@ void TnRukDMRUKBEM::ExibirConsulta(const QString& classe) {
     auto* consulta = nClasseRegistrada(classe) ? qobject_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, QStringLiteral("Consulta"))) : nullptr;
     if (!consulta)
         throw nException(textoIndisponivel(classe));
+    const QString codigo = campo(QStringLiteral("CODIGOBEM")).AsString();
+    // A per-asset query has a result form of its own, which its run shows.
+    if (auto* porBem = qobject_cast<TnRukDPConsultaBem*>(consulta)) {
+        TnFrmResultado* form = porBem->Form() ? porBem->Form() : porBem->CriarForm();
+        porBem->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).SetAsString(codigo);
+        form->maximizado = true;
+        porBem->Executar();
+        return;
+    }
     if (!consulta->TemTela())
         consulta->AbrirTela();
-    consulta->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).SetAsString(campo(QStringLiteral("CODIGOBEM")).AsString());
+    consulta->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).SetAsString(codigo);
     ExibirFormModulo(*consulta, ExibicaoForm::Maximizado);
     consulta->Processar();
 }

@@ -1,6 +1,7 @@
 // What the asset register puts on its screen, driven headless through its form model: the detail
 // tabs kept on the current asset, the group detail tab, the situation label, the tool buttons and
 // what they refuse.
+#include "assets/RukConsultaBem.h"
 #include "assets/nRukDMRUKBEM.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/RukDMRukBemDetalhe.h"
@@ -9,6 +10,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "forms/FormModels.h"
+#include "forms/FrmResultado.h"
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
 #include "process/PowerParam.h"
@@ -411,6 +413,32 @@ TEST_F(BemTela, QueryButtonsOpenTheirQueryOnTheAssetOrSayItIsNotAvailable) {
         EXPECT_EQ(exibidos, (QList<QPair<QString, ExibicaoForm>>{{QStringLiteral("Consulta"), ExibicaoForm::Maximizado}}));
         SetExibidorForm({});
     }
+    EXPECT_EQ(mensagemDe([&] { dm->ExibirConsulta(QStringLiteral("TnRukDPConsultaInexistente")); }),
+              QStringLiteral("Consulta TnRukDPConsultaInexistente não disponível."));
+}
+
+TEST_F(BemTela, APerAssetQueryRunsOnTheAssetInItsMaximisedResultForm) {
+    const QString classe = QStringLiteral("TnRukDPConsultaEncargosBem");
+    if (!nClasseRegistrada(classe))
+        GTEST_SKIP() << "the per-asset queries are not in this build";
+    const BemCompleto a = criarBemCompleto(1, QStringLiteral("Torno"));
+    abrir();
+    QStringList exibidos;
+    TnFrmResultado::SetExibidor([&](TnFrmResultado& f) {
+        exibidos << f.caption;
+        return 1;
+    });
+    form.toolButton(QStringLiteral("Encargos do Bem"))->Click();
+    TnFrmResultado::SetExibidor({});
+    auto* consulta = qobject_cast<TnRukDPConsultaBem*>(FindGlobalDataModule(classe));
+    ASSERT_NE(consulta, nullptr);
+    EXPECT_EQ(consulta->contexto(), QStringLiteral("Consulta"));
+    ASSERT_NE(consulta->Form(), nullptr);
+    EXPECT_TRUE(consulta->Form()->maximizado);
+    EXPECT_EQ(consulta->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).AsString(), QString::number(a.codigoBem));
+    EXPECT_EQ(dialogos.mensagens(), QStringList{QStringLiteral("O bem não possui encargos")});  // nothing charged yet
+    EXPECT_TRUE(exibidos.isEmpty());
+    DestruirDMDefinitivo(classe);
 }
 
 struct DuplicarCaso {
