@@ -1,15 +1,22 @@
 #include "assets/nRukDMRUKBEM.h"
 
 #include "assets/RukAcoes.h"
+#include "assets/RukConsultaBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
+#include "base/RukDMRukBemDetalhe.h"
 #include "base/RukServicos.h"
+#include "base/RukServicosGrupo.h"
 #include "core/Dialogs.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
+#include "forms/FrmResultado.h"
+#include "process/DMPower.h"
 #include "registry/Registry.h"
+
+#include <QScopeGuard>
 
 namespace {
 
@@ -21,6 +28,41 @@ const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),      QStringLite
 void gravar(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+// The detail registers of the asset, in tab order, with the member holding each caption.
+struct DetalheBem {
+    const char* classe;
+    QString TnRukDMRUKBEM::*titulo;
+};
+const DetalheBem kDetalhes[] = {{"TnRukDMRUKBEMCONTACONTABIL", &TnRukDMRUKBEM::TITULO_CONTA},
+                                {"TnRukDMRUKCFGBEM", &TnRukDMRUKBEM::TITULO_CONFIGURACAO},
+                                {"TnRukDMRUKCFGDACON", &TnRukDMRUKBEM::TITULO_DACON},
+                                {"TnRukDMRukBemDocumentoFiscal", &TnRukDMRUKBEM::TITULO_DOCUMENTO}};
+
+// The per-asset queries the tool buttons open.
+struct ConsultaBem {
+    const char* classe;
+    const char* caption;
+    const char* hint;
+    int imagem;
+    const char* atalho;
+};
+const ConsultaBem kConsultas[] = {
+    {"TnRukDPConsultaEncargosBem", "Encargos do Bem", "Consulta dos Encargos do bem", 201, "Ctrl+E"},
+    {"TnRukDPConsultaBaixasBem", "Baixas do Bem", "Consulta das Baixas do bem", 71, "Ctrl+B"},
+    {"TnRukDPConsultaTransferenciasBem", "Transferências do Bem", "Consulta das Transferências do bem", 21, "Ctrl+R"}};
+
+QString textoIndisponivel(const QString& classe) {
+    for (const ConsultaBem& c : kConsultas)
+        if (classe.compare(QLatin1String(c.classe), Qt::CaseInsensitive) == 0)
+            return QString::fromUtf8(c.hint) + QStringLiteral(" não disponível.");
+    return QStringLiteral("Consulta %1 não disponível.").arg(classe);
+}
+
+TnRukDMRUKBEM::Duplicador& duplicador() {
+    static TnRukDMRUKBEM::Duplicador d;
+    return d;
+}
 
 }  // namespace
 
@@ -36,6 +78,7 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     d.ordem = QStringLiteral("CODIGOBEM");
     d.podeAlterarChave = false;
     d.onLine = true;
+    d.tipoForm = TipoForm::CadPagina;  // one asset at a time, its details on tabs
     d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nRuk"), 232, 3, false},
                {QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nKol"), 232, 3, true}};
     const QString pagina = QStringLiteral("Bem");
@@ -141,6 +184,32 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     SetDefIntExit(QStringLiteral("ADICAO"), [this](TnField& f) { nClientDataSetADICAODefIntExit(f); });
     SetDefIntEnter(QStringLiteral("NUMEROCHAPEIRA"), [this](TnField& f) { nClientDataSetNUMEROCHAPEIRADefIntEnter(f); });
     SetDefIntChange(QStringLiteral("TIPOPATRIMONIO"), [this](TnField& f) { nClientDataSetTIPOPATRIMONIODefIntChange(f); });
+    eventos.BeforeScroll = [this](TnClientDataSet& ds) { nClientDataSetBeforeScroll(ds); };
+    DataModuleCreate();
+}
+
+TnRukDMRUKBEM::~TnRukDMRUKBEM() { DataModuleDestroy(); }
+
+bool TnRukDMRUKBEM::web() const { return sessao().nDMPersonalizacao().EhCloud(); }
+
+void TnRukDMRUKBEM::DataModuleCreate() {
+    FDetalhes.clear();
+    FEmManutencao = false;
+    const bool desktop = !web();
+    TITULO_CONTA = desktop ? QStringLiteral("Conta Contábil (&2)") : QStringLiteral("Conta Contábil");
+    TITULO_CONFIGURACAO = desktop ? QStringLiteral("Configuração (&3)") : QStringLiteral("Configuração");
+    TITULO_DACON = desktop ? QStringLiteral("Crédito Pis/Cofins (&4)") : QStringLiteral("Crédito Pis/Cofins");
+    TITULO_DOCUMENTO = desktop ? QStringLiteral("Documentos Fiscais (&5)") : QStringLiteral("Documentos Fiscais");
+    TITULO_GRUPO = desktop ? QStringLiteral("Detalhes do Grupo/Família (&6)") : QStringLiteral("Detalhes do Grupo/Família");
+}
+
+void TnRukDMRUKBEM::DataModuleDestroy() { destruirDetalhes(); }
+
+void TnRukDMRUKBEM::destruirDetalhes() {
+    const QList<QPointer<TnDMClientDataSet>> detalhes = std::exchange(FDetalhes, {});
+    for (const QPointer<TnDMClientDataSet>& d : detalhes)
+        if (d)
+            DestruirDMDefinitivo(d.data());
 }
 
 void TnRukDMRUKBEM::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -156,15 +225,241 @@ int TnRukDMRUKBEM::empresa() const {
 
 void TnRukDMRUKBEM::Refresh() {
     TnDMClientDataSet::Refresh();
-    if (TemTela())
+    if (TemTela()) {
+        PrepararDetalhes();
         ControleRuk().Refresh();
+    }
+}
+
+void TnRukDMRUKBEM::DoFormDestroy() {
+    TnDMClientDataSet::DoFormDestroy();
+    FLblInfo = nullptr;
+    FPanel = nullptr;
+    FTabGrupo = nullptr;
+    destruirDetalhes();
+    delete FFormGrupo.data();
+    ServicosGrupo::DestruirObjetos(m_formTela.data());
+    m_formTela = nullptr;
 }
 
 void TnRukDMRUKBEM::DepoisConfigurar(TnFrmVisual* form) {
     TnDMClientDataSet::DepoisConfigurar(form);
+    m_formTela = form;
+    CriarLabelInformacaoBem(form);
+    const bool desktop = !web();
+    if (desktop && form) {
+        form->CriarToolButton(QStringLiteral("Duplicar Bem"), QStringLiteral("Criar novos bens baseados no bem atual"), 120,
+                              QStringLiteral("Ctrl+N"), [this] { actDuplicarBem(); });
+        for (const ConsultaBem& c : kConsultas) {
+            const QString classe = QString::fromLatin1(c.classe);
+            form->CriarToolButton(QString::fromUtf8(c.caption), QString::fromUtf8(c.hint), c.imagem, QString::fromLatin1(c.atalho),
+                                  [this, classe] { ExibirConsulta(classe); });
+        }
+        if (EhOstrel() || sessao().nDMPersonalizacao().EhUsoInterno())
+            form->CriarToolButton(QStringLiteral("Duplicar Adição"), QStringLiteral("Criar adições baseadas na adição atual"), 10,
+                                  QStringLiteral("Ctrl+A"), [this] { actDuplicarAdicao(); });
+    }
     ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
     ControleRuk().Refresh();
     FCodigoBem = 0;
+    if (desktop) {
+        if (auto* cadastro = qobject_cast<TnFrmCadastro*>(form)) {
+            for (const DetalheBem& d : kDetalhes)
+                CriarDetalhe(*cadastro, QString::fromLatin1(d.classe), this->*d.titulo);
+            PrepararDetalhes();
+        }
+    } else if (form && infoDetalhes().isEmpty()) {
+        for (const DetalheBem& d : kDetalhes)
+            AddInfoDetalhe(QString::fromLatin1(d.classe), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM"), this->*d.titulo);
+    }
+}
+
+TnDMClientDataSet* TnRukDMRUKBEM::CriarDetalhe(TnFrmCadastro& form, const QString& classe, const QString& caption) {
+    if (!nClasseRegistrada(classe))
+        return nullptr;  // its library is not loaded: no tab until it is
+    if (!form.GetDetalhe(caption))
+        form.CriarDetalheEmPage(classe, caption, [this](const QString& c, QObject*) { return CriarDMNovo(c, nullptr, this); });
+    auto* modulo = qobject_cast<TnDMClientDataSet*>(form.GetDetalhe(caption));
+    if (!modulo)
+        return nullptr;
+    if (!FDetalhes.contains(modulo))
+        FDetalhes.append(modulo);
+    // This module alone keeps the details on the asset.
+    form.DetalheUnRegister(caption);
+    return modulo;
+}
+
+void TnRukDMRUKBEM::PrepararDetalhes() {
+    if (Importacao() || FEmManutencao)
+        return;
+    FEmManutencao = true;
+    const auto limpar = qScopeGuard([this] { FEmManutencao = false; });
+    TnClientDataSet& ds = nClientDataSet();
+    const bool temBem = ds.Active() && !ds.IsEmpty() && campo(QStringLiteral("CODIGOBEM")).AsLargeInt() != 0;
+    if (temBem) {
+        TnBemAtual bem;
+        bem.codigoBem = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
+        bem.codigoEmpresa = empresa();
+        bem.numeroBem = campo(QStringLiteral("NUMEROBEM")).AsLargeInt();
+        bem.adicao = campo(QStringLiteral("ADICAO")).AsInteger();
+        bem.dataAquisicao = campo(QStringLiteral("DATAAQUISICAO")).AsDate();
+        bem.quantidade = int(campo(QStringLiteral("QUANTIDADE")).AsFloat());
+        bem.valor = campo(QStringLiteral("VALOR")).AsFloat();
+        for (const QPointer<TnDMClientDataSet>& d : std::as_const(FDetalhes))
+            if (auto* detalhe = qobject_cast<TnRukDMRukBemDetalhe*>(d.data()))
+                detalhe->PrepararDetalhe(bem);
+    }
+    // A row not stored yet has no detail rows: its tabs wait for the save.
+    if (auto* cadastro = qobject_cast<TnFrmCadastro*>(m_formTela.data())) {
+        for (const QPointer<TnDMClientDataSet>& d : std::as_const(FDetalhes))
+            for (const auto& p : cadastro->paginas())
+                if (p->modulo == d.data())
+                    p->habilitado = temBem;
+        PrepararTabGrupo();
+        cadastro->PaginasAlteradas();
+    }
+}
+
+void TnRukDMRUKBEM::PrepararTabGrupo() {
+    auto* cadastro = qobject_cast<TnFrmCadastro*>(m_formTela.data());
+    if (!cadastro || web() || !ControleRuk().UsaControleGrupo()) {
+        if (FTabGrupo)
+            FTabGrupo->visivel = false;
+        return;
+    }
+    if (FTabGrupo) {
+        if (FFormGrupo)
+            cadastro->RemoveControlCad(FFormGrupo.data());
+    } else {
+        FTabGrupo = &cadastro->CriarPagina(TITULO_GRUPO);
+    }
+    if (FFormGrupo) {
+        // The screen lets go of the old form before it is freed.
+        FTabGrupo->modulo = nullptr;
+        FTabGrupo->form = nullptr;
+        cadastro->PaginasAlteradas();
+        delete FFormGrupo.data();
+    }
+    TnClientDataSet& ds = nClientDataSet();
+    const bool temLinha = ds.Active() && !ds.IsEmpty();
+    const int grupo = temLinha ? campo(QStringLiteral("CODIGOGRUPO")).AsInteger() : 0;
+    if (temLinha)
+        FFormGrupo = ServicosGrupo::CriarCadastroGrupo(campo(QStringLiteral("CODIGOBEM")).AsLargeInt(), grupo, cadastro);
+    auto* modulo = FFormGrupo ? qobject_cast<TnDMClientDataSet*>(FFormGrupo->modulo.data()) : nullptr;
+    const bool mostrar = modulo && grupo != 0 && modulo->nClientDataSet().FieldCount() > 0;
+    FTabGrupo->visivel = mostrar;
+    FTabGrupo->habilitado = mostrar && campo(QStringLiteral("CODIGOBEM")).AsLargeInt() != 0;
+    if (mostrar) {
+        FTabGrupo->modulo = modulo;
+        FTabGrupo->form = FFormGrupo.data();
+        cadastro->AddControlCad(FFormGrupo.data());
+    }
+}
+
+QString TnRukDMRUKBEM::PegarDescrisaoStatusIten(int situacao, const QDate& data) {
+    const QString d = data.toString(QStringLiteral("dd/MM/yyyy"));
+    switch (situacao) {
+    case 1: return QStringLiteral("Perdido Totalmente em ") + d;
+    case 2: return QStringLiteral("Vendido Totalmente em ") + d;
+    case 3: return QStringLiteral("Aglutinado em ") + d;
+    case 4: return QStringLiteral("Totalmente depreciado Fiscalmente em ") + d;
+    case 5: return QStringLiteral("Totalmente depreciado Societariamente em ") + d;
+    case 6: return QStringLiteral("Totalmente depreciado em ") + d;
+    case 7: return QStringLiteral("Devolvido Totalmente em ") + d;
+    default: return {};
+    }
+}
+
+void TnRukDMRUKBEM::CriarLabelInformacaoBem(TnFrmVisual* form) {
+    if (!form)
+        return;
+    TnLabel& l = form->CriarLabel(QStringLiteral("FLblInfo"));
+    l.tamanhoFonte = 10;
+    l.negrito = true;
+    l.cor = 8421504;
+    l.largura = 450;
+    l.alinhamento = QStringLiteral("right");
+    l.topo = 3;
+    TnPainel& p = form->CriarPainel(QStringLiteral("FPanel"), QStringLiteral("right"));
+    p.largura = l.esquerda + l.largura + 10;
+    p.controle = QStringLiteral("CODIGOBEM");
+    l.painel = p.nome;
+    FLblInfo = &l;
+    FPanel = &p;
+    ConfigurarStatusIten();
+}
+
+void TnRukDMRUKBEM::ConfigurarStatusIten() {
+    if (!FLblInfo || !m_formTela)
+        return;
+    TnClientDataSet& ds = nClientDataSet();
+    FLblInfo->texto = ds.Active() && !ds.IsEmpty()
+                          ? PegarDescrisaoStatusIten(campo(QStringLiteral("SITUACAO")).AsInteger(), campo(QStringLiteral("DATASITUACAO")).AsDate())
+                          : QString();
+}
+
+void TnRukDMRUKBEM::ExibirConsulta(const QString& classe) {
+    // Resolved when clicked: a query whose library loads later works without reopening the screen.
+    auto* consulta = nClasseRegistrada(classe) ? qobject_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, QStringLiteral("Consulta"))) : nullptr;
+    if (!consulta)
+        throw nException(textoIndisponivel(classe));
+    const QString codigo = campo(QStringLiteral("CODIGOBEM")).AsString();
+    // A per-asset query has a result form of its own, which its run shows.
+    if (auto* porBem = qobject_cast<TnRukDPConsultaBem*>(consulta)) {
+        TnFrmResultado* form = porBem->Form() ? porBem->Form() : porBem->CriarForm();
+        porBem->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).SetAsString(codigo);
+        form->maximizado = true;
+        porBem->Executar();
+        return;
+    }
+    if (!consulta->TemTela())
+        consulta->AbrirTela();
+    consulta->nkxPowerParam()->ParamByName(QStringLiteral("pCodigobem")).SetAsString(codigo);
+    ExibirFormModulo(*consulta, ExibicaoForm::Maximizado);
+    consulta->Processar();
+}
+
+bool TnRukDMRUKBEM::BemPossuiTransferencia(qint64 codigoBem) {
+    Connection& c = Sessao::atual().nDMConexao();
+    if (!c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL")))
+        return false;
+    auto q = c.ExecutarSQL(QStringLiteral("SELECT T.DATATRANSF FROM RUKTRANSFBEMCONTACONTABIL T "
+                                          "JOIN RUKBEMCONTACONTABIL B ON B.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                                          "WHERE B.CODIGOBEM = :pCodigoBem ORDER BY T.DATATRANSF"),
+                           {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+    return !q->IsEmpty();
+}
+
+void TnRukDMRUKBEM::SetDuplicarBem(Duplicador d) { duplicador() = std::move(d); }
+
+void TnRukDMRUKBEM::actDuplicarBem() {
+    const int situacao = campo(QStringLiteral("SITUACAO")).AsInteger();
+    if (situacao == 3)
+        throw nException(QStringLiteral("Não é possível duplicar bens aglutinados, cancele a aglutinação!"));
+    if (situacao == 1 || situacao == 2)
+        throw nException(QStringLiteral("Não é possível duplicar bens baixados, cancele a baixa!"));
+    const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
+    if (BemPossuiTransferencia(codigo))
+        throw nException(QStringLiteral("Não é possível duplicar bens transferidos, cancele a transferência!"));
+    if (!duplicador())
+        throw nException(QStringLiteral("Duplicação de bens não disponível."));
+    VerificaPeriodoContabilizado();
+    duplicador()(codigo);
+}
+
+void TnRukDMRUKBEM::actDuplicarAdicao() {
+    if (campo(QStringLiteral("ADICAO")).AsInteger() == 0)
+        throw nException(QStringLiteral("Não é permitido duplicação para Adição = 0"));
+    const QString classe = QStringLiteral("TnRukDPDuplicarAdicao");
+    auto* processo = nClasseRegistrada(classe) ? qobject_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, QStringLiteral("TnRukDMRUKBEM"))) : nullptr;
+    if (!processo)
+        throw nException(QStringLiteral("Duplicação de adições não disponível."));
+    if (!processo->TemTela())
+        processo->AbrirTela();
+    TnkxPowerParam& p = *processo->nkxPowerParam();
+    p.ParamByName(QStringLiteral("pNumeroBemOrigem")).SetAsString(campo(QStringLiteral("NUMEROBEM")).AsString());
+    p.ParamByName(QStringLiteral("pAdicaoOrigem")).SetAsString(campo(QStringLiteral("ADICAO")).AsString());
+    ExibirFormModulo(*processo, ExibicaoForm::Modal);
 }
 
 QString TnRukDMRUKBEM::DoDepoisCriarFiltro(const QString& filtro) {
@@ -247,6 +542,8 @@ void TnRukDMRUKBEM::nClientDataSetAfterInsert(TnClientDataSet&) {
     nClientDataSetNUMEROBEMDefIntEnter(campo(QStringLiteral("NUMEROBEM")));
     if (sessao().nDMPersonalizacao().EhCloud())
         VerificaADICAO();
+    if (TemTela())
+        PrepararDetalhes();
 }
 
 void TnRukDMRUKBEM::ConfigurarAutoValor() { TnDMClientDataSet::ConfigurarAutoValor(); }
@@ -304,6 +601,10 @@ void TnRukDMRUKBEM::ConfigurarCampo(TnField& f) {
         controle(ControleRuk().UsaControleGrupo());
     else if (nome == QLatin1String("CODIGOBEM"))
         f.SetReadOnly(f.ReadOnly() || inserindo);
+    if (f.Index() == 0)
+        if (auto* cadastro = qobject_cast<TnFrmCadastro*>(m_formTela.data());
+            cadastro && (cadastro->tipo == TipoForm::CadScrollBox || cadastro->tipo == TipoForm::CadPagina))
+            ConfigurarStatusIten();
     if (!inserindo && kCamposMovimento.contains(nome) && m_bloqueado)
         f.SetReadOnly(true);
     if (nome == QLatin1String("DATAINCORPORACAO")) {
@@ -461,11 +762,24 @@ void TnRukDMRUKBEM::nClientDataSetAfterPost(TnClientDataSet& ds) {
         AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
         ds.Locate(QStringLiteral("CODIGOBEM"), {grande(codigo)});
     }
+    if (TemTela())
+        PrepararDetalhes();
 }
 
-void TnRukDMRUKBEM::nClientDataSetAfterCancel(TnClientDataSet&) {}
+void TnRukDMRUKBEM::nClientDataSetAfterCancel(TnClientDataSet&) {
+    if (TemTela())
+        PrepararDetalhes();
+}
 
-void TnRukDMRUKBEM::nClientDataSetAfterScroll(TnClientDataSet&) {}
+void TnRukDMRUKBEM::nClientDataSetBeforeScroll(TnClientDataSet&) {
+    if (TemTela())
+        PrepararDetalhes();
+}
+
+void TnRukDMRUKBEM::nClientDataSetAfterScroll(TnClientDataSet&) {
+    if (TemTela())
+        PrepararDetalhes();
+}
 
 // ---- deletion
 void TnRukDMRUKBEM::ValidarExclusao(qint64 codigoBem, int codigoEmpresa, const QDate& dataVerificacao) {

@@ -2,16 +2,26 @@
 // The asset register ("Cadastro Bem", RUKBEM): numbering of assets and additions per company, the
 // field states that a movement, a merge or a posted period freeze, the validation before saving,
 // the deletion guards, and what a save triggers (renumbering of additions, the purchase document).
+// On its screen: one tab per detail register (created by class name, so a detail whose library is
+// not loaded has no tab), kept on the current asset; the group detail tab of the group service; the
+// situation label; the per-asset queries and the duplications as tool buttons.
 #include "dm/DMClientDataSet.h"
+#include "forms/FormModels.h"
 
 #include <QDate>
+#include <QPointer>
+#include <functional>
+
+class TnRukDMRukBemDetalhe;
 
 class TnRukDMRUKBEM : public TnDMClientDataSet {
     Q_OBJECT
 public:
     explicit TnRukDMRUKBEM(QObject* owner = nullptr);
+    ~TnRukDMRUKBEM() override;
 
     void Refresh() override;
+    void DoFormDestroy() override;
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEmpresa"); }
     int PegarTipoObjeto() override { return 1; }
@@ -29,6 +39,7 @@ public:
     void nClientDataSetAfterPost(TnClientDataSet& ds);
     void nClientDataSetAfterCancel(TnClientDataSet& ds);
     void nClientDataSetAfterScroll(TnClientDataSet& ds);
+    void nClientDataSetBeforeScroll(TnClientDataSet& ds);
     void nClientDataSetBeforeDelete(TnClientDataSet& ds);
     void nDataSetProviderAfterUpdateRecord(TnClientDataSet& ds, TnUpdateKind kind);
     void nClientDataSetNUMEROBEMDefIntEnter(TnField& campo);
@@ -57,7 +68,40 @@ public:
 
     qint64 CodigoBemRenumerado() const { return FCodigoBem; }
 
+    // ---- the screen
+    // Creates the detail page of a class by caption and lists its module in FDetalhes; an unregistered
+    // class makes no page. Gives the module, or nullptr.
+    using TnDMClientDataSet::CriarDetalhe;
+    TnDMClientDataSet* CriarDetalhe(TnFrmCadastro& form, const QString& classe, const QString& caption);
+    // Hands the current asset to every detail and rebuilds the group tab (not in import mode, not
+    // while already running).
+    void PrepararDetalhes();
+    static QString PegarDescrisaoStatusIten(int situacao, const QDate& data);
+    void CriarLabelInformacaoBem(TnFrmVisual* form);
+    void ConfigurarStatusIten();
+    // Opens a per-asset query on the current asset (shared instance in context "Consulta").
+    void ExibirConsulta(const QString& classe);
+    void actDuplicarBem();
+    void actDuplicarAdicao();
+    static bool BemPossuiTransferencia(qint64 codigoBem);
+    // The asset duplication, installed by the library that provides it; empty until then.
+    using Duplicador = std::function<void(qint64 codigoBem)>;
+    static void SetDuplicarBem(Duplicador d);
+
+    const QList<QPointer<TnDMClientDataSet>>& DetalhesBem() const { return FDetalhes; }
+    TnPaginaDetalhe* TabGrupo() const { return FTabGrupo; }
+    TnFrmCadastro* FormGrupo() const { return FFormGrupo.data(); }
+    TnLabel* LblInfo() const { return FLblInfo; }
+    bool EmManutencao() const { return FEmManutencao; }
+
+    QString TITULO_CONTA, TITULO_CONFIGURACAO, TITULO_DACON, TITULO_DOCUMENTO, TITULO_GRUPO;
+
 private:
+    void DataModuleCreate();
+    void DataModuleDestroy();
+    bool web() const;
+    void PrepararTabGrupo();
+    void destruirDetalhes();
     TnField& campo(const QString& nome) const { return nClientDataSet().FieldByName(nome); }
     int empresa() const;
     void ValidarChapeira();
@@ -70,4 +114,12 @@ private:
     bool m_eraInsercao = false;
     QVariant m_numeroAntigo, m_chaveFisAntiga;
     bool m_bloqueado = false;  // movement-dependent fields frozen, computed once per pass
+
+    QList<QPointer<TnDMClientDataSet>> FDetalhes;  // owned (children of this module)
+    TnPaginaDetalhe* FTabGrupo = nullptr;          // a page of the form
+    QPointer<TnFrmCadastro> FFormGrupo;            // owned; made by the group service
+    TnLabel* FLblInfo = nullptr;
+    TnPainel* FPanel = nullptr;
+    QPointer<TnFrmVisual> m_formTela;  // the form FTabGrupo, FLblInfo and FPanel live on
+    bool FEmManutencao = false;
 };

@@ -16,6 +16,23 @@ void TnRukDMRukBemDetalhe::PrepararDetalhe(qint64 codigoBem) {
     CarregarInfoLancamentoBem();
 }
 
+void TnRukDMRukBemDetalhe::PrepararDetalhe(const TnBemAtual& bem) {
+    FCodigoBem = bem.codigoBem;
+    FCodigoEmpresa = bem.codigoEmpresa;
+    FNumeroBem = bem.numeroBem;
+    FAdicao = bem.adicao;
+    FDataAquisicao = bem.dataAquisicao;
+    FQuantidadeBem = bem.quantidade;
+    FValorBem = bem.valor;
+    Sessao::atual().SetParametroSQL(QStringLiteral("CODIGOBEM"), QVariant::fromValue<qlonglong>(bem.codigoBem));
+    AtualizarParametro();
+    CarregarInfoLancamentoBem();
+    if (Aberto())
+        Refresh();
+    else
+        Abrir();
+}
+
 void TnRukDMRukBemDetalhe::CarregarInfoLancamentoBem() {}
 
 void TnRukDMRukBemDetalhe::CarregarInfoLancamentoBemBanco() {

@@ -6,6 +6,18 @@
 
 #include <QDate>
 
+// The asset register's current row as it hands it to its details (the values on screen, which may
+// not be stored yet).
+struct TnBemAtual {
+    qint64 codigoBem = 0;
+    int codigoEmpresa = 0;
+    qint64 numeroBem = 0;
+    int adicao = 0;
+    QDate dataAquisicao;
+    int quantidade = 0;
+    double valor = 0;
+};
+
 class TnRukDMRukBemDetalhe : public TnDMClientDataSet {
     Q_OBJECT
 public:
@@ -14,6 +26,11 @@ public:
     // Publishes the asset as the shared SQL parameter "CODIGOBEM", loads its data and (re)opens the
     // detail on it.
     void PrepararDetalhe(qint64 codigoBem);
+    // The register's way: the row's values, the shared parameter "CODIGOBEM", then
+    // AtualizarParametro, CarregarInfoLancamentoBem and Refresh (Abrir the first time).
+    void PrepararDetalhe(const TnBemAtual& bem);
+    // Parameters of its own a detail takes from the asset before it is re-read.
+    virtual void AtualizarParametro() {}
     // Reads the asset's data by key; the totals are the subclasses'.
     virtual void CarregarInfoLancamentoBem();
     void CarregarInfoLancamentoBemBanco();

@@ -459,6 +459,14 @@ TnDMClientDataSet* TnDMClientDataSet::CriarDetalhe(const QString& classe, const 
     return d;
 }
 
+QList<TnDMClientDataSet*> TnDMClientDataSet::Detalhes() const {
+    QList<TnDMClientDataSet*> l;
+    for (const auto& d : m_detalhes)
+        if (d)
+            l << d.data();
+    return l;
+}
+
 QVariant TnDMClientDataSet::EdFindValueDataSetLookup(const QString& campoChave, const QString& campoResultado) {
     const TnDefinicao* def = m_def.find(campoChave);
     if (!def || !def->lookup.Ativo())

@@ -104,6 +104,8 @@ public:
     // Creates a detail register by class name, owned by this module, linked on `camposLigacao`
     // (the same names on both sides) and opened when this module is open.
     TnDMClientDataSet* CriarDetalhe(const QString& classe, const QString& camposLigacao);
+    // The modules that follow this one as their master (SetMestre, CriarDetalhe).
+    QList<TnDMClientDataSet*> Detalhes() const;
 
     // A value of a field's lookup: the row of the lookup module (the shared instance in context
     // "Lookup") whose keys equal this row's, and its `campoResultado`. Null when none matches.

@@ -105,3 +105,47 @@ void TnFrmCadastro::DetalheUnRegister(const QString& caption) {
         if (p->caption.compare(caption, Qt::CaseInsensitive) == 0)
             p->registradaNoForm = false;
 }
+
+TnPaginaDetalhe& TnFrmCadastro::CriarPagina(const QString& caption) {
+    if (TnPaginaDetalhe* p = pagina(caption))
+        return *p;
+    auto p = std::make_unique<TnPaginaDetalhe>();
+    p->caption = caption;
+    p->registradaNoForm = false;
+    m_paginas.push_back(std::move(p));
+    return *m_paginas.back();
+}
+
+TnPaginaDetalhe* TnFrmCadastro::pagina(const QString& caption) const {
+    for (const auto& p : m_paginas)
+        if (p->caption.compare(caption, Qt::CaseInsensitive) == 0)
+            return p.get();
+    return nullptr;
+}
+
+void TnFrmCadastro::AddControlCad(TnFrmVisual* form) {
+    m_navegador.removeAll(nullptr);
+    if (form && !m_navegador.contains(form))
+        m_navegador.append(form);
+}
+
+void TnFrmCadastro::RemoveControlCad(TnFrmVisual* form) {
+    m_navegador.removeAll(form);
+    m_navegador.removeAll(nullptr);
+}
+
+namespace {
+TnExibidorForm& exibidorForm() {
+    static TnExibidorForm e;
+    return e;
+}
+}  // namespace
+
+void SetExibidorForm(TnExibidorForm exibidor) { exibidorForm() = std::move(exibidor); }
+
+bool ExibirFormModulo(TnDM& modulo, ExibicaoForm modo) {
+    if (!exibidorForm())
+        return false;
+    exibidorForm()(modulo, modo);
+    return true;
+}

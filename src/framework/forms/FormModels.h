@@ -15,6 +15,7 @@
 #include <vector>
 
 class TnDM;
+class TnFrmCadastro;
 
 struct TnToolButton {
     QString caption;
@@ -34,13 +35,19 @@ struct TnLabel {
     bool negrito = false;
     int cor = 0;      // RGB as the rules give it (8421504 = grey)
     int largura = 0;
+    int esquerda = 0;
+    int topo = 0;
+    QString alinhamento = QStringLiteral("left");  // of the text: "left", "right"
+    QString painel;   // the panel it sits on, by name; empty: the form's label row
     bool visivel = true;
 };
 
 struct TnPainel {
     QString nome;
-    QString alinhamento;  // "top", "bottom", "client"
+    QString alinhamento;  // "top", "bottom", "client", "right"
     int altura = 0;
+    int largura = 0;
+    QString controle;     // "right" of a field's line: the field; empty: the form
     bool visivel = true;
 };
 
@@ -64,11 +71,15 @@ struct TnControleColuna {
 };
 
 // A detail register shown on a page (tab) of a register form.
+// A page without a class is a plain tab sheet that a rule fills with a form of its own.
 struct TnPaginaDetalhe {
     QString classe;
     QString caption;
     QPointer<TnDM> modulo;
-    bool registradaNoForm = true;  // DetalheUnRegister turns it off
+    QPointer<TnFrmCadastro> form;  // a form model a service made for the page, when there is one
+    bool registradaNoForm = true;  // DetalheUnRegister turns it off: the screen then leaves opening it to the module
+    bool visivel = true;
+    bool habilitado = true;
 };
 
 // A key released in an edit control: the screen hands over the virtual key and the edit's text and
@@ -160,21 +171,40 @@ public:
     explicit TnFrmCadastro(QObject* owner = nullptr) : TnFrmVisual(owner) {}
     TipoForm tipo = TipoForm::CadGrid;
     bool inserindo = false;
+    // The form shows one row and no grid of rows (a service's form of values).
+    bool semGrade = false;
 
     // Creates the detail module through `criar` (the registry, by class name) and puts it on a page.
     using CriadorModulo = std::function<TnDM*(const QString& classe, QObject* owner)>;
     TnPaginaDetalhe& CriarDetalheEmPage(const QString& classe, const QString& caption, const CriadorModulo& criar);
     TnDM* GetDetalhe(const QString& caption) const;
     void DetalheUnRegister(const QString& caption);
+    // A tab sheet with no module of its own, created the first time it is asked for.
+    TnPaginaDetalhe& CriarPagina(const QString& caption);
+    TnPaginaDetalhe* pagina(const QString& caption) const;
     const std::vector<std::unique_ptr<TnPaginaDetalhe>>& paginas() const { return m_paginas; }
     // TnCadPageNavigator.AddControlCad: forms the page navigator moves through.
-    void AddControlCad(TnFrmVisual* form) { m_navegador.append(form); }
+    void AddControlCad(TnFrmVisual* form);
+    void RemoveControlCad(TnFrmVisual* form);
     const QList<QPointer<TnFrmVisual>>& navegador() const { return m_navegador; }
+    // The screen re-reads the pages (module, form, shown, enabled) after a rule changed them.
+    void PaginasAlteradas() { emit paginasMudaram(); }
+
+signals:
+    void paginasMudaram();
 
 private:
     std::vector<std::unique_ptr<TnPaginaDetalhe>> m_paginas;
     QList<QPointer<TnFrmVisual>> m_navegador;
 };
+
+// How a rule asks the screens to show a module's form: maximised in the program, or as a modal
+// window freed when it closes. Without screens (job runner, tests) nothing is installed and
+// ExibirFormModulo gives false.
+enum class ExibicaoForm { Maximizado, Modal };
+using TnExibidorForm = std::function<void(TnDM& modulo, ExibicaoForm modo)>;
+void SetExibidorForm(TnExibidorForm exibidor);
+bool ExibirFormModulo(TnDM& modulo, ExibicaoForm modo);
 
 // A process's parameter screen.
 class TnFrmPowerParam : public TnFrmVisual {

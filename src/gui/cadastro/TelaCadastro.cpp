@@ -10,6 +10,7 @@
 #include "registry/Registry.h"
 
 #include <QAction>
+#include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -60,8 +61,8 @@ bool ehPesquisa(const TnField& f) {
 
 }  // namespace
 
-TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent)
-    : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
+TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent, TnFrmCadastro* form)
+    : QWidget(parent), m_modulo(modulo), m_moduloVivo(&modulo), m_form(form ? form : new TnFrmCadastro(this)), m_formProprio(!form) {
     setObjectName(QStringLiteral("TnTelaCadastro"));
     PrepararFormModulo(modulo, *m_form, *this);
 
@@ -85,12 +86,21 @@ TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent)
     divisor->setStretchFactor(0, 1);
     divisor->setStretchFactor(1, 2);
     layout->addWidget(divisor, 1);
+    m_grade->setVisible(!m_form->semGrade);
 
     construirFormulario();
+    m_paginasProprias = m_paginas->count();
     modulo.DepoisConfigurar(m_form);
     construirBarra();
     construirRotulos();
     construirDetalhes();
+    connect(m_form.data(), &TnFrmCadastro::paginasMudaram, this, &TnTelaCadastro::sincronizarPaginas);
+    // A detail's module that goes away takes its screen with it.
+    connect(&modulo, &QObject::destroyed, this, [this] {
+        m_atualizando = true;
+        hide();
+        deleteLater();
+    });
 
     TnClientDataSet& ds = modulo.nClientDataSet();
     for (auto sinal : {&TnClientDataSet::estadoMudou, &TnClientDataSet::dadosMudaram, &TnClientDataSet::registroAtualMudou})
@@ -103,9 +113,37 @@ TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent)
 
 TnTelaCadastro::~TnTelaCadastro() {
     m_atualizando = true;  // the children die after this: their signals must find nothing to do
+    if (m_form)
+        disconnect(m_form, nullptr, this, nullptr);
+    if (m_moduloVivo)
+        disconnect(m_moduloVivo, nullptr, this, nullptr);
+    // The detail screens go before the module frees the detail modules they show.
+    for (const PaginaTela& p : std::as_const(m_telasDetalhe))
+        delete p.tela.data();
+    m_telasDetalhe.clear();
+    if (m_moduloVivo && m_form && m_moduloVivo->Form() == m_form) {
+        m_moduloVivo->DoFormDestroy();
+        m_moduloVivo->SetForm(nullptr);
+    }
     qDeleteAll(m_controles);
     m_controles.clear();
     m_porCampo.clear();
+}
+
+TnTelaCadastro* TnTelaCadastro::telaDetalhe(const QString& caption) const {
+    const QString procurado = QString(caption).remove(u'&');
+    // "Conta Contábil" finds "Conta Contábil (&2)".
+    for (const PaginaTela& p : m_telasDetalhe)
+        if (p.tela && QString(p.caption).remove(u'&').startsWith(procurado, Qt::CaseInsensitive))
+            return p.tela.data();
+    return nullptr;
+}
+
+QAction* TnTelaCadastro::botao(const QString& caption) const {
+    for (const auto& [b, a] : m_botoes)
+        if (b->caption.compare(caption, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
 }
 
 QWidget* TnTelaCadastro::controle(const QString& campo) const {
@@ -163,6 +201,9 @@ void TnTelaCadastro::construirFormulario() {
         Controle& c = criarControle(f, form->parentWidget());
         form->addRow(c.rotulo, c.linha);
     }
+    // The default page goes when every field lies on a named one.
+    if (QFormLayout* padrao = formularios.value(QStringLiteral("Dados")); padrao && padrao->rowCount() == 0 && m_paginas->count() > 1)
+        delete m_paginas->widget(0);
 }
 
 TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidget* pagina) {
@@ -294,22 +335,91 @@ void TnTelaCadastro::construirBarra() {
 
 void TnTelaCadastro::construirRotulos() {
     auto* h = static_cast<QHBoxLayout*>(m_rotulos->layout());
+    bool naLinha = false;
     for (const auto& l : m_form->labels()) {
-        auto* w = new QLabel(m_rotulos);
+        // A label on a panel bound to a field sits at the right of that field's line.
+        const TnPainel* painel = nullptr;
+        for (const auto& p : m_form->paineis())
+            if (!l->painel.isEmpty() && p->nome.compare(l->painel, Qt::CaseInsensitive) == 0)
+                painel = p.get();
+        Controle* alvo = painel && !painel->controle.isEmpty() ? m_porCampo.value(painel->controle.toUpper()) : nullptr;
+        auto* formulario = alvo ? qobject_cast<QFormLayout*>(alvo->linha->parentWidget()->layout()) : nullptr;
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        if (formulario)
+            formulario->getWidgetPosition(alvo->linha, &linha, &papel);
+        if (linha < 0) {
+            auto* w = new QLabel(m_rotulos);
+            w->setObjectName(l->nome);
+            h->addWidget(w);
+            m_labels.append({l.get(), w});
+            naLinha = true;
+            continue;
+        }
+        auto* caixa = new QWidget(alvo->linha->parentWidget());
+        caixa->setObjectName(painel->nome);
+        auto* hl = new QHBoxLayout(caixa);
+        hl->setContentsMargins(0, 0, 0, 0);
+        formulario->removeWidget(alvo->linha);
+        alvo->linha->setParent(caixa);
+        hl->addWidget(alvo->linha);
+        hl->addStretch(1);
+        auto* w = new QLabel(caixa);
         w->setObjectName(l->nome);
-        h->addWidget(w);
+        if (l->largura > 0)
+            w->setFixedWidth(l->largura);
+        w->setContentsMargins(l->esquerda, l->topo, 0, 0);
+        w->setAlignment((l->alinhamento == QLatin1String("right") ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        hl->addWidget(w);
+        formulario->setWidget(linha, QFormLayout::FieldRole, caixa);
+        alvo->linha->show();
         m_labels.append({l.get(), w});
     }
     h->addStretch(1);
-    m_rotulos->setVisible(!m_labels.isEmpty());
+    m_rotulos->setVisible(naLinha);
 }
 
 void TnTelaCadastro::construirDetalhes() {
+    sincronizarPaginas();
+    // Details this module follows as their master and that no page shows.
+    for (TnDMClientDataSet* d : m_modulo.Detalhes()) {
+        bool naPagina = false;
+        for (const auto& p : m_form->paginas())
+            naPagina = naPagina || p->modulo == d;
+        if (naPagina || d->PegarTipoObjeto() != 1)
+            continue;
+        const QString caption = d->Definicao().caption.isEmpty() ? d->nomeClasse() : d->Definicao().caption;
+        auto* tela = new TnTelaCadastro(*d, m_paginas);
+        m_paginas->addTab(tela, caption);
+        m_telasDetalhe.append({nullptr, d, tela, caption});
+    }
+}
+
+void TnTelaCadastro::sincronizarPaginas() {
+    int posicao = m_paginasProprias;
     for (const auto& p : m_form->paginas()) {
         auto* dm = qobject_cast<TnDMClientDataSet*>(p->modulo.data());
-        if (!p->registradaNoForm || !dm)
+        auto it = std::find_if(m_telasDetalhe.begin(), m_telasDetalhe.end(), [&](const PaginaTela& t) { return t.pagina == p.get(); });
+        const bool mostrar = p->visivel && dm;
+        if (it != m_telasDetalhe.end() && (!mostrar || it->modulo != p->modulo || !it->tela)) {
+            delete it->tela.data();  // its module changed or the page went away
+            m_telasDetalhe.erase(it);
+            it = m_telasDetalhe.end();
+        }
+        if (!mostrar)
             continue;
-        m_paginas->addTab(new TnTelaCadastro(*dm, m_paginas), p->caption);
+        if (it == m_telasDetalhe.end()) {
+            if (p->registradaNoForm && !dm->Aberto())
+                dm->Abrir();
+            auto* tela = new TnTelaCadastro(*dm, m_paginas, p->form.data());
+            m_paginas->insertTab(posicao, tela, p->caption);
+            m_telasDetalhe.append({p.get(), p->modulo, tela, p->caption});
+            it = std::prev(m_telasDetalhe.end());
+        }
+        const int indice = m_paginas->indexOf(it->tela);
+        m_paginas->setTabEnabled(indice, p->habilitado);
+        m_paginas->setTabText(indice, p->caption);
+        posicao = indice + 1;
     }
 }
 

@@ -4,6 +4,9 @@
 // and labels, and the actions insert, edit, post, cancel and delete. Entering and leaving a control
 // fires the module's CampoEntrar/CampoSair; the typed text is stored in the field when the control
 // is left (or before an action); every change refreshes values and states from the fields.
+// Detail pages follow the form model: each shown page with a module gets a screen of that module on
+// its tab (rebuilt when a rule changes the pages), and the details a module follows as their master
+// and that no page shows get a tab too. Labels on a panel bound to a field sit at the right of its line.
 #include "dm/DMClientDataSet.h"
 #include "forms/FormModels.h"
 
@@ -23,15 +26,21 @@ enum class BotaoForm { Incluir = 0, Alterar = 1, Excluir = 2, Gravar = 3, Cancel
 class TnTelaCadastro : public QWidget {
     Q_OBJECT
 public:
-    TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent);
+    // `form`: a form model someone else made and owns (a service's); else the screen makes its own.
+    TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent, TnFrmCadastro* form = nullptr);
     ~TnTelaCadastro() override;
 
     TnDMClientDataSet& modulo() const { return m_modulo; }
-    TnFrmCadastro* form() const { return m_form; }
+    TnFrmCadastro* form() const { return m_form.data(); }
     TnGradeDados* grade() const { return m_grade; }
     // The control built for a field (its objectName is the field name), nullptr when none.
     QWidget* controle(const QString& campo) const;
     QAction* acao(BotaoForm b) const;
+    QTabWidget* paginas() const { return m_paginas; }
+    // The screen on a detail tab, by the tab's caption (accelerator marks ignored); nullptr when none.
+    TnTelaCadastro* telaDetalhe(const QString& caption) const;
+    // The tool button built from the form model's button with that caption.
+    QAction* botao(const QString& caption) const;
 
     // The actions, as the buttons run them; false when refused (the message was shown).
     bool incluir();
@@ -58,6 +67,13 @@ private:
     void construirBarra();
     void construirRotulos();
     void construirDetalhes();
+    void sincronizarPaginas();
+    struct PaginaTela {
+        const TnPaginaDetalhe* pagina = nullptr;
+        QPointer<TnDM> modulo;
+        QPointer<TnTelaCadastro> tela;
+        QString caption;
+    };
     Controle& criarControle(const TnField& f, QWidget* pagina);
     QString textoDoControle(const Controle& c) const;
     void mostrarValor(Controle& c);
@@ -71,7 +87,8 @@ private:
     Controle* controlePorWidget(QObject* w);
 
     TnDMClientDataSet& m_modulo;
-    TnFrmCadastro* m_form;
+    QPointer<TnDMClientDataSet> m_moduloVivo;  // a detail's module may go before its tab does
+    QPointer<TnFrmCadastro> m_form;
     TnGradeDados* m_grade = nullptr;
     QToolBar* m_barra = nullptr;
     QTabWidget* m_paginas = nullptr;
@@ -81,6 +98,9 @@ private:
     QHash<BotaoForm, QAction*> m_acoes;
     QList<QPair<const TnToolButton*, QAction*>> m_botoes;
     QList<QPair<const TnLabel*, QLabel*>> m_labels;
+    QList<PaginaTela> m_telasDetalhe;
+    int m_paginasProprias = 0;  // the field pages, before the detail tabs
+    bool m_formProprio = true;
     QString m_focoPedido;
     bool m_atualizando = false;
     bool m_saindo = false;

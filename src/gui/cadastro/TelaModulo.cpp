@@ -7,6 +7,10 @@
 #include "gui/cadastro/FormPesquisa.h"
 #include "registry/Registry.h"
 
+#include <QApplication>
+#include <QDialog>
+#include <QVBoxLayout>
+
 void PrepararFormModulo(TnDMClientDataSet& modulo, TnFrmCadastro& form, QWidget& tela) {
     const TnFormDefinicao& def = modulo.Definicao();
     form.caption = def.caption;
@@ -53,6 +57,26 @@ bool pesquisarParametro(const TnkxLookup& lookup, QString& valor, QWidget* paren
 const bool registrado = [] {
     Telas::registrarFabrica([](TnDM* dm, QWidget* parent) { return CriarTelaModulo(dm, parent); });
     Telas::registrarPesquisa(pesquisarParametro);
+    return true;
+}();
+
+// A rule's request to show a module's form: maximised as a window of its own, or modal and freed
+// when it closes.
+const bool exibidor = [] {
+    SetExibidorForm([](TnDM& dm, ExibicaoForm modo) {
+        if (modo == ExibicaoForm::Modal) {
+            QDialog dlg(QApplication::activeWindow());
+            auto* l = new QVBoxLayout(&dlg);
+            QWidget* tela = Telas::criarTela(&dm, &dlg);
+            l->addWidget(tela);
+            dlg.setWindowTitle(tela->windowTitle());
+            dlg.exec();
+            return;
+        }
+        QWidget* tela = Telas::criarTela(&dm, nullptr);
+        tela->setAttribute(Qt::WA_DeleteOnClose);
+        tela->showMaximized();
+    });
     return true;
 }();
 
