@@ -10,7 +10,7 @@
 #include "menu/Action.h"
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/TabelasProvisorias.h"
 
 #include <functional>
@@ -27,19 +27,10 @@ const QString kMenores = QStringLiteral("O valores lançados são menores que o 
 const QString kMaiores = QStringLiteral("O valores lançados são maiores que o valor total do Bem! Confirma valores?");
 
 // The charts the analytic checks read and a write-off table, where their libraries are not linked.
-class Alocacao : public DbTest {
+class Alocacao : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
+        EmpresaSessaoTest::SetUp();
         const auto linha = [&](const char* sql, const SqlParams& p) { db().ExecutarSQLDireto(QString::fromUtf8(sql), p); };
         for (const auto& [conta, tipo] : {std::pair{10, "2"}, std::pair{3, "1"}})
             linha("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, :d, :t)",
@@ -63,7 +54,7 @@ protected:
         ControleRuk().Limpar();
         dm.reset();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     qint64 novoBem(double quantidade, double valor, const QDate& aquisicao) {
         return InsertRukBem()
@@ -133,7 +124,6 @@ protected:
                                {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}});
     }
 
-    DialogosRoteirizados dialogos;
     std::unique_ptr<TnRukDMRUKBEMCONTACONTABIL> dm = std::make_unique<TnRukDMRUKBEMCONTACONTABIL>();
     qint64 bem = 0;
     qint64 numero = 0;

@@ -6,7 +6,7 @@
 #include "core/Sessao.h"
 #include "data/EnField.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/TabelasProvisorias.h"
 
 #include <functional>
@@ -19,18 +19,10 @@ namespace {
 const QDate kAquisicao(2024, 3, 10);
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-class BemRegras : public DbTest {
+class BemRegras : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
         Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEstab"), QStringLiteral("1"));
         ControleRuk().Limpar();
     }
@@ -38,7 +30,7 @@ protected:
         ControleRuk().Limpar();
         dm.reset();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     TnField& f(const char* nome) { return dm->nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
     TnClientDataSet& ds() { return dm->nClientDataSet(); }
@@ -74,7 +66,6 @@ protected:
         }
         return {};
     }
-    DialogosRoteirizados dialogos;
     std::unique_ptr<TnRukDMRUKBEM> dm = std::make_unique<TnRukDMRUKBEM>();
 };
 

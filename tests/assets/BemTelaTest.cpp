@@ -16,7 +16,7 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "support/BemCompleto.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/TabelasProvisorias.h"
 
 #include <memory>
@@ -26,19 +26,10 @@ namespace {
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-class BemTela : public DbTest {
+class BemTela : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
+        EmpresaSessaoTest::SetUp();
     }
     void TearDown() override {
         dm.reset();
@@ -47,7 +38,7 @@ protected:
         TnRukDMRUKBEM::SetDuplicarBem({});
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     // The register as its screen prepares it.
     void abrir() {
@@ -74,7 +65,6 @@ protected:
     TnClientDataSet& ds() { return dm->nClientDataSet(); }
     void irPara(qint64 codigo) { ASSERT_TRUE(ds().Locate(QStringLiteral("CODIGOBEM"), {grande(codigo)})); }
 
-    DialogosRoteirizados dialogos;
     TnFrmCadastro form;
     std::unique_ptr<TnRukDMRUKBEM> dm;
 };

@@ -7,29 +7,21 @@
 #include "core/Sessao.h"
 #include "data/EnField.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/TabelasProvisorias.h"
 
 namespace {
 
 const QDate kAquisicao(2024, 3, 10);
 
-class Bem : public DbTest {
+class Bem : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
     }
     void TearDown() override {
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     TnField& f(const char* nome) { return dm.nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
     // A new row as the screen fills it: number on entering, addition on leaving.
@@ -55,7 +47,6 @@ protected:
         }
         return {};
     }
-    DialogosRoteirizados dialogos;
     TnRukDMRUKBEM dm;
 };
 

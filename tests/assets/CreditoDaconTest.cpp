@@ -14,7 +14,7 @@
 #include "menu/Action.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
 
@@ -40,19 +40,10 @@ struct Regra {
     int cstPis = 50, cstCofins = 51;
 };
 
-class CreditoDacon : public DbTest {
+class CreditoDacon : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
+        EmpresaSessaoTest::SetUp();
         bem = InsertRukBem()
                   .SetCodigoEmpresa(1)
                   .SetNumeroBem(1)
@@ -66,7 +57,7 @@ protected:
     void TearDown() override {
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     void alocar(int estab, const QDate& inicial, const QDate& final_ = {}) {
         InsertRukBemContaContabil()
@@ -116,7 +107,6 @@ protected:
         return s;
     }
 
-    DialogosRoteirizados dialogos;
     qint64 bem = 0;
 };
 

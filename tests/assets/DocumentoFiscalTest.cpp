@@ -10,7 +10,7 @@
 #include "forms/FormModels.h"
 #include "menu/Action.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
 
@@ -21,18 +21,10 @@ const QDate kDataNota(2024, 3, 5);
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-class DocumentoFiscal : public DbTest {
+class DocumentoFiscal : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:p, :n)"),
                                {{QStringLiteral("p"), 7}, {QStringLiteral("n"), QStringLiteral("Fornecedor Ltda")}});
         bem = InsertRukBem()
@@ -47,7 +39,7 @@ protected:
     }
     void TearDown() override {
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
 
     static TDocumentoFiscal nota(int numero, const QString& serie = {}) {
@@ -96,7 +88,6 @@ protected:
         return {QStringLiteral("LCTODOCUMENTOFISCAL"), QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("DOCUMENTOVALORADICIONAL")};
     }
 
-    DialogosRoteirizados dialogos;
     TnRukDMRUKBEMDOCUMENTOFISCAL dm;
     qint64 bem = 0;
 };

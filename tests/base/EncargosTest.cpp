@@ -5,7 +5,7 @@
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/TabelasProvisorias.h"
 #include "support/Varredura.h"
 
@@ -35,23 +35,15 @@ struct Aloc {
     double societario = -1;  // VALORSOCIETARIO; negative: empty
 };
 
-class Encargos : public DbTest {
+class Encargos : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
     }
     void TearDown() override {
         TnRukServicos::SetRegerarEncargos({});
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
 
     qint64 novoBem(const QDate& aquisicao, double valor, int situacao = 0, const QDate& dataSituacao = {}) {
@@ -139,7 +131,6 @@ protected:
         return db().PegarValorCampo(QStringLiteral("RUKBEM"), QString::fromLatin1(coluna), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), grande(bem)}});
     }
 
-    DialogosRoteirizados dialogos;
     qint64 bem = 0;
     int numero = 0;
     QDate aquisicao_;

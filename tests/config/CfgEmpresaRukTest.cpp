@@ -8,7 +8,7 @@
 #include "forms/FormModels.h"
 #include "menu/Action.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
 
@@ -18,18 +18,10 @@ namespace {
 
 QString F(const char* s) { return QString::fromUtf8(s); }
 
-class CfgEmpresaRuk : public DbTest {
+class CfgEmpresaRuk : public EmpresaSessaoTest {
 protected:
-    const Schema& esquema() override {
-        static const Schema s = esquemaComProvisorias();
-        return s;
-    }
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
         semGestaoEmpresarial();
         ControleRuk().Limpar();
     }
@@ -37,7 +29,7 @@ protected:
         ControleRuk().Limpar();
         ControleConfiguracaoRukDestroy();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     static void semGestaoEmpresarial() { Sessao::atual().nDMPersonalizacao().modulos = {Modulo::Fiscal, Modulo::Patrimonio}; }
     static void comGestaoEmpresarial() {
@@ -79,7 +71,6 @@ protected:
     }
     static TnField& campo(TnDMClientDataSet& dm, const char* nome) { return dm.nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
 
-    DialogosRoteirizados dialogos;  // no answer queued: any question fails the test
 };
 
 TEST_F(CfgEmpresaRuk, NewRowTakesDefaultsAndTheSelectedCompanyThenSavesAndRefreshesTheCache) {
