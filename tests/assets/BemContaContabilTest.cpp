@@ -84,16 +84,7 @@ protected:
         f("QUANTIDADE").SetAsFloat(quantidade);
         f("VALOR").SetAsFloat(valor);
     }
-    QString mensagemDoPost() {
-        try {
-            ds().Post();
-        } catch (const EAbort&) {
-            return QStringLiteral("<abort>");
-        } catch (const nException& e) {
-            return e.message();
-        }
-        return {};
-    }
+    QString mensagemDoPost() { return EmpresaSessaoTest::mensagemDoPost(ds()); }
     // A stored row outside the register (as the movements write them).
     qint64 linhaGravada(double quantidade, double valor, qint64 origem = 0) {
         return InsertRukBemContaContabil()

@@ -13,7 +13,7 @@
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
 #include "suite/ControleContaCtb.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 
 #include <QJsonObject>
@@ -32,15 +32,10 @@ const QString kDataSuperior = QStringLiteral("Existe uma configuração para est
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-class CfgBem : public DbTest {
+class CfgBem : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
+        EmpresaSessaoTest::SetUp();
         ControleConfiguracaoRukDestroy();
         ControleContaCtb().Refresh();
         exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, TAXAENCARGO) "
@@ -57,7 +52,7 @@ protected:
         ControleConfiguracaoRukDestroy();
         ControleContaCtb().Refresh();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
 
 public:
@@ -140,16 +135,7 @@ public:
             f("VIDAUTIL").SetAsInteger(36);
         }
     }
-    QString post() {
-        try {
-            ds().Post();
-        } catch (const EAbort&) {
-            return QStringLiteral("<abort>");
-        } catch (const nException& e) {
-            return e.message();
-        }
-        return {};
-    }
+    QString post() { return mensagemDoPost(ds()); }
     int tipoLancamento() {
         return db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("CODIGOBEM = :b"),
                                     {{QStringLiteral("b"), grande(bem)}})
@@ -168,7 +154,6 @@ public:
     }
     Snapshot foto() { return Snapshot::tomar(db(), {QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKBEM")}); }
 
-    DialogosRoteirizados dialogos;
     std::unique_ptr<TnRukDMRUKCFGBEM> dm = std::make_unique<TnRukDMRUKCFGBEM>();
     qint64 bem = 0, alocacao = 0, numero = 0;
 };

@@ -10,7 +10,7 @@
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
 #include "support/BemCompleto.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
 
 #include <QAction>
@@ -30,27 +30,21 @@ QString abas(const QTabWidget& t) {
 
 int linhas(TnTelaCadastro* t) { return t ? t->grade()->modelo()->rowCount() : -1; }
 
-class BemTelaGui : public DbTest {
+class BemTelaGui : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
+        EmpresaSessaoTest::SetUp();
     }
     void TearDown() override {
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     void usarGrupos() {
         ligarControleGrupo();
         criarGrupo(1, QStringLiteral("Máquinas"), {QStringLiteral("Número de série|DICTEXTO")});
         ControleRuk().Limpar();
     }
-    DialogosRoteirizados dialogos;
     QTemporaryDir m_fotos;
 };
 

@@ -11,7 +11,7 @@
 #include "gui/grid/TelaFormResultado.h"
 #include "gui/grid/TelaResultado.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
 
 #include <QAction>
@@ -26,14 +26,10 @@ namespace {
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-class TelasConsultaBem : public DbTest {
+class TelasConsultaBem : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+        EmpresaSessaoTest::SetUp();
         bem = InsertRukBem()
                   .SetCodigoEmpresa(1)
                   .SetNumeroBem(1)
@@ -48,7 +44,7 @@ protected:
         TnFrmResultado::SetExibidor({});
         TnRukServicos::SetRegerarEncargos({});
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
     void encargo(int tipo, const QDate& mes, double valor) {
         db().ExecutarSQLDireto(
@@ -58,7 +54,6 @@ protected:
              {QStringLiteral("b"), grande(bem)}, {QStringLiteral("i"), mes}, {QStringLiteral("f"), mes.addMonths(1).addDays(-1)},
              {QStringLiteral("v"), valor}, {QStringLiteral("t"), tipo}});
     }
-    DialogosRoteirizados dialogos;
     QTemporaryDir fotos;
     qint64 bem = 0;
 };

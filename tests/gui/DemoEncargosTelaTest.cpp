@@ -8,7 +8,7 @@
 #include "gui/grid/GradeDados.h"
 #include "gui/grid/TelaFormResultado.h"
 #include "process/Dialogos.h"
-#include "support/DbFixture.h"
+#include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
 #include "suite/Demo.h"
 
@@ -19,24 +19,18 @@
 
 namespace {
 
-class DemoEncargosTela : public DbTest {
+class DemoEncargosTela : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
-        DbTest::SetUp();
-        Sessao::atual().reiniciar();
-        Sessao::atual().setConexao(&db());
-        Sessao::atual().setDialogs(&dialogos);
+        EmpresaSessaoTest::SetUp();
         CarregarEmpresaDemo(db());
-        Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-        ControleRuk().Limpar();
     }
     void TearDown() override {
         TnFrmResultado::SetExibidor({});
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
-        DbTest::TearDown();
+        EmpresaSessaoTest::TearDown();
     }
-    DialogosRoteirizados dialogos;
     QTemporaryDir fotos;
 };
 

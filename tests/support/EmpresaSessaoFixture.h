@@ -3,6 +3,8 @@
 // test database with company 1 as "gCodigoEmpresa", and the company-configuration cache emptied
 // around each test.
 #include "base/ConfiguracaoRuk.h"
+#include "core/Exceptions.h"
+#include "data/ClientDataSet.h"
 #include "core/Sessao.h"
 #include "process/Dialogos.h"
 #include "support/DbFixture.h"
@@ -26,6 +28,17 @@ protected:
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
         DbTest::TearDown();
+    }
+    // What posting the row said: empty when it was stored, "<abort>" for a silent abort.
+    static QString mensagemDoPost(TnClientDataSet& ds) {
+        try {
+            ds.Post();
+        } catch (const EAbort&) {
+            return QStringLiteral("<abort>");
+        } catch (const nException& e) {
+            return e.message();
+        }
+        return {};
     }
     DialogosRoteirizados dialogos;  // no answer queued: any question fails the test
 };
