@@ -16,7 +16,10 @@
 #include <QAbstractItemModelTester>
 #include <QAction>
 #include <QApplication>
+#include <QCalendarWidget>
 #include <QCheckBox>
+#include <QToolButton>
+#include <QMenu>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -181,6 +184,27 @@ TEST_F(TelasTest, ComboShowsLabelsStoresValuesAndCheckDrivesTheDateState) {
     EXPECT_EQ(dm.nClientDataSet().FieldByName(QStringLiteral("USAGARANTIA")).AsString(), QStringLiteral("1"));
     EXPECT_TRUE(data->isEnabled());  // enabled by its expression, live
     foto(*tela, QStringLiteral("combo"));
+}
+
+TEST_F(TelasTest, ADateIsPickedFromItsCalendarOpenedOnTheDateTyped) {
+    exemplo::DMBem dm;
+    auto tela = abrirCadastro(dm);
+    ASSERT_TRUE(tela->incluir());
+    auto* botao = tela->findChild<QToolButton*>(QStringLiteral("calendario_DATAGARANTIA"));
+    ASSERT_NE(botao, nullptr);
+    EXPECT_FALSE(botao->isEnabled());  // follows its field
+    qobject_cast<QCheckBox*>(tela->controle(QStringLiteral("USAGARANTIA")))->click();
+    EXPECT_TRUE(botao->isEnabled());
+    auto* edit = qobject_cast<QLineEdit*>(tela->controle(QStringLiteral("DATAGARANTIA")));
+    ASSERT_NE(edit, nullptr);
+    edit->setText(QStringLiteral("15/03/2027"));
+    auto* calendario = botao->menu()->findChild<QCalendarWidget*>(QStringLiteral("calendario"));
+    ASSERT_NE(calendario, nullptr);
+    emit botao->menu()->aboutToShow();
+    EXPECT_EQ(calendario->selectedDate(), QDate(2027, 3, 15));
+    emit calendario->clicked(QDate(2027, 4, 30));
+    EXPECT_EQ(edit->text(), QStringLiteral("30/04/2027"));
+    EXPECT_EQ(dm.nClientDataSet().FieldByName(QStringLiteral("DATAGARANTIA")).AsDate(), QDate(2027, 4, 30));
 }
 
 TEST_F(TelasTest, QueryHidesInactiveRowsUntilAskedAndExportsWhatItShows) {

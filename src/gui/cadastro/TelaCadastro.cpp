@@ -10,6 +10,9 @@
 #include "registry/Registry.h"
 
 #include <QAction>
+#include <QCalendarWidget>
+#include <QMenu>
+#include <QWidgetAction>
 #include <algorithm>
 #include <QCheckBox>
 #include <QComboBox>
@@ -285,6 +288,40 @@ TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidge
         c->resultado->setObjectName(QStringLiteral("resultado_") + f.FieldName());
         h->addWidget(c->resultado, 1);
         connect(botao, &QToolButton::clicked, this, [this, c] { pesquisar(*c); });
+    } else if (f.DataType() == TnFieldType::Date && qobject_cast<QLineEdit*>(c->widget)) {
+        // A date can be typed or picked from a calendar that opens on the date already typed.
+        c->linha = new QWidget(pagina);
+        auto* h = new QHBoxLayout(c->linha);
+        h->setContentsMargins(0, 0, 0, 0);
+        c->widget->setParent(c->linha);
+        h->addWidget(c->widget);
+        auto* botao = new QToolButton(c->linha);
+        botao->setObjectName(QStringLiteral("calendario_") + f.FieldName());
+        botao->setText(QStringLiteral("▾"));
+        botao->setToolTip(QStringLiteral("Calendário"));
+        botao->setPopupMode(QToolButton::InstantPopup);
+        auto* menu = new QMenu(botao);
+        auto* calendario = new QCalendarWidget(menu);
+        calendario->setObjectName(QStringLiteral("calendario"));
+        calendario->setGridVisible(true);
+        auto* acao = new QWidgetAction(menu);
+        acao->setDefaultWidget(calendario);
+        menu->addAction(acao);
+        botao->setMenu(menu);
+        connect(menu, &QMenu::aboutToShow, this, [c, calendario] {
+            const QDate d = QDate::fromString(static_cast<QLineEdit*>(c->widget)->text().trimmed(), QStringLiteral("dd/MM/yyyy"));
+            calendario->setSelectedDate(d.isValid() ? d : QDate::currentDate());
+        });
+        connect(calendario, &QCalendarWidget::clicked, this, [this, c, menu](const QDate& d) {
+            menu->close();
+            if (m_atualizando || !garantirEdicao())
+                return;
+            static_cast<QLineEdit*>(c->widget)->setText(d.toString(QStringLiteral("dd/MM/yyyy")));
+            c->sujo = true;
+            gravarControle(*c);
+        });
+        h->addWidget(botao);
+        h->addStretch(1);
     } else {
         c->linha = c->widget;
     }
