@@ -10,6 +10,7 @@
 #include "process/Dialogos.h"
 #include "registry/Registry.h"
 #include "support/Fotos.h"
+#include "forms/FormModels.h"
 #include "support/BemExemplo.h"
 #include "support/DbFixture.h"
 
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QLabel>
 #include <QToolButton>
 #include <QMenu>
 #include <QComboBox>
@@ -205,6 +207,46 @@ TEST_F(TelasTest, ADateIsPickedFromItsCalendarOpenedOnTheDateTyped) {
     emit calendario->clicked(QDate(2027, 4, 30));
     EXPECT_EQ(edit->text(), QStringLiteral("30/04/2027"));
     EXPECT_EQ(dm.nClientDataSet().FieldByName(QStringLiteral("DATAGARANTIA")).AsDate(), QDate(2027, 4, 30));
+}
+
+// The example register with its value and kind drawn as a block of columns under the number.
+class DMBemEmColunas : public exemplo::DMBem {
+public:
+    void DepoisConfigurar(TnFrmVisual* form) override {
+        exemplo::DMBem::DepoisConfigurar(form);
+        if (!form)
+            return;
+        TnControleColuna& c = form->CriarControleColuna(QStringLiteral("NUMEROBEM"));
+        c.titulos = {QStringLiteral("Valor do Bem"), QStringLiteral("Tipo")};
+        c.campos = {QStringLiteral("VALOR"), QStringLiteral("TIPO")};
+        c.tituloLinha = QStringLiteral("Valores");
+        c.titulosSemNegrito = {1};
+    }
+};
+
+TEST_F(TelasTest, AColumnBlockPutsItsFieldsSideBySideUnderTheirTitlesBelowItsBase) {
+    DMBemEmColunas dm;
+    auto tela = abrirCadastro(dm);
+    QWidget* bloco = tela->findChild<QWidget*>(QStringLiteral("bloco_NUMEROBEM"));
+    ASSERT_NE(bloco, nullptr);
+    QWidget* valor = tela->controle(QStringLiteral("VALOR"));
+    QWidget* tipo = tela->controle(QStringLiteral("TIPO"));
+    ASSERT_TRUE(valor && tipo);
+    EXPECT_TRUE(bloco->isAncestorOf(valor));
+    EXPECT_TRUE(bloco->isAncestorOf(tipo));
+    EXPECT_EQ(valor->mapTo(bloco, QPoint()).y(), tipo->mapTo(bloco, QPoint()).y());  // one line
+    EXPECT_LT(valor->mapTo(bloco, QPoint()).x(), tipo->mapTo(bloco, QPoint()).x());
+    QStringList titulos;
+    for (QLabel* l : bloco->findChildren<QLabel*>(Qt::FindDirectChildrenOnly))
+        titulos << l->text() + (l->font().bold() ? QStringLiteral("*") : QString());
+    titulos.sort();
+    EXPECT_EQ(titulos, (QStringList{QStringLiteral("Tipo"), QStringLiteral("Valor do Bem*")}));
+    QWidget* numero = tela->controle(QStringLiteral("NUMEROBEM"));
+    EXPECT_LT(numero->mapTo(tela.get(), QPoint()).y(), bloco->mapTo(tela.get(), QPoint()).y());
+    ASSERT_TRUE(tela->incluir());
+    auto* edit = qobject_cast<QLineEdit*>(valor);
+    ASSERT_NE(edit, nullptr);
+    EXPECT_TRUE(edit->isEnabled());  // still the field's own control
 }
 
 TEST_F(TelasTest, QueryHidesInactiveRowsUntilAskedAndExportsWhatItShows) {

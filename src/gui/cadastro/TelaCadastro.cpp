@@ -18,6 +18,7 @@
 #include <QComboBox>
 #include <QFocusEvent>
 #include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -95,6 +96,7 @@ TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent, TnFrm
     m_paginasProprias = m_paginas->count();
     modulo.DepoisConfigurar(m_form);
     construirBarra();
+    construirBlocosColuna();
     construirRotulos();
     construirDetalhes();
     connect(m_form.data(), &TnFrmCadastro::paginasMudaram, this, &TnTelaCadastro::sincronizarPaginas);
@@ -370,6 +372,53 @@ void TnTelaCadastro::construirBarra() {
     }
 }
 
+// A block of columns: the fields it names leave their own rows and stand side by side under their
+// column titles, on one row below the base field's, headed by the block's title.
+void TnTelaCadastro::construirBlocosColuna() {
+    for (const auto& b : m_form->blocosColuna()) {
+        Controle* base = m_porCampo.value(b->controleBase.toUpper());
+        auto* formulario = base ? qobject_cast<QFormLayout*>(base->linha->parentWidget()->layout()) : nullptr;
+        if (!formulario)
+            continue;
+        QWidget* pagina = base->linha->parentWidget();
+        auto* bloco = new QWidget(pagina);
+        bloco->setObjectName(QStringLiteral("bloco_") + base->campo);
+        auto* grade = new QGridLayout(bloco);
+        grade->setContentsMargins(0, 0, 0, 0);
+        grade->setHorizontalSpacing(b->distanciaColunas);
+        int coluna = 0;
+        for (int i = 0; i < b->campos.size(); ++i) {
+            Controle* c = m_porCampo.value(b->campos.at(i).toUpper());
+            if (!c || c == base || c->linha->parentWidget() != pagina)
+                continue;
+            const QFormLayout::TakeRowResult r = formulario->takeRow(c->linha);
+            delete r.labelItem;
+            delete r.fieldItem;
+            c->rotulo->setParent(bloco);
+            c->linha->setParent(bloco);
+            if (i < b->titulos.size())
+                c->tituloColuna = b->titulos.at(i);
+            c->negritoColuna = b->titulosSemNegrito.contains(i) ? 0 : 1;
+            grade->addWidget(c->rotulo, 0, coluna);
+            grade->addWidget(c->linha, 1, coluna);
+            ++coluna;
+        }
+        if (coluna == 0) {
+            delete bloco;
+            continue;
+        }
+        grade->setColumnStretch(coluna, 1);
+        auto* titulo = new QLabel(b->tituloLinha, pagina);
+        QFont fonte = titulo->font();
+        fonte.setBold(b->linhaNegrito);
+        titulo->setFont(fonte);
+        int linha = -1;
+        QFormLayout::ItemRole papel;
+        formulario->getWidgetPosition(base->linha, &linha, &papel);
+        formulario->insertRow(linha + 1, titulo, bloco);
+    }
+}
+
 void TnTelaCadastro::construirRotulos() {
     auto* h = static_cast<QHBoxLayout*>(m_rotulos->layout());
     bool naLinha = false;
@@ -533,9 +582,10 @@ void TnTelaCadastro::atualizar() {
         const bool visivel = f->Visible() && (!estado || estado->visivel.value_or(true));
         const bool habilitado = ativo && !f->ReadOnly() && (!estado || (estado->habilitado.value_or(true) && !estado->somenteLeitura.value_or(false)));
         const bool requerido = f->Required() || (estado && estado->requerido.value_or(false));
-        c->rotulo->setText(requerido ? f->DisplayLabel() + QStringLiteral(" *") : f->DisplayLabel());
+        const QString rotulo = c->tituloColuna.isEmpty() ? f->DisplayLabel() : c->tituloColuna;
+        c->rotulo->setText(requerido ? rotulo + QStringLiteral(" *") : rotulo);
         QFont fonte = c->rotulo->font();
-        fonte.setBold(requerido);
+        fonte.setBold(c->negritoColuna < 0 ? requerido : c->negritoColuna == 1);
         c->rotulo->setFont(fonte);
         c->rotulo->setVisible(visivel);
         c->linha->setVisible(visivel);

@@ -62,10 +62,13 @@ private:
         QLabel* rotulo = nullptr;
         QLabel* resultado = nullptr; // a lookup's description
         bool sujo = false;           // typed and not yet stored
+        QString tituloColuna;        // the caption a column block gives the field, instead of its label
+        int negritoColuna = -1;      // and its weight there: -1 as the label's, 0 plain, 1 bold
     };
     void construirFormulario();
     void construirBarra();
     void construirRotulos();
+    void construirBlocosColuna();
     void construirDetalhes();
     void sincronizarPaginas();
     struct PaginaTela {
