@@ -248,4 +248,15 @@ TEST_F(Contabilizar, AFileDestinationGetsTheWholeGroupAndNoTemporaryFileStays) {
     EXPECT_EQ(periodos(), periodosEsperados);
 }
 
+TEST_F(Contabilizar, TheFileAndOriginItemsFollowTheDestination) {
+    TnRukDPContabilizarBem p;
+    EXPECT_EQ(p.Param(QStringLiteral("pTipoContabilizar")).AsString(), QStringLiteral("1"));  // the default
+    for (auto [destino, arquivo] : {std::pair{0, false}, std::pair{1, true}, std::pair{2, true}}) {
+        p.Param(QStringLiteral("pTipoContabilizar")).SetAsInteger(destino);
+        EXPECT_EQ(p.Param(QStringLiteral("pArquivo")).Habilitado(), arquivo) << destino;
+        EXPECT_EQ(p.Param(QStringLiteral("pArquivo")).Requerido(), arquivo) << destino;
+        EXPECT_EQ(p.Param(QStringLiteral("pOrigem")).Habilitado(), arquivo) << destino;
+    }
+}
+
 }  // namespace
