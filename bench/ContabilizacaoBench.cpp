@@ -30,6 +30,7 @@
 #include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
+#include <malloc.h>
 #include <map>
 #include <sqlite3.h>
 #include <sys/resource.h>
@@ -343,6 +344,7 @@ void BM_Memoria(benchmark::State& state) {
         const auto t0 = std::chrono::steady_clock::now();
         contabilizar();
         const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        malloc_trim(0);  // what the run freed goes back, so "depois" shows what it kept
         const long depois = kbStatus("VmRSS:"), picoDepois = kbStatus("VmHWM:"), rusageDepois = picoRusageKb();
         state.PauseTiming();
         const qint64 lctos = c.PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toLongLong();
