@@ -26,11 +26,14 @@ bool diferem(double a, double b) { return std::abs(RoundValor(a) - RoundValor(b)
 QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
 
 // "Bem 12/0 - Mesa de escritório", kept short so the finding fits its column.
-QString textoBem(const SQLDataSet& ds) {
-    QString d = ds.Value(QStringLiteral("DESCRISAO")).toString().simplified();
+QString textoBem(const QVariant& numero, const QVariant& adicao, const QVariant& descricao) {
+    QString d = descricao.toString().simplified();
     if (d.size() > 60)
         d = d.left(57) + QStringLiteral("...");
-    return QStringLiteral("Bem %1/%2 - %3").arg(ds.Value(QStringLiteral("NUMEROBEM")).toString(), ds.Value(QStringLiteral("ADICAO")).toString(), d);
+    return QStringLiteral("Bem %1/%2 - %3").arg(numero.toString(), adicao.toString(), d);
+}
+QString textoBem(const SQLDataSet& ds) {
+    return textoBem(ds.Value(QStringLiteral("NUMEROBEM")), ds.Value(QStringLiteral("ADICAO")), ds.Value(QStringLiteral("DESCRISAO")));
 }
 
 IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
@@ -113,7 +116,9 @@ public:
         const QString nome = QString::fromUtf8(m_d.nome);
         // Rows come grouped by asset: the asset is judged when its last row has been read.
         qint64 bem = 0;
-        QString texto;
+        // The asset's text is formatted only for a finding; most assets have none.
+        QVariant numero, adicao, descricao;
+        const auto texto = [&] { return textoBem(numero, adicao, descricao); };
         double valorBem = 0, alocado = 0;
         QList<IItemAuditoriaPtr> linhas;
         const auto fecharBem = [&] {
@@ -124,7 +129,7 @@ public:
             else if (diferem(alocado, valorBem))
                 out << itemBem(QStringLiteral("Alocação"),
                                QStringLiteral("%1: o valor alocado por %2 (%3) difere do valor do bem (%4).")
-                                   .arg(texto, nome, valor(alocado), valor(valorBem)),
+                                   .arg(texto(), nome, valor(alocado), valor(valorBem)),
                                bem);
             linhas.clear();
             alocado = 0;
@@ -134,7 +139,9 @@ public:
             if (atual != bem) {
                 fecharBem();
                 bem = atual;
-                texto = textoBem(*ds);
+                numero = ds->Value(QStringLiteral("NUMEROBEM"));
+                adicao = ds->Value(QStringLiteral("ADICAO"));
+                descricao = ds->Value(QStringLiteral("DESCRISAO"));
                 valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
             }
             const bool valido = ds->Value(QStringLiteral("VALIDO")).toInt() == 1;
@@ -147,9 +154,9 @@ public:
                                               ds->Value(QStringLiteral("CODIGOESTAB")).toString(), ds->Value(QStringLiteral("CONTACTB")).toString());
             const QVariant codigo = ds->Value(QStringLiteral("CODIGO"));
             linhas << itemBem(QStringLiteral("Alocação"),
-                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto, alocacao, nome)
+                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto(), alocacao, nome)
                                               : QStringLiteral("%1: %2 tem o %3 %4, que não existe ou não é analítico.")
-                                                    .arg(texto, alocacao, nome, codigo.toString()),
+                                                    .arg(texto(), alocacao, nome, codigo.toString()),
                               bem);
         }
         fecharBem();
