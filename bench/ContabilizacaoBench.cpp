@@ -29,6 +29,7 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
+#include <ctime>
 #include <libpq-fe.h>
 #include <malloc.h>
 #include <map>
@@ -255,10 +256,21 @@ struct Base {
 enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3 };
 const char* kModos[] = {"Bare", "Contabilizar", "Recontabilizar", "GerarGravar"};
 
-// Best time per (database, per item, mode, assets), for the ratios printed at the end.
-std::map<std::tuple<bool, bool, int, int>, std::pair<double, qint64>>& tempos() {
-    static std::map<std::tuple<bool, bool, int, int>, std::pair<double, qint64>> t;
+// Best wall and process CPU time per (database, per item, mode, assets), for the ratios printed at
+// the end. On SQLite all the work is in this process, so the CPU ratio holds on a busy machine too.
+struct Tempo {
+    double real = 1e300, cpu = 1e300;
+    qint64 lancamentos = 0;
+};
+std::map<std::tuple<bool, bool, int, int>, Tempo>& tempos() {
+    static std::map<std::tuple<bool, bool, int, int>, Tempo> t;
     return t;
+}
+
+double cpuAgora() {
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 bool semPg(benchmark::State& state, bool pg) {
@@ -278,13 +290,15 @@ void BM_Contabilizacao(benchmark::State& state) {
     Connection& c = base.banco.conn();
     contabilizar();
     const Linhas linhas = lerLinhas(c);
-    double melhor = 1e300;
+    Tempo melhor;
+    melhor.lancamentos = qint64(linhas.lctos.size());
     for (auto _ : state) {
         state.PauseTiming();
         if (modo != Recontabilizar)
             esvaziar(c);
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
+        const double c0 = cpuAgora();
         switch (modo) {
         case Bare: {
             Transacao tx(c);
@@ -298,9 +312,10 @@ void BM_Contabilizacao(benchmark::State& state) {
         case GerarGravar: gerarGravar(c, porItem); break;
         default: contabilizar(); break;
         }
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        melhor.real = std::min(melhor.real, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        melhor.cpu = std::min(melhor.cpu, cpuAgora() - c0);
     }
-    tempos()[{pg, porItem, modo, n}] = {melhor, qint64(linhas.lctos.size())};
+    tempos()[{pg, porItem, modo, n}] = melhor;
     state.SetItemsProcessed(state.iterations() * linhas.total());
     state.counters["lancamentos"] = double(linhas.lctos.size());
     state.counters["linhas"] = double(linhas.total());
@@ -364,17 +379,20 @@ void BM_Memoria(benchmark::State& state) {
 void imprimirRazoes() {
     if (tempos().empty())
         return;
-    std::printf("\n%-11s %-6s %-15s %8s %12s %10s %10s %10s\n", "banco", "por", "modo", "bens", "lançamentos", "segundos", "x Bare",
-                "10k/1k");
+    std::printf("\n%-11s %-6s %-15s %7s %12s %9s %8s %8s %9s %8s %8s\n", "banco", "por", "modo", "bens", "lançamentos", "real s",
+                "x Bare", "10k/1k", "CPU s", "x Bare", "10k/1k");
+    const auto razao = [](double a, double b) { return QByteArray::number(a / b, 'f', 2); };
     for (const auto& [chave, t] : tempos()) {
         const auto& [pg, porItem, modo, n] = chave;
         const auto bare = tempos().find({pg, porItem, Bare, n});
         const auto mil = tempos().find({pg, porItem, modo, 1000});
-        std::printf("%-11s %-6s %-15s %8d %12lld %10.3f %10s %10s\n", pg ? "PostgreSQL" : "SQLite", porItem ? "item" : "conta", kModos[modo], n,
-                    static_cast<long long>(t.second), t.first,
-                    bare != tempos().end() && modo != Bare ? QByteArray::number(t.first / bare->second.first, 'f', 2).constData() : "-",
-                    n == 10000 && mil != tempos().end() ? QByteArray::number(t.first / mil->second.first, 'f', 2).constData() : "-");
+        const bool comBare = bare != tempos().end() && modo != Bare, comMil = n == 10000 && mil != tempos().end();
+        std::printf("%-11s %-6s %-15s %7d %12lld %9.3f %8s %8s %9.3f %8s %8s\n", pg ? "PostgreSQL" : "SQLite", porItem ? "item" : "conta",
+                    kModos[modo], n, static_cast<long long>(t.lancamentos), t.real,
+                    comBare ? razao(t.real, bare->second.real).constData() : "-", comMil ? razao(t.real, mil->second.real).constData() : "-",
+                    t.cpu, comBare ? razao(t.cpu, bare->second.cpu).constData() : "-", comMil ? razao(t.cpu, mil->second.cpu).constData() : "-");
     }
+    std::printf("(CPU: só este processo; no PostgreSQL o trabalho do servidor aparece só no tempo real)\n");
 }
 
 }  // namespace
