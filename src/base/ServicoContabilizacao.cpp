@@ -89,17 +89,23 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
     Connection& c = conn();
     Transacao t(c);
     SqlParams p{{s("pEmpresa"), empresa}, {s("pEstab"), estab}, {s("pInicial"), inicial}, {s("pFinal"), final_}};
-    // Set-based: the entries are found by the same condition in each statement, so no key list
-    // travels to the client and back.
-    const QString entradas = QStringLiteral("FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
-                                            "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
-                             + filtroOrigem(p);
-    const QString dasEntradas = QStringLiteral(" WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB ") + entradas
-                                + QStringLiteral(")");
-    if (c.tableExists(s("RUKTABELACTBLCTOCTB")))
-        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB") + dasEntradas, p);
-    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER") + dasEntradas, p);
-    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE ") + entradas, p);
+    const QString origem = filtroOrigem(p);
+    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
+                                           "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                                + origem,
+                            p);
+    QList<qint64> chaves;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        chaves << ds->Value(0).toLongLong();
+    const SqlParams pe{{s("pEmpresa"), empresa}};
+    const QString daEmpresa = QStringLiteral("CODIGOEMPRESA = :pEmpresa");
+    int removidos = 0;
+    if (!chaves.isEmpty()) {
+        if (c.tableExists(s("RUKTABELACTBLCTOCTB")))
+            ExcluirPorChaves(c, s("RUKTABELACTBLCTOCTB"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+        ExcluirPorChaves(c, s("LCTOGER"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+        removidos = ExcluirPorChaves(c, s("LCTOCTB"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+    }
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
     if (c.tableExists(s("RUKTABELACTBLCTOCTB")))
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
