@@ -26,11 +26,14 @@ bool diferem(double a, double b) { return std::abs(RoundValor(a) - RoundValor(b)
 QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
 
 // "Bem 12/0 - Mesa de escritório", kept short so the finding fits its column.
-QString textoBem(const SQLDataSet& ds) {
-    QString d = ds.Value(QStringLiteral("DESCRISAO")).toString().simplified();
+QString textoBem(const QVariant& numero, const QVariant& adicao, const QVariant& descricao) {
+    QString d = descricao.toString().simplified();
     if (d.size() > 60)
         d = d.left(57) + QStringLiteral("...");
-    return QStringLiteral("Bem %1/%2 - %3").arg(ds.Value(QStringLiteral("NUMEROBEM")).toString(), ds.Value(QStringLiteral("ADICAO")).toString(), d);
+    return QStringLiteral("Bem %1/%2 - %3").arg(numero.toString(), adicao.toString(), d);
+}
+QString textoBem(const SQLDataSet& ds) {
+    return textoBem(ds.Value(QStringLiteral("NUMEROBEM")), ds.Value(QStringLiteral("ADICAO")), ds.Value(QStringLiteral("DESCRISAO")));
 }
 
 IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
@@ -113,7 +116,9 @@ public:
         const QString nome = QString::fromUtf8(m_d.nome);
         // Rows come grouped by asset: the asset is judged when its last row has been read.
         qint64 bem = 0;
-        QString texto;
+        // The asset's text is formatted only for a finding; most assets have none.
+        QVariant numero, adicao, descricao;
+        const auto texto = [&] { return textoBem(numero, adicao, descricao); };
         double valorBem = 0, alocado = 0;
         QList<IItemAuditoriaPtr> linhas;
         const auto fecharBem = [&] {
@@ -124,7 +129,7 @@ public:
             else if (diferem(alocado, valorBem))
                 out << itemBem(QStringLiteral("Alocação"),
                                QStringLiteral("%1: o valor alocado por %2 (%3) difere do valor do bem (%4).")
-                                   .arg(texto, nome, valor(alocado), valor(valorBem)),
+                                   .arg(texto(), nome, valor(alocado), valor(valorBem)),
                                bem);
             linhas.clear();
             alocado = 0;
@@ -134,7 +139,9 @@ public:
             if (atual != bem) {
                 fecharBem();
                 bem = atual;
-                texto = textoBem(*ds);
+                numero = ds->Value(QStringLiteral("NUMEROBEM"));
+                adicao = ds->Value(QStringLiteral("ADICAO"));
+                descricao = ds->Value(QStringLiteral("DESCRISAO"));
                 valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
             }
             const bool valido = ds->Value(QStringLiteral("VALIDO")).toInt() == 1;
@@ -147,9 +154,9 @@ public:
                                               ds->Value(QStringLiteral("CODIGOESTAB")).toString(), ds->Value(QStringLiteral("CONTACTB")).toString());
             const QVariant codigo = ds->Value(QStringLiteral("CODIGO"));
             linhas << itemBem(QStringLiteral("Alocação"),
-                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto, alocacao, nome)
+                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto(), alocacao, nome)
                                               : QStringLiteral("%1: %2 tem o %3 %4, que não existe ou não é analítico.")
-                                                    .arg(texto, alocacao, nome, codigo.toString()),
+                                                    .arg(texto(), alocacao, nome, codigo.toString()),
                               bem);
         }
         fecharBem();
@@ -224,19 +231,20 @@ public:
             const Encargos enc = encargos.value(chave);
             const double acumulado = ds->Value(QStringLiteral("ENCARGOACUMULADO")).toDouble();
             const QDate inicio = ds->Value(QStringLiteral("DATAINICIAL")).toDate();
-            const QString texto = textoBem(*ds);
-            const QString visao = nomeVisao(chave.second);
+            // Only a finding needs the texts; most rows have none.
+            const auto texto = [&] { return textoBem(*ds); };
+            const auto visao = [&] { return nomeVisao(chave.second); };
             const auto novo = [&](int ordem, const QString& descricao) {
                 achados.push_back(achado(*ds, ordem, itemBem(QStringLiteral("Configuração"), descricao, chave.first)));
             };
             if (acumulado > 0.004 && enc.saldo > 0.004)
                 novo(1, QStringLiteral("%1: o saldo anterior %2 foi informado duas vezes, como encargo acumulado da configuração (%3) e como "
                                        "encargos de saldo anterior (%4).")
-                            .arg(texto, visao, valor(acumulado), valor(enc.saldo)));
+                            .arg(texto(), visao(), valor(acumulado), valor(enc.saldo)));
             if (acumulado > 0.004 && enc.primeiro.isValid() && inicio.isValid() && mes(enc.primeiro) < mes(inicio))
                 novo(2, QStringLiteral("%1: há encargos %2 gravados desde %3, antes do início da configuração em %4, que já traz o encargo "
                                        "acumulado (%5).")
-                            .arg(texto, visao, mesAno(enc.primeiro), mesAno(inicio), valor(acumulado)));
+                            .arg(texto(), visao(), mesAno(enc.primeiro), mesAno(inicio), valor(acumulado)));
             const double valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
             const QVariant societario = ds->Value(QStringLiteral("VALORSOCIETARIO"));
             const double base = chave.second == 1 ? valorBem
@@ -244,7 +252,7 @@ public:
                                                         - ds->Value(QStringLiteral("VALORRESIDUAL")).toDouble();
             if (RoundValor(acumulado + enc.saldo) - RoundValor(base) >= 0.005)
                 novo(3, QStringLiteral("%1: o saldo anterior %2 (%3) é maior que o valor depreciável (%4).")
-                            .arg(texto, visao, valor(acumulado + enc.saldo), valor(base)));
+                            .arg(texto(), visao(), valor(acumulado + enc.saldo), valor(base)));
         }
         // Opening balances of a view the asset has no configuration for are never counted.
         if (!encargos.isEmpty()) {
@@ -316,19 +324,17 @@ public:
                             ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
         }
         {
-            // The configuration in force of each view is the one without an end.
+            // The configuration in force of each view is the one without an end; only those without
+            // an analytic charge account come back.
             const auto ds = conn().ExecutarSQL(
-                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO, "
-                               "CASE WHEN P.CONTACTB IS NULL THEN 0 ELSE 1 END AS VALIDA "
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
                                "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
                                "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
-                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL AND P.CONTACTB IS NULL "
                                "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
                     .arg(kVisaoCfg, kBemEmEstoque),
                 params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
-                if (ds->Value(QStringLiteral("VALIDA")).toInt() == 1)
-                    continue;
                 const QVariant conta = ds->Value(QStringLiteral("CONTACTBENCARGO"));
                 const QString cfg = QStringLiteral("a configuração %1 iniciada em %2")
                                         .arg(nomeVisao(ds->Value(QStringLiteral("VISAO")).toInt()),

@@ -437,12 +437,15 @@ private:
 };
 
 // The books an asset's posting type takes part in, and the entry type each is posted as.
-QList<std::pair<QString, QString>> livrosDoBem(int tipo) {
+// Built once: the item loop asks for every item.
+const QList<std::pair<QString, QString>>& livrosDoBem(int tipo) {
+    static const QList<std::pair<QString, QString>> societario{{s("LS"), s("LS")}}, fiscal{{s("LF"), s("LF")}},
+        ambos{{s("LF"), s("LF")}, {s("LS"), s("LS")}}, normal{{s("LF"), s("LN")}};
     switch (tipo) {
-    case 2: return {{s("LS"), s("LS")}};
-    case 3: return {{s("LF"), s("LF")}};
-    case 4: return {{s("LF"), s("LF")}, {s("LS"), s("LS")}};
-    default: return {{s("LF"), s("LN")}};
+    case 2: return societario;
+    case 3: return fiscal;
+    case 4: return ambos;
+    default: return normal;
     }
 }
 
@@ -518,6 +521,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
     const QString dataTexto = data.toString(QStringLiteral("dd/MM/yyyy"));
     auto historico = [&](const Regra& r, qint64 bem, const Bem* b, const QString& sumaria) {
         QString h = r.complemento;
+        if (!h.contains(u'['))
+            return h;  // no placeholder to fill
         h.replace(s("[COMPET]"), compet);
         h.replace(s("[DATA]"), dataTexto);
         h.replace(s("[DESCRCONTACTB]"), m_descrContas.value(r.conta));
@@ -560,7 +565,7 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             continue;
         const auto bemIt = g.bens.constFind(k.bem);
         const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
-        const auto livros = livrosDoBem(b ? b->tipoLancamento : 1);
+        const auto& livros = livrosDoBem(b ? b->tipoLancamento : 1);
         const auto resolver = [&item](const QString& nome) -> std::optional<double> {
             const auto v = item.vars.constFind(nome);
             return v == item.vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));

@@ -344,7 +344,7 @@ void Connection::bindAll(QSqlQuery& q, const ParsedSql& parsed, const SqlParams&
     for (int i = 0; i < parsed.markerNames.size(); ++i) {
         const QString& name = parsed.markerNames.at(i);
         bool found = false;
-        const QVariant v = params.valueFor(name, int(parsed.distinctNames.indexOf(name)), &found);
+        const QVariant v = params.valueFor(name, parsed.markerDistinct.at(i), &found);
         if (!found)
             throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(name));
         q.bindValue(i, toBindValue(v));

@@ -2,6 +2,8 @@
 
 #include "core/Exceptions.h"
 
+#include <QHash>
+
 static QString normaliseName(QString name) {
     if (name.startsWith(u':'))
         name.remove(0, 1);
@@ -47,6 +49,8 @@ static bool isIdentChar(QChar c) { return c.isLetterOrNumber() || c == u'_'; }
 
 ParsedSql parseNamedPlaceholders(const QString& sql) {
     ParsedSql out;
+    // Key-list statements carry a thousand names: a scan of the names seen would be quadratic.
+    QHash<QString, int> vistos;
     out.text.reserve(sql.size());
     const qsizetype n = sql.size();
     for (qsizetype i = 0; i < n; ++i) {
@@ -82,8 +86,14 @@ ParsedSql parseNamedPlaceholders(const QString& sql) {
             while (j < n && isIdentChar(sql.at(j))) ++j;
             const QString name = sql.mid(i + 1, j - i - 1).toUpper();
             out.markerNames.append(name);
-            if (!out.distinctNames.contains(name))
+            const auto visto = vistos.constFind(name);
+            if (visto != vistos.constEnd()) {
+                out.markerDistinct.append(*visto);
+            } else {
+                out.markerDistinct.append(int(out.distinctNames.size()));
+                vistos.insert(name, int(out.distinctNames.size()));
                 out.distinctNames.append(name);
+            }
             out.text += u'?';
             i = j - 1;
         } else if (c == u'?') {
