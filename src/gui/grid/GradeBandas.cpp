@@ -188,6 +188,7 @@ void TnGradeBandas::adicionarDetalhes(QStandardItem* pai, TnClientDataSet& ds, i
             titulo.first()->appendRow(linha);
         }
         pai->appendRow(titulo);
+        m_titulos << titulo.first();
     }
 }
 
@@ -253,6 +254,9 @@ void TnGradeBandas::reconstruir() {
         for (int r : registros)
             adicionar(m_modelo->invisibleRootItem(), r);
     }
+    // A level's title row only heads its rows: it is open whenever its row is.
+    expandir << m_titulos;
+    m_titulos.clear();
     for (QStandardItem* i : std::as_const(expandir))
         m_arvore->expand(i->index());
 
@@ -332,11 +336,16 @@ QList<QStringList> TnGradeBandas::linhasExibidas() const {
     std::function<void(const QModelIndex&)> percorrer = [&](const QModelIndex& pai) {
         for (int r = 0; r < m_modelo->rowCount(pai); ++r) {
             QStringList linha;
-            for (int v = 0; v < h->count(); ++v)
-                if (!h->isSectionHidden(h->logicalIndex(v)))
-                    linha << m_modelo->index(r, h->logicalIndex(v), pai).data().toString();
-            while (!linha.isEmpty() && linha.last().isEmpty() && linha.size() > cab.size())
-                linha.removeLast();
+            const int tipo = m_modelo->index(r, 0, pai).data(TipoLinha).toInt();
+            if (tipo == TituloDetalhe || tipo == Detalhe) {
+                // A detail level's cells are its own fields, in their order.
+                for (int c = 0; c < m_modelo->columnCount(pai); ++c)
+                    linha << m_modelo->index(r, c, pai).data().toString();
+            } else {
+                for (int v = 0; v < h->count(); ++v)
+                    if (!h->isSectionHidden(h->logicalIndex(v)))
+                        linha << m_modelo->index(r, h->logicalIndex(v), pai).data().toString();
+            }
             linhas << linha;
             const QModelIndex i = m_modelo->index(r, 0, pai);
             if (m_arvore->isExpanded(i))

@@ -63,6 +63,7 @@ private:
     QWidget* m_rodape;
     QStringList m_colunas;
     QHash<int, QStringList> m_textos;  // record → texts of m_colunas
+    QList<QStandardItem*> m_titulos;   // title rows of detail levels, while building
     bool m_construindo = false;
     QList<QMetaObject::Connection> m_conexoes;
 };
