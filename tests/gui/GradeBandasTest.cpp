@@ -4,12 +4,14 @@
 #include "data/ClientDataSet.h"
 #include "forms/GerentecxGrid.h"
 #include "gui/grid/GradeBandas.h"
+#include "gui/grid/TelaFormResultado.h"
 
 #include <QApplication>
 #include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
 #include <QStandardItemModel>
+#include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -326,6 +328,13 @@ TEST_F(GradeBandasTest, FormularioTemUmaAbaBandadaPorDataSet) {
     ASSERT_NE(tela.grade(QStringLiteral("Documentos")), nullptr);
     EXPECT_EQ(tela.grade(QStringLiteral("Documentos"))->modelo()->rowCount(), 3);
     EXPECT_EQ(&tela.grade(QStringLiteral("Bens"))->gerente(), &gb);
+    // The result form's window draws them after the form's own tabs.
+    form.CriarAba(QStringLiteral("tsResumo"), QStringLiteral("Resumo"));
+    TnTelaFormResultado janela(form);
+    ASSERT_EQ(janela.abas()->count(), 3);
+    EXPECT_EQ(janela.abas()->tabText(1), QStringLiteral("Bens"));
+    ASSERT_NE(janela.gradeBandas(QStringLiteral("documentos")), nullptr);
+    EXPECT_EQ(&janela.gradeBandas(QStringLiteral("Documentos"))->gerente(), &gd);
 }
 
 }  // namespace
