@@ -10,6 +10,7 @@
 #include <QBuffer>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QStandardItemModel>
 #include <QTabWidget>
 #include <QTemporaryDir>
@@ -149,6 +150,27 @@ TEST_F(GradeBandasTest, RodapeSomaOsCamposEAcompanhaOsDados) {
     linha(bens, {4, "VEI", "Moto", 10.25, 1});
     EXPECT_EQ(w->textoRodape(QStringLiteral("VALOR")), QStringLiteral("3.510,75"));
     EXPECT_EQ(w->modelo()->rowCount(), 4);
+}
+
+TEST_F(GradeBandasTest, FiltroDeixaAsLinhasQueContemOTextoESuasSomas) {
+    auto g = gerente();
+    g->opcoes.totais = true;
+    g->opcoes.agrupar = true;
+    g->AdicionarSoma(QStringLiteral("VALOR"));
+    auto w = grade(*g);
+    EXPECT_FALSE(w->filtro()->isVisible());
+    g->opcoes.filtro = true;
+    w->reconstruir();
+    EXPECT_TRUE(w->filtro()->isVisible());
+    w->filtro()->setText(QStringLiteral("maq"));
+    EXPECT_EQ(textos(*w->modelo()), QStringList({"1", "3"}));
+    EXPECT_EQ(w->textoRodape(QStringLiteral("VALOR")), QStringLiteral("1.500,50"));
+    g->SetAgrupamento(QStringLiteral("GRUPO"));
+    EXPECT_EQ(textos(*w->modelo()), QStringList({"Grupo: MAQ (2)"}));
+    w->filtro()->clear();
+    EXPECT_EQ(textos(*w->modelo()), QStringList({"Grupo: MAQ (2)", "Grupo: VEI (1)"}));
+    EXPECT_EQ(w->textoRodape(QStringLiteral("VALOR")), QStringLiteral("3.500,50"));
+    EXPECT_EQ(bens.RecordCount(), 3);  // the data set keeps every row
 }
 
 TEST_F(GradeBandasTest, AgrupamentoDaLinhasDeGrupoComSuasSomas) {

@@ -156,6 +156,33 @@ void TnGerentecxGrid::SetLargura(const QString& campo, int largura) { m_larguras
 
 int TnGerentecxGrid::Largura(const QString& campo) const { return m_larguras.value(campo.toUpper(), 0); }
 
+// ---- filter
+
+void TnGerentecxGrid::SetFiltroTexto(const QString& texto) {
+    if (texto == m_filtroTexto)
+        return;
+    m_filtroTexto = texto;
+    emit expansaoMudou();  // rows change, the layout does not
+}
+
+QList<int> TnGerentecxGrid::Registros() const {
+    QList<int> r;
+    if (!m_ds || !m_ds->Active())
+        return r;
+    auto c = clonar(*m_ds);
+    QList<TnField*> campos;
+    for (const QString& n : colunas())
+        campos << &c->FieldByName(n);
+    for (c->First(); !c->Eof(); c->Next()) {
+        const bool passa = m_filtroTexto.isEmpty() || std::any_of(campos.begin(), campos.end(), [&](TnField* f) {
+                               return f->DisplayText().contains(m_filtroTexto, Qt::CaseInsensitive);
+                           });
+        if (passa)
+            r << c->RecNo();
+    }
+    return r;
+}
+
 // ---- sums
 
 void TnGerentecxGrid::AdicionarSoma(const QString& campo) {
@@ -166,7 +193,16 @@ void TnGerentecxGrid::AdicionarSoma(const QString& campo) {
 double TnGerentecxGrid::Soma(const QString& campo) const {
     if (!m_ds || !m_ds->Active() || !m_ds->FindField(campo))
         return 0;
-    return m_ds->SomarCampo(campo);
+    if (m_filtroTexto.isEmpty())
+        return m_ds->SomarCampo(campo);
+    auto c = clonar(*m_ds);
+    TnField& f = c->FieldByName(campo);
+    double soma = 0;
+    for (int r : Registros()) {
+        c->SetRecNo(r);
+        soma += f.AsFloat();
+    }
+    return soma;
 }
 
 QString TnGerentecxGrid::TextoSoma(double v) {
@@ -188,7 +224,8 @@ QList<TnGrupoGrid> TnGerentecxGrid::Grupos() const {
         return grupos;
     auto c = clonar(*m_ds);
     TnField& campo = c->FieldByName(m_agrupamento);
-    for (c->First(); !c->Eof(); c->Next()) {
+    for (int registro : Registros()) {
+        c->SetRecNo(registro);
         const QVariant v = campo.AsVariant();
         auto it = std::find_if(grupos.begin(), grupos.end(), [&](const TnGrupoGrid& g) { return mesmoValor(g.valor, v); });
         if (it == grupos.end()) {

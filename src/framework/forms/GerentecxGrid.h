@@ -83,10 +83,16 @@ public:
     void SetLargura(const QString& campo, int largura);
     int Largura(const QString& campo) const;  // 0 when the widget decides
 
+    // ---- filter row: rows some shown cell of which holds the text (no case); empty shows all
+    void SetFiltroTexto(const QString& texto);
+    const QString& filtroTexto() const { return m_filtroTexto; }
+    // The 1-based record numbers of the data set's rows that pass the filter, in its order.
+    QList<int> Registros() const;
+
     // ---- footer totals
     void AdicionarSoma(const QString& campo);
     const QStringList& camposSoma() const { return m_somas; }
-    double Soma(const QString& campo) const;  // over the rows the data set shows
+    double Soma(const QString& campo) const;  // over the rows the data set shows and the filter keeps
     static QString TextoSoma(double v);       // "1.234,56"
 
     // ---- grouping
@@ -143,6 +149,7 @@ private:
     QHash<QString, int> m_larguras;
     QStringList m_somas;
     QString m_agrupamento;
+    QString m_filtroTexto;
     std::vector<std::unique_ptr<TnNivelDetalhe>> m_niveis;
     QString m_campoChave;
     QList<QVariant> m_expandidos;

@@ -7,6 +7,7 @@
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPainter>
 #include <QScrollBar>
@@ -60,11 +61,15 @@ QStringList camposVisiveis(const TnClientDataSet& ds) {
 
 TnGradeBandas::TnGradeBandas(TnGerentecxGrid& gerente, QWidget* parent)
     : QWidget(parent), m_gerente(gerente), m_arvore(new QTreeView(this)), m_modelo(new QStandardItemModel(this)),
-      m_faixaBandas(new Faixa(this)), m_rodape(new Faixa(this)) {
+      m_filtro(new QLineEdit(this)), m_faixaBandas(new Faixa(this)), m_rodape(new Faixa(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
+    layout->addWidget(m_filtro);
     layout->addWidget(m_faixaBandas);
+    m_filtro->setPlaceholderText(QStringLiteral("Filtrar"));
+    m_filtro->setClearButtonEnabled(true);
+    connect(m_filtro, &QLineEdit::textChanged, this, [this](const QString& t) { m_gerente.SetFiltroTexto(t); });
     layout->addWidget(m_arvore, 1);
     layout->addWidget(m_rodape);
     m_arvore->setModel(m_modelo);
@@ -221,8 +226,8 @@ void TnGradeBandas::reconstruir() {
             for (const QString& c : m_colunas)
                 textos << TextoDoCampo(cursor->FieldByName(c));
             m_textos.insert(cursor->RecNo(), textos);
-            registros << cursor->RecNo();
         }
+        registros = m_gerente.Registros();
     }
     QList<QStandardItem*> expandir;
     auto adicionar = [&](QStandardItem* pai, int registro) {
@@ -268,6 +273,7 @@ void TnGradeBandas::reconstruir() {
         if (w > 0)
             h->resizeSection(c, w);
     }
+    m_filtro->setVisible(m_gerente.opcoes.filtro);
     m_faixaBandas->setVisible(!m_gerente.bandas().empty());
     m_rodape->setVisible(m_gerente.opcoes.totais && !m_gerente.camposSoma().isEmpty());
     m_faixaBandas->update();

@@ -9,6 +9,7 @@
 #include <QTreeView>
 #include <QWidget>
 
+class QLineEdit;
 class QStandardItemModel;
 class QStandardItem;
 
@@ -29,6 +30,7 @@ public:
     QStandardItemModel* modelo() const { return m_modelo; }
     QWidget* faixaBandas() const { return m_faixaBandas; }
     QWidget* rodape() const { return m_rodape; }
+    QLineEdit* filtro() const { return m_filtro; }  // shown when the options allow filtering
 
     // Rebuilds rows and columns from the data set and the manager.
     void reconstruir();
@@ -59,6 +61,7 @@ private:
     TnGerentecxGrid& m_gerente;
     QTreeView* m_arvore;
     QStandardItemModel* m_modelo;
+    QLineEdit* m_filtro;
     QWidget* m_faixaBandas;
     QWidget* m_rodape;
     QStringList m_colunas;
