@@ -131,7 +131,8 @@ void TnGerentecxGrid::MoverColuna(const QString& campo, int posicao) {
 }
 
 void TnGerentecxGrid::SetOrdemVisiveis(const QStringList& visiveis) {
-    normalizarOrdem();
+    if (visiveis.size() != colunas().size())
+        return;  // not a reordering of the shown columns
     QStringList resto = visiveis;
     for (QString& c : m_ordem)
         if (!ColunaOculta(c) && !resto.isEmpty())
