@@ -5,6 +5,7 @@
 #include "forms/GerentecxGrid.h"
 #include "gui/grid/GradeBandas.h"
 #include "gui/grid/TelaFormResultado.h"
+#include "support/Fotos.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -315,6 +316,20 @@ TEST_F(GradeBandasTest, CsvTrazOQueEstaNaTela) {
     QString erro;
     EXPECT_FALSE(w->exportarCsv(pasta.path() + QStringLiteral("/nada/bens.csv"), &erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));
+}
+
+TEST_F(GradeBandasTest, FotoComBandasDetalheERodape) {
+    auto g = gerente();
+    g->opcoes.totais = true;
+    g->AdicionarSoma(QStringLiteral("VALOR"));
+    g->AdicionarSoma(QStringLiteral("DEPRECIACAO"));
+    g->AdicionarDetalhe(QStringLiteral("ViewnDatasourceDoc"), &docs, {QStringLiteral("CODIGOBEM")}, {QStringLiteral("CODIGOBEM")});
+    bandas(*g);
+    g->SetCaptionBanda(QStringLiteral("bBem"), QStringLiteral("Identificação"));
+    g->SetCaptionBanda(QStringLiteral("bValores"), QStringLiteral("Valores"));
+    g->SetExpandido(1, true);
+    auto w = grade(*g);
+    SalvarFoto(*w, QDir(pasta.path()), QStringLiteral("grade_bandas"), {700, 300});
 }
 
 TEST_F(GradeBandasTest, DuploCliquePosicionaOsDadosNaLinha) {

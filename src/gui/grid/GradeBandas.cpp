@@ -150,8 +150,11 @@ TnGradeBandas::~TnGradeBandas() {
 QList<QStandardItem*> TnGradeBandas::linhaRegistro(int registro) {
     QList<QStandardItem*> linha;
     const QStringList textos = m_textos.value(registro);
-    for (int c = 0; c < m_colunas.size(); ++c)
+    for (int c = 0; c < m_colunas.size(); ++c) {
         linha << celula(textos.value(c));
+        if (m_numericas.contains(c))
+            linha.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    }
     while (linha.size() < m_modelo->columnCount())
         linha << celula(QString());
     linha.first()->setData(Registro, TipoLinha);
@@ -184,8 +187,12 @@ void TnGradeBandas::adicionarDetalhes(QStandardItem* pai, TnClientDataSet& ds, i
         for (int r : linhas) {
             cursor->SetRecNo(r);
             QList<QStandardItem*> linha;
-            for (const QString& c : campos)
-                linha << celula(TextoDoCampo(cursor->FieldByName(c)));
+            for (const QString& c : campos) {
+                const TnField& f = cursor->FieldByName(c);
+                linha << celula(TextoDoCampo(f));
+                if (f.IsNumeric())
+                    linha.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            }
             linha.first()->setData(Detalhe, TipoLinha);
             linha.first()->setData(r, RegistroLinha);
             linha.first()->setData(nivel->nome, NivelLinha);
@@ -214,8 +221,12 @@ void TnGradeBandas::reconstruir() {
     largura(QString());
     m_modelo->setColumnCount(colunas);
     QStringList titulos;
-    for (const QString& c : m_colunas)
+    m_numericas.clear();
+    for (const QString& c : m_colunas) {
         titulos << (ds && ds->FindField(c) ? ds->FieldByName(c).DisplayLabel() : c);
+        if (ds && ds->FindField(c) && ds->FieldByName(c).IsNumeric())
+            m_numericas.insert(int(titulos.size()) - 1);
+    }
     m_modelo->setHorizontalHeaderLabels(titulos);
 
     QList<int> registros;
@@ -244,6 +255,8 @@ void TnGradeBandas::reconstruir() {
                 const QString campo = m_colunas.value(c);
                 const bool somado = !campo.isEmpty() && m_gerente.camposSoma().contains(campo, Qt::CaseInsensitive);
                 linha << celula(somado ? TnGerentecxGrid::TextoSoma(g.somas.value(campo)) : QString());
+                if (somado)
+                    linha.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
                 QFont f = linha.last()->font();
                 f.setBold(true);
                 linha.last()->setFont(f);

@@ -5,6 +5,7 @@
 // saves the person's layout. The grid is read-only: it shows a snapshot rebuilt on every change.
 #include "forms/GerentecxGrid.h"
 
+#include <QSet>
 #include <QTabWidget>
 #include <QTreeView>
 #include <QWidget>
@@ -66,6 +67,7 @@ private:
     QWidget* m_rodape;
     QStringList m_colunas;
     QHash<int, QStringList> m_textos;  // record → texts of m_colunas
+    QSet<int> m_numericas;             // model columns of numeric fields, drawn to the right
     QList<QStandardItem*> m_titulos;   // title rows of detail levels, while building
     bool m_construindo = false;
     QList<QMetaObject::Connection> m_conexoes;
