@@ -414,7 +414,7 @@ void TnGradeBandas::larguraMudou(int coluna, int largura) {
 }
 
 void TnGradeBandas::expansao(const QModelIndex& indice, bool expandido) {
-    if (m_construindo || indice.data(TipoLinha).toInt() != Registro || indice.parent().data(TipoLinha).toInt() == Detalhe)
+    if (m_construindo || indice.data(TipoLinha).toInt() != Registro)
         return;
     m_construindo = true;
     m_gerente.SetExpandido(m_gerente.ChaveDoRegistro(indice.data(RegistroLinha).toInt()), expandido);
