@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <functional>
 #include <memory>
 
 namespace {
@@ -225,6 +226,12 @@ TEST_F(GradeBandasTest, NiveisDeDetalheMostramAsLinhasDoRegistro) {
     ASSERT_EQ(m.rowCount(m.index(1, 0)), 1);
     EXPECT_EQ(m.rowCount(m.index(0, 0, m.index(1, 0))), 0);
 
+    // A new document of asset 2 shows under it at once.
+    g->opcoes.expandirDetalhesVazios = false;
+    linha(docs, {2, "NF-20", 75});
+    ASSERT_EQ(m.rowCount(m.index(1, 0)), 1);
+    EXPECT_EQ(m.index(0, 1, m.index(0, 0, m.index(1, 0))).data().toString(), QStringLiteral("NF-20"));
+
     // Opening follows the key field; closing all closes every row.
     g->SetExpandido(1, true);
     g->SetExpandido(3, true);
@@ -239,6 +246,34 @@ TEST_F(GradeBandasTest, NiveisDeDetalheMostramAsLinhasDoRegistro) {
     // The data set's current row never moved.
     EXPECT_EQ(bens.RecNo(), 1);
 }
+
+struct CasoOpcao {
+    const char* nome;
+    std::function<void(TnOpcoesGrid&)> mudar;
+    std::function<bool(TnGradeBandas&)> desenhado;  // what the option turns on, read off the widget
+};
+
+class GradeBandasOpcaoTest : public GradeBandasTest, public ::testing::WithParamInterface<CasoOpcao> {};
+
+TEST_P(GradeBandasOpcaoTest, OpcaoChegaAoDesenho) {
+    auto g = gerente();
+    g->AdicionarSoma(QStringLiteral("VALOR"));
+    auto w = grade(*g);
+    const bool antes = GetParam().desenhado(*w);
+    GetParam().mudar(g->opcoes);
+    w->reconstruir();
+    EXPECT_NE(GetParam().desenhado(*w), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Casos, GradeBandasOpcaoTest,
+    ::testing::Values(
+        CasoOpcao{"zebra", [](TnOpcoesGrid& o) { o.zebra = false; }, [](TnGradeBandas& w) { return w.arvore()->alternatingRowColors(); }},
+        CasoOpcao{"moverColunas", [](TnOpcoesGrid& o) { o.moverColunas = false; },
+                  [](TnGradeBandas& w) { return w.arvore()->header()->sectionsMovable(); }},
+        CasoOpcao{"totais", [](TnOpcoesGrid& o) { o.totais = true; }, [](TnGradeBandas& w) { return w.rodape()->isVisible(); }},
+        CasoOpcao{"filtro", [](TnOpcoesGrid& o) { o.filtro = true; }, [](TnGradeBandas& w) { return w.filtro()->isVisible(); }}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoLayout {
     const char* nome;
