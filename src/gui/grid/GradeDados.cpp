@@ -17,17 +17,28 @@ QString celulaCsv(QString s) {
 }
 }  // namespace
 
+void ExportarLinhasCsv(const QList<QStringList>& linhas, QIODevice& destino) {
+    for (const QStringList& linha : linhas) {
+        QStringList celulas;
+        for (const QString& c : linha)
+            celulas << celulaCsv(c);
+        destino.write((celulas.join(u';') + u'\n').toUtf8());
+    }
+}
+
 void ExportarCsv(const QAbstractItemModel& modelo, QIODevice& destino) {
+    QList<QStringList> linhas;
     QStringList linha;
     for (int c = 0; c < modelo.columnCount(); ++c)
-        linha << celulaCsv(modelo.headerData(c, Qt::Horizontal).toString());
-    destino.write((linha.join(u';') + u'\n').toUtf8());
+        linha << modelo.headerData(c, Qt::Horizontal).toString();
+    linhas << linha;
     for (int r = 0; r < modelo.rowCount(); ++r) {
         linha.clear();
         for (int c = 0; c < modelo.columnCount(); ++c)
-            linha << celulaCsv(modelo.data(modelo.index(r, c)).toString());
-        destino.write((linha.join(u';') + u'\n').toUtf8());
+            linha << modelo.data(modelo.index(r, c)).toString();
+        linhas << linha;
     }
+    ExportarLinhasCsv(linhas, destino);
 }
 
 bool ExportarCsvArquivo(const QAbstractItemModel& modelo, const QString& arquivo, QString* erro) {
@@ -92,11 +103,15 @@ void TnGradeDados::contextMenuEvent(QContextMenuEvent* e) {
     QAction* exportar = menu.addAction(QStringLiteral("Exportar para CSV..."));
     if (menu.exec(e->globalPos()) != exportar)
         return;
-    const QString arquivo = QFileDialog::getSaveFileName(this, QStringLiteral("Exportar para CSV"), QString(),
+    perguntarExportacao(this, [this](const QString& arquivo, QString* erro) { return exportarCsv(arquivo, erro); });
+}
+
+void TnGradeDados::perguntarExportacao(QWidget* pai, const std::function<bool(const QString&, QString*)>& exportar) {
+    const QString arquivo = QFileDialog::getSaveFileName(pai, QStringLiteral("Exportar para CSV"), QString(),
                                                          QStringLiteral("Arquivos CSV (*.csv)"));
     if (arquivo.isEmpty())
         return;
     QString falha;
-    if (!exportarCsv(arquivo, &falha))
-        QMessageBox::warning(this, QStringLiteral("Exportar para CSV"), falha);
+    if (!exportar(arquivo, &falha))
+        QMessageBox::warning(pai, QStringLiteral("Exportar para CSV"), falha);
 }

@@ -5,6 +5,7 @@
 
 #include <QIODevice>
 #include <QTableView>
+#include <functional>
 
 class TnGradeDados : public QTableView {
     Q_OBJECT
@@ -13,6 +14,8 @@ public:
     TnModeloDataSet* modelo() const { return m_modelo; }
     // Writes the grid as the person sees it; false with `erro` set when the file cannot be written.
     bool exportarCsv(const QString& arquivo, QString* erro = nullptr) const;
+    // Asks for a file name and runs `exportar` on it, warning when it fails.
+    static void perguntarExportacao(QWidget* pai, const std::function<bool(const QString&, QString*)>& exportar);
 
 signals:
     // The person moved to another row and the data set refused to leave the current one.
@@ -31,4 +34,6 @@ private:
 // CSV of a model: UTF-8, ';' between cells, a header of the column titles, cells as displayed;
 // a cell holding ';', a quote or a line break goes in quotes with "" for quotes.
 void ExportarCsv(const QAbstractItemModel& modelo, QIODevice& destino);
+// The same for rows already turned into texts, the first one being the header.
+void ExportarLinhasCsv(const QList<QStringList>& linhas, QIODevice& destino);
 bool ExportarCsvArquivo(const QAbstractItemModel& modelo, const QString& arquivo, QString* erro = nullptr);

@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "forms/FrmResultado.h"
 #include "gui/Telas.h"
+#include "gui/grid/GradeBandas.h"
 #include "gui/grid/GradeDados.h"
 #include "gui/grid/TelaResultado.h"
 
@@ -62,6 +63,15 @@ TnTelaFormResultado::TnTelaFormResultado(TnFrmResultado& form, QWidget* parent) 
         }
         m_abas->addTab(pagina, aba->caption);
     }
+    if (auto* bandas = qobject_cast<TnFrmBandas*>(&form)) {
+        const QStringList captions = bandas->captionsBandas();
+        const QList<TnGerentecxGrid*> grades = bandas->gradesBandas();
+        for (int i = 0; i < grades.size(); ++i) {
+            auto* grade = new TnGradeBandas(*grades.at(i), m_abas);
+            m_abas->addTab(grade, captions.at(i));
+            m_gradesBandas.append({captions.at(i), grade});
+        }
+    }
     l->addWidget(m_abas, 1);
     resize(900, 560);
     connect(&form, &TnFrmResultado::mudou, this, &TnTelaFormResultado::atualizar);
@@ -71,6 +81,13 @@ TnTelaFormResultado::TnTelaFormResultado(TnFrmResultado& form, QWidget* parent) 
 TnGradeDados* TnTelaFormResultado::grade(const QString& nome) const {
     for (const auto& [n, g] : m_grades)
         if (n.compare(nome, Qt::CaseInsensitive) == 0)
+            return g;
+    return nullptr;
+}
+
+TnGradeBandas* TnTelaFormResultado::gradeBandas(const QString& caption) const {
+    for (const auto& [c, g] : m_gradesBandas)
+        if (c.compare(caption, Qt::CaseInsensitive) == 0)
             return g;
     return nullptr;
 }
