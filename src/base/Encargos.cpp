@@ -10,69 +10,52 @@
 #include <algorithm>
 #include <cmath>
 
-TConfiguracaoFiscal::TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, double percentualEncargo, const QDate& dataInicial,
-                                         const QDate& dataFinal, qint64 contaCtbEncargo, double encargoAcumulado) {
-    CodigoCfgBem = codigoCfgBem;
-    CodigoBem = codigoBem;
-    TipoDepreciacao = 1;
-    PercentualEncargo = percentualEncargo;
-    DataInicial = dataInicial;
-    DataFinal = dataFinal;
-    ContaCtbEncargo = contaCtbEncargo;
-    EncargoAcumulado = encargoAcumulado;
-}
-double TConfiguracaoFiscal::EncargoMes(int, double base, const QDate&) const { return base * PercentualEncargo / 100.0 / 12.0; }
-
-TConfiguracaoLinhaReta::TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
-                                               const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo,
-                                               double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
-    CodigoCfgBem = codigoCfgBem;
-    CodigoBem = codigoBem;
-    TipoDepreciacao = 2;
-    VidaUtil = vidaUtil;
-    DataInicial = dataInicial;
-    DataFinal = dataFinal;
-    ValorSocietario = valorSocietario;
-    ContaCtbEncargo = contaCtbEncargo;
-    ValorResidual = valorResidual;
-    EncargoAcumulado = encargoAcumulado;
-    TipoConfiguracao = tipoConfiguracao;
-}
-double TConfiguracaoLinhaReta::EncargoMes(int m, double base, const QDate&) const {
-    return VidaUtil > 0 && m >= 1 && m <= VidaUtil ? base / VidaUtil : 0;
-}
-
 namespace {
-template <class C>
-void saldos(C& c, int tipo, qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial, const QDate& dataFinal,
-            const QDate& dataAquisicao, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
-            double encargoAcumulado, int tipoConfiguracao) {
+// What every configuration object takes from its row.
+void definir(TConfiguracao& c, int tipo, qint64 codigoCfgBem, qint64 codigoBem, const QDate& dataInicial, const QDate& dataFinal,
+             double valorSocietario, qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
     c.CodigoCfgBem = codigoCfgBem;
     c.CodigoBem = codigoBem;
     c.TipoDepreciacao = tipo;
-    c.VidaUtil = vidaUtil;
     c.DataInicial = dataInicial;
     c.DataFinal = dataFinal;
-    c.DataAquisicao = dataAquisicao;
     c.ValorSocietario = valorSocietario;
     c.ContaCtbEncargo = contaCtbEncargo;
     c.ValorResidual = valorResidual;
     c.EncargoAcumulado = encargoAcumulado;
     c.TipoConfiguracao = tipoConfiguracao;
 }
+
+double somaDigitos(int n) { return double(n) * double(n + 1) / 2.0; }
 }  // namespace
+
+TConfiguracaoFiscal::TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, double percentualEncargo, const QDate& dataInicial,
+                                         const QDate& dataFinal, qint64 contaCtbEncargo, double encargoAcumulado) {
+    definir(*this, 1, codigoCfgBem, codigoBem, dataInicial, dataFinal, 0, contaCtbEncargo, 0, encargoAcumulado, 1);
+    PercentualEncargo = percentualEncargo;
+}
+double TConfiguracaoFiscal::EncargoMes(int, double base, const QDate&) const { return base * PercentualEncargo / 100.0 / 12.0; }
+
+TConfiguracaoLinhaReta::TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
+                                               const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo,
+                                               double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
+    definir(*this, 2, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
+            encargoAcumulado, tipoConfiguracao);
+    VidaUtil = vidaUtil;
+}
+double TConfiguracaoLinhaReta::EncargoMes(int m, double base, const QDate&) const {
+    return VidaUtil > 0 && m >= 1 && m <= VidaUtil ? base / VidaUtil : 0;
+}
 
 TConfiguracaoSaldoCrescente::TConfiguracaoSaldoCrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
                                                          const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
                                                          qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado,
                                                          int tipoConfiguracao) {
-    saldos(*this, 5, codigoCfgBem, codigoBem, vidaUtil, dataInicial, dataFinal, dataAquisicao, valorSocietario, contaCtbEncargo,
-           valorResidual, encargoAcumulado, tipoConfiguracao);
+    definir(*this, 5, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
+            encargoAcumulado, tipoConfiguracao);
+    VidaUtil = vidaUtil;
+    DataAquisicao = dataAquisicao;
 }
-namespace {
-double somaDigitos(int n) { return double(n) * double(n + 1) / 2.0; }
-}  // namespace
-
 double TConfiguracaoSaldoCrescente::EncargoMes(int m, double base, const QDate&) const {
     return VidaUtil > 0 && m >= 1 && m <= VidaUtil ? base * m / somaDigitos(VidaUtil) : 0;
 }
@@ -82,8 +65,10 @@ TConfiguracaoSaldoDecrescente::TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem
                                                              const QDate& dataAquisicao, double valorSocietario,
                                                              qint64 contaCtbEncargo, double valorResidual,
                                                              double encargoAcumulado, int tipoConfiguracao) {
-    saldos(*this, 3, codigoCfgBem, codigoBem, vidaUtil, dataInicial, dataFinal, dataAquisicao, valorSocietario, contaCtbEncargo,
-           valorResidual, encargoAcumulado, tipoConfiguracao);
+    definir(*this, 3, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
+            encargoAcumulado, tipoConfiguracao);
+    VidaUtil = vidaUtil;
+    DataAquisicao = dataAquisicao;
 }
 double TConfiguracaoSaldoDecrescente::EncargoMes(int m, double base, const QDate&) const {
     return VidaUtil > 0 && m >= 1 && m <= VidaUtil ? base * (VidaUtil - m + 1) / somaDigitos(VidaUtil) : 0;
@@ -94,19 +79,11 @@ TConfiguracaoUnidadeProduzida::TConfiguracaoUnidadeProduzida(qint64 codigoCfgBem
                                                              const QDate& dataFinal, double valorSocietario,
                                                              qint64 contaCtbEncargo, const QMap<QDate, double>& unidades,
                                                              double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
-    CodigoCfgBem = codigoCfgBem;
-    CodigoBem = codigoBem;
-    TipoDepreciacao = 4;
+    definir(*this, 4, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
+            encargoAcumulado, tipoConfiguracao);
     ProducaoTotalUnidades = producaoTotalUnidades;
     ProducaoMensalUnidades = producaoMensalUnidades;
-    DataInicial = dataInicial;
-    DataFinal = dataFinal;
-    ValorSocietario = valorSocietario;
-    ContaCtbEncargo = contaCtbEncargo;
     UnidadesProduzidas = unidades;
-    ValorResidual = valorResidual;
-    EncargoAcumulado = encargoAcumulado;
-    TipoConfiguracao = tipoConfiguracao;
 }
 double TConfiguracaoUnidadeProduzida::EncargoMes(int, double base, const QDate& mes) const {
     if (ProducaoTotalUnidades <= 0)

@@ -91,23 +91,7 @@ TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : 
         divisor->setStretchFactor(1, 4);
         connect(m_resultado, &TnTelaResultado::acionado, this, [this] { mostrarMensagens(); });
     }
-    for (const auto& b : m_form->toolButtons()) {
-        if (!b->visivel)
-            continue;
-        QAction* a = barra->addAction(b->caption);
-        a->setToolTip(b->hint);
-        a->setEnabled(b->habilitado);
-        if (!b->atalho.isEmpty())
-            a->setShortcut(QKeySequence(b->atalho));
-        TnToolButton* botao = b.get();
-        connect(a, &QAction::triggered, this, [this, botao] {
-            try {
-                botao->Click();
-            } catch (const nException& e) {
-                Telas::mostrarMensagem(e.message(), this);
-            }
-        });
-    }
+    Telas::adicionarBotoes(barra, *m_form, this);
 }
 
 bool TnTelaPowerParam::executar() {

@@ -5,7 +5,11 @@
 #include "core/Exceptions.h"
 #include "gui/FrmPowerParam.h"
 #include "process/DMPower.h"
+#include "forms/FormModels.h"
 #include "registry/Registry.h"
+
+#include <QAction>
+#include <QToolBar>
 
 #include <QHash>
 #include <QLabel>
@@ -73,6 +77,26 @@ void mostrarMensagem(const QString& texto, QWidget* parent) {
         Sessao::atual().dialogs().nShowMessage(texto);
     } catch (const nException&) {
         QMessageBox::warning(parent, QStringLiteral("Controle Patrimonial"), texto);
+    }
+}
+
+void adicionarBotoes(QToolBar* barra, const TnFrmVisual& form, QWidget* dono) {
+    for (const auto& b : form.toolButtons()) {
+        if (!b->visivel)
+            continue;
+        QAction* a = barra->addAction(b->caption);
+        a->setToolTip(b->hint);
+        a->setEnabled(b->habilitado);
+        if (!b->atalho.isEmpty())
+            a->setShortcut(QKeySequence(b->atalho));
+        TnToolButton* botao = b.get();
+        QObject::connect(a, &QAction::triggered, dono, [dono, botao] {
+            try {
+                botao->Click();
+            } catch (const nException& e) {
+                mostrarMensagem(e.message(), dono);
+            }
+        });
     }
 }
 

@@ -5,6 +5,10 @@
 #include "process/PowerParam.h"
 
 #include <QString>
+
+class QToolBar;
+class QWidget;
+class TnFrmVisual;
 #include <functional>
 
 class QWidget;
@@ -39,5 +43,7 @@ QString textoSemTela(const QString& classe);
 
 // A message to the person through the session's dialogs, or a plain box when none is bound.
 void mostrarMensagem(const QString& texto, QWidget* parent = nullptr);
+// The form model's visible tool buttons as actions of the bar; an error of a click is shown over `dono`.
+void adicionarBotoes(QToolBar* barra, const TnFrmVisual& form, QWidget* dono);
 
 }  // namespace Telas

@@ -21,23 +21,7 @@ TnTelaFormResultado::TnTelaFormResultado(TnFrmResultado& form, QWidget* parent) 
     l->setContentsMargins(4, 4, 4, 4);
     m_barra = new QToolBar(this);
     m_barra->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    for (const auto& b : form.toolButtons()) {
-        if (!b->visivel)
-            continue;
-        QAction* a = m_barra->addAction(b->caption);
-        a->setToolTip(b->hint);
-        a->setEnabled(b->habilitado);
-        if (!b->atalho.isEmpty())
-            a->setShortcut(QKeySequence(b->atalho));
-        TnToolButton* botao = b.get();
-        connect(a, &QAction::triggered, this, [this, botao] {
-            try {
-                botao->Click();
-            } catch (const nException& e) {
-                Telas::mostrarMensagem(e.message(), this);
-            }
-        });
-    }
+    Telas::adicionarBotoes(m_barra, form, this);
     m_barra->setVisible(!m_barra->actions().isEmpty());
     l->addWidget(m_barra);
     m_abas = new QTabWidget(this);
