@@ -275,32 +275,29 @@ TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidge
         c->rotulo->setToolTip(d->hint);
     }
     c->widget->installEventFilter(this);
-    if (ehPesquisa(f)) {
+    // The editor and a button beside it on one line, shown or hidden together.
+    const auto comBotao = [&](const QString& nome, const QString& texto, const QString& dica) {
         c->linha = new QWidget(pagina);
         auto* h = new QHBoxLayout(c->linha);
         h->setContentsMargins(0, 0, 0, 0);
         c->widget->setParent(c->linha);
         h->addWidget(c->widget);
         auto* botao = new QToolButton(c->linha);
-        botao->setObjectName(QStringLiteral("pesquisa_") + f.FieldName());
-        botao->setText(QStringLiteral("..."));
-        botao->setToolTip(QStringLiteral("Pesquisar"));
+        botao->setObjectName(nome + f.FieldName());
+        botao->setText(texto);
+        botao->setToolTip(dica);
         h->addWidget(botao);
+        return std::pair{h, botao};
+    };
+    if (ehPesquisa(f)) {
+        auto [h, botao] = comBotao(QStringLiteral("pesquisa_"), QStringLiteral("..."), QStringLiteral("Pesquisar"));
         c->resultado = new QLabel(c->linha);
         c->resultado->setObjectName(QStringLiteral("resultado_") + f.FieldName());
         h->addWidget(c->resultado, 1);
         connect(botao, &QToolButton::clicked, this, [this, c] { pesquisar(*c); });
     } else if (f.DataType() == TnFieldType::Date && qobject_cast<QLineEdit*>(c->widget)) {
         // A date can be typed or picked from a calendar that opens on the date already typed.
-        c->linha = new QWidget(pagina);
-        auto* h = new QHBoxLayout(c->linha);
-        h->setContentsMargins(0, 0, 0, 0);
-        c->widget->setParent(c->linha);
-        h->addWidget(c->widget);
-        auto* botao = new QToolButton(c->linha);
-        botao->setObjectName(QStringLiteral("calendario_") + f.FieldName());
-        botao->setText(QStringLiteral("▾"));
-        botao->setToolTip(QStringLiteral("Calendário"));
+        auto [h, botao] = comBotao(QStringLiteral("calendario_"), QStringLiteral("▾"), QStringLiteral("Calendário"));
         botao->setPopupMode(QToolButton::InstantPopup);
         auto* menu = new QMenu(botao);
         auto* calendario = new QCalendarWidget(menu);
@@ -322,7 +319,6 @@ TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidge
             c->sujo = true;
             gravarControle(*c);
         });
-        h->addWidget(botao);
         h->addStretch(1);
     } else {
         c->linha = c->widget;
