@@ -57,7 +57,9 @@ void declarar(Schema& s) {
         .chave({QStringLiteral("CODIGOENCCONTACONTABIL")})
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_BEM"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")})
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"),
-                {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATAINICIAL")});
+                {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATAINICIAL")})
+        // opening balances and movements are few among the stored months
+        .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_TIPO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("TIPOENCARGO")});
 
     s.gerador(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
     s.tabela(QStringLiteral("RUKCONTROLEOPERACAO"))

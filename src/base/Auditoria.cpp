@@ -202,16 +202,29 @@ public:
         };
         QHash<QPair<qint64, int>, Encargos> encargos;
         {
-            const auto ds = conn().ExecutarSQL(
-                QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, SUM(CASE WHEN E.TIPOENCARGO = 6 THEN E.VALOR ELSE 0 END) AS SALDO, "
-                               "MIN(CASE WHEN E.TIPOENCARGO = 1 THEN E.DATAINICIAL END) AS PRIMEIRO "
+            // The company's whole schedule is stored: read only the opening balances, and the first month
+            // charge only of assets whose configurations bring an accumulated charge (the one case it matters).
+            const auto saldos = conn().ExecutarSQL(
+                QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, SUM(E.VALOR) AS SALDO "
                                "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
-                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO IN (1, 6) GROUP BY E.CODIGOBEM, %1")
+                               "WHERE E.CODIGOEMPRESA = :pCodigoEmpresa AND B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 6 "
+                               "GROUP BY E.CODIGOBEM, %1")
                     .arg(kVisaoEnc, kBemNaoAglutinado),
                 params());
-            for (ds->First(); !ds->Eof(); ds->Next())
-                encargos.insert({ds->Value(QStringLiteral("CODIGOBEM")).toLongLong(), ds->Value(QStringLiteral("VISAO")).toInt()},
-                                {ds->Value(QStringLiteral("SALDO")).toDouble(), ds->Value(QStringLiteral("PRIMEIRO")).toDate()});
+            for (saldos->First(); !saldos->Eof(); saldos->Next())
+                encargos[{saldos->Value(QStringLiteral("CODIGOBEM")).toLongLong(), saldos->Value(QStringLiteral("VISAO")).toInt()}].saldo =
+                    saldos->Value(QStringLiteral("SALDO")).toDouble();
+            const auto primeiros = conn().ExecutarSQL(
+                QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, MIN(E.DATAINICIAL) AS PRIMEIRO "
+                               "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 1 AND E.CODIGOBEM IN "
+                               "(SELECT C.CODIGOBEM FROM RUKCFGBEM C WHERE C.CODIGOEMPRESA = :pCodigoEmpresa AND C.ENCARGOACUMULADO > 0.004) "
+                               "GROUP BY E.CODIGOBEM, %1")
+                    .arg(kVisaoEnc, kBemNaoAglutinado),
+                params());
+            for (primeiros->First(); !primeiros->Eof(); primeiros->Next())
+                encargos[{primeiros->Value(QStringLiteral("CODIGOBEM")).toLongLong(), primeiros->Value(QStringLiteral("VISAO")).toInt()}].primeiro =
+                    primeiros->Value(QStringLiteral("PRIMEIRO")).toDate();
         }
         std::vector<Achado> achados;
         QSet<QPair<qint64, int>> configuradas;
