@@ -9,6 +9,12 @@
 
 namespace {
 
+// 10^n from a table: rounding runs for every value written, and pow is the dearest part of it.
+double potencia10(int n) {
+    static constexpr double t[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    return n >= 0 && n < 16 ? t[n] : std::pow(10.0, n);
+}
+
 // The value read back from its 15 significant digits: strips the binary noise of a computed value
 // (1.005 * 100 = 100.49999999999999 becomes 100.5), which a double represents exactly at a half.
 double limpar(double x) {
@@ -18,13 +24,13 @@ double limpar(double x) {
 }
 
 double escalado(double valor, int decimais) {
-    return limpar(limpar(valor) * std::pow(10.0, decimais));
+    return limpar(limpar(valor) * potencia10(decimais));
 }
 
 // Fast path: away from the edge (`borda` is 0.5 for rounding, 0 for cutting) the digits' reading
 // cannot change the result, so the text conversion is only paid near the edge.
 bool longeDaBorda(double valor, int decimais, double borda, double& s) {
-    s = valor * std::pow(10.0, decimais);
+    s = valor * potencia10(decimais);
     if (!(std::fabs(s) < 1e9))
         return false;
     const double f = std::fabs(s - std::trunc(s));
@@ -41,7 +47,7 @@ double RoundValor(double valor, int decimais) {
     double s = 0;
     if (!longeDaBorda(valor, decimais, 0.5, s))
         s = escalado(valor, decimais);
-    return semZeroNegativo(std::round(s) / std::pow(10.0, decimais));
+    return semZeroNegativo(std::round(s) / potencia10(decimais));
 }
 
 double RoundHalfEven(double valor, int decimais) {
@@ -56,7 +62,7 @@ double RoundHalfEven(double valor, int decimais) {
         r = std::fmod(baixo, 2.0) == 0 ? baixo : baixo + 1;
     else
         r = std::round(s);
-    return semZeroNegativo(r / std::pow(10.0, decimais));
+    return semZeroNegativo(r / potencia10(decimais));
 }
 
 double TruncateValor(double valor, int decimais) {
@@ -65,7 +71,7 @@ double TruncateValor(double valor, int decimais) {
     double s = 0;
     if (!longeDaBorda(valor, decimais, 0, s))
         s = escalado(valor, decimais);
-    return semZeroNegativo(std::trunc(s) / std::pow(10.0, decimais));
+    return semZeroNegativo(std::trunc(s) / potencia10(decimais));
 }
 
 double Dividir(double a, double b) { return b == 0 ? 0.0 : a / b; }
