@@ -56,7 +56,10 @@ void declarar(Schema& s) {
         .col(QStringLiteral("VALORSOCIETARIO"), T::Double)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEMCONTACONTABIL")})
         .indice(QStringLiteral("UK_RUKBEMCONTACONTABIL_CODIGO"), {QStringLiteral("CODIGOBEMCONTACONTABIL")}, true)
-        .indice(QStringLiteral("IX_RUKBEMCONTACONTABIL_BEM"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")});
+        .indice(QStringLiteral("IX_RUKBEMCONTACONTABIL_BEM"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")})
+        // the posting run reads one establishment's allocations at a time, by asset
+        .indice(QStringLiteral("IX_RUKBEMCONTACONTABIL_ESTAB"),
+                {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")});
 
     s.tabela(QStringLiteral("RUKBEMDOCUMENTOFISCAL"))
         .col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
