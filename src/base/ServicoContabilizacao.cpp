@@ -20,7 +20,6 @@
 
 namespace {
 
-QString s(const char* t) { return QString::fromLatin1(t); }
 
 Connection& conn() { return Sessao::atual().nDMConexao(); }
 
@@ -88,7 +87,7 @@ TnRukServicoContabilizacao::~TnRukServicoContabilizacao() = default;
 int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
     Connection& c = conn();
     Transacao t(c);
-    SqlParams p{{s("pEmpresa"), empresa}, {s("pEstab"), estab}, {s("pInicial"), inicial}, {s("pFinal"), final_}};
+    SqlParams p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), inicial}, {QStringLiteral("pFinal"), final_}};
     const QString origem = filtroOrigem(p);
     auto ds = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
                                            "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
@@ -97,22 +96,22 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
     QList<qint64> chaves;
     for (ds->First(); !ds->Eof(); ds->Next())
         chaves << ds->Value(0).toLongLong();
-    const SqlParams pe{{s("pEmpresa"), empresa}};
+    const SqlParams pe{{QStringLiteral("pEmpresa"), empresa}};
     const QString daEmpresa = QStringLiteral("CODIGOEMPRESA = :pEmpresa");
     int removidos = 0;
     if (!chaves.isEmpty()) {
-        if (c.tableExists(s("RUKTABELACTBLCTOCTB")))
-            ExcluirPorChaves(c, s("RUKTABELACTBLCTOCTB"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
-        ExcluirPorChaves(c, s("LCTOGER"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
-        removidos = ExcluirPorChaves(c, s("LCTOCTB"), s("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+        if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
+            ExcluirPorChaves(c, QStringLiteral("RUKTABELACTBLCTOCTB"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+        ExcluirPorChaves(c, QStringLiteral("LCTOGER"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
+        removidos = ExcluirPorChaves(c, QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
     }
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
-    if (c.tableExists(s("RUKTABELACTBLCTOCTB")))
+    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
                                            "AND PERIODO BETWEEN :pInicial AND :pFinal AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
                                            "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA "
                                            "AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)"),
-                            {{s("pEmpresa"), empresa}, {s("pInicial"), InicioDoMes(inicial)}, {s("pFinal"), final_}});
+                            {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
     t.commit();
     return removidos;
 }
@@ -156,26 +155,26 @@ struct CfgJusta {
 QString sufixoVisao(int tipoDepreciacao, int tipoConfiguracao) {
     if (tipoDepreciacao == 1)
         return {};
-    return tipoConfiguracao == 2 ? s("JUS") : s("SOC");
+    return tipoConfiguracao == 2 ? QStringLiteral("JUS") : QStringLiteral("SOC");
 }
 
 QString nomeEncargo(int tipoEncargo) {
     switch (tipoEncargo) {
-    case 1: return s("VLRENC");
-    case 2: return s("VLRENCPERDA");
-    case 3: return s("VLRENCVENDA");
-    case 7: return s("VLRENCDEVOL");
-    case 4: return s("VLRSAITRANSFENC");
-    case 5: return s("VLRENTTRANSFENC");
+    case 1: return QStringLiteral("VLRENC");
+    case 2: return QStringLiteral("VLRENCPERDA");
+    case 3: return QStringLiteral("VLRENCVENDA");
+    case 7: return QStringLiteral("VLRENCDEVOL");
+    case 4: return QStringLiteral("VLRSAITRANSFENC");
+    case 5: return QStringLiteral("VLRENTTRANSFENC");
     default: return {};
     }
 }
 
 QString nomeBaixa(int tipoBaixa) {
     switch (tipoBaixa) {
-    case 2: return s("VLRPERDA");
-    case 3: return s("VLRVENDA");
-    case 7: return s("VLRDEVOL");
+    case 2: return QStringLiteral("VLRPERDA");
+    case 3: return QStringLiteral("VLRVENDA");
+    case 7: return QStringLiteral("VLRDEVOL");
     default: return {};
     }
 }
@@ -191,7 +190,7 @@ class Gerador {
 public:
     Gerador(Connection& c, int empresa, int estab, const QDate& mes)
         : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)),
-          m_p{{s("pEmpresa"), empresa}, {s("pEstab"), estab}, {s("pInicial"), m_ini}, {s("pFinal"), m_fim}} {}
+          m_p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), m_ini}, {QStringLiteral("pFinal"), m_fim}} {}
 
     void carregar(bool docAdic) {
         lerCfgJustas();
@@ -200,7 +199,7 @@ public:
         lerBaixas();
         lerTransferencias();
         lerCreditos();
-        if (m_c.tableExists(s("RUKAGLUTINACAO")))
+        if (m_c.tableExists(QStringLiteral("RUKAGLUTINACAO")))
             lerAglutinacoes();
         if (docAdic)
             lerDocumentosAdicionais();
@@ -232,7 +231,7 @@ private:
                 continue;
             auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT NUMEROBEM, ADICAO, DESCRISAO, TIPOLANCAMENTOCONTABIL, BEMAGLUTINADO, VALOR "
                                                      "FROM RUKBEM WHERE CODIGOBEM = :pBem"),
-                                      {{s("pBem"), k.bem}});
+                                      {{QStringLiteral("pBem"), k.bem}});
             ds->First();
             if (!ds->Eof())
                 bens.insert(k.bem, lerBem(*ds, 0));
@@ -287,22 +286,22 @@ private:
                 continue;
             // The allocations an asset starts with: its acquisition (or addition) in the month.
             if (bens.value(codigo).aglutinado) {
-                soma(k, s("VLRAGLUTINACAO"), valor);
+                soma(k, QStringLiteral("VLRAGLUTINACAO"), valor);
                 continue;
             }
             m_aquisicoes[codigo] += valor;
-            soma(k, s("VLRBEM"), valor);
-            soma(k, s("VLRCONTBEM"), valor);
-            soma(k, s("VLRSOCBEM"), valor * razaoSocietaria(ds->Value(7), valor));
-            soma(k, s("VLRJUSBEM"), valor * razaoJusta(codigo, m_fim));
+            soma(k, QStringLiteral("VLRBEM"), valor);
+            soma(k, QStringLiteral("VLRCONTBEM"), valor);
+            soma(k, QStringLiteral("VLRSOCBEM"), valor * razaoSocietaria(ds->Value(7), valor));
+            soma(k, QStringLiteral("VLRJUSBEM"), valor * razaoJusta(codigo, m_fim));
         }
     }
 
+    // Summed here rather than grouped by the database: the rows are nearly one per group already.
     void lerEncargos() {
         auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, CONTACTB, CODIGOCENTROCUSTO, TIPOENCARGO, TIPODEPRECIACAO, "
-                                                 "TIPOCONFIGURACAO, SUM(VALOR) FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :pEmpresa "
-                                                 "AND CODIGOESTAB = :pEstab AND DATAINICIAL BETWEEN :pInicial AND :pFinal "
-                                                 "GROUP BY CODIGOBEM, CONTACTB, CODIGOCENTROCUSTO, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO"),
+                                                 "TIPOCONFIGURACAO, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :pEmpresa "
+                                                 "AND CODIGOESTAB = :pEstab AND DATAINICIAL BETWEEN :pInicial AND :pFinal"),
                                   m_p);
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const QString nome = nomeEncargo(ds->Value(3).toInt());
@@ -328,8 +327,8 @@ private:
             const Chave k{bem, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
             const double v = ds->Value(5).toDouble();
             soma(k, nome, v);
-            soma(k, nome + s("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
-            soma(k, nome + s("JUS"), v * razaoJusta(bem, ds->Value(8).toDate()));
+            soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
+            soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, ds->Value(8).toDate()));
             Item& it = itens[k];
             if (it.sumaria.isEmpty())
                 it.sumaria = ds->Value(7).toString();
@@ -347,15 +346,15 @@ private:
             "JOIN RUKBEMCONTACONTABIL D ON D.CODIGOORIGEM = S.CODIGOBEMCONTACONTABIL "
             "WHERE D.CODIGOEMPRESA = :pEmpresa AND D.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
             "AND D.DATAINICIAL BETWEEN :pInicial AND :pFinal");
-        for (const auto& [sql, nome] : {std::pair{saida, s("VLRSAITRANSF")}, std::pair{entrada, s("VLRENTTRANSF")}}) {
+        for (const auto& [sql, nome] : {std::pair{saida, QStringLiteral("VLRSAITRANSF")}, std::pair{entrada, QStringLiteral("VLRENTTRANSF")}}) {
             auto ds = m_c.ExecutarSQL(sql, m_p);
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const qint64 bem = ds->Value(0).toLongLong();
                 const Chave k{bem, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
                 const double v = ds->Value(5).toDouble();
                 soma(k, nome, v);
-                soma(k, nome + s("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
-                soma(k, nome + s("JUS"), v * razaoJusta(bem, ds->Value(6).toDate()));
+                soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
+                soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, ds->Value(6).toDate()));
             }
         }
     }
@@ -382,10 +381,10 @@ private:
             const Alocacao* a = alocacaoEm(ds->Value(0).toLongLong(), m_fim);
             if (!a)
                 continue;  // no allocation here: no table tells where to post it
-            soma(a->chave, s("VLRBASECALCULO"), ds->Value(1).toDouble());
-            soma(a->chave, s("VLRQUOTA"), ds->Value(2).toDouble());
-            soma(a->chave, s("VLRCREDPIS"), ds->Value(3).toDouble());
-            soma(a->chave, s("VLRCREDCOFINS"), ds->Value(4).toDouble());
+            soma(a->chave, QStringLiteral("VLRBASECALCULO"), ds->Value(1).toDouble());
+            soma(a->chave, QStringLiteral("VLRQUOTA"), ds->Value(2).toDouble());
+            soma(a->chave, QStringLiteral("VLRCREDPIS"), ds->Value(3).toDouble());
+            soma(a->chave, QStringLiteral("VLRCREDCOFINS"), ds->Value(4).toDouble());
         }
     }
 
@@ -398,7 +397,7 @@ private:
             const QDate data = ds->Value(1).toDate();
             for (const Alocacao& a : m_alocacoes.value(bem))
                 if (a.inicial <= data && (!a.final_.isValid() || a.final_ >= data))
-                    soma(a.chave, s("VLRAGLUTINACAOBAIXA"), a.valor);
+                    soma(a.chave, QStringLiteral("VLRAGLUTINACAOBAIXA"), a.valor);
         }
     }
 
@@ -419,11 +418,11 @@ private:
             const double total = bens.value(bem).valor;
             const double valor = ds->Value(2).toDouble();
             for (const Alocacao& a : m_alocacoes.value(bem)) {
-                if (a.inicial < m_ini || a.inicial > m_fim || !itens[a.chave].vars.contains(s("VLRBEM")))
+                if (a.inicial < m_ini || a.inicial > m_fim || !itens[a.chave].vars.contains(QStringLiteral("VLRBEM")))
                     continue;
                 const double parte = total == 0 ? 0 : valor * a.valor / total;
-                soma(a.chave, s("VLRDOCADIC"), parte);
-                soma(a.chave, s("VLRDOCADIC") + ds->Value(1).toString(), parte);
+                soma(a.chave, QStringLiteral("VLRDOCADIC"), parte);
+                soma(a.chave, QStringLiteral("VLRDOCADIC") + ds->Value(1).toString(), parte);
             }
         }
     }
@@ -439,8 +438,8 @@ private:
 // The books an asset's posting type takes part in, and the entry type each is posted as.
 // Built once: the item loop asks for every item.
 const QList<std::pair<QString, QString>>& livrosDoBem(int tipo) {
-    static const QList<std::pair<QString, QString>> societario{{s("LS"), s("LS")}}, fiscal{{s("LF"), s("LF")}},
-        ambos{{s("LF"), s("LF")}, {s("LS"), s("LS")}}, normal{{s("LF"), s("LN")}};
+    static const QList<std::pair<QString, QString>> societario{{QStringLiteral("LS"), QStringLiteral("LS")}}, fiscal{{QStringLiteral("LF"), QStringLiteral("LF")}},
+        ambos{{QStringLiteral("LF"), QStringLiteral("LF")}, {QStringLiteral("LS"), QStringLiteral("LS")}}, normal{{QStringLiteral("LF"), QStringLiteral("LN")}};
     switch (tipo) {
     case 2: return societario;
     case 3: return fiscal;
@@ -466,7 +465,7 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
     auto ds = conn().ExecutarSQL(QStringLiteral("SELECT CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
                                                 "COMPLHISTCTB, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :pEmpresa "
                                                 "ORDER BY CONTACTB, SEQ"),
-                                 {{s("pEmpresa"), empresa}});
+                                 {{QStringLiteral("pEmpresa"), empresa}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Regra r;
         r.conta = ds->Value(0).toLongLong();
@@ -488,7 +487,7 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
     }
     auto contas = conn().ExecutarSQL(QStringLiteral("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
                                                     "AND CONTACTB IN (SELECT CONTACTB FROM RUKTABELACTB WHERE CODIGOEMPRESA = :pEmpresa)"),
-                                     {{s("pEmpresa"), empresa}});
+                                     {{QStringLiteral("pEmpresa"), empresa}});
     for (contas->First(); !contas->Eof(); contas->Next())
         m_descrContas.insert(contas->Value(0).toLongLong(), contas->Value(1).toString());
     m_empresaRegras = empresa;
@@ -519,18 +518,41 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
     const QDate periodo = InicioDoMes(mes);
     const QString compet = data.toString(QStringLiteral("MM/yyyy"));
     const QString dataTexto = data.toString(QStringLiteral("dd/MM/yyyy"));
-    auto historico = [&](const Regra& r, qint64 bem, const Bem* b, const QString& sumaria) {
+    // The month's and the account's placeholders are the same for every entry of a rule: filled once.
+    struct Modelo {
+        QString texto;
+        bool chave, numero, adicao, descricao, sumaria;
+    };
+    QHash<const Regra*, Modelo> modelos;
+    const auto modelo = [&](const Regra& r) -> const Modelo& {
+        auto it = modelos.find(&r);
+        if (it != modelos.end())
+            return *it;
         QString h = r.complemento;
-        if (!h.contains(u'['))
-            return h;  // no placeholder to fill
-        h.replace(s("[COMPET]"), compet);
-        h.replace(s("[DATA]"), dataTexto);
-        h.replace(s("[DESCRCONTACTB]"), m_descrContas.value(r.conta));
-        h.replace(s("[CHAVELANCAMENTO]"), b ? QString::number(bem) : QString());
-        h.replace(s("[NUMEROBEM]"), b ? QString::number(b->numero) : QString());
-        h.replace(s("[ADICAOBEM]"), b ? QString::number(b->adicao) : QString());
-        h.replace(s("[DESCRBEM]"), b ? b->descricao : QString());
-        h.replace(s("[DESCRSUMARIA]"), sumaria);
+        if (h.contains(u'[')) {
+            h.replace(QStringLiteral("[COMPET]"), compet);
+            h.replace(QStringLiteral("[DATA]"), dataTexto);
+            h.replace(QStringLiteral("[DESCRCONTACTB]"), m_descrContas.value(r.conta));
+        }
+        const auto tem = [&h](const char* marca) { return h.contains(QLatin1String(marca)); };
+        return *modelos.insert(&r, {h, tem("[CHAVELANCAMENTO]"), tem("[NUMEROBEM]"), tem("[ADICAOBEM]"), tem("[DESCRBEM]"),
+                                    tem("[DESCRSUMARIA]")});
+    };
+    auto historico = [&](const Regra& r, qint64 bem, const Bem* b, const QString& sumaria) {
+        const Modelo& m = modelo(r);
+        if (!(m.chave || m.numero || m.adicao || m.descricao || m.sumaria))
+            return m.texto;
+        QString h = m.texto;
+        if (m.chave)
+            h.replace(QStringLiteral("[CHAVELANCAMENTO]"), b ? QString::number(bem) : QString());
+        if (m.numero)
+            h.replace(QStringLiteral("[NUMEROBEM]"), b ? QString::number(b->numero) : QString());
+        if (m.adicao)
+            h.replace(QStringLiteral("[ADICAOBEM]"), b ? QString::number(b->adicao) : QString());
+        if (m.descricao)
+            h.replace(QStringLiteral("[DESCRBEM]"), b ? b->descricao : QString());
+        if (m.sumaria)
+            h.replace(QStringLiteral("[DESCRSUMARIA]"), sumaria);
         return h;
     };
     auto lancar = [&](const Regra& r, const QString& tipo, double valor, qint64 item, const QString& texto,
@@ -633,12 +655,12 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     grupo.VerificarDiferenca();
     Connection& c = conn();
     Transacao t(c);
-    BlocoDeChaves chaves(c, s("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));
+    BlocoDeChaves chaves(c, QStringLiteral("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));
     const QDateTime agora = QDateTime::currentDateTime();
-    BulkWriter lctos(c, s("LCTOCTB"),
-                     {s("CODIGOEMPRESA"), s("CHAVELCTOCTB"), s("CODIGOESTAB"), s("DATALCTOCTB"), s("CONTACTBDEB"), s("CONTACTBCRED"),
-                      s("CODIGOHISTCTB"), s("COMPLHIST"), s("VALORLCTOCTB"), s("TIPOLANCAMENTO"), s("CHAVEORIGEM"), s("CODIGOUSUARIO"),
-                      s("DATAHORAUSUARIO")});
+    BulkWriter lctos(c, QStringLiteral("LCTOCTB"),
+                     {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"), QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"),
+                      QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"), QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
+                      QStringLiteral("DATAHORAUSUARIO")});
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
         l.ChaveLctoCtb = chaves.proxima();
@@ -651,9 +673,9 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     }
     // The entries are all in before their shares, which refer to them.
     lctos.flush();
-    BulkWriter rateios(c, s("LCTOGER"),
-                       {s("CODIGOEMPRESA"), s("CHAVELCTOCTB"), s("SEQ"), s("NATURLCTOCTB"), s("CODIGOCENTROCUSTO"), s("VALORLCTOGER")});
-    BulkWriter ligacoes(c, s("RUKTABELACTBLCTOCTB"), {s("CODIGOEMPRESA"), s("CHAVELCTOCTB"), s("CONTACTB"), s("SEQ"), s("PERIODO")});
+    BulkWriter rateios(c, QStringLiteral("LCTOGER"),
+                       {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
+    BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"), QStringLiteral("PERIODO")});
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         int seq = 0;

@@ -62,32 +62,71 @@ QVariant toBindValue(const QVariant& v) {
     }
 }
 
-QVariant sqliteText(const QString& s, const QByteArray& declType) {
+// How SQLite text of a column is read back: by its declared type, or by its shape when the column
+// is an expression.
+enum class LeituraTexto : quint8 { Texto, Data, DataHora, Expressao };
+
+LeituraTexto leituraTexto(const QByteArray& declType) {
     const QByteArray t = declType.toUpper();
-    if (t == "DATE") {
-        const QDate d = QDate::fromString(s.left(10), Qt::ISODate);
-        return d.isValid() ? QVariant(d) : QVariant(s);
-    }
-    if (t.startsWith("TIMESTAMP") || t == "DATETIME") {
-        QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-        if (!dt.isValid())
-            dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-        if (!dt.isValid())
-            dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
-        return dt.isValid() ? QVariant(dt) : QVariant(s);
-    }
-    if (t.isEmpty()) {
+    if (t == "DATE")
+        return LeituraTexto::Data;
+    if (t.startsWith("TIMESTAMP") || t == "DATETIME")
+        return LeituraTexto::DataHora;
+    return t.isEmpty() ? LeituraTexto::Expressao : LeituraTexto::Texto;
+}
+
+// "yyyy-MM-dd" at the start of the text, without building a string.
+QDate dataIso(const char* p, int n) {
+    if (n < 10 || p[4] != '-' || p[7] != '-')
+        return {};
+    int v[3] = {0, 0, 0};
+    const int inicio[3] = {0, 5, 8}, tam[3] = {4, 2, 2};
+    for (int k = 0; k < 3; ++k)
+        for (int i = inicio[k]; i < inicio[k] + tam[k]; ++i) {
+            if (p[i] < '0' || p[i] > '9')
+                return {};
+            v[k] = v[k] * 10 + (p[i] - '0');
+        }
+    return QDate(v[0], v[1], v[2]);
+}
+
+QVariant dataHoraTexto(const QString& s) {
+    QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    if (!dt.isValid())
+        dt = QDateTime::fromString(s, QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+    if (!dt.isValid())
+        dt = QDateTime(QDate::fromString(s.left(10), Qt::ISODate), QTime(0, 0));
+    return dt.isValid() ? QVariant(dt) : QVariant(s);
+}
+
+QVariant sqliteText(const char* p, int n, LeituraTexto leitura) {
+    switch (leitura) {
+    case LeituraTexto::Data:
+        if (const QDate d = dataIso(p, n); d.isValid())
+            return d;
+        break;
+    case LeituraTexto::DataHora:
+        return dataHoraTexto(QString::fromUtf8(p, n));
+    case LeituraTexto::Expressao: {
         // An expression column (MAX(DATA), a CASE…): dates keep their ISO shape, so recognise it.
-        static const QRegularExpression dateRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}$"));
         static const QRegularExpression dtRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
-        if (s.size() == 10 && dateRe.match(s).hasMatch())
-            return sqliteText(s, "DATE");
-        if (s.size() >= 19 && dtRe.match(s).hasMatch())
-            return sqliteText(s, "TIMESTAMP");
+        if (n == 10)
+            if (const QDate d = dataIso(p, n); d.isValid())
+                return d;
+        if (n >= 19) {
+            const QString s = QString::fromUtf8(p, n);
+            if (dtRe.match(s).hasMatch())
+                return dataHoraTexto(s);
+            return s;
+        }
+        break;
     }
-    return s;
+    case LeituraTexto::Texto:
+        break;
+    }
+    return QString::fromUtf8(p, n);
 }
 
 SQLColumnInfo columnInfo(const QSqlField& f, const QByteArray& declType, bool pg) {
@@ -239,6 +278,7 @@ Connection::~Connection() {
         RollBack();
     m_cache.clear();
     m_direct.reset();
+    finalizarSqlite();
     m_db.close();
     m_db = QSqlDatabase();
     QSqlDatabase::removeDatabase(m_name);
@@ -250,7 +290,10 @@ void Connection::execRaw(const QString& sql) {
         raise(q.lastError(), sql, QStringLiteral("executar"));
 }
 
-void Connection::clearStatementCache() { m_cache.clear(); }
+void Connection::clearStatementCache() {
+    m_cache.clear();
+    finalizarSqlite();
+}
 
 [[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action) const {
     const bool dup = isDuplicateKey(error, m_dialect.tipo());
@@ -351,15 +394,6 @@ void Connection::bindAll(QSqlQuery& q, const ParsedSql& parsed, const SqlParams&
     }
 }
 
-QVariant Connection::readValue(QSqlQuery& q, int column, const QByteArray& declType) const {
-    QVariant v = q.value(column);
-    if (v.isNull() || isPostgres())
-        return v;
-    if (v.metaType().id() == QMetaType::QString)
-        return sqliteText(v.toString(), declType);
-    return v;
-}
-
 QSqlQuery& Connection::run(const QString& sql, const SqlParams& params, const QString& action) {
     if (m_falha) [[unlikely]]
         checarFalha(sql, params, action);
@@ -388,40 +422,185 @@ QSqlQuery& Connection::run(const QString& sql, const SqlParams& params, const QS
 }
 
 void Connection::fill(SQLDataSet& ds) {
+    if (!isPostgres()) {
+        fillSqlite(ds);
+        return;
+    }
     QSqlQuery& q = run(ds.m_sql, ds.m_params, QStringLiteral("consultar"));
     const QSqlRecord rec = q.record();
     ds.m_columns.clear();
     ds.m_index.clear();
     ds.m_rows.clear();
+    ds.m_info.clear();
     ds.m_pos = 0;
-    QList<QByteArray> declTypes;
-    sqlite3_stmt* stmt = nullptr;
-    if (!isPostgres()) {
-        const QVariant h = q.result()->handle();
-        if (h.isValid() && qstrcmp(h.typeName(), "sqlite3_stmt*") == 0)
-            stmt = *static_cast<sqlite3_stmt* const*>(h.constData());
-    }
-    for (int i = 0; i < rec.count(); ++i) {
+    const int n = rec.count();
+    for (int i = 0; i < n; ++i) {
         ds.m_columns.append(rec.fieldName(i));
         ds.m_index.insert(rec.fieldName(i).toUpper(), i);
-        const char* dt = stmt ? sqlite3_column_decltype(stmt, i) : nullptr;
-        declTypes.append(dt ? QByteArray(dt) : QByteArray());
+        ds.m_info.append(columnInfo(rec.field(i), {}, true));
     }
-    const int n = rec.count();
-    ds.m_info.clear();
-    for (int i = 0; i < n; ++i)
-        ds.m_info.append(columnInfo(rec.field(i), declTypes.at(i), isPostgres()));
     while (q.next()) {
         QVariantList row;
         row.reserve(n);
         for (int i = 0; i < n; ++i)
-            row.append(readValue(q, i, declTypes.at(i)));
+            row.append(q.value(i));
         ds.m_rows.append(std::move(row));
     }
     q.finish();
-    // SQLite expression columns have no declared type: the first value says it.
+}
+
+// ---- SQLite read straight from the library
+
+struct Connection::SqliteCmd {
+    sqlite3_stmt* stmt = nullptr;
+    ParsedSql parsed;
+    ~SqliteCmd() { sqlite3_finalize(stmt); }
+};
+
+namespace {
+
+sqlite3* sqliteHandle(const QVariant& h) {
+    if (!h.isValid() || qstrcmp(h.typeName(), "sqlite3*") != 0)
+        throw nException(QStringLiteral("Conexão SQLite sem o identificador da biblioteca."));
+    return *static_cast<sqlite3* const*>(h.constData());
+}
+
+QSqlError erroSqlite(sqlite3* db) {
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
+                     QString::number(sqlite3_extended_errcode(db)));
+}
+
+int bindSqlite(sqlite3_stmt* st, int pos, const QVariant& v) {
+    if (v.isNull())
+        return sqlite3_bind_null(st, pos);
+    switch (v.metaType().id()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Char:
+    case QMetaType::SChar:
+    case QMetaType::UChar:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+        return sqlite3_bind_int64(st, pos, v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float:
+        return sqlite3_bind_double(st, pos, v.toDouble());
+    case QMetaType::QByteArray: {
+        const QByteArray b = v.toByteArray();
+        return sqlite3_bind_blob(st, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
+    }
+    default: {
+        const QByteArray t = v.toString().toUtf8();
+        return sqlite3_bind_text(st, pos, t.constData(), int(t.size()), SQLITE_TRANSIENT);
+    }
+    }
+}
+
+}  // namespace
+
+Connection::SqliteCmd& Connection::sqliteCmd(const QString& sql, std::unique_ptr<SqliteCmd>& avulso) {
+    if (const auto it = m_sqliteCache.find(sql); it != m_sqliteCache.end())
+        return *it->second;
+    auto cmd = std::make_unique<SqliteCmd>();
+    // Statements without parameters are not kept: a text built at run time would only fill the cache.
+    cmd->parsed = sql.contains(u':') ? parseNamedPlaceholders(sql) : ParsedSql{sql, {}, {}, {}};
+    sqlite3* db = sqliteHandle(nativeHandle());
+    const QByteArray texto = cmd->parsed.text.toUtf8();
+    const char* resto = nullptr;
+    if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &cmd->stmt, &resto) != SQLITE_OK)
+        raise(erroSqlite(db), sql, QStringLiteral("preparar o comando"));
+    if (!cmd->stmt)
+        throw nException(QStringLiteral("Comando SQL vazio."));
+    if (resto && !QByteArray(resto).trimmed().isEmpty())
+        throw nException(QStringLiteral("Um comando SQL por vez: o texto traz mais de um comando."));
+    if (cmd->parsed.markerNames.isEmpty()) {
+        avulso = std::move(cmd);
+        return *avulso;
+    }
+    if (m_sqliteCache.size() >= kStatementCacheLimit)
+        m_sqliteCache.clear();
+    return *m_sqliteCache.emplace(sql, std::move(cmd)).first->second;
+}
+
+void Connection::finalizarSqlite() { m_sqliteCache.clear(); }
+
+void Connection::fillSqlite(SQLDataSet& ds) {
+    if (m_falha) [[unlikely]]
+        checarFalha(ds.m_sql, ds.m_params, QStringLiteral("consultar"));
+    std::unique_ptr<SqliteCmd> avulso;
+    SqliteCmd& cmd = sqliteCmd(ds.m_sql, avulso);
+    sqlite3_stmt* st = cmd.stmt;
+    sqlite3* db = sqlite3_db_handle(st);
+    struct Reset {
+        sqlite3_stmt* st;
+        ~Reset() {
+            sqlite3_reset(st);
+            sqlite3_clear_bindings(st);
+        }
+    } reset{st};
+    for (int i = 0; i < cmd.parsed.markerNames.size(); ++i) {
+        bool found = false;
+        const QVariant v = ds.m_params.valueFor(cmd.parsed.markerNames.at(i), cmd.parsed.markerDistinct.at(i), &found);
+        if (!found)
+            throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(cmd.parsed.markerNames.at(i)));
+        if (bindSqlite(st, i + 1, toBindValue(v)) != SQLITE_OK)
+            raise(erroSqlite(db), ds.m_sql, QStringLiteral("consultar"));
+    }
+    ds.m_columns.clear();
+    ds.m_index.clear();
+    ds.m_rows.clear();
+    ds.m_info.clear();
+    ds.m_pos = 0;
+    const int n = sqlite3_column_count(st);
+    std::vector<LeituraTexto> leitura(n);
     for (int i = 0; i < n; ++i) {
-        if (isPostgres() || !declTypes.at(i).isEmpty())
+        const QString nome = QString::fromUtf8(sqlite3_column_name(st, i)).remove(u'"');
+        ds.m_columns.append(nome);
+        ds.m_index.insert(nome.toUpper(), i);
+        const char* dt = sqlite3_column_decltype(st, i);
+        const QByteArray declType = dt ? QByteArray(dt) : QByteArray();
+        ds.m_info.append(columnInfo(QSqlField(), declType, false));
+        leitura[i] = leituraTexto(declType);
+    }
+    int rc;
+    while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
+        QVariantList row;
+        row.reserve(n);
+        for (int i = 0; i < n; ++i) {
+            switch (sqlite3_column_type(st, i)) {
+            case SQLITE_INTEGER:
+                row.append(QVariant(qint64(sqlite3_column_int64(st, i))));
+                break;
+            case SQLITE_FLOAT:
+                row.append(QVariant(sqlite3_column_double(st, i)));
+                break;
+            case SQLITE_TEXT: {
+                const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
+                row.append(sqliteText(p, sqlite3_column_bytes(st, i), leitura[i]));
+                break;
+            }
+            case SQLITE_BLOB: {
+                const char* p = static_cast<const char*>(sqlite3_column_blob(st, i));
+                row.append(QVariant(QByteArray(p, sqlite3_column_bytes(st, i))));
+                break;
+            }
+            default:
+                row.append(QVariant(QMetaType::fromType<QString>()));
+                break;
+            }
+        }
+        ds.m_rows.append(std::move(row));
+    }
+    if (rc != SQLITE_DONE)
+        raise(erroSqlite(db), ds.m_sql, QStringLiteral("consultar"));
+    // Expression columns have no declared type: the first value says it.
+    for (int i = 0; i < n; ++i) {
+        if (leitura[i] != LeituraTexto::Expressao)
             continue;
         for (const auto& row : std::as_const(ds.m_rows))
             if (!row.at(i).isNull()) {

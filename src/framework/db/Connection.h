@@ -125,7 +125,12 @@ private:
     [[noreturn]] void raise(const QSqlError& error, const QString& sql, const QString& action) const;
     void execRaw(const QString& sql);
     void fill(SQLDataSet& ds);
-    QVariant readValue(QSqlQuery& q, int column, const QByteArray& declType) const;
+    // SQLite queries are read straight from the library: the driver's row cache and its text
+    // conversions cost more than the query itself on the large reads of the processes.
+    struct SqliteCmd;
+    void fillSqlite(SQLDataSet& ds);
+    SqliteCmd& sqliteCmd(const QString& sql, std::unique_ptr<SqliteCmd>& avulso);
+    void finalizarSqlite();
     struct Falha;
     void checarFalha(const QString& sql, const SqlParams& params, const QString& action);
 
@@ -139,6 +144,7 @@ private:
     struct Cached { std::unique_ptr<QSqlQuery> query; ParsedSql parsed; };
     std::unordered_map<QString, Cached> m_cache;
     std::unique_ptr<QSqlQuery> m_direct;
+    std::unordered_map<QString, std::unique_ptr<SqliteCmd>> m_sqliteCache;
     std::unique_ptr<Falha> m_falha;
 
     friend class SQLDataSet;
