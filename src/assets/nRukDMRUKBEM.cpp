@@ -1,6 +1,7 @@
 #include "assets/nRukDMRUKBEM.h"
 
 #include "assets/RukAcoes.h"
+#include "assets/RukServicoDuplicarBem.h"
 #include "assets/RukConsultaBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
@@ -441,10 +442,11 @@ void TnRukDMRUKBEM::actDuplicarBem() {
     const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
     if (BemPossuiTransferencia(codigo))
         throw nException(QStringLiteral("Não é possível duplicar bens transferidos, cancele a transferência!"));
-    if (!duplicador())
-        throw nException(QStringLiteral("Duplicação de bens não disponível."));
     VerificaPeriodoContabilizado();
-    duplicador()(codigo);
+    if (duplicador())
+        duplicador()(codigo);
+    else
+        ServicoDuplicarBem().DuplicarBem(codigo);
 }
 
 void TnRukDMRUKBEM::actDuplicarAdicao() {

@@ -84,7 +84,7 @@ public:
     void actDuplicarBem();
     void actDuplicarAdicao();
     static bool BemPossuiTransferencia(qint64 codigoBem);
-    // The asset duplication, installed by the library that provides it; empty until then.
+    // A replacement of the asset duplication (tests); empty runs the duplication service.
     using Duplicador = std::function<void(qint64 codigoBem)>;
     static void SetDuplicarBem(Duplicador d);
 

@@ -1,12 +1,19 @@
 #include "gui/QtDialogs.h"
 
 #include "gui/EditorParametro.h"
+#include "gui/grid/ModeloDataSet.h"
+#include "data/ClientDataSet.h"
+#include "fields/Definicao.h"
 #include "process/PowerParam.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDialog>
+#include <QComboBox>
 #include <QDialogButtonBox>
+#include <QHeaderView>
+#include <QStyledItemDelegate>
+#include <QTableView>
 #include <QVBoxLayout>
 #include <QInputDialog>
 #include <QMessageBox>
@@ -24,6 +31,37 @@ QMessageBox::Icon icone(TipoDialogo tipo) {
 }
 
 QWidget* pai(QWidget* preferido) { return preferido ? preferido : QApplication::activeWindow(); }
+
+// A list of the field's labels for fields with name–value lists; the plain editor otherwise.
+class DelegadoListas : public QStyledItemDelegate {
+public:
+    DelegadoListas(TnModeloDataSet* modelo, QObject* parent) : QStyledItemDelegate(parent), m_modelo(modelo) {}
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const TnField* f = m_modelo->campoDaColuna(index.column());
+        const TnDefinicao* d = f ? f->definicao() : nullptr;
+        if (!d || !d->TemNomesValores())
+            return QStyledItemDelegate::createEditor(parent, option, index);
+        auto* combo = new QComboBox(parent);
+        for (const TnNomeValor& nv : d->NomesValores())
+            combo->addItem(nv.nome);
+        return combo;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            combo->setCurrentText(index.data(Qt::DisplayRole).toString());
+        else
+            QStyledItemDelegate::setEditorData(editor, index);
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+        if (auto* combo = qobject_cast<QComboBox*>(editor))
+            model->setData(index, combo->currentText(), Qt::EditRole);
+        else
+            QStyledItemDelegate::setModelData(editor, model, index);
+    }
+
+private:
+    TnModeloDataSet* m_modelo;
+};
 }  // namespace
 
 int QtDialogs::nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao) {
@@ -115,4 +153,35 @@ bool QtDialogs::nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
     for (auto it = antes.cbegin(); it != antes.cend(); ++it)
         it.key()->SetAsString(it.value());
     return false;
+}
+
+bool QtDialogs::nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) {
+    QDialog dlg(pai(m_parent));
+    dlg.setObjectName(QStringLiteral("TnFrmDlgGrade"));
+    dlg.setWindowTitle(titulo);
+    auto* l = new QVBoxLayout(&dlg);
+    auto* grade = new QTableView(&dlg);
+    grade->setObjectName(QStringLiteral("grade"));
+    auto* modelo = new TnModeloDataSet(&dados, grade);
+    grade->setModel(modelo);
+    grade->setItemDelegate(new DelegadoListas(modelo, grade));
+    grade->setEditTriggers(QAbstractItemView::AllEditTriggers);
+    grade->verticalHeader()->hide();
+    grade->resizeColumnsToContents();
+    l->addWidget(grade, 1);
+    auto* botoes = new QDialogButtonBox(&dlg);
+    botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
+    botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole)->setObjectName(QStringLiteral("btnCancelar"));
+    l->addWidget(botoes);
+    QObject::connect(botoes, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
+    QObject::connect(botoes, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
+    dlg.resize(largura, altura);
+    const bool ok = dlg.exec() == QDialog::Accepted;
+    if (dados.IsEditing()) {
+        if (ok)
+            dados.Post();
+        else
+            dados.Cancel();
+    }
+    return ok;
 }

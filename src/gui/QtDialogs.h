@@ -17,6 +17,8 @@ public:
     // An OK/Cancel dialog hosting the set's items. OK commits the controls and refuses an empty
     // required item (focusing it); Cancel puts the values back as they were.
     bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) override;
+    // The rows in a grid; fields with name–value lists are edited with a list of their labels.
+    bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) override;
 
 private:
     QPointer<QWidget> m_parent;

@@ -471,11 +471,14 @@ INSTANTIATE_TEST_SUITE_P(
                       DuplicarCaso{"transferido", 0, true, "Não é possível duplicar bens transferidos, cancele a transferência!"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(BemTela, DuplicationsSayWhenTheirServiceIsMissingAndAdditionZeroIsRefused) {
+TEST_F(BemTela, AssetDuplicationAsksTheCopiesAndAdditionDuplicationRefusesAdditionZero) {
     SetEhOstrel(true);
     criarBemCompleto(1, QStringLiteral("Torno"));
     abrir();
-    EXPECT_EQ(mensagemDe([&] { dm->actDuplicarBem(); }), QStringLiteral("Duplicação de bens não disponível."));
+    dialogos.CancelarEntrada();
+    EXPECT_EQ(mensagemDe([&] { dm->actDuplicarBem(); }), QString());
+    ASSERT_FALSE(dialogos.perguntas().empty());
+    EXPECT_EQ(dialogos.perguntas().back().texto, QStringLiteral("Informe a quantidade de cópias"));
     EXPECT_EQ(mensagemDe([&] { form.toolButton(QStringLiteral("Duplicar Adição"))->Click(); }),
               QStringLiteral("Não é permitido duplicação para Adição = 0"));
     ds().Edit();

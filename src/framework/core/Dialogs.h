@@ -5,6 +5,7 @@
 #include <QStringList>
 
 class TnkxPowerParam;
+class TnClientDataSet;
 
 enum class TipoDialogo { Confirmacao, Aviso, Informacao, Erro };
 
@@ -22,6 +23,15 @@ public:
     virtual bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
         (void)params;
         (void)titulo;
+        return false;
+    }
+    // An OK/Cancel dialog over the rows of `dados`: the person edits the fields that are not read-only.
+    // OK posts the pending edit (true); Cancel drops it. Where nobody can edit it counts as cancelled.
+    virtual bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) {
+        (void)dados;
+        (void)titulo;
+        (void)largura;
+        (void)altura;
         return false;
     }
 };

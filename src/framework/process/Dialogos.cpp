@@ -1,5 +1,7 @@
 #include "process/Dialogos.h"
 
+#include "data/ClientDataSet.h"
+
 #include <cstdio>
 
 namespace {
@@ -11,23 +13,48 @@ QString descrever(const PerguntaFeita& p) {
 // ---------------------------------------------------------------- scripted
 
 DialogosRoteirizados& DialogosRoteirizados::Responder(const QString& caption) {
-    m_respostas.push_back({Resposta::Caption, caption.trimmed(), -1});
+    m_respostas.push_back({Resposta::Caption, caption.trimmed(), -1, {}});
     return *this;
 }
 
 DialogosRoteirizados& DialogosRoteirizados::Responder(int botao) {
-    m_respostas.push_back({Resposta::Indice, {}, botao});
+    m_respostas.push_back({Resposta::Indice, {}, botao, {}});
     return *this;
 }
 
 DialogosRoteirizados& DialogosRoteirizados::ResponderEntrada(const QString& valor) {
-    m_respostas.push_back({Resposta::Entrada, valor, -1});
+    m_respostas.push_back({Resposta::Entrada, valor, -1, {}});
     return *this;
 }
 
 DialogosRoteirizados& DialogosRoteirizados::CancelarEntrada() {
-    m_respostas.push_back({Resposta::Cancelar, {}, -1});
+    m_respostas.push_back({Resposta::Cancelar, {}, -1, {}});
     return *this;
+}
+
+DialogosRoteirizados& DialogosRoteirizados::ResponderGrade(std::function<bool(TnClientDataSet&)> editar) {
+    m_respostas.push_back({Resposta::Grade, {}, -1, std::move(editar)});
+    return *this;
+}
+
+bool DialogosRoteirizados::nDlgGrade(TnClientDataSet& dados, const QString& titulo, int, int) {
+    PerguntaFeita p;
+    p.chamada = PerguntaFeita::Grade;
+    p.texto = titulo;
+    p.titulo = titulo;
+    m_perguntas.push_back(p);
+    const Resposta r = proxima(p);
+    if (r.tipo != Resposta::Grade)
+        throw PerguntaInesperada(QStringLiteral("O roteiro não esperava a grade \"%1\".").arg(titulo));
+    const bool ok = r.grade(dados);
+    if (dados.IsEditing()) {
+        if (ok)
+            dados.Post();
+        else
+            dados.Cancel();
+    }
+    m_perguntas.back().resposta = ok ? 1 : 0;
+    return ok;
 }
 
 DialogosRoteirizados::Resposta DialogosRoteirizados::proxima(const PerguntaFeita& p) {

@@ -21,7 +21,7 @@ public:
 };
 
 struct PerguntaFeita {
-    enum Tipo { MessageDlg, ShowMessage, InputQuery };
+    enum Tipo { MessageDlg, ShowMessage, InputQuery, Grade };
     Tipo chamada = MessageDlg;
     QString texto;               // the question; for an input, the label
     TipoDialogo tipo = TipoDialogo::Confirmacao;
@@ -38,11 +38,14 @@ public:
     DialogosRoteirizados& Responder(int botao);               // by 0-based index
     DialogosRoteirizados& ResponderEntrada(const QString& valor);
     DialogosRoteirizados& CancelarEntrada();
+    // A grid dialog: `editar` changes the rows as the person would and says OK (true) or Cancel.
+    DialogosRoteirizados& ResponderGrade(std::function<bool(TnClientDataSet&)> editar);
 
     int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;
     void nShowMessage(const QString& texto) override;  // recorded; needs no answer
     bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
                         QString& valor) override;
+    bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) override;
 
     const std::vector<PerguntaFeita>& perguntas() const { return m_perguntas; }
     QStringList mensagens() const;  // texts given to nShowMessage
@@ -50,9 +53,10 @@ public:
 
 private:
     struct Resposta {
-        enum Tipo { Caption, Indice, Entrada, Cancelar } tipo;
+        enum Tipo { Caption, Indice, Entrada, Cancelar, Grade } tipo;
         QString texto;
         int indice = -1;
+        std::function<bool(TnClientDataSet&)> grade;
     };
     Resposta proxima(const PerguntaFeita& p);
     std::deque<Resposta> m_respostas;

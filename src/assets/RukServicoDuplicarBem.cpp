@@ -1,0 +1,267 @@
+#include "assets/RukServicoDuplicarBem.h"
+
+#include "base/ConfiguracaoRuk.h"
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "core/Sessao.h"
+#include "data/ClientDataSet.h"
+#include "db/BulkWriter.h"
+#include "db/Connection.h"
+#include "fields/Dicionario.h"
+#include "registry/Registry.h"
+
+#include <QHash>
+
+namespace {
+
+QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
+
+void rotular(TnClientDataSet& ds, const char* campo, const char* rotulo) {
+    ds.FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- dialogs
+
+TnRukFrmDuplicarAdicoes::TnRukFrmDuplicarAdicoes() : m_dados(std::make_unique<TnClientDataSet>()) {
+    TnFieldDefs& d = m_dados->FieldDefs();
+    d.Add(QStringLiteral("DESCRICAO"), TnFieldType::String, 300);
+    d.Add(QStringLiteral("NUMEROBEM"), TnFieldType::Integer);
+    d.Add(QStringLiteral("ADICAO"), TnFieldType::SmallInt);
+    d.Add(QStringLiteral("DUPLICAR"), TnFieldType::String, 1);
+    d.Add(QStringLiteral("VALOR"), TnFieldType::Float);
+    m_dados->CreateDataSet();
+    rotular(*m_dados, "DESCRICAO", "Descrição do Bem");
+    rotular(*m_dados, "NUMEROBEM", "Número do Bem");
+    rotular(*m_dados, "ADICAO", "Adição");
+    rotular(*m_dados, "DUPLICAR", "Duplicar ");
+    m_dados->FieldByName(QStringLiteral("VALOR")).SetVisible(false);
+    m_simNao = TnDicionario::NovaDefinicao(QStringLiteral("DUPLICAR"), QStringLiteral("DICSIMNAO"));
+    m_dados->FieldByName(QStringLiteral("DUPLICAR")).setDefinicao(&m_simNao);
+    m_dados->AfterInsert = [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("DUPLICAR")).SetAsString(QStringLiteral("1")); };
+}
+
+TnRukFrmDuplicarAdicoes::~TnRukFrmDuplicarAdicoes() = default;
+
+bool TnRukFrmDuplicarAdicoes::Exibir() {
+    // Filled by the service; the person changes only the description and the mark.
+    m_dados->FieldByName(QStringLiteral("NUMEROBEM")).SetReadOnly(true);
+    m_dados->FieldByName(QStringLiteral("ADICAO")).SetReadOnly(true);
+    m_dados->First();
+    return Sessao::atual().dialogs().nDlgGrade(*m_dados, QStringLiteral("Adições"), 656, 295);
+}
+
+TnRukFrmDuplicarBem::TnRukFrmDuplicarBem() : m_dados(std::make_unique<TnClientDataSet>()) {
+    TnFieldDefs& d = m_dados->FieldDefs();
+    d.Add(QStringLiteral("DESCRISAO"), TnFieldType::String, 300);
+    d.Add(QStringLiteral("NUMEROBEM"), TnFieldType::Float);
+    d.Add(QStringLiteral("ADICAO"), TnFieldType::Integer);
+    d.Add(QStringLiteral("NUMEROCHAPEIRA"), TnFieldType::String, 15);
+    d.Add(QStringLiteral("VALOR"), TnFieldType::Float);
+    m_dados->CreateDataSet();
+    rotular(*m_dados, "DESCRISAO", "Descrição");
+    rotular(*m_dados, "NUMEROBEM", "Número");
+    rotular(*m_dados, "ADICAO", "Adição");
+    rotular(*m_dados, "NUMEROCHAPEIRA", "Chapeira");
+    m_dados->FieldByName(QStringLiteral("NUMEROBEM")).SetDisplayFormat(QStringLiteral("0"));
+    m_dados->FieldByName(QStringLiteral("VALOR")).SetVisible(false);
+}
+
+TnRukFrmDuplicarBem::~TnRukFrmDuplicarBem() = default;
+
+bool TnRukFrmDuplicarBem::Exibir(bool mostrarChapeira) {
+    m_dados->FieldByName(QStringLiteral("NUMEROCHAPEIRA")).SetVisible(mostrarChapeira);
+    m_dados->First();
+    return Sessao::atual().dialogs().nDlgGrade(*m_dados, QStringLiteral("Novos Bens Criados"), 656, 295);
+}
+
+// ---------------------------------------------------------------- service
+
+void TnRukServicoDuplicarBem::DuplicarBem(qint64 codigoBem) {
+    struct Fim {
+        TnRukServicoDuplicarBem& s;
+        ~Fim() {
+            s.FForm.reset();
+            s.FFormAdicoes.reset();
+            s.FBemOriginal.reset();
+        }
+    } fim{*this};
+    FBemOriginal = TnRukRepositorioBem::BemPeloCodigo(codigoBem);
+    if (!FBemOriginal)
+        throw nException(QStringLiteral("Bem %1 não encontrado.").arg(codigoBem));
+    if (!RecolherInformacoes() || !SelecionarAdicoes(codigoBem) || !CriarListaBens())
+        return;
+    GravarNovosBens();
+}
+
+bool TnRukServicoDuplicarBem::RecolherInformacoes() {
+    QString resposta;
+    if (!Sessao::atual().dialogs().nInputQueryBox(QStringLiteral("DICINTEIRO4"), QStringLiteral("Dados Adicionais"),
+                                                  QStringLiteral("Informe a quantidade de cópias"),
+                                                  QStringLiteral("Informe o número de bens a serem criados baseados no atual"), resposta))
+        return false;
+    bool ok = false;
+    FQuantidade = resposta.trimmed().toInt(&ok);
+    if (!ok || FQuantidade < 0)
+        FQuantidade = 0;
+    return FQuantidade > 0;
+}
+
+bool TnRukServicoDuplicarBem::SelecionarAdicoes(qint64 codigoBem) {
+    FFormAdicoes = std::make_unique<TnRukFrmDuplicarAdicoes>();
+    TnClientDataSet& adicoes = FFormAdicoes->MTEhAdicoes();
+    // The additions of the source's own company: the company last set elsewhere may be another one.
+    const auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
+        QStringLiteral("SELECT PB.DESCRISAO, PB.NUMEROBEM, PB.ADICAO, PB.VALOR FROM RUKBEM PB WHERE PB.NUMEROBEM IN "
+                       "(SELECT PB2.NUMEROBEM FROM RUKBEM PB2 WHERE PB2.CODIGOBEM = :pCodigoBem) AND PB.CODIGOEMPRESA = :pCodigoEmpresa "
+                       "ORDER BY PB.NUMEROBEM, PB.ADICAO"),
+        {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pCodigoEmpresa"), FBemOriginal->CodigoEmpresa()}});
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        adicoes.Append();
+        adicoes.FieldByName(QStringLiteral("DESCRICAO")).SetAsVariant(ds->Value(0));
+        adicoes.FieldByName(QStringLiteral("NUMEROBEM")).SetAsVariant(ds->Value(1));
+        adicoes.FieldByName(QStringLiteral("ADICAO")).SetAsVariant(ds->Value(2));
+        adicoes.FieldByName(QStringLiteral("VALOR")).SetAsVariant(ds->Value(3));
+        adicoes.Post();
+    }
+    return FFormAdicoes->Exibir();
+}
+
+bool TnRukServicoDuplicarBem::CriarListaBens() {
+    TnClientDataSet& adicoes = FFormAdicoes->MTEhAdicoes();
+    struct Adicao {
+        QString descricao;
+        double valor;
+    };
+    QList<Adicao> escolhidas;
+    for (adicoes.First(); !adicoes.Eof(); adicoes.Next())
+        if (adicoes.FieldByName(QStringLiteral("DUPLICAR")).AsString() == QLatin1String("1"))
+            escolhidas.append({adicoes.FieldByName(QStringLiteral("DESCRICAO")).AsString(),
+                               adicoes.FieldByName(QStringLiteral("VALOR")).AsFloat()});
+    if (escolhidas.isEmpty())
+        return false;
+
+    const int empresa = FBemOriginal->CodigoEmpresa();
+    ControleRuk().SetCodigoEmpresa(empresa);
+    const bool chapeira = ControleRuk().UsaControleChapeira();
+    const bool comChapeira = chapeira && !FBemOriginal->NumeroChapeira().trimmed().isEmpty();
+    const qint64 proximo = Sessao::atual().nDMConexao().PegarProximoCodigo(
+        QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
+        {{QStringLiteral("pCodigoEmpresa"), empresa}});
+
+    FForm = std::make_unique<TnRukFrmDuplicarBem>();
+    TnClientDataSet& bens = FForm->cdsBem();
+    for (int i = 0; i < FQuantidade; ++i)
+        for (int p = 0; p < escolhidas.size(); ++p) {
+            const qint64 numero = proximo + i;
+            bens.Append();
+            bens.FieldByName(QStringLiteral("DESCRISAO")).SetAsString(escolhidas.at(p).descricao);
+            bens.FieldByName(QStringLiteral("NUMEROBEM")).SetAsFloat(double(numero));
+            bens.FieldByName(QStringLiteral("ADICAO")).SetAsInteger(p);
+            bens.FieldByName(QStringLiteral("VALOR")).SetAsFloat(escolhidas.at(p).valor);
+            if (comChapeira)
+                bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).SetAsString(QString::number(numero) + QString::number(p));
+            bens.Post();
+        }
+    bens.FieldByName(QStringLiteral("NUMEROBEM")).SetReadOnly(true);
+    bens.FieldByName(QStringLiteral("ADICAO")).SetReadOnly(true);
+    return FForm->Exibir(chapeira);
+}
+
+// Copies the source asset's rows of `tabela` onto the new asset, every column as it is but the
+// asset's code and, with `colunaChave`, a key of its own drawn from `gerador`.
+void TnRukServicoDuplicarBem::copiarLinhas(const QString& tabela, const QString& condicao, const QString& colunaChave,
+                                          const QString& gerador) {
+    Connection& c = Sessao::atual().nDMConexao();
+    const QStringList colunas = c.tableColumns(tabela);
+    const auto ds = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGOBEM = :pOrigem%3 ORDER BY %4")
+                                      .arg(colunas.join(QStringLiteral(", ")), tabela, condicao,
+                                           colunaChave.isEmpty() ? colunas.join(QStringLiteral(", ")) : colunaChave),
+                                  {{QStringLiteral("pOrigem"), grande(FBemOriginal->CodigoBem())}});
+    if (ds->IsEmpty())
+        return;
+    // An allocation that came from another one of the asset (a transfer) points to the copy's own row.
+    const int iChave = colunaChave.isEmpty() ? -1 : int(colunas.indexOf(colunaChave));
+    const int iOrigem = tabela == QLatin1String("RUKBEMCONTACONTABIL") ? int(colunas.indexOf(QStringLiteral("CODIGOORIGEM"))) : -1;
+    QHash<qint64, qint64> novas;
+    if (iChave >= 0) {
+        BlocoDeChaves chaves(c, gerador, int(ds->RecordCount()));
+        for (ds->First(); !ds->Eof(); ds->Next())
+            novas.insert(ds->Value(iChave).toLongLong(), chaves.proxima());
+    }
+    const int iBem = int(colunas.indexOf(QStringLiteral("CODIGOBEM")));
+    BulkWriter w(c, tabela, colunas);
+    for (ds->First(); !ds->Eof(); ds->Next()) {
+        for (int i = 0; i < colunas.size(); ++i) {
+            const QVariant v = ds->Value(i);
+            if (i == iBem)
+                w.inteiro(FChaveNovoBem);
+            else if (i == iChave)
+                w.inteiro(novas.value(v.toLongLong()));
+            else if (i == iOrigem && !v.isNull() && novas.contains(v.toLongLong()))
+                w.inteiro(novas.value(v.toLongLong()));
+            else
+                w.valor(v);
+        }
+        w.fimLinha();
+    }
+    w.flush();
+}
+
+void TnRukServicoDuplicarBem::GravarNovosBens() {
+    Connection& c = Sessao::atual().nDMConexao();
+    const qint64 origem = FBemOriginal->CodigoBem();
+    static const QStringList copiadas{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("TIPOPATRIMONIO"),
+                                      QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOGRUPO"),
+                                      QStringLiteral("CHAVELCTOFISENT"), QStringLiteral("DATAGARANTIA"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
+                                      QStringLiteral("SITUACAO"), QStringLiteral("DATASITUACAO"), QStringLiteral("BEMAGLUTINADO"),
+                                      QStringLiteral("DATAFINALDEPRFISCAL"), QStringLiteral("DATAFINALDEPRSOCIETARIA")};
+    QStringList marcas;
+    for (const QString& col : copiadas)
+        marcas << QStringLiteral(":p") + col;
+    const QString inserirBem = QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, NUMEROBEM, ADICAO, VALOR, DESCRISAO, NUMEROCHAPEIRA, %1) "
+                                              "VALUES (:pChave, :pNumero, :pAdicao, :pValor, :pDescricao, :pChapeira, %2)")
+                                   .arg(copiadas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
+    TnClientDataSet& bens = FForm->cdsBem();
+    try {
+        Transacao t(c);
+        const auto fonte = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM RUKBEM WHERE CODIGOBEM = :pOrigem").arg(copiadas.join(QStringLiteral(", "))),
+                                         {{QStringLiteral("pOrigem"), grande(origem)}});
+        if (fonte->IsEmpty())
+            throw nException(QStringLiteral("Bem %1 não encontrado.").arg(origem));
+        for (bens.First(); !bens.Eof(); bens.Next()) {
+            FChaveNovoBem = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBEM"));
+            SqlParams p{{QStringLiteral("pChave"), grande(FChaveNovoBem)},
+                        {QStringLiteral("pNumero"), grande(qint64(bens.FieldByName(QStringLiteral("NUMEROBEM")).AsFloat()))},
+                        {QStringLiteral("pAdicao"), bens.FieldByName(QStringLiteral("ADICAO")).AsInteger()},
+                        {QStringLiteral("pValor"), bens.FieldByName(QStringLiteral("VALOR")).AsFloat()},
+                        {QStringLiteral("pDescricao"), bens.FieldByName(QStringLiteral("DESCRISAO")).AsString()}};
+            const QString chapeira = bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).AsString();
+            p.set(QStringLiteral("pChapeira"), chapeira.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(chapeira));
+            for (int i = 0; i < copiadas.size(); ++i)
+                p.set(QStringLiteral("p") + copiadas.at(i), fonte->ValueAt(0, i));
+            c.ExecutarSQLDireto(inserirBem, p);
+            copiarLinhas(QStringLiteral("RUKBEMCONTACONTABIL"), {}, QStringLiteral("CODIGOBEMCONTACONTABIL"),
+                         QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"));
+            copiarLinhas(QStringLiteral("RUKCFGBEM"), {}, QStringLiteral("CODIGOCFGBEM"), QStringLiteral("GEN_CODIGOCFGBEM"));
+            copiarLinhas(QStringLiteral("RUKCFGDACON"), {}, {}, {});
+            copiarLinhas(QStringLiteral("RUKCREDITODACON"), {}, {}, {});
+            copiarLinhas(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral(" AND TIPODOCUMENTO = 0"), {}, {});
+            copiarLinhas(QStringLiteral("RUKBEMGRUPODETALHE"), {}, {}, {});
+            copiarLinhas(QStringLiteral("RUKENCCONTACONTABIL"), {}, QStringLiteral("CODIGOENCCONTACONTABIL"),
+                         QStringLiteral("GEN_CODIGOENCCONTACONTABIL"));
+        }
+        t.commit();
+    } catch (const EAbort&) {
+        throw;
+    } catch (const std::exception& e) {
+        throw nException(QStringLiteral("Erro ao gravar os bens: ") + QString::fromUtf8(e.what()));
+    }
+    AtualizarDM(QStringLiteral("TnRukDMRUKBEM"), {}, FBemOriginal->CodigoEmpresa());
+    Sessao::atual().dialogs().nShowMessage(QStringLiteral("Novos bens criados com sucesso."));
+}
+
+TnRukServicoDuplicarBem& ServicoDuplicarBem() {
+    return CriarUtilitarios().Obter<TnRukServicoDuplicarBem>(QStringLiteral("TnRukServicoDuplicarBem"));
+}
