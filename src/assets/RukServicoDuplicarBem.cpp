@@ -1,16 +1,14 @@
 #include "assets/RukServicoDuplicarBem.h"
 
 #include "base/ConfiguracaoRuk.h"
+#include "base/CopiaBem.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
-#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "fields/Dicionario.h"
 #include "registry/Registry.h"
-
-#include <QHash>
 
 namespace {
 
@@ -169,46 +167,6 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
     return FForm->Exibir(chapeira);
 }
 
-// Copies the source asset's rows of `tabela` onto the new asset, every column as it is but the
-// asset's code and, with `colunaChave`, a key of its own drawn from `gerador`.
-void TnRukServicoDuplicarBem::copiarLinhas(const QString& tabela, const QString& condicao, const QString& colunaChave,
-                                          const QString& gerador) {
-    Connection& c = Sessao::atual().nDMConexao();
-    const QStringList colunas = c.tableColumns(tabela);
-    const auto ds = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGOBEM = :pOrigem%3 ORDER BY %4")
-                                      .arg(colunas.join(QStringLiteral(", ")), tabela, condicao,
-                                           colunaChave.isEmpty() ? colunas.join(QStringLiteral(", ")) : colunaChave),
-                                  {{QStringLiteral("pOrigem"), grande(FBemOriginal->CodigoBem())}});
-    if (ds->IsEmpty())
-        return;
-    // An allocation that came from another one of the asset (a transfer) points to the copy's own row.
-    const int iChave = colunaChave.isEmpty() ? -1 : int(colunas.indexOf(colunaChave));
-    const int iOrigem = tabela == QLatin1String("RUKBEMCONTACONTABIL") ? int(colunas.indexOf(QStringLiteral("CODIGOORIGEM"))) : -1;
-    QHash<qint64, qint64> novas;
-    if (iChave >= 0) {
-        BlocoDeChaves chaves(c, gerador, int(ds->RecordCount()));
-        for (ds->First(); !ds->Eof(); ds->Next())
-            novas.insert(ds->Value(iChave).toLongLong(), chaves.proxima());
-    }
-    const int iBem = int(colunas.indexOf(QStringLiteral("CODIGOBEM")));
-    BulkWriter w(c, tabela, colunas);
-    for (ds->First(); !ds->Eof(); ds->Next()) {
-        for (int i = 0; i < colunas.size(); ++i) {
-            const QVariant v = ds->Value(i);
-            if (i == iBem)
-                w.inteiro(FChaveNovoBem);
-            else if (i == iChave)
-                w.inteiro(novas.value(v.toLongLong()));
-            else if (i == iOrigem && !v.isNull() && novas.contains(v.toLongLong()))
-                w.inteiro(novas.value(v.toLongLong()));
-            else
-                w.valor(v);
-        }
-        w.fimLinha();
-    }
-    w.flush();
-}
-
 void TnRukServicoDuplicarBem::GravarNovosBens() {
     Connection& c = Sessao::atual().nDMConexao();
     const qint64 origem = FBemOriginal->CodigoBem();
@@ -242,14 +200,14 @@ void TnRukServicoDuplicarBem::GravarNovosBens() {
             for (int i = 0; i < copiadas.size(); ++i)
                 p.set(QStringLiteral("p") + copiadas.at(i), fonte->ValueAt(0, i));
             c.ExecutarSQLDireto(inserirBem, p);
-            copiarLinhas(QStringLiteral("RUKBEMCONTACONTABIL"), {}, QStringLiteral("CODIGOBEMCONTACONTABIL"),
+            CopiarLinhasBem(c, QStringLiteral("RUKBEMCONTACONTABIL"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOBEMCONTACONTABIL"),
                          QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"));
-            copiarLinhas(QStringLiteral("RUKCFGBEM"), {}, QStringLiteral("CODIGOCFGBEM"), QStringLiteral("GEN_CODIGOCFGBEM"));
-            copiarLinhas(QStringLiteral("RUKCFGDACON"), {}, {}, {});
-            copiarLinhas(QStringLiteral("RUKCREDITODACON"), {}, {}, {});
-            copiarLinhas(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral(" AND TIPODOCUMENTO = 0"), {}, {});
-            copiarLinhas(QStringLiteral("RUKBEMGRUPODETALHE"), {}, {}, {});
-            copiarLinhas(QStringLiteral("RUKENCCONTACONTABIL"), {}, QStringLiteral("CODIGOENCCONTACONTABIL"),
+            CopiarLinhasBem(c, QStringLiteral("RUKCFGBEM"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOCFGBEM"), QStringLiteral("GEN_CODIGOCFGBEM"));
+            CopiarLinhasBem(c, QStringLiteral("RUKCFGDACON"), origem, FChaveNovoBem, {}, {}, {});
+            CopiarLinhasBem(c, QStringLiteral("RUKCREDITODACON"), origem, FChaveNovoBem, {}, {}, {});
+            CopiarLinhasBem(c, QStringLiteral("RUKBEMDOCUMENTOFISCAL"), origem, FChaveNovoBem, QStringLiteral(" AND TIPODOCUMENTO = 0"), {}, {});
+            CopiarLinhasBem(c, QStringLiteral("RUKBEMGRUPODETALHE"), origem, FChaveNovoBem, {}, {}, {});
+            CopiarLinhasBem(c, QStringLiteral("RUKENCCONTACONTABIL"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOENCCONTACONTABIL"),
                          QStringLiteral("GEN_CODIGOENCCONTACONTABIL"));
         }
         t.commit();

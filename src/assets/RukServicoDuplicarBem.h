@@ -49,7 +49,6 @@ private:
     bool SelecionarAdicoes(qint64 codigoBem);
     bool CriarListaBens();
     void GravarNovosBens();
-    void copiarLinhas(const QString& tabela, const QString& condicao, const QString& colunaChave, const QString& gerador);
 
     int FQuantidade = 0;
     IBemPtr FBemOriginal;
