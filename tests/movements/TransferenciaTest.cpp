@@ -10,9 +10,13 @@
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
+#include "movements/nRukDCRUKCONTROLETRANSF.h"
+#include "movements/nRukDMRukControleOperacao.h"
 #include "movements/nRukDPTransferirRukBem.h"
 #include "movements/nRukDPTransferirRukBemLote.h"
 #include "process/PowerParam.h"
+#include "menu/Action.h"
+#include "registry/Registry.h"
 #include "suite/ControleEstab.h"
 #include "support/BemCompleto.h"
 #include "support/EmpresaSessaoFixture.h"
@@ -384,6 +388,75 @@ TEST_F(Transferencia, AnEstablishmentWithoutCostCentresDisablesTheCostCentre) {
 TEST_F(Transferencia, AFailingWriteAnywhereLeavesNothing) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) { return !transferir(); }).passou());
 }
+
+TEST_F(Transferencia, AllRowsInForceMoveInOneOperationListedOncePerAsset) {
+    // the asset shared over two cost centres
+    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET VALOR = 8000 WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}});
+    const qint64 outra = InsertRukBemContaContabil()
+                             .SetCodigoEmpresa(1)
+                             .SetCodigoBem(bem)
+                             .SetCodigoEstab(1)
+                             .SetContaCtb(10)
+                             .SetCodigoCentroCusto(6)
+                             .SetDataInicial(kAquisicao)
+                             .SetQuantidade(0)
+                             .SetValor(4000)
+                             .ExecSQL();
+    ASSERT_TRUE(transferir({.conta = {}, .centro = {}})) << mensagens.toStdString();
+    EXPECT_EQ(contar(QStringLiteral("RUKCONTROLEOPERACAO")), 1);
+    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT CODIGOCONTROLETRANSF) FROM RUKTRANSFBEMCONTACONTABIL")).toInt(), 1);
+    for (const auto& [k, v] : {std::pair{origem, 8000.0}, std::pair{outra, 4000.0}})
+        EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k AND CODIGOESTAB = 2"),
+                               {{QStringLiteral("k"), grande(k)}})
+                             .toDouble(),
+                         v);
+
+    TnRukDCRUKCONTROLETRANSF q;
+    q.Abrir();
+    ASSERT_EQ(q.nClientDataSet().RecordCount(), 1);
+    EXPECT_EQ(q.nClientDataSet().FieldByName(QStringLiteral("CODIGOBEM")).AsString(), QString::number(bem));
+    EXPECT_EQ(q.nClientDataSet().FieldByName(QStringLiteral("DATATRANSF")).AsDate(), QDate(2025, 9, 1));
+    TnRukDMRukControleOperacao r;
+    r.Abrir();
+    EXPECT_EQ(r.nClientDataSet().RecordCount(), 1);
+}
+
+struct CasoAcao {
+    const char* classe;
+    const char* categoria;
+    const char* caption;
+    int indice;
+    bool menu, direito;
+};
+
+class Acoes : public Transferencia, public ::testing::WithParamInterface<CasoAcao> {};
+
+TEST_P(Acoes, OneActionForTheModule) {
+    const CasoAcao& c = GetParam();
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QString::fromLatin1(c.classe)));
+    ASSERT_NE(dm, nullptr);
+    TnActionList lista;
+    dm->GerarPrincAction(lista, {}, {4, 12});
+    ASSERT_EQ(lista.count(), 1);
+    const TnAction& a = lista.at(0);
+    EXPECT_EQ(a.name, QStringLiteral("act") + QString::fromLatin1(c.classe));
+    EXPECT_EQ(a.modulo, 12);
+    EXPECT_EQ(a.category, QString::fromUtf8(c.categoria));
+    EXPECT_EQ(a.caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(a.index, c.indice);
+    EXPECT_EQ(a.criarMenu, c.menu);
+    EXPECT_EQ(a.controlaDireito, c.direito);
+    TnActionList semModulo;
+    dm->GerarPrincAction(semModulo, {}, {4});
+    EXPECT_EQ(semModulo.count(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Transferencia, Acoes,
+                         ::testing::Values(CasoAcao{"TnRukDPTransferirRukBem", "01 Movimentos\\05 Transferências\\", "Transferir Bem", 10, true, true},
+                                           CasoAcao{"TnRukDPTransferirRukBemLote", "Utilitários\\105 Bem", "Transferência de Bens", 15, true, true},
+                                           CasoAcao{"TnRukDCRUKCONTROLETRANSF", "30 Movimentação", "CIAP - Outros Créditos", 10, false, false},
+                                           CasoAcao{"TnRukDMRukControleOperacao", "Cadastros", "Controle Operação", 0, false, false}),
+                         [](const auto& info) { return std::string(info.param.classe); });
 
 // ---- the batch
 
