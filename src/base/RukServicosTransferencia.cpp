@@ -143,7 +143,10 @@ bool TnRukServicosTransferencia::ContaAnalitica(int codigoEmpresa, qint64 contaC
     return !tipo.isNull() && tipo.toString().trimmed() != QLatin1String("1");
 }
 
-void TnRukServicosTransferencia::ValidarTransferencia(qint64 codigoBem, const ITransferenciaInfo& info) {
+namespace {
+
+// The checks before any write; gives the rows to move.
+QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
     const QDate data = info.DataTransferencia();
     const int empresa = info.CodigoEmpresa();
     if (!data.isValid())
@@ -155,8 +158,8 @@ void TnRukServicosTransferencia::ValidarTransferencia(qint64 codigoBem, const IT
     if (info.CodigoEstab() <= 0
         || !existeCom(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"), pEstab))
         throw nException(QStringLiteral("A filial destino %1 não está cadastrada na empresa %2.").arg(info.CodigoEstab()).arg(empresa));
-    if (info.ContaCtb() != 0 && !ContaAnalitica(empresa, info.ContaCtb()))
-        throw nException(MensagemContaInvalida());
+    if (info.ContaCtb() != 0 && !TnRukServicosTransferencia::ContaAnalitica(empresa, info.ContaCtb()))
+        throw nException(TnRukServicosTransferencia::MensagemContaInvalida());
     if (info.CodigoCentroCusto() != 0
         && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
@@ -173,12 +176,16 @@ void TnRukServicosTransferencia::ValidarTransferencia(qint64 codigoBem, const IT
     if (lista.isEmpty())
         throw nException(QStringLiteral("Não é possível transferir, o bem não possui alocação vigente com saldo na data informada."));
     validar(info, lista);
+    return lista;
 }
 
+}  // namespace
+
+void TnRukServicosTransferencia::ValidarTransferencia(qint64 codigoBem, const ITransferenciaInfo& info) { verificar(codigoBem, info); }
+
 qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const ITransferenciaInfo& info) {
-    ValidarTransferencia(codigoBem, info);
+    const QList<Origem> lista = verificar(codigoBem, info);
     const QDate data = info.DataTransferencia();
-    const QList<Origem> lista = origens(codigoBem, data);
     Connection& c = conn();
     Transacao t(c);
     const qint64 operacao = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
@@ -187,8 +194,12 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
     for (const Origem& o : lista) {
         const qint64 conta = info.ContaCtb() != 0 ? info.ContaCtb() : o.conta;
         // The source keeps its VALOR: the charge calculation takes the moved part from the transfer row.
-        c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :pFinal WHERE CODIGOBEMCONTACONTABIL = :pCodigo"),
-                            {{QStringLiteral("pFinal"), data.addDays(-1)}, {QStringLiteral("pCodigo"), grande(o.codigo)}});
+        // Closed only while still in force, so a transfer another session committed meanwhile is not repeated.
+        if (c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :pFinal WHERE CODIGOBEMCONTACONTABIL = :pCodigo "
+                                               "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData)"),
+                                {{QStringLiteral("pFinal"), data.addDays(-1)}, {QStringLiteral("pCodigo"), grande(o.codigo)}, {QStringLiteral("pData"), data}})
+            != 1)
+            throw nException(QStringLiteral("A alocação do bem foi alterada por outro usuário; refaça a transferência."));
         InsertRukBemContaContabil destino;
         destino.SetCodigoOrigem(o.codigo)
             .SetCodigoEmpresa(info.CodigoEmpresa())
