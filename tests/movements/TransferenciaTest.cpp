@@ -463,7 +463,10 @@ INSTANTIATE_TEST_SUITE_P(Transferencia, Acoes,
 TEST_F(Transferencia, AnEmptySelectionTransfersEveryAssetOfTheCompanyWithoutSamePlaceCheck) {
     const qint64 segundo = novoBem(2, 6000);
     const qint64 outraEmpresa = novoBem(3, 500, 2);
-    // The destination is the first asset's own place: the batch does not refuse it.
+    // The destination is the assets' own place and the first has a later deemed cost: the batch refuses neither.
+    sql(QStringLiteral("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
+                       "SELECT 1, CODIGOCFGBEM, :d, 12000, 15000, 0 FROM RUKCFGBEM WHERE CODIGOBEM = :b"),
+        {{QStringLiteral("d"), QDate(2025, 12, 1)}, {QStringLiteral("b"), grande(bem)}});
     ASSERT_TRUE(lote({}, {.estab = "1", .conta = "", .centro = "5"})) << mensagens.toStdString();
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Processo finalizado.")));
     EXPECT_FALSE(mensagens.contains(QStringLiteral("Transferido com sucesso.")));
