@@ -60,7 +60,7 @@ void TnRukDPTransferirRukBem::nkxPowerParamParamChange(TnkxPowerParam& sender, T
 }
 
 void TnRukDPTransferirRukBem::ValidarDado() {
-    FRunProprio = true;
+    FRunProprio = false;
     const qint64 codigoBem = Param(QStringLiteral("pCodigoBem")).AsInt64OuErro();
     const int empresa = Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro();
     TnRukServicos::VerificaSeBemPertenceEmpresa(codigoBem, empresa);
@@ -87,6 +87,7 @@ void TnRukDPTransferirRukBem::ValidarDado() {
     if (const QString conta = Param(QStringLiteral("pContaCTB")).AsString().trimmed(); !conta.isEmpty())
         if (!TnRukServicosTransferencia::ContaAnalitica(empresa, StrToInt64Def(conta, 0)))
             throw nException(TnRukServicosTransferencia::MensagemContaInvalida());
+    FRunProprio = true;
 }
 
 void TnRukDPTransferirRukBem::Executar() {
