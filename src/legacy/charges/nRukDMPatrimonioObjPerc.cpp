@@ -69,9 +69,6 @@ void TnRukDMPatrimonioObjPerc::ValidarDado() {
     TnClientDataSet& ds = nClientDataSet();
     const int empresa = ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger();
     const qint64 item = ds.FieldByName(kItem).AsLargeInt();
-    // A percentage of an item that does not exist would never be read.
-    if (!ExisteObjeto(empresa, item))
-        throw EnField(&ds.FieldByName(kItem), QStringLiteral("Item não cadastrado nesta empresa!"));
     ControleUsuario().ValidarAcaoUsuarioRuk(ds, kInicial);
     if (!ControleApuracao().ValidarDataApuracao(ds, kInicial, true))
         throw EnField(&ds.FieldByName(kInicial), QStringLiteral("Já foi efetuada a apuração no período da data inicial. "
@@ -82,6 +79,9 @@ void TnRukDMPatrimonioObjPerc::ValidarDado() {
     TnField& inicial = ds.FieldByName(kInicial);
     if (!VerificarDataObjeto(empresa, item, inicial.AsDate()))
         throw EnField(&inicial, QStringLiteral("A ") + inicial.DisplayLabel() + QStringLiteral(" não pode ser anterior à data de cadastro do item."));
+    // A percentage of an item that does not exist would never be read.
+    if (!ExisteObjeto(empresa, item))
+        throw EnField(&ds.FieldByName(kItem), QStringLiteral("Item não cadastrado nesta empresa!"));
     // A period that ends before it starts covers no day.
     if (ds.FieldByName(kFinal).AsDate() < inicial.AsDate())
         throw EnField(&ds.FieldByName(kFinal), QStringLiteral("A Data Final não pode ser anterior à Data Inicial."));
