@@ -1,5 +1,6 @@
 // The older model's registers of objects, charge percentages and write-off rows: their menu
 // entries, their checks (and that a refused row wrote nothing) and the stamps they keep.
+#include "app/Importacao.h"
 #include "base/ControleApuracao.h"
 #include "data/EnField.h"
 #include "forms/FormModels.h"
@@ -15,6 +16,9 @@
 #include "support/Varredura.h"
 
 #include <QDateTime>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -357,6 +361,28 @@ TEST_F(Baixas, RowsCarryTheUserTheTimeAndWhereTheyCameFrom) {
     importacao.nClientDataSet().FieldByName(QStringLiteral("SUMARIABAIXA")).SetAsString(QStringLiteral("Venda a terceiros"));
     importacao.nClientDataSet().Post();
     EXPECT_EQ(carimbo(1).value(2).toInt(), 3);
+}
+
+TEST_F(Baixas, TheImportFeedsRowsMarkedAsImported) {
+    QTemporaryDir dir;
+    const QString nome = dir.filePath(QStringLiteral("baixas.csv"));
+    QFile f(nome);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
+            "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
+            "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n"
+            "1;1;10;1101;1;11/05/2024;;1000;1;10;Sem quantidade\n");
+    f.close();
+    QString erros;
+    QTextStream saida(&erros);
+    EXPECT_EQ(ExecutarImportacao(db(), QStringLiteral("TnRukDMPatrimonioObjBaixa"), nome, saida), 1);
+    EXPECT_EQ(erros.trimmed(), QStringLiteral("line 3: O campo Quantidade de Patrimônio deve ser informado."));
+    const QVariantList c = carimbo(1);
+    ASSERT_EQ(c.size(), 3);
+    EXPECT_EQ(c[0].toInt(), 7);
+    EXPECT_FALSE(c[1].isNull());
+    EXPECT_EQ(c[2].toInt(), 3);
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJBAIXA")), 1);
 }
 
 TEST_F(Baixas, AWriteOffOfAnUnknownItemIsRefused) {
