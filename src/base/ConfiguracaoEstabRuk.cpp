@@ -7,15 +7,13 @@
 
 namespace {
 
-QVariant lerCfg(Connection& conn, int empresa, const QString& coluna, const QVariant& semLinha) {
+QVariant lerCfg(Connection& conn, int empresa, const QString& coluna, const QVariant& semValor) {
     if (!conn.tableExists(QStringLiteral("CFGEMPRESARUK")))
-        return semLinha;
-    if (!conn.PegarTemRegistro(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("CODIGOEMPRESA"),
-                               QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), {{QStringLiteral("pCodigoEmpresa"), empresa}}))
-        return semLinha;
+        return semValor;
+    // No row and an empty column read alike.
     const QVariant v = conn.PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), coluna, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
                                             {{QStringLiteral("pCodigoEmpresa"), empresa}});
-    return v.isNull() || v.toString().trimmed().isEmpty() ? semLinha : v;
+    return v.isNull() || v.toString().trimmed().isEmpty() ? semValor : v;
 }
 
 struct Registro {
