@@ -109,7 +109,7 @@ const EncargoCase encargoCases[] = {
     {"Controle2NoUltimoMesSemCorte", 2, 20, 12000, 0, 0, 11000, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 200.0, {}},
     {"Controle2TetoNoMesAntesDoUltimo", 2, 20, 12000, 0, 0, 11900, 100, aq, QDate(2024, 12, 1), QDate(2024, 12, 31), 12000, 20.0 / 12, 0, 100.0, {}},
     {"Controle2Esgotado", 2, 20, 12000, 0, 0, 12000, 100, aq, QDate(2026, 3, 1), QDate(2026, 3, 31), 12000, 20.0 / 12, 0, 0.0, {}},
-    // Half cents: 7 × 0.0 … the month charge rounds to cents before the days.
+    // 50.50 at 1 % a month is 0.505: the month's charge rounds half away from zero before the days.
     {"MeioCentavo", 1, 12, 50.5, 0, 0, 0, 100, QDate(2020, 1, 1), QDate(2024, 3, 1), QDate(2024, 3, 31), 50.5, 1.0, 0, 0.51, {}},
 };
 
