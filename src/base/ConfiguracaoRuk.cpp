@@ -2,6 +2,7 @@
 
 #include "core/Sessao.h"
 #include "db/Connection.h"
+#include "suite/ControleEstab.h"
 
 namespace {
 
@@ -87,6 +88,7 @@ bool ChecarConfiguracaoRuk(int empresa) {
 
 void AtualizarConfiguracaoRuk() {
     ControleRuk().Refresh();
+    ControleEstab().Refresh();  // the older model reads the same settings by name
     if (auto& c = controleConfiguracao())
         c->Refresh();
 }

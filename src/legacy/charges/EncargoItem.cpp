@@ -1,0 +1,87 @@
+#include "legacy/charges/EncargoItem.h"
+
+#include "core/Utils.h"
+
+#include <cmath>
+
+namespace EncargoItem {
+
+namespace {
+
+QDate inicioMes(const QDate& d) { return QDate(d.year(), d.month(), 1); }
+QDate fimMes(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
+bool mesmoMes(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
+
+// A floating expression taken at four decimals.
+Currency a4(double v) { return Currency::fromDouble(v); }
+
+}  // namespace
+
+int MesesDepreciacao(Currency percentAnual, double percentualPrimeiro) {
+    // 100 / (p / 12) = 1200 / p, in whole numbers of the fixed point so that 20 % gives exactly 60.
+    int meses = 0;
+    if (percentAnual.raw() != 0)
+        meses = int(qint64(1200) * Currency::Escala / percentAnual.raw());
+    if (meses == 0)
+        meses = int(std::trunc(Dividir(100.0, percentualPrimeiro)));
+    return meses;
+}
+
+QDate DataDepreciacaoTotal(const QDate& aquisicao, int meses) {
+    const QDate base = aquisicao.isValid() ? aquisicao : QDate(1899, 12, 30);
+    return base.addMonths(meses);
+}
+
+int DiasDoMes(const QDate& d) { return std::max(30, d.daysInMonth()); }
+
+int DiasDoPeriodo(const QDate& inicial, const QDate& final_) {
+    const int d = DiasDoMes(inicial);
+    const bool ateFim = final_ == fimMes(inicial);
+    if (ateFim && inicial.day() == 1)
+        return d;
+    if (ateFim)
+        return d - inicial.day() + 1;
+    return int(inicial.daysTo(final_)) + 1;
+}
+
+std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo) {
+    const bool porData = item.terminaPorData();
+    if (porData && periodo.dataInicial > limite)
+        return std::nullopt;
+    const Currency valor = periodo.valorPatrimonio;
+    if (valor.raw() == 0)
+        return 0.0;
+    const int d = DiasDoMes(periodo.dataInicial);
+    Currency encargo;
+    if (!periodo.taxaMensal) {
+        encargo = a4(valor.toDouble() * periodo.percentual) / 100;
+    } else {
+        const Currency mes = a4(RoundValor(a4(valor.toDouble() * *periodo.taxaMensal / 100.0).toDouble(), 2));
+        encargo = mes * DiasDoPeriodo(periodo.dataInicial, periodo.dataFinal) / d;
+    }
+    const Currency anteriores = item.valorEncargoAcum + item.valorEncTotal;
+    if (porData && mesmoMes(periodo.dataInicial, limite)) {
+        // The last month: the days up to the full-depreciation date at the unrounded monthly charge.
+        const int k = int(periodo.dataInicial.daysTo(limite)) + 1;
+        const Currency c4 = a4(valor.toDouble() * (item.percentEncargo.toDouble() / 12.0)) / 100;
+        encargo = c4 * k / d;
+        if (valor < encargo + anteriores)
+            encargo = valor - anteriores;
+        if (periodo.dataInicial.day() == 1 && periodo.dataFinal > limite)
+            periodo.dataFinal = limite;
+        return RoundValor(encargo.toDouble(), 2);
+    }
+    const bool capa = periodo.taxaMensal
+                      && (!porData || inicioMes(limite) > inicioMes(periodo.dataInicial).addMonths(1));
+    if (capa) {
+        Currency base = item.valorPatrimonio - item.valorBaixaTotal;
+        if (item.limiteEncargo != Currency(100))
+            base = a4(base.toDouble() * item.limiteEncargo.toDouble() / 100.0);
+        const Currency resto = base - anteriores;
+        if (resto < encargo)
+            encargo = resto;
+    }
+    return RoundValor(encargo.toDouble(), 2);
+}
+
+}  // namespace EncargoItem

@@ -1,0 +1,48 @@
+#pragma once
+// The charge of one period of an item row of the older model, without any database: the months to
+// full depreciation, the full-depreciation date, the days a period counts and the charge itself,
+// in four-decimal fixed point with the stored charge rounded to cents.
+#include "data/Currency.h"
+
+#include <QDate>
+#include <optional>
+
+namespace EncargoItem {
+
+// One item and month: what the computation knows of the item before the month.
+struct Item {
+    Currency percentEncargo;    // annual rate in percent
+    Currency valorPatrimonio;   // the item's value
+    Currency valorBaixaTotal;   // written off before the month
+    Currency valorEncargoAcum;  // carried from closed fiscal years
+    Currency valorEncTotal;     // charged before the month
+    Currency limiteEncargo;     // the account's limit in percent of the value (100: none)
+    QDate dataAquisicao;        // invalid: the zero date (30/12/1899)
+    int controleEncargo = 1;    // 2: no end date, the cap alone ends the charges
+    bool terminaPorData() const { return controleEncargo != 2; }
+};
+
+// One merged period of a month.
+struct Periodo {
+    QDate dataInicial, dataFinal;
+    Currency valorPatrimonio;
+    std::optional<double> taxaMensal;  // monthly rate in percent; empty for a percentage period
+    double percentual = 0;             // the percentage row's monthly percentage (empty counts as 0)
+};
+
+// Whole months of 100 / (annual rate / 12); with no rate (or one above 1,200 %), those of
+// 100 / `percentualPrimeiro`, the first period's percentage.
+int MesesDepreciacao(Currency percentAnual, double percentualPrimeiro);
+// The acquisition date advanced by `meses` calendar months (the target month's last day at most).
+QDate DataDepreciacaoTotal(const QDate& aquisicao, int meses);
+// Days the month of `d` counts: its own, but at least 30.
+int DiasDoMes(const QDate& d);
+// Days a period counts of its month (the whole month counts DiasDoMes).
+int DiasDoPeriodo(const QDate& inicial, const QDate& final_);
+
+// The charge of `periodo` rounded to cents, or empty when the period lies after the full-depreciation
+// date `limite` and is dropped. A period of the last month that runs from the month's first day past
+// `limite` is cut there.
+std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo);
+
+}  // namespace EncargoItem
