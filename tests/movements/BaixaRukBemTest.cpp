@@ -1,12 +1,15 @@
 // The write-off of an asset: the rows it writes per open allocation, the operation, the situation,
 // partial write-offs by quantity, the fiscal link, the charges that stop, and the refusals and
 // failures that leave nothing behind.
+#include "assets/nRukDPConsultaBaixasBem.h"
 #include "base/RukServicos.h"
 #include "base/RukServicosBaixa.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
+#include "forms/FormModels.h"
 #include "menu/Action.h"
 #include "movements/nRukDPBaixarRukBem.h"
 #include "process/PowerParam.h"
@@ -201,6 +204,19 @@ TEST_F(Baixa, PartialWriteOffTakesTheQuantityAtTheUnitValueAndTheRestGoesOnBeing
     EXPECT_DOUBLE_EQ(encargos(1, QDate(2024, 11, 1)), 0);
     // Everything charged has left: the month charges equal the write-off charges.
     EXPECT_NEAR(encargos(1), encargos(2), 0.001);
+
+    // The asset's write-off query reads both.
+    TnRukDPConsultaBaixasBem consulta;
+    consulta.SetCodigoBem(bem);
+    ASSERT_TRUE(consulta.Processar()) << consulta.TextoMensagens().toStdString();
+    auto* ds = consulta.DataSetAs<TnClientDataSet>(QStringLiteral("cdsBaixasContaContabil"));
+    QStringList linhas;
+    for (ds->First(); !ds->Eof(); ds->Next())
+        linhas << QStringLiteral("%1 %2 %3 %4").arg(ds->FieldByName(QStringLiteral("DataBaixa")).AsString(),
+                                                    ds->FieldByName(QStringLiteral("DescrTipoBaixa")).AsString(),
+                                                    ds->FieldByName(QStringLiteral("Quantidade")).AsString(),
+                                                    ds->FieldByName(QStringLiteral("Valor")).DisplayText());
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("15/09/2024 Baixa por Perda 3 3.600,00"), QStringLiteral("05/11/2024 Baixa por Perda 7 8.400,00")}));
 }
 
 TEST_F(Baixa, APartialWriteOffTakesTheRowsInOrderAtEachRowsUnitValue) {
@@ -263,6 +279,11 @@ TEST_F(Baixa, MenuEntriesParametersAndCreationByName) {
     EXPECT_EQ(p.Param(QStringLiteral("pTipoBaixa")).nomeValor, QStringLiteral("Perda=2;Venda=3;Devolução=7;"));
     EXPECT_TRUE(p.MsgTreeExibir());
     EXPECT_TRUE(nClasseRegistrada(QStringLiteral("TnRukDPBaixarRukBem")));
+    // On the desktop the summary's memo stops at the column's 100 characters.
+    EXPECT_EQ(p.Param(QStringLiteral("pSumaria")).tamanhoMaximo, 0);
+    TnFrmVisual form;
+    p.DepoisConfigurar(&form);
+    EXPECT_EQ(p.Param(QStringLiteral("pSumaria")).tamanhoMaximo, 100);
 
     // The client firm's integration: created by name, filled, validated and run; a failure is read in
     // the tree, not caught.
