@@ -11,6 +11,8 @@
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
 #include "menu/Action.h"
+#include "movements/ContabilizacaoFixture.h"
+#include "base/ServicoContabilizacao.h"
 #include "movements/nRukDPBaixarRukBem.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
@@ -420,6 +422,45 @@ TEST_F(Baixa, WriteOffAfterAnotherOnTheSameAssetIsRefusedWhenDatedBeforeIt) {
     EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("existem movimentações em datas posteriores a informada!")))
         << p->TextoMensagens().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+}
+
+// What the posting run reads of a write-off the service wrote.
+class BaixaContabilizada : public ContabilizacaoTest {};
+
+TEST_F(BaixaContabilizada, TheSaleAndItsWrittenOffChargesArePostedInTheWriteOffsMonthOnly) {
+    empresa(1);
+    configurar(1, 2, false);
+    tabela(1, 100);
+    bem(10, 1, 1000);  // acquired on 01/06/2025
+    alocacao(10, 1, 100, 7, QDate(2025, 6, 1), 1000);
+    // 12 % a year: 10.00 a month; June to August charged before the sale.
+    InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(10).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(QDate(2025, 6, 1))
+        .SetPercentualEncargo(12).ExecSQL();
+    {
+        Transacao t(db());
+        TnRukServicos::RegerarEncargos(10, {});
+        t.commit();
+    }
+    TBaixaInfo info;
+    info.TipoBaixa = 3;
+    info.DataBaixa = QDate(2025, 9, 15);
+    info.Sumaria = QStringLiteral("Venda ao cliente");
+    {
+        Transacao t(db());
+        TnRukServicosBaixa::EfetuarBaixa(10, info, 0);
+        t.commit();
+    }
+    linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRVENDA"), 1, 9000, QStringLiteral("[DESCRSUMARIA]"));
+    linhaCompleta(100, 2, QStringLiteral("LF"), QStringLiteral("VLRENCVENDA"), 1, 9001, QStringLiteral("Encargos baixados"));
+    linhaCompleta(100, 3, QStringLiteral("LF"), QStringLiteral("VLRENC"), 1, 9002, QStringLiteral("Encargo"));
+    TGrupoLancamento agosto, setembro, outubro;
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(agosto, 1, 1, QDate(2025, 8, 1), {}, true);
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(setembro, 1, 1, QDate(2025, 9, 1), {}, true);
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(outubro, 1, 1, QDate(2025, 10, 1), {}, true);
+    EXPECT_EQ(descrever(agosto), QStringList{QStringLiteral("LN 3 D9002 10.00 E10 'Encargo'")});
+    EXPECT_EQ(descrever(setembro), (QStringList{QStringLiteral("LN 1 D9000 1000.00 V10 'Venda ao cliente'"),
+                                                QStringLiteral("LN 2 D9001 30.00 B10 'Encargos baixados'")}));
+    EXPECT_TRUE(descrever(outubro).isEmpty()) << descrever(outubro).join(u'\n').toStdString();
 }
 
 }  // namespace
