@@ -1,5 +1,6 @@
 // The write-off from the command line, as the client firm's batch would run it: a sale of one of the
-// demo company's assets, then the same write-off again, which the tree reports as an error.
+// demo company's assets (the company item taken from --empresa), then the same write-off again, which
+// the tree reports as an error.
 #include "db/Connection.h"
 #include "support/DbFixture.h"
 
@@ -34,7 +35,6 @@ TEST_F(BaixaJob, SellsAnAssetAndRefusesToSellItTwice) {
                            .toLongLong();
     ASSERT_GT(bem, 0);
     const QStringList run{QStringLiteral("run"), QStringLiteral("TnRukDPBaixarRukBem"), QStringLiteral("--empresa"), QStringLiteral("1"),
-                          QStringLiteral("--param"), QStringLiteral("pCodigoEmpresa=1"),
                           QStringLiteral("--param"), QStringLiteral("pCodigoBem=%1").arg(bem),
                           QStringLiteral("--param"), QStringLiteral("pTipoBaixa=3"),
                           QStringLiteral("--param"), QStringLiteral("pDataBaixa=") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
