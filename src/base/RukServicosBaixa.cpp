@@ -115,20 +115,20 @@ void vincularDocumento(Connection& c, qint64 codigoBem, int codigoEmpresa, qint6
 
 std::unique_ptr<IBaixaInfo> TBaixaFactory::nkxPowerParamToBaixaInfo(const TnkxPowerParam& params) {
     auto info = std::make_unique<TBaixaInfo>();
-    const auto texto = [&params](const char* alias) -> const TnkxParamItem* { return params.FindParam(QString::fromLatin1(alias)); };
-    if (const auto* i = texto("pTipoBaixa"))
+    const auto item = [&params](const char* alias) -> const TnkxParamItem* { return params.FindParam(QString::fromLatin1(alias)); };
+    if (const auto* i = item("pTipoBaixa"))
         info->TipoBaixa = i->AsInteger();
-    if (const auto* i = texto("pBaixa")) {
+    if (const auto* i = item("pBaixa")) {
         qint64 forma = 0;
         info->FormaBaixa = nConversao::paraInt64(i->AsString().trimmed(), &forma) ? int(forma) : 1;
     }
-    if (const auto* i = texto("pDataBaixa"))
+    if (const auto* i = item("pDataBaixa"))
         info->DataBaixa = i->AsDate();
-    if (const auto* i = texto("pQuantidade"))
+    if (const auto* i = item("pQuantidade"))
         info->Quantidade = i->AsFloat();
-    if (const auto* i = texto("pValor"))
+    if (const auto* i = item("pValor"))
         info->Valor = i->AsFloat();
-    if (const auto* i = texto("pSumaria"))
+    if (const auto* i = item("pSumaria"))
         info->Sumaria = i->AsString().trimmed();
     return info;
 }

@@ -25,7 +25,9 @@ TnRukDPBaixarRukBem::TnRukDPBaixarRukBem(QObject* owner) : TnDMPowerParam(owner)
     bem.dicionario = QStringLiteral("CODIGOBEM");
     bem.requerido = true;
     bem.hint = QStringLiteral("Informe qual bem deve ser baixado");
-    bem.lookup = {QStringLiteral("nRukDCRUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM"), {}};
+    // Only assets still in stock can be picked.
+    bem.lookup = {QStringLiteral("nRukDCRUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM"),
+                  QStringLiteral("SITUACAO <> 1 AND SITUACAO <> 2 AND SITUACAO <> 3 AND SITUACAO <> 7")};
     TnkxParamItem& tipo = p.Add(QStringLiteral("pTipoBaixa"), QStringLiteral("Tipo Baixa"));
     tipo.controle = TnkxControle::ComboBox;
     tipo.nomeValor = QStringLiteral("Perda=2;Venda=3;Devolução=7;");
