@@ -268,7 +268,7 @@ void TnRukDMRUKCFGBEM::Reavaliar() {
     const bool temLinha = ds.Active() && !ds.IsEmpty();
     const int e = temLinha ? campo("CODIGOEMPRESA").AsInteger() : empresa();
     const qint64 b = temLinha ? campo("CODIGOBEM").AsLargeInt() : FCodigoBem;
-    TnRukServicoReavaliacao::Reavaliar(e, b);
+    ServicoReavaliacao().Reavaliar(e, b);
     Refresh();
 }
 

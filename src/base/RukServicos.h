@@ -48,6 +48,9 @@ public:
     static void AtualizarValorSocietarioAlocacoes(qint64 codigoBem, double valor);
     // Marks the company's assets fully depreciated at the date (end dates and situation).
     static void AtualizarTotalmenteDepreciados(int codigoEmpresa, const QDate& data);
+    // The CIAP entries (LCTOBEM) of the company that name a converted item of the older model get
+    // the asset made from it (RUKHISTORICOCONVERSAO); in RukServicosBaixa.cpp.
+    static void AtualizarBensCIAPFiscal(int codigoEmpresa);
 };
 
 // The non-cumulative PIS and COFINS rates the credit instalments apply, in percent.

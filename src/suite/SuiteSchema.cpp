@@ -105,6 +105,18 @@ void declarar(Schema& s) {
         .col(QStringLiteral("VALORCONTABIL"), T::Money)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOFISENT")});
 
+    // Output fiscal entries, which a write-off may link to the asset.
+    s.gerador(QStringLiteral("GEN_CHAVELCTOFISSAI"));
+    s.tabela(QStringLiteral("LCTOFISSAI"))
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
+        .col(QStringLiteral("CHAVELCTOFISSAI"), T::BigInt).notNull()
+        .col(QStringLiteral("CODIGOESTAB"), T::Integer)
+        .col(QStringLiteral("DATALCTOFIS"), T::Date).notNull()
+        .col(QStringLiteral("CODIGOPESSOA"), T::Integer)
+        .col(QStringLiteral("NUMERONF"), T::Integer)
+        .col(QStringLiteral("VALORCONTABIL"), T::Money)
+        .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOFISSAI")});
+
     s.gerador(QStringLiteral("GEN_CODIGODOCUMENTOFISCAL"));
     s.tabela(QStringLiteral("LCTODOCUMENTOFISCAL"))
         .col(QStringLiteral("CODIGODOCUMENTOFISCAL"), T::BigInt).notNull()

@@ -736,12 +736,10 @@ TEST_F(CfgBem, ConfigurationHooksActionsAndTheRevaluationButton) {
     EXPECT_EQ(b->hint, QStringLiteral("Cadastrar uma reavaliação mais atual para o bem"));
     EXPECT_EQ(b->imagem, 10);
     EXPECT_EQ(b->atalho, QStringLiteral("Ctrl+R"));
-    try {
-        b->Click();
-        FAIL() << "reavaliou";
-    } catch (const nException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Reavaliação não disponível."));
-    }
+    // The revaluation's own dialog, which nobody answers here, counts as cancelled: nothing is written.
+    const int antes = cfgsDoBem();
+    b->Click();
+    EXPECT_EQ(cfgsDoBem(), antes);
     gravarCfg(2, 1, kAquisicao);
     QList<QPair<int, qint64>> pedidos;
     TnRukServicoReavaliacao::SetReavaliar([&](int empresa, qint64 codigo) { pedidos.append({empresa, codigo}); });
