@@ -51,7 +51,7 @@ void TnRukServicoContabilizacaoOstrel::GerarLancamentosComFiltro(TGrupoLancament
                                            "AND C.DATAINICIAL <= :pFinal ORDER BY C.DATAINICIAL DESC LIMIT 1)")
                                 .arg(QString::fromLatin1(v.condicao).arg(QStringLiteral("C")));
         const auto ds = c.ExecutarSQL(
-            QStringLiteral("SELECT A.CODIGOBEM, A.CODIGOCENTROCUSTO, %1 AS CONTAAREA, %2 AS CONTACFG, SUM(E.VALOR) AS VALOR "
+            (QStringLiteral("SELECT A.CODIGOBEM, A.CODIGOCENTROCUSTO, %1 AS CONTAAREA, %2 AS CONTACFG, SUM(E.VALOR) AS VALOR "
                            "FROM RUKENCCONTACONTABIL E JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = E.CODIGOBEM "
                            "AND A.CODIGOESTAB = E.CODIGOESTAB AND A.CONTACTB = E.CONTACTB "
                            "AND COALESCE(A.CODIGOCENTROCUSTO, 0) = COALESCE(E.CODIGOCENTROCUSTO, 0) "
@@ -59,10 +59,10 @@ void TnRukServicoContabilizacaoOstrel::GerarLancamentosComFiltro(TGrupoLancament
                            "AND A.DATAINICIAL <= :pFinal AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) "
                            "WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab AND E.TIPOENCARGO = 1 "
                            "AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal AND %3")
-                + incluir + excluir
-                + QStringLiteral("GROUP BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL, A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO "
-                                 "ORDER BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
-                    .arg(area, cfg, QString::fromLatin1(v.condicao).arg(QStringLiteral("E"))),
+             + incluir + excluir
+             + QStringLiteral("GROUP BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL, A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO "
+                              "ORDER BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL"))
+                .arg(area, cfg, QString::fromLatin1(v.condicao).arg(QStringLiteral("E"))),
             {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), ini},
              {QStringLiteral("pFinal"), fim}});
         if (progresso)
