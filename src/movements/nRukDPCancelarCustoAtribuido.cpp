@@ -114,6 +114,7 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
         return;
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKCFGBEM"));
+    AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Cancelado com Sucesso"));
 }
 

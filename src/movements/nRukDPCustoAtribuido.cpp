@@ -239,6 +239,7 @@ void TnRukDPCustoAtribuido::Executar() {
         MsgTree(TipoMsg::Erro, QStringLiteral("Erro: ") + CustoAtribuido::Mensagem(e));
         return;
     }
+    AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Operação realizada com Sucesso"));
 }
 

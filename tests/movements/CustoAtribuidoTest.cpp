@@ -306,8 +306,10 @@ TEST_P(CustoAtribuidoEstado, LeavingTheAssetEnablesAndRequiresTheEstimatesOfItsM
     novoBem();
     if (e.tipo)
         societaria(e.tipo);
+    // A remembered asset is read once the screen is configured.
     TnRukDPCustoAtribuido p;
-    digitar(p.Param(QStringLiteral("pCodigoBem")), QString::number(bem));
+    p.Param(QStringLiteral("pCodigoBem")).SetAsString(QString::number(bem));
+    p.DepoisConfigurar(nullptr);
     EXPECT_EQ(p.TipoDepreciacaoSocietaria(), e.tipo);
     EXPECT_EQ(p.Param(QStringLiteral("pVidaUtil")).Habilitado(), e.vida);
     EXPECT_EQ(p.Param(QStringLiteral("pVidaUtil")).Requerido(), e.vida);
@@ -315,11 +317,14 @@ TEST_P(CustoAtribuidoEstado, LeavingTheAssetEnablesAndRequiresTheEstimatesOfItsM
         EXPECT_EQ(p.Param(QString::fromLatin1(alias)).Habilitado(), e.producao) << alias;
         EXPECT_EQ(p.Param(QString::fromLatin1(alias)).Requerido(), e.producao) << alias;
     }
-    // Another asset typed in the control is read on leaving the date as well.
+    // The text in the asset's control is read again on leaving the asset or the date.
     p.Param(QStringLiteral("pCodigoBem")).SetTextoControle(QStringLiteral("abc"));
     p.Param(QStringLiteral("pDataReavaliacao")).Sair();
     EXPECT_EQ(p.TipoDepreciacaoSocietaria(), 0);
     EXPECT_FALSE(p.Param(QStringLiteral("pVidaUtil")).Habilitado());
+    digitar(p.Param(QStringLiteral("pCodigoBem")), QString::number(bem));
+    EXPECT_EQ(p.TipoDepreciacaoSocietaria(), e.tipo);
+    EXPECT_EQ(p.Param(QStringLiteral("pVidaUtil")).Habilitado(), e.vida);
 }
 
 INSTANTIATE_TEST_SUITE_P(Metodos, CustoAtribuidoEstado,
