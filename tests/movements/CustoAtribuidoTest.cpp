@@ -8,7 +8,7 @@
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "menu/Action.h"
-#include "menu/Menu.h"
+#include "registry/Registry.h"
 #include "movements/nRukDCRUKREAVALIACAO.h"
 #include "movements/nRukDPCancelarCustoAtribuido.h"
 #include "movements/nRukDPCustoAtribuido.h"
@@ -274,10 +274,11 @@ TEST_P(CustoAtribuidoMetodo, StartsANewConfigurationRecordsTheChangeAndRecharges
 
 INSTANTIATE_TEST_SUITE_P(
     Metodos, CustoAtribuidoMetodo,
-    ::testing::Values(Metodo{"StraightLine", 2, {}, 1.0 / 36},
+    // Estimates the method does not use are ignored even when typed.
+    ::testing::Values(Metodo{"StraightLine", 2, Pedido{.mensal = QStringLiteral("10"), .total = QStringLiteral("400")}, 1.0 / 36},
                       Metodo{"DecliningBalances", 3, {}, 36.0 / 666},
                       Metodo{"IncreasingBalances", 5, {}, 1.0 / 666},
-                      Metodo{"ProducedUnits", 4, Pedido{.vida = {}, .mensal = QStringLiteral("10"), .total = QStringLiteral("400")}, 10.0 / 400}),
+                      Metodo{"ProducedUnits", 4, Pedido{.mensal = QStringLiteral("10"), .total = QStringLiteral("400")}, 10.0 / 400}),
     [](const ::testing::TestParamInfo<Metodo>& i) { return std::string(i.param.nome); });
 
 TEST_F(CustoAtribuido, StraightLineChargesWhatIsLeftOverTheNewLifeToTheCent) {
@@ -629,6 +630,7 @@ TEST_F(CustoAtribuido, MenuEntriesAndTheRegisterPointsToTheProcessByItsPath) {
     custo.GerarPrincAction(l, {}, {12});
     cancelamento.GerarPrincAction(l, {}, {12});
     consulta.GerarPrincAction(l, {}, {12});
+    EXPECT_TRUE(nClasseRegistrada(QStringLiteral("nRukDCRukReavaliacao")));  // the cancellation's lookup
     const TnAction* a = l.Find(QStringLiteral("actTnRukDPCustoAtribuido"));
     ASSERT_TRUE(a);
     EXPECT_EQ(a->menuPath(), QStringLiteral("01 Movimentos\\24 Valor Residual\\Alterar Valor Residual"));
