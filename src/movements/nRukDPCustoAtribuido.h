@@ -29,7 +29,6 @@ private:
     void GerarReavaliacaoAlocacoes();
 
     qint64 FCodigoBem = 0;
-    qint64 FBemTipoDepreciacao = 0;  // the asset the corporate type was read for
     QDate FData;
     double FValorResidual = 0;
     int FVidaUtil = 0;
