@@ -48,7 +48,7 @@ private:
             return a.ValorSocietario.toDouble();
         return a.Valor;
     }
-    void preparar(Cfg& c, bool primeira);
+    void preparar(Cfg& c, bool primeira, qint64 cobradoNoMes);
     int cfgNoMes(int mes) const;
     void atribuir(const TEncargo& e, qint64 valor);
     void emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 valor, int tipo, const TConfiguracao& cfg);
@@ -73,10 +73,12 @@ private:
     ResultadoVisao m_r;
 };
 
-void Calculo::preparar(Cfg& cfg, bool primeira) {
+// `cobradoNoMes`: the month charges of the configuration's first month already replayed from the
+// stored rows; a later configuration starts on what was held before them, as when it is computed.
+void Calculo::preparar(Cfg& cfg, bool primeira, qint64 cobradoNoMes) {
     cfg.preparada = true;
     const TConfiguracao& c = *cfg.c;
-    const double acumulado = double(m_acc) / 100.0;
+    const double acumulado = double(m_acc - cobradoNoMes) / 100.0;
     if (m_visao == Fiscal) {
         cfg.base = cfg.teto = m_valorFiscal;
         cfg.escala = 1;
@@ -323,10 +325,13 @@ ResultadoVisao Calculo::executar() {
     bool completo = false;
     for (int mes = inicio; mes < teto; ++mes) {
         const bool calcular = m_regerar == kDesdeInicio || mes >= m_regerar;
+        qint64 cobradoGuardado = 0;
         for (const TEncargo* e : guardados.value(mes)) {
             const qint64 v = (soma(e->TipoEncargo) ? 1 : -1) * centavos(e->Valor);
             m_acc += v;
             atribuir(*e, v);
+            if (e->TipoEncargo == 1)
+                cobradoGuardado += v;
         }
         if (mes == m_cfgs.front().inicio && m_cfgs.front().c->EncargoAcumulado != 0) {
             // Months before the first configuration stand in its ENCARGOACUMULADO, not in rows.
@@ -397,11 +402,15 @@ ResultadoVisao Calculo::executar() {
         if (ci >= 0) {
             Cfg& cfg = m_cfgs[ci];
             if (!cfg.preparada)
-                preparar(cfg, ci == 0);
+                preparar(cfg, ci == 0, cobradoGuardado);
             const double fator = m_fracao / cfg.escala;
             const qint64 tetoMes = centavos(cfg.teto * fator);
             vidaMes = mes - cfg.vidaInicio + 1;
-            if (calcular && mes >= cfg.inicio && mes < mesAglutinacao && vidaMes >= 1 && vidaMes <= cfg.maxMes && m_fracao > 0) {
+            const bool emVida = mes >= cfg.inicio && mes < mesAglutinacao && vidaMes >= 1 && vidaMes <= cfg.maxMes && m_fracao > 0;
+            // A month replayed from the stored rows still uses up its units, as when it was computed.
+            if (!calcular && emVida && cfg.c->TipoDepreciacao == 4)
+                cfg.unidades += unidadesDoMes(*cfg.c, mes);
+            if (calcular && emVida) {
                 const qint64 resto = tetoMes - m_acc;
                 qint64 v = centavos(cfg.c->EncargoMes(vidaMes, cfg.base, primeiroDia(mes)) * fator);
                 if (cfg.c->TipoDepreciacao == 4) {
