@@ -135,8 +135,13 @@ public:
     using CorLinha = std::function<int(const TnClientDataSet& linha)>;
     void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
     const CorLinha& corLinha() const { return m_corLinha; }
+    // A double click on a row of a read-only result grid: the data set is positioned on the row.
+    using DuploCliqueGrade = std::function<void(TnClientDataSet& linha)>;
+    void SetDuploCliqueGrade(DuploCliqueGrade f) { m_duploClique = std::move(f); }
+    const DuploCliqueGrade& duploCliqueGrade() const { return m_duploClique; }
 
 private:
+    DuploCliqueGrade m_duploClique;
     QPointer<QObject> m_cds;
     bool m_ordenar = true;
     bool m_readOnly = true;

@@ -51,6 +51,19 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
         layout->addWidget(g, 1);
         m_grades << g;
     }
+    for (TnGradeDados* g : std::as_const(m_grades))
+        connect(g, &QAbstractItemView::doubleClicked, this, [this, g](const QModelIndex& indice) {
+            const auto& acao = m_processo.duploCliqueGrade();
+            TnClientDataSet* d = g->modelo()->dataSet();
+            if (!acao || !d || !m_processo.DBGridReadOnly())
+                return;
+            try {
+                g->modelo()->irParaLinha(indice.row());
+                acao(*d);
+            } catch (const nException& e) {
+                QtDialogs(this).nShowMessage(e.message());
+            }
+        });
     atualizar();
 }
 
