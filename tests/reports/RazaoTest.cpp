@@ -159,6 +159,14 @@ TEST_F(RazaoTest, PorCentroDeCustoComContasDetalhaCadaMovimento) {
     EXPECT_FALSE(e.negrito);
     EXPECT_EQ(e.texto, QStringLiteral("Conta Contábil: 200 - Veículos"));
 
+    // The web variant names the account in the origin column of detail rows.
+    Sessao::atual().nDMPersonalizacao().ehCloud = true;
+    auto web = razao("TnRukDPRazaoCentroCusto", dia(1, 3), dia(31, 3), {{QStringLiteral("pRelacionarConta"), QStringLiteral("1")}});
+    Sessao::atual().nDMPersonalizacao().ehCloud = false;
+    ASSERT_TRUE(web.ok);
+    ASSERT_TRUE(web.dp->cdsRazao().Locate(QStringLiteral("TipoRegistro;ContaCtb"), {3, 200.0}));
+    EXPECT_EQ(web.dp->cdsRazao().FieldByName(QStringLiteral("DescOrigem")).AsString(), QStringLiteral("Conta Contábil: 200 - 1.2.2 - Veículos"));
+
     auto sem = razao("TnRukDPRazaoCentroCusto", dia(1, 3), dia(31, 3), {{QStringLiteral("pRelacionarConta"), QStringLiteral("0")}});
     ASSERT_TRUE(sem.ok);
     for (const QString& s : linhas(*sem.dp))
