@@ -323,11 +323,14 @@ void TnRukDPRazao::Executar() {
     if (TemTela())
         progresso->MostrarTexto(QStringLiteral("Carregando Movimento..."));
 
+    // Balances and movements must come from one state of the database.
+    Transacao leitura(conexao(), true);
     GerarSaldos();
     if (!FGerarSomenteSaldos) {
         GerarValoresNormais();
         GerarEncargos();
     }
+    leitura.commit();
     GerarTitulos();
     m_cdsRazao->First();
 }
