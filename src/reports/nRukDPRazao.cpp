@@ -120,6 +120,7 @@ void TnRukDPRazao::DataModuleCreate() {
     // The assembled order (titles ahead of their groups) must stay.
     SetDBGridOrdenar(false);
     SetDBGridReadOnly(true);
+    SetCorLinha([this](const TnClientDataSet& linha) { return DoDrawDataCell(linha, QStringLiteral("Valor")).corFonte; });
 }
 
 void TnRukDPRazao::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
