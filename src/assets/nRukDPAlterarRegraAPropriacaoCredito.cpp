@@ -300,7 +300,8 @@ void TnRukDPAlterarRegraAPropriacaoCredito::DoBeforePostStyle(TnClientDataSet&) 
     if (!FInserirAlterarApropriacaoCredito)
         return;
     FInserirAlterarApropriacaoCredito->ValidarAlteracao();
-    if (FManutencao) {
+    // A row left out of the save is not checked, so that any row can be unticked.
+    if (FManutencao && m_dados->FieldByName(QStringLiteral("SELECIONADO")).AsInteger() == 1) {
         FInserirAlterarApropriacaoCredito->ValidarData();
         SetTemAlteracao(true);
     }

@@ -142,6 +142,8 @@ QString TnRukIncluirAlterarRegraApropriacaoCredito::GetFiltros() const {
     if (FParans.CodigoEmpresa != 0)
         c << QStringLiteral("PB.CODIGOEMPRESA = :pCodigoEmpresa");
     if (!FParans.Inclusao()) {
+        // Alteration changes stored rules: an asset without any has no row to alter.
+        c << QStringLiteral("PD.SEQ IS NOT NULL");
         for (const auto& [coluna, texto] : {std::pair{QStringLiteral("PD.CDSITUATRIBUTPIS"), FParans.CSTPIS},
                                             std::pair{QStringLiteral("PD.CDSITUATRIBUTCOFINS"), FParans.CSTCOFINS}}) {
             const QString f = FilterInterval(coluna, texto.trimmed(), TipoFiltro::Numerico, false);
