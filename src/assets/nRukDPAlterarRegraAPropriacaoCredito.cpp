@@ -377,6 +377,8 @@ void TnRukDPAlterarRegraAPropriacaoCredito::nActOperacaoDatasetSalvarExecute() {
     TnFraProgresso* progresso = CriarProgresso();
     FInserirAlterarApropriacaoCredito->SalvarAlteracoes(progresso);
     m_dados->MergeChangeLog();
+    AtualizarDM(QStringLiteral("TnRukDMRUKCFGDACON"));
+    AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
     ListarMsgBens();
 }
 
