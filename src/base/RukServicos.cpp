@@ -117,6 +117,13 @@ bool TnRukServicos::BemOriginadoAglutinacao(qint64 codigoBem) {
                                    {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
 }
 
+bool TnRukServicos::PossuiConfiguracaoFiscal(qint64 codigoBem) {
+    return existe(QStringLiteral("RUKCFGBEM"))
+        && conn().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
+                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
+                                   {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
+}
+
 bool TnRukServicos::NaoPossuiBensCadastrados(int codigoEmpresa) {
     return !existe(QStringLiteral("RUKBEM"))
         || !conn().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),

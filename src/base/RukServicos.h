@@ -27,6 +27,8 @@ public:
     // The asset was made by a merge (RUKBEM.BEMAGLUTINADO = '1').
     static bool BemOriginadoAglutinacao(qint64 codigoBem);
     static bool NaoPossuiBensCadastrados(int codigoEmpresa);
+    // At least one stored configuration with TIPODEPRECIACAO 1.
+    static bool PossuiConfiguracaoFiscal(qint64 codigoBem);
     // The shared instance of the asset register, open and on the asset; null when the register's
     // library is not loaded. Showing it is the caller's (the screens').
     static TnDM* AbrirDMRukBemParaCodigo(qint64 codigoBem);
@@ -248,4 +250,31 @@ private:
     QList<QPair<QString, QVariant>> m_valores;
     double m_valor = 0;
     int m_tipoEncargo = 1, m_tipoDepreciacao = 1, m_tipoConfiguracao = 1;
+};
+
+// RUKCFGDACON: one credit rule, keyed by asset and SEQ (no generator). Zero dates are stored as
+// empty; columns never set keep their defaults.
+class InsertRukCFGDACON {
+public:
+    InsertRukCFGDACON& SetCodigoBem(qint64 v) { return set("CODIGOBEM", QVariant::fromValue<qlonglong>(v)); }
+    InsertRukCFGDACON& SetSeq(int v) { return set("SEQ", v); }
+    InsertRukCFGDACON& SetTipoDaconCredito(int v) { return set("TIPODACONCREDITO", v); }
+    InsertRukCFGDACON& SetDataInicial(const QDate& v) { return set("DATAINICIAL", v.isValid() ? QVariant(v) : QVariant()); }
+    InsertRukCFGDACON& SetDataFinal(const QDate& v) { return set("DATAFINAL", v.isValid() ? QVariant(v) : QVariant()); }
+    InsertRukCFGDACON& SetValorOperacao(double v) { return set("VALOROPERACAO", v); }
+    InsertRukCFGDACON& SetBaseCalculo(double v) { return set("BASECALCULO", v); }
+    InsertRukCFGDACON& SetTipoApuracao(int v) { return set("TIPOAPURACAO", v); }
+    InsertRukCFGDACON& SetIdentificacaoBem(int v) { return set("IDENTIFICACAOBEM", v); }
+    InsertRukCFGDACON& SetOrigemBem(int v) { return set("ORIGEMBEM", v); }
+    InsertRukCFGDACON& SetUtilizacaoBem(int v) { return set("UTILIZACAOBEM", v); }
+    InsertRukCFGDACON& SetCdSituaTributPis(int v) { return set("CDSITUATRIBUTPIS", v); }
+    InsertRukCFGDACON& SetCdSituaTributCofins(int v) { return set("CDSITUATRIBUTCOFINS", v); }
+    InsertRukCFGDACON& SetDataFinalAproveitamento(const QDate& v) {
+        return set("DATAFINALAPROVEITAMENTO", v.isValid() ? QVariant(v) : QVariant());
+    }
+    void ExecSQL();
+
+private:
+    InsertRukCFGDACON& set(const char* coluna, const QVariant& v);
+    QList<QPair<QString, QVariant>> m_valores;
 };

@@ -242,3 +242,25 @@ QList<TConfiguracaoFiscalBem> TnRukRepositorioConfiguracao::ConfiguracoesFiscais
                                     ds->Value(QStringLiteral("PERCENTUALENCARGO")).toDouble()};
     return l;
 }
+
+InsertRukCFGDACON& InsertRukCFGDACON::set(const char* coluna, const QVariant& v) {
+    const QString nome = QString::fromLatin1(coluna);
+    for (auto& par : m_valores)
+        if (par.first == nome) {
+            par.second = v;
+            return *this;
+        }
+    m_valores.append({nome, v});
+    return *this;
+}
+
+void InsertRukCFGDACON::ExecSQL() {
+    QStringList colunas, marcas;
+    SqlParams p;
+    for (int i = 0; i < m_valores.size(); ++i) {
+        colunas << m_valores.at(i).first;
+        marcas << QStringLiteral(":p%1").arg(i);
+        p.set(QStringLiteral("p%1").arg(i), m_valores.at(i).second);
+    }
+    conn().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
+}

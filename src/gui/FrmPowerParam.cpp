@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QSplitter>
 #include <QStyle>
 #include <QToolBar>
@@ -92,6 +93,19 @@ TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : 
         connect(m_resultado, &TnTelaResultado::acionado, this, [this] { mostrarMensagens(); });
     }
     Telas::adicionarBotoes(barra, *m_form, this);
+    // A process's own buttons may change its grid and messages.
+    for (QAction* a : barra->actions()) {
+        QList<QAction*> acoes{a};
+        if (a->menu())
+            acoes << a->menu()->actions();
+        for (QAction* acao : acoes)
+            if (acao != m_actExecutar)
+                connect(acao, &QAction::triggered, this, [this] {
+                    if (m_resultado)
+                        m_resultado->atualizar();
+                    mostrarMensagens();
+                });
+    }
 }
 
 bool TnTelaPowerParam::executar() {

@@ -9,6 +9,8 @@
 #include "registry/Registry.h"
 
 #include <QAction>
+#include <QMenu>
+#include <QToolButton>
 #include <QToolBar>
 
 #include <QHash>
@@ -90,6 +92,22 @@ void adicionarBotoes(QToolBar* barra, const TnFrmVisual& form, QWidget* dono) {
         if (!b->atalho.isEmpty())
             a->setShortcut(QKeySequence(b->atalho));
         TnToolButton* botao = b.get();
+        if (!botao->menu.empty()) {
+            auto* menu = new QMenu(dono);
+            for (const TnItemMenu& item : botao->menu) {
+                const TnItemMenu* entrada = &item;
+                QObject::connect(menu->addAction(item.caption), &QAction::triggered, dono, [dono, entrada] {
+                    try {
+                        entrada->Click();
+                    } catch (const nException& e) {
+                        mostrarMensagem(e.message(), dono);
+                    }
+                });
+            }
+            a->setMenu(menu);
+            if (auto* w = qobject_cast<QToolButton*>(barra->widgetForAction(a)))
+                w->setPopupMode(QToolButton::InstantPopup);
+        }
         QObject::connect(a, &QAction::triggered, dono, [dono, botao] {
             try {
                 botao->Click();

@@ -17,6 +17,13 @@
 class TnDM;
 class TnFrmCadastro;
 
+// An entry of a tool button's pop-up menu.
+struct TnItemMenu {
+    QString caption;
+    std::function<void()> handler;
+    void Click() const { if (handler) handler(); }
+};
+
 struct TnToolButton {
     QString caption;
     QString hint;
@@ -25,6 +32,8 @@ struct TnToolButton {
     std::function<void()> handler;
     bool habilitado = true;
     bool visivel = true;
+    // When not empty, pressing the button drops this menu under it (the handler, if any, runs first).
+    std::vector<TnItemMenu> menu;
     void Click() const { if (handler && habilitado) handler(); }
 };
 
