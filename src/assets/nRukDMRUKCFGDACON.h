@@ -33,8 +33,8 @@ public:
     // The suggested end date of crediting for the type from the start date; empty for type 9. On the
     // desktop an empty DATAFINAL takes it when suggestions are on.
     QVariant VerificaDataFinalCredito(qint64 codigoBem, int tipo, const QDate& inicio);
-    int PegarIncrementoMesesDataFinalDacon(qint64 codigoBem, int tipo);
-    int PegarIncrementeMesesDataFinalDaconPorDepreciacao(qint64 codigoBem);
+    static int PegarIncrementoMesesDataFinalDacon(qint64 codigoBem, int tipo);
+    static int PegarIncrementeMesesDataFinalDaconPorDepreciacao(qint64 codigoBem);
     // The end of appropriation of the previous rule; invalid for the first rule or when empty.
     QDate CarregarDataAnteriorAproveitamento();
     // The terms that the instalments depend on changed.

@@ -1,5 +1,6 @@
 #include "assets/nRukIncluirAlterarRegraApropriacaoCredito.h"
 
+#include "assets/nRukDMRUKCFGDACON.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
@@ -266,23 +267,13 @@ QDate TnRukIncluirAlterarRegraApropriacaoCredito::SugerirDataIncialCredito(qint6
     return comoData(conn().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
 }
 
+// The credit-rule register's table of months and its depreciation rule: one table for both.
 int TnRukIncluirAlterarRegraApropriacaoCredito::PegarIncrementeMesesDataFinalDaconPorDepreciacao(qint64 codigoBem) {
-    const QList<TConfiguracaoFiscalBem> l = TnRukRepositorioConfiguracao::ConfiguracoesFiscaisBem(codigoBem);
-    if (l.isEmpty() || l.first().PercentualEncargo == 0)
-        return 0;
-    return 12 * int(RoundHalfEven(100.0 / l.first().PercentualEncargo, 0));
+    return TnRukDMRUKCFGDACON::PegarIncrementeMesesDataFinalDaconPorDepreciacao(codigoBem);
 }
 
 int TnRukIncluirAlterarRegraApropriacaoCredito::PegarIncrementoMesesDataFinalDacon(qint64 codigoBem, int tipo) {
-    switch (tipo) {
-    case 2: return 11;
-    case 3: return 23;
-    case 4: return 47;
-    case 6:
-    case 7: return PegarIncrementeMesesDataFinalDaconPorDepreciacao(codigoBem);
-    case 8: return 5;
-    default: return 0;
-    }
+    return TnRukDMRUKCFGDACON::PegarIncrementoMesesDataFinalDacon(codigoBem, tipo);
 }
 
 QDate TnRukIncluirAlterarRegraApropriacaoCredito::SugerirDataFinalCredito(qint64 codigoBem, int tipo, const QDate& inicio) {

@@ -2,30 +2,14 @@
 // demo company's assets (the company item taken from --empresa), then the same write-off again, which
 // the tree reports as an error.
 #include "db/Connection.h"
-#include "support/DbFixture.h"
+#include "launcher/NRukJobFixture.h"
 
 #include <QDate>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <gtest/gtest.h>
 
 namespace {
 
-class BaixaJob : public DbTest {
-protected:
-    int nRuk(const QStringList& args, QString* saida) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(RUK_NRUK), QStringList{QStringLiteral("--db"), url()} + args);
-        EXPECT_TRUE(p.waitForStarted());
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        *saida = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-};
+using BaixaJob = NRukJobTest;
 
 TEST_F(BaixaJob, SellsAnAssetAndRefusesToSellItTwice) {
     QString saida;

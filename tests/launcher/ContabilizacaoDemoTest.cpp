@@ -1,32 +1,16 @@
 // The program's main batch job as the README shows it: a fresh database, the demo company, then the
 // posting run of the current year to a file.
-#include "support/DbFixture.h"
+#include "launcher/NRukJobFixture.h"
 
 #include <QDate>
 #include <QDir>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 
-class ContabilizacaoDemo : public DbTest {
-protected:
-    int nRuk(const QStringList& args, QString* saida) {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.remove(QStringLiteral("DISPLAY"));
-        p.setProcessEnvironment(env);
-        p.start(QStringLiteral(RUK_NRUK), QStringList{QStringLiteral("--db"), url()} + args);
-        EXPECT_TRUE(p.waitForStarted());
-        p.closeWriteChannel();
-        EXPECT_TRUE(p.waitForFinished(120000));
-        *saida = QString::fromUtf8(p.readAllStandardOutput()) + QString::fromUtf8(p.readAllStandardError());
-        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
-    }
-};
+using ContabilizacaoDemo = NRukJobTest;
 
 TEST_F(ContabilizacaoDemo, PostsTheDemoCompanysYearToAFileNamedByCompanyEstablishmentAndTime) {
     QString saida;
