@@ -65,6 +65,8 @@ struct Ligacao {
     qint64 chave, conta;
     int seq;
     QByteArray periodo;
+    qint64 bem;  // 0: none
+    double valor;
 };
 struct Linhas {
     std::vector<Lcto> lctos;
@@ -87,9 +89,9 @@ Linhas lerLinhas(Connection& c) {
                                           "ORDER BY CHAVELCTOCTB, SEQ"));
     for (const QVariantList& r : b->rows())
         l.rateios.push_back({r[0].toLongLong(), r[3].toLongLong(), r[1].toInt(), r[2].toInt(), r[4].toDouble()});
-    auto d = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, CONTACTB, SEQ, PERIODO FROM RUKTABELACTBLCTOCTB ORDER BY CHAVELCTOCTB"));
+    auto d = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR FROM RUKTABELACTBLCTOCTB ORDER BY CHAVELCTOCTB"));
     for (const QVariantList& r : d->rows())
-        l.ligacoes.push_back({r[0].toLongLong(), r[1].toLongLong(), r[2].toInt(), iso(r[3])});
+        l.ligacoes.push_back({r[0].toLongLong(), r[1].toLongLong(), r[2].toInt(), iso(r[3]), r[4].toLongLong(), r[5].toDouble()});
     return l;
 }
 
@@ -128,11 +130,13 @@ void bareSqlite(Connection& c, const Linhas& l) {
         passo(db, st);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO) VALUES (?,?,?,?,?)", -1, &st,
-                       nullptr);
+    sqlite3_prepare_v2(db, "INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) "
+                           "VALUES (?,?,?,?,?,?,?)", -1, &st, nullptr);
     for (const Ligacao& r : l.ligacoes) {
         sqlite3_bind_int(st, 1, kEmpresa); sqlite3_bind_int64(st, 2, r.chave); sqlite3_bind_int64(st, 3, r.conta);
         sqlite3_bind_int(st, 4, r.seq); sqlite3_bind_text(st, 5, r.periodo.constData(), int(r.periodo.size()), SQLITE_STATIC);
+        if (r.bem) sqlite3_bind_int64(st, 6, r.bem); else sqlite3_bind_null(st, 6);
+        sqlite3_bind_double(st, 7, r.valor);
         passo(db, st);
     }
     sqlite3_finalize(st);
@@ -191,9 +195,10 @@ void barePg(Connection& c, const Linhas& l) {
                p[-1] = '\n';
                return p;
            });
-    copiar(pg, "COPY RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO) FROM STDIN", l.ligacoes,
+    copiar(pg, "COPY RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) FROM STDIN", l.ligacoes,
            [](char* p, const Ligacao& r) {
                p = inteiro(p, kEmpresa); p = inteiro(p, r.chave); p = inteiro(p, r.conta); p = inteiro(p, r.seq); p = bytes(p, r.periodo);
+               p = r.bem ? inteiro(p, r.bem) : bytes(p, QByteArrayLiteral("\\N")); p = numero(p, r.valor);
                p[-1] = '\n';
                return p;
            });

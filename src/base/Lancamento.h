@@ -16,6 +16,14 @@ struct TRateioLancamento {
     double Valor = 0;
 };
 
+// An asset behind an entry: the rule line that posted it and its part of the entry's value.
+struct TBemRelacionado {
+    qint64 CodigoBem = 0;
+    qint64 ContaTabela = 0;
+    int Seq = 0;
+    double Valor = 0;
+};
+
 class TnRukLancamento {
 public:
     virtual ~TnRukLancamento() = default;
@@ -35,6 +43,10 @@ public:
     int SeqTabela = 0;
     QDate Periodo;
     QList<TRateioLancamento> Rateios;
+    // The assets the entry sums: one per item, every asset of the table per account.
+    QList<TBemRelacionado> BensRelac;
+    int BensRelacCount() const { return int(BensRelac.size()); }
+    const TBemRelacionado& GetBenRelac(int i) const { return BensRelac.at(i); }
     // Filled when the entry is stored in LCTOCTB.
     qint64 ChaveLctoCtb = 0;
 };

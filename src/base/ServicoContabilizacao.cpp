@@ -453,6 +453,7 @@ struct Soma {
     QString tipo;
     double valor = 0;
     std::map<qint64, double> centros;
+    std::map<qint64, double> bens;
 };
 
 }  // namespace
@@ -556,7 +557,7 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         return h;
     };
     auto lancar = [&](const Regra& r, const QString& tipo, double valor, qint64 item, const QString& texto,
-                      const std::map<qint64, double>& centros) {
+                      const std::map<qint64, double>& centros, const std::map<qint64, double>& bens) {
         TnRukLancamento& l = grupo.NovoLancamento();
         l.CodigoEmpresa = empresa;
         l.CodigoEstab = estab;
@@ -574,6 +575,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             for (const auto& [centro, v] : centros)
                 if (centro != 0 && RoundValor(v) != 0)
                     l.Rateios.append({centro, r.natureza == -1 ? -1 : 1, RoundValor(v)});
+        for (const auto& [bem, v] : bens)
+            l.BensRelac.append({bem, r.conta, r.seq, RoundValor(v)});
     };
 
     // Per account: one sum per rule line and entry type, in table and line order.
@@ -603,20 +606,21 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             if (valor == 0)
                 continue;
             if (contabilizaItem) {
-                lancar(*r, tipo, valor, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, valor}});
+                lancar(*r, tipo, valor, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, valor}}, {{k.bem, valor}});
             } else {
                 Soma& sm = somas[{r->conta, r->seq, tipo}];
                 sm.regra = r;
                 sm.tipo = tipo;
                 sm.valor += valor;
                 sm.centros[k.centro] += valor;
+                sm.bens[k.bem] += valor;
             }
         }
     }
     for (const auto& [chave, sm] : somas) {
         const double valor = RoundValor(sm.valor);
         if (valor != 0)
-            lancar(*sm.regra, sm.tipo, valor, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros);
+            lancar(*sm.regra, sm.tipo, valor, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros, sm.bens);
     }
 }
 
@@ -675,7 +679,9 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     lctos.flush();
     BulkWriter rateios(c, QStringLiteral("LCTOGER"),
                        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
-    BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"), QStringLiteral("PERIODO")});
+    BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"),
+                        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"),
+                         QStringLiteral("PERIODO"), QStringLiteral("CODIGOBEM"), QStringLiteral("VALOR")});
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         int seq = 0;
@@ -687,6 +693,12 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
         if (l.ContaTabela != 0) {
             ligacoes.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.ContaTabela).inteiro(l.SeqTabela)
                 .data(l.Periodo.isValid() ? l.Periodo : InicioDoMes(l.Data));
+            // One link per entry: the asset only when the entry is that one asset's.
+            if (l.BensRelac.size() == 1)
+                ligacoes.inteiro(l.BensRelac.first().CodigoBem);
+            else
+                ligacoes.nulo();
+            ligacoes.numero(RoundValor(l.Valor));
             ligacoes.fimLinha();
         }
     }

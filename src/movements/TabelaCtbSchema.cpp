@@ -33,6 +33,9 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CONTACTB"), T::BigInt).notNull()
         .col(QStringLiteral("SEQ"), T::SmallInt).notNull()
         .col(QStringLiteral("PERIODO"), T::Date).notNull()
+        // The asset behind an entry posted per item (null per account) and the entry's value.
+        .col(QStringLiteral("CODIGOBEM"), T::BigInt)
+        .col(QStringLiteral("VALOR"), T::Double)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")})
         .indice(QStringLiteral("IX_RUKTABELACTBLCTOCTB_PERIODO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("PERIODO")});
 }
