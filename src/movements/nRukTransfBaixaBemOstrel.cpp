@@ -10,7 +10,6 @@
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
-#include "db/Schema.h"
 #include "menu/Action.h"
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
@@ -22,27 +21,6 @@ namespace {
 
 const QString kBaixar = QStringLiteral("TnRukDPBaixarRukBem");
 const QString kTransferir = QStringLiteral("TnRukDPTransferirRukBem");
-
-using T = TipoColuna;
-
-// The client's request table, as its system writes it.
-void declarar(Schema& s) {
-    s.tabela(QStringLiteral("MOVTO_IMOB_ZELMOR"))
-        .col(QStringLiteral("MOVIMOBZEL_ID"), T::BigInt).notNull()
-        .col(QStringLiteral("TP_REQ"), T::Integer)
-        .col(QStringLiteral("DT"), T::Timestamp)
-        .col(QStringLiteral("NRO_IMOB"), T::BigInt)
-        .col(QStringLiteral("ADICAO_IMOB"), T::Integer)
-        .col(QStringLiteral("CD_UNID_DEST"), T::Integer)
-        .col(QStringLiteral("CD_TPCENTATIV_DEST"), T::Varchar, 20)
-        .col(QStringLiteral("CD_AREA_DEST"), T::Varchar, 20)
-        .col(QStringLiteral("DESCR"), T::Varchar, 300)
-        .col(QStringLiteral("NRO_CONTACTB"), T::BigInt)
-        .col(QStringLiteral("SIT"), T::Integer)
-        .chave({QStringLiteral("MOVIMOBZEL_ID")});
-}
-
-const SchemaRegistrar registrar(declarar);
 
 QDate dataOuZero(const TnkxParamItem& item) {
     QDate d;
@@ -113,12 +91,12 @@ void TnRukTransfBaixaBemOstrel::SelecionarRequisicoes() {
     }
     if (FDataInicial.isValid()) {
         sql += QStringLiteral(" AND M.DT >= :pDataInicial");
-        p.set(QStringLiteral("pDataInicial"), QDateTime(FDataInicial, QTime(0, 0)));
+        p.set(QStringLiteral("pDataInicial"), FDataInicial);
     }
-    // DT carries a time: the whole last day counts.
+    // Before the next day: the whole last day counts, should DT carry a time.
     if (FDataFinal.isValid()) {
         sql += QStringLiteral(" AND M.DT < :pDataFinal");
-        p.set(QStringLiteral("pDataFinal"), QDateTime(FDataFinal.addDays(1), QTime(0, 0)));
+        p.set(QStringLiteral("pDataFinal"), FDataFinal.addDays(1));
     }
     if (FContaCtb != 0) {
         sql += QStringLiteral(" AND M.NRO_CONTACTB = :pContaCtb");
@@ -137,7 +115,7 @@ void TnRukTransfBaixaBemOstrel::SelecionarRequisicoes() {
 }
 
 void TnRukTransfBaixaBemOstrel::Baixar(TnDMPowerParam& baixa) {
-    const QDate dia = FMap->DT->AsDateTime().date();
+    const QDate dia = FMap->DT->AsDate();
     baixa.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
     baixa.Param(QStringLiteral("pCodigoBem")).SetAsInteger(FMap->CODIGOBEM->AsLargeInt());
     baixa.Param(QStringLiteral("pTipoBaixa")).SetAsInteger(2);
@@ -148,7 +126,7 @@ void TnRukTransfBaixaBemOstrel::Baixar(TnDMPowerParam& baixa) {
 }
 
 void TnRukTransfBaixaBemOstrel::Transferir(TnDMPowerParam& transferencia) {
-    const QDate dia = FMap->DT->AsDateTime().date();
+    const QDate dia = FMap->DT->AsDate();
     transferencia.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
     transferencia.Param(QStringLiteral("pCodigoBem")).SetAsInteger(FMap->CODIGOBEM->AsLargeInt());
     transferencia.Param(QStringLiteral("pDataTransferencia")).SetAsDate(InicioDoMes(dia));
@@ -224,10 +202,7 @@ void TnRukTransfBaixaBemOstrel::Executar() {
         MsgTree(TipoMsg::Sucesso, QStringLiteral("A integração foi realizada com sucesso!"));
     if (!FIntegrados.isEmpty()) {
         try {
-            QList<qint64> ids;
-            for (const QString& id : FIntegrados)
-                ids << StrToInt64Def(id, 0);
-            AtualizarPorChaves(c, QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("SIT = 1"), QStringLiteral("MOVIMOBZEL_ID"), ids, {}, {});
+            AtualizarPorChaves(c, QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("SIT = 1"), QStringLiteral("MOVIMOBZEL_ID"), FIntegrados, {}, {});
         } catch (const std::exception& e) {
             // Nothing of the run stays: the lines that reported it go with it.
             GetMsgTreeLista()->Limpar();
