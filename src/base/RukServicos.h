@@ -20,6 +20,8 @@ public:
     // (RUKAGLUTINACAO.DATAAGLUTINACAO, the asset as source) or a deemed-cost change of one of its
     // configurations (RUKREAVALIACAO.DATA through RUKCFGBEM).
     static bool PossuiMovimentoAposData(qint64 codigoBem, const QDate& data);
+    // No later write-off operation of the same asset shares the date of this one (RukServicosBaixa.cpp).
+    static bool EhUltimaBaixaDoDia(qint64 codigoControleBaixa);
     // Raises when the asset does not exist or belongs to another company.
     static void VerificaSeBemPertenceEmpresa(qint64 codigoBem, int codigoEmpresa);
     // The asset was merged into another: situation 3, or a merge row naming it as source.

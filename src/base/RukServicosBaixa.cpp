@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "process/PowerParam.h"
@@ -258,6 +259,85 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
     TnRukServicos::RegerarEncargos(codigoBem, inicioMes);
     t.commit();
     return operacao;
+}
+
+bool TnRukServicos::EhUltimaBaixaDoDia(qint64 codigoControleBaixa) {
+    Connection& c = conn();
+    // Same asset, same date, a higher operation code: a write-off made after it that day.
+    return !c.PegarTemRegistro(
+        QStringLiteral("RUKBAIXABEMCONTACONTABIL W JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL"),
+        QStringLiteral("1"),
+        QStringLiteral("W.CODIGOCONTROLEBAIXA > :pOperacao AND EXISTS (SELECT 1 FROM RUKBAIXABEMCONTACONTABIL X "
+                       "JOIN RUKBEMCONTACONTABIL Y ON Y.CODIGOBEMCONTACONTABIL = X.CODIGOBEMCONTACONTABIL "
+                       "WHERE X.CODIGOCONTROLEBAIXA = :pOperacao AND Y.CODIGOBEM = A.CODIGOBEM AND X.DATABAIXA = W.DATABAIXA)"),
+        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+}
+
+void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBaixa) {
+    Connection& c = conn();
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleBaixa)}};
+    auto linhas = c.ExecutarSQL(QStringLiteral("SELECT W.CODIGOBEMCONTACONTABIL, W.DATABAIXA, A.CODIGOBEM, A.CODIGOESTAB, A.DATAFINAL "
+                                               "FROM RUKBAIXABEMCONTACONTABIL W LEFT JOIN RUKBEMCONTACONTABIL A "
+                                               "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
+                                               "WHERE W.CODIGOCONTROLEBAIXA = :pOperacao ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"),
+                                {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+    if (linhas->IsEmpty())
+        throw nException(QStringLiteral("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"));
+    QDate data;
+    QSet<int> estabs;
+    QList<qint64> fechadas;
+    for (linhas->First(); !linhas->Eof(); linhas->Next()) {
+        // An operation with rows of another asset is not this asset's to undo.
+        if (linhas->Value(2).isNull() || linhas->Value(2).toLongLong() != codigoBem)
+            throw nException(QStringLiteral("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"));
+        if (!data.isValid())
+            data = linhas->Value(1).toDate();
+        estabs.insert(linhas->Value(3).toInt());
+        // The write-off closed on its date the rows it emptied.
+        if (linhas->Value(4).toDate() == linhas->Value(1).toDate())
+            fechadas << linhas->Value(0).toLongLong();
+    }
+    auto bem = c.ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, SITUACAO, DATASITUACAO FROM RUKBEM WHERE CODIGOBEM = :pCodigoBem"), chave);
+    if (bem->IsEmpty())
+        throw nException(QStringLiteral("Bem %1 não encontrado.").arg(codigoBem));
+    if (TnRukServicos::BemAglutinado(codigoBem))
+        throw nException(QStringLiteral("Não é possível cancelar a baixa de um bem aglutinado!"));
+    // Later write-offs and transfers were worked out on what this one left.
+    SqlParams p = chave;
+    p.set(QStringLiteral("pData"), data);
+    const QString doBem = QStringLiteral(" AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
+    const bool baixaPosterior = c.PegarTemRegistro(
+        QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"),
+        QStringLiteral("(DATABAIXA > :pData OR (DATABAIXA = :pData AND CODIGOCONTROLEBAIXA > :pOperacao))") + doBem, p);
+    const bool transfPosterior = c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"))
+        && c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"),
+                              QStringLiteral("(DATATRANSF > :pData OR (DATATRANSF = :pData AND CODIGOCONTROLETRANSF > :pOperacao))") + doBem, p);
+    if (baixaPosterior || transfPosterior)
+        throw nException(QStringLiteral("Não é possível cancelar a baixa pois existem baixas ou transferências do bem posteriores a ela!"));
+    // The rebuild changes the charges of the write-off's month.
+    const QDate inicioMes = InicioDoMes(data);
+    ControleContabilizacaoRuk().SetCodigoEmpresa(bem->Value(0).toInt());
+    for (int estab : estabs)
+        if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(estab, inicioMes.addDays(-1)))
+            throw nException(QStringLiteral("Não é possível cancelar a baixa pois existem períodos contabilizados a partir do mês da mesma!"));
+    const int situacao = bem->Value(1).toInt();
+    const bool total = (situacao == 1 || situacao == 2 || situacao == 7) && bem->Value(2).toDate() == data;
+
+    Transacao t(c);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pOperacao"),
+                        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+    if (!fechadas.isEmpty())
+        AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), fechadas,
+                           {}, {});
+    if (total)
+        c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0, DATASITUACAO = NULL WHERE CODIGOBEM = :pCodigoBem"),
+                            {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+    if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
+        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
+                        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+    TnRukServicos::RegerarEncargos(codigoBem, inicioMes);
+    t.commit();
 }
 
 void TnRukServicos::AtualizarBensCIAPFiscal(int codigoEmpresa) {

@@ -58,6 +58,13 @@ public:
     // description does not fit the asset.
     static qint64 EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info, qint64 chaveLctoFisSai);
 
+    // Undoes the write-off operation of the asset inside the caller's transaction: its rows and its
+    // RUKCONTROLEOPERACAO row go, the allocation rows it closed reopen, a total write-off's situation
+    // goes back to in stock, its fiscal-document link goes (the document stays), and the charges are
+    // rebuilt from its month. Raises, writing nothing, when the operation is not a write-off of the
+    // asset or when later write-offs, transfers, a merge or a posting of its month depend on it.
+    static void CancelarBaixa(qint64 codigoBem, qint64 codigoControleBaixa);
+
     // TIPODOCUMENTO of the fiscal-document link for a write-off kind: sale 1, loss 2, return 4.
     static int TipoDocumentoDaBaixa(int tipoBaixa);
     // SITUACAO of an asset written off entirely: loss 1, sale 2, return 7.

@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "process/PowerParam.h"
@@ -232,4 +233,92 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
     TnRukServicosDACON::RegerarCreditosDaconBem(codigoBem, data);
     t.commit();
     return operacao;
+}
+
+void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 codigoControleTransf) {
+    Connection& c = conn();
+    const QString naoCorresponde = QStringLiteral("O código da transferência selecionado não corresponde a uma transferência do Bem Selecionado!");
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleTransf)}};
+    auto linhas = c.ExecutarSQL(QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, A.CODIGOBEM, A.CODIGOESTAB, A.CODIGOEMPRESA "
+                                               "FROM RUKTRANSFBEMCONTACONTABIL T LEFT JOIN RUKBEMCONTACONTABIL A "
+                                               "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                                               "WHERE T.CODIGOCONTROLETRANSF = :pOperacao ORDER BY T.CODIGOTRANSFBEMCONTACONTABIL"),
+                                {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+    if (linhas->IsEmpty())
+        throw nException(naoCorresponde);
+    QDate data;
+    QSet<int> estabs;
+    QList<qint64> origensMovidas;
+    for (linhas->First(); !linhas->Eof(); linhas->Next()) {
+        if (linhas->Value(2).isNull() || linhas->Value(2).toLongLong() != codigoBem)
+            throw nException(naoCorresponde);
+        if (!data.isValid())
+            data = linhas->Value(1).toDate();
+        estabs.insert(linhas->Value(3).toInt());
+        origensMovidas << linhas->Value(0).toLongLong();
+    }
+    if (TnRukServicos::BemAglutinado(codigoBem))
+        throw nException(QStringLiteral("Não é possível cancelar a transferência de um bem aglutinado!"));
+
+    // The rows this transfer created: one per source, starting on its date.
+    QList<qint64> destinos;
+    auto novas = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CODIGOORIGEM FROM RUKBEMCONTACONTABIL "
+                                              "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
+                                              "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao)"),
+                               {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleTransf)},
+                                {QStringLiteral("pData"), data}});
+    for (novas->First(); !novas->Eof(); novas->Next()) {
+        destinos << novas->Value(0).toLongLong();
+        estabs.insert(novas->Value(1).toInt());
+    }
+    // Later movements worked on what this transfer moved; undoing it would leave them pointing nowhere.
+    SqlParams p = chave;
+    p.set(QStringLiteral("pData"), data);
+    const QString doBem = QStringLiteral(" AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
+    const bool posterior =
+        (c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
+         && c.PegarTemRegistro(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"),
+                               QStringLiteral("(DATABAIXA > :pData OR (DATABAIXA = :pData AND CODIGOCONTROLEBAIXA > :pOperacao))") + doBem, p))
+        || c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"),
+                              QStringLiteral("(DATATRANSF > :pData OR (DATATRANSF = :pData AND CODIGOCONTROLETRANSF > :pOperacao))") + doBem, p);
+    bool usado = false;
+    if (!destinos.isEmpty()) {
+        // Anything else built on the new rows: movements of them, rows made from them.
+        const QString em = QStringLiteral("CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
+                                          "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
+                                          "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao))");
+        usado = (c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
+                 && c.PegarTemRegistro(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"), em, p))
+            || c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"), em, p)
+            || c.PegarTemRegistro(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("1"), QStringLiteral("CODIGOORIGEM <> 0 AND CODIGOORIGEM IN (")
+                                      + QStringLiteral("SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData "
+                                                       "AND CODIGOORIGEM IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL "
+                                                       "WHERE CODIGOCONTROLETRANSF = :pOperacao))"),
+                                  p);
+    }
+    if (posterior || usado)
+        throw nException(QStringLiteral("Não é possível cancelar a transferência pois existem baixas ou transferências do bem posteriores a ela!"));
+    // Charges and credits of the whole month are rebuilt, in the source and in the destination.
+    linhas->First();
+    ControleContabilizacaoRuk().SetCodigoEmpresa(linhas->Value(4).toInt());
+    const QDate vespera = InicioDoMes(data).addDays(-1);
+    for (int estab : estabs)
+        if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(estab, vespera))
+            throw nException(QStringLiteral("Não é possível cancelar a transferência pois existem contabilizações a partir do mês da mesma!"));
+
+    Transacao t(c);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao"),
+                        {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+    if (!destinos.isEmpty())
+        ExcluirPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), destinos);
+    // The sources were closed the day before the transfer; they were open before it.
+    AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"), QStringLiteral("CODIGOBEMCONTACONTABIL"),
+                       origensMovidas, QStringLiteral("DATAFINAL = :pVespera"), {{QStringLiteral("pVespera"), data.addDays(-1)}});
+    if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
+        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
+                        {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+    TnRukServicos::RegerarEncargos(codigoBem, data);
+    TnRukServicosDACON::RegerarCreditosDaconBem(codigoBem, data);
+    t.commit();
 }

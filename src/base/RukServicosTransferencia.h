@@ -56,6 +56,13 @@ public:
     // before writing anything when the request cannot be carried out. Gives the operation code.
     static qint64 EFetuarTranferencia(qint64 codigoBem, const ITransferenciaInfo& info);
 
+    // Undoes the transfer operation of the asset inside the caller's transaction: the rows it created
+    // and its RUKTRANSFBEMCONTACONTABIL and RUKCONTROLEOPERACAO rows go, the source rows reopen, and
+    // charges and credit instalments are rebuilt from its date. Raises, writing nothing, when the
+    // operation is not a transfer of the asset, when later movements use what it moved, or when a
+    // posting of its month exists in the source or destination establishment.
+    static void CancelarTransferencia(qint64 codigoBem, qint64 codigoControleTransf);
+
     // The checks EFetuarTranferencia runs before it writes; raises the first that fails.
     static void ValidarTransferencia(qint64 codigoBem, const ITransferenciaInfo& info);
 
