@@ -42,14 +42,19 @@ protected:
     // Asset 100/0: 10 units worth 1000.00 from March 2024, one allocation, a fiscal rate of 50 % with
     // an opening balance of 100.00, a corporate life of 24 months with residual 50.00, a credit rule
     // with three instalments of 10.00, a purchase and a sale document, a group detail, its charges built.
-    qint64 criarBem(bool comAlocacao = true, int meses = 24, double residual = 50) {
+    qint64 criarBem(bool comAlocacao = true, int meses = 24, double residual = 50, bool duasAlocacoes = false) {
         const QDate aquisicao(2024, 3, 10);
         bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(100).SetDataAquisicao(aquisicao).SetDataIncorporacao(aquisicao)
                   .SetQuantidade(10).SetValor(1000).SetDescrisao(QStringLiteral("Cadeiras")).SetNumeroChapeira(QStringLiteral("CH-1"))
                   .ExecSQL();
-        if (comAlocacao)
+        if (comAlocacao && !duasAlocacoes)
             InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10).SetCodigoCentroCusto(5)
                 .SetDataInicial(aquisicao).SetQuantidade(10).SetValor(1000).SetValorSocietario(1000).ExecSQL();
+        if (duasAlocacoes)
+            for (int estab : {1, 2})
+                InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(estab).SetContaCtb(10)
+                    .SetDataInicial(aquisicao).SetQuantidade(estab == 1 ? 6 : 4).SetValor(estab == 1 ? 600.01 : 399.99)
+                    .SetValorSocietario(estab == 1 ? 600.01 : 399.99).ExecSQL();
         InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
             .SetDataInicial(QDate(2024, 3, 1)).SetPercentualEncargo(1200.0 / meses).SetEncargoAcumulado(100).SetContaCtbEncargo(30).ExecSQL();
         InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
@@ -234,6 +239,7 @@ TEST_F(Desmembra, TheSplitWritesNewAdditionsInGridOrderAndReducesTheAsset) {
 struct CasoTotais {
     const char* nome;
     QList<Parte> linhas;
+    bool duasAlocacoes = false;
 };
 
 class DesmembraTotais : public Desmembra, public ::testing::WithParamInterface<CasoTotais> {};
@@ -241,7 +247,7 @@ class DesmembraTotais : public Desmembra, public ::testing::WithParamInterface<C
 // Value, corporate value, accumulated charge, residual value, every month's charges and every
 // credit amount: the parts and the reduced asset add up to what the asset had, cent for cent.
 TEST_P(DesmembraTotais, EveryTotalStaysTheSourcesToTheCent) {
-    criarBem();
+    criarBem(true, 24, 50, GetParam().duasAlocacoes);
     const QMap<QString, qint64> antes = totais();
     ASSERT_TRUE(desmembrar(GetParam().linhas)) << mensagens.toStdString();
     EXPECT_EQ(partes().size(), GetParam().linhas.size() - 1);
@@ -264,6 +270,9 @@ TEST_P(DesmembraTotais, EveryTotalStaysTheSourcesToTheCent) {
         const double corporativo = valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble();
         EXPECT_EQ(centavos(corporativo), centavos(societario));
         EXPECT_FALSE(valor(QStringLiteral("RUKBEM"), QStringLiteral("DATAFINALDEPRFISCAL"), codigo).isNull());
+        // Allocation rows share the asset's quantity as they shared the source's.
+        EXPECT_DOUBLE_EQ(valor(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("SUM(QUANTIDADE)"), codigo).toDouble(),
+                         valor(QStringLiteral("RUKBEM"), QStringLiteral("QUANTIDADE"), codigo).toDouble());
     }
 }
 
@@ -271,7 +280,8 @@ INSTANTIATE_TEST_SUITE_P(Divisoes, DesmembraTotais,
                          ::testing::Values(CasoTotais{"QuatroTresTres", {{"A", 4, 400}, {"B", 3, 300}, {"C", 3, 300}}},
                                            CasoTotais{"TercosComCentavo", {{"A", 4, 333.34}, {"B", 3, 333.33}, {"C", 3, 333.33}}},
                                            CasoTotais{"UmaParte", {{"A", 9, 999.99}, {"B", 1, 0.01}}},
-                                           CasoTotais{"MeioCentavoArredondado", {{"A", 5, 500.004}, {"B", 5, 500}}}),
+                                           CasoTotais{"MeioCentavoArredondado", {{"A", 5, 500.004}, {"B", 5, 500}}},
+                                           CasoTotais{"DuasAlocacoes", {{"A", 4, 333.34}, {"B", 3, 333.33}, {"C", 3, 333.33}}, true}),
                          [](const ::testing::TestParamInfo<CasoTotais>& i) { return std::string(i.param.nome); });
 
 TEST_F(Desmembra, ThirdsGiveEachPartItsRoundedShareAndTheAssetTheRemainder) {
