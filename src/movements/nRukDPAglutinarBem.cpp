@@ -12,6 +12,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "db/SQLDataSet.h"
+#include "fields/Dicionario.h"
 #include "forms/FormModels.h"
 #include "movements/nRukDCRukBemParaAglutinacao.h"
 #include "process/EnParam.h"
@@ -297,15 +298,55 @@ void TnRukDPAglutinarBem::IncluirBem(qint64 codigoBem) {
     }
 }
 
+// The eligible assets of the company and establishment not listed yet, ticked in a grid dialog.
 void TnRukDPAglutinarBem::actIncluirBem() {
-    QString valor;
-    if (!Sessao::atual().dialogs().nInputQueryBox(QStringLiteral("CODIGOBEM"), QStringLiteral("Aglutinar Bens"),
-                                                  QStringLiteral("Chave do Lançamento"), QStringLiteral("Informe o bem a aglutinar"), valor))
+    if (!m_validado)
+        throw nException(QStringLiteral("Execute o processo antes de selecionar os bens."));
+    if (m_grade->IsEditing())
+        m_grade->Post();
+    TnClientDataSet escolha;
+    TnFieldDefs& d = escolha.FieldDefs();
+    d.Add(QStringLiteral("SELECIONAR"), TnFieldType::String, 1);
+    d.Add(QStringLiteral("CODIGOBEM"), TnFieldType::LargeInt);
+    d.Add(QStringLiteral("NUMEROBEM"), TnFieldType::LargeInt);
+    d.Add(QStringLiteral("ADICAO"), TnFieldType::SmallInt);
+    d.Add(QStringLiteral("DESCRISAO"), TnFieldType::String, 300);
+    d.Add(QStringLiteral("VALOR"), TnFieldType::Float);
+    escolha.CreateDataSet();
+    const TnDefinicao simNao = TnDicionario::NovaDefinicao(QStringLiteral("SELECIONAR"), QStringLiteral("DICSIMNAO"));
+    escolha.FieldByName(QStringLiteral("SELECIONAR")).setDefinicao(&simNao);
+    struct Rotulo {
+        const char *campo, *rotulo;
+    };
+    for (const Rotulo& r : {Rotulo{"SELECIONAR", "Aglutinar"}, Rotulo{"CODIGOBEM", "Chave do Lançamento"}, Rotulo{"NUMEROBEM", "Número Bem"},
+                            Rotulo{"ADICAO", "Adição"}, Rotulo{"DESCRISAO", "Descrição"}, Rotulo{"VALOR", "Valor do Bem"}})
+        escolha.FieldByName(QString::fromLatin1(r.campo)).SetDisplayLabel(QString::fromUtf8(r.rotulo));
+    escolha.FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("###,###,###.00"));
+    const QList<qint64> listados = BensSelecionados();
+    TnClientDataSet bens;
+    bens.CloneCursor(ConsultaBens().nClientDataSet(), true);
+    for (bens.First(); !bens.Eof(); bens.Next()) {
+        const qint64 codigo = bens.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt();
+        if (bens.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger() != F.empresa
+            || bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO")).AsInteger() != F.estab || listados.contains(codigo)
+            || escolha.Locate(QStringLiteral("CODIGOBEM"), grande(codigo)))
+            continue;
+        escolha.Append();
+        escolha.FieldByName(QStringLiteral("SELECIONAR")).SetAsString(QStringLiteral("0"));
+        for (const char* campo : {"CODIGOBEM", "NUMEROBEM", "ADICAO", "DESCRISAO", "VALOR"})
+            escolha.FieldByName(QString::fromLatin1(campo)).SetAsVariant(bens.FieldByName(QString::fromLatin1(campo)).AsVariant());
+        escolha.Post();
+    }
+    if (escolha.IsEmpty())
+        throw nException(QStringLiteral("Nenhum bem disponível para aglutinação neste estabelecimento."));
+    for (const char* campo : {"CODIGOBEM", "NUMEROBEM", "ADICAO", "DESCRISAO", "VALOR"})
+        escolha.FieldByName(QString::fromLatin1(campo)).SetReadOnly(true);
+    escolha.First();
+    if (!Sessao::atual().dialogs().nDlgGrade(escolha, QStringLiteral("Bens para Aglutinação"), 720, 400))
         return;
-    qint64 codigo = 0;
-    if (!TentarStrToInt64(valor.trimmed(), codigo))
-        throw nException(QStringLiteral("Bem selecionado não pertence a empresa!"));
-    IncluirBem(codigo);
+    for (escolha.First(); !escolha.Eof(); escolha.Next())
+        if (escolha.FieldByName(QStringLiteral("SELECIONAR")).AsString() == QLatin1String("1"))
+            IncluirBem(escolha.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt());
 }
 
 void TnRukDPAglutinarBem::actExcluirBem() {

@@ -27,7 +27,7 @@ public:
     void actCancelarExecute() override;
     void nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) override;
 
-    // The grid's tool buttons: a source asset asked by its code, and the current row taken out.
+    // The grid's tool buttons: the eligible assets ticked in a dialog, and the current row taken out.
     void actIncluirBem();
     void actExcluirBem();
     // One source as the grid would post it (the row checks run); raises what the checks raise.
