@@ -186,6 +186,8 @@ void TnRukDPAglutinarBem::LerParametros() {
     F.cstPis = Param(QStringLiteral("pCDSITUATRIBUTPIS")).AsInteger();
     F.cstCofins = Param(QStringLiteral("pCDSITUATRIBUTCOFINS")).AsInteger();
     F.descricao = Param(QStringLiteral("pDescrisao")).AsString().trimmed();
+    if (F.descricao.isEmpty())
+        throw EnParam(QStringLiteral("pDescrisao"), QStringLiteral("O parâmetro \"Descrição Bem\" é obrigatório."));
     if (F.descricao.size() > 300)
         throw EnParam(QStringLiteral("pDescrisao"), QStringLiteral("A descrição do bem deve ter no máximo 300 caracteres!"));
     if (F.chapeira.size() > 15)
@@ -250,7 +252,7 @@ TnRukDCRukBemParaAglutinacao& TnRukDPAglutinarBem::ConsultaBens() {
     return *FDMConsultaBens;
 }
 
-void TnRukDPAglutinarBem::VerificaEstabelecimentoBem(qint64 codigoBem) {
+QString TnRukDPAglutinarBem::VerificaEstabelecimentoBem(qint64 codigoBem) {
     TnClientDataSet bens;
     bens.CloneCursor(ConsultaBens().nClientDataSet(), true);
     bens.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
@@ -258,10 +260,7 @@ void TnRukDPAglutinarBem::VerificaEstabelecimentoBem(qint64 codigoBem) {
         throw nException(QStringLiteral("Bem selecionado não pertence a empresa!"));
     if (bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO")).AsInteger() != F.estab)
         throw nException(QStringLiteral("O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!"));
-    TnField& descricao = m_grade->FieldByName(kDescricao);
-    descricao.SetReadOnly(false);
-    descricao.SetAsString(bens.FieldByName(QStringLiteral("DESCRISAO")).AsString());
-    descricao.SetReadOnly(true);
+    return bens.FieldByName(QStringLiteral("DESCRISAO")).AsString();
 }
 
 void TnRukDPAglutinarBem::cdsBemAglutinacaoBeforePost(TnClientDataSet& ds) {
@@ -272,7 +271,10 @@ void TnRukDPAglutinarBem::cdsBemAglutinacaoBeforePost(TnClientDataSet& ds) {
         throw nException(QStringLiteral("Bem selecionado não pertence a empresa!"));
     const qint64 codigo = bem.AsLargeInt();
     ds.FieldByName(kEmpresa).SetAsInteger(F.empresa);
-    VerificaEstabelecimentoBem(codigo);
+    TnField& descricao = ds.FieldByName(kDescricao);
+    descricao.SetReadOnly(false);
+    descricao.SetAsString(VerificaEstabelecimentoBem(codigo));
+    descricao.SetReadOnly(true);
     // A row edited back to its own code is not a duplicate of itself.
     if (ds.State() == TnDataSetState::dsEdit && bem.OldValue().toLongLong() == codigo)
         return;
@@ -552,7 +554,12 @@ void TnRukDPAglutinarBem::actGravarExecute() {
     ValidarInformacoesAglutinacao();
     if (!m_validado)
         throw nException(QStringLiteral("Execute o processo antes de gravar a aglutinação."));
+    // The parameters may have been changed on the screen since the run: what is saved is what they
+    // say now, and the listed rows must still fit them.
+    LerParametros();
     const QList<qint64> bens = BensSelecionados();
+    for (qint64 bem : bens)
+        VerificaEstabelecimentoBem(bem);
     Connection& c = conexao();
     {
         Transacao t(c);

@@ -50,7 +50,8 @@ private:
     void LerParametros();
     void Verificar() const;
     TnRukDCRukBemParaAglutinacao& ConsultaBens();
-    void VerificaEstabelecimentoBem(qint64 codigoBem);
+    // The asset's description when it may be merged into the new asset; raises otherwise.
+    QString VerificaEstabelecimentoBem(qint64 codigoBem);
     void cdsBemAglutinacaoBeforePost(TnClientDataSet& ds);
     void ValidarInformacoesAglutinacao();
     QList<qint64> BensSelecionados() const;

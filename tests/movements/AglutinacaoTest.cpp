@@ -482,6 +482,27 @@ TEST_F(Aglutinacao, AFailedSaveKeepsTheRowsForAnotherTry) {
     EXPECT_EQ(contar(QStringLiteral("RUKAGLUTINACAO")), 1);
 }
 
+TEST_F(Aglutinacao, SaveReadsTheParametersAgainAndTheRowsMustStillFit) {
+    const qint64 a = fonte(1, 100);
+    TnRukDPAglutinarBem p;
+    preencher(p, Pedido{});
+    ASSERT_TRUE(p.Processar());
+    p.IncluirBem(a);
+    digitar(p.Param(QStringLiteral("pCodigoEstab")), QStringLiteral("2"));
+    const Snapshot antes = Snapshot::tomar(db());
+    dialogos.Responder(QStringLiteral("Sim"));
+    EXPECT_FALSE(p.Gravar());
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!")));
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+    digitar(p.Param(QStringLiteral("pCodigoEstab")), QStringLiteral("1"));
+    digitar(p.Param(QStringLiteral("pDescrisao")), QStringLiteral("Outra descrição"));
+    dialogos.Responder(QStringLiteral("Sim"));
+    ASSERT_TRUE(p.Gravar()) << p.TextoMensagens().toStdString();
+    EXPECT_EQ(valor(QStringLiteral("RUKBEM"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(p.CodigoBemAglutinado())}})
+                  .toString(),
+              QStringLiteral("Outra descrição"));
+}
+
 // ---------------------------------------------------------------------------------------------
 // The cancellation.
 
