@@ -1,6 +1,8 @@
 // Merges of assets: the new asset and what happens to its sources, the checks of the grid rows and of
 // the parameters, the cancellation that puts everything back, and the query of merged assets.
+#include "base/Lancamento.h"
 #include "base/RukServicos.h"
+#include "base/ServicoContabilizacao.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
@@ -501,6 +503,25 @@ TEST_F(Aglutinacao, SaveReadsTheParametersAgainAndTheRowsMustStillFit) {
     EXPECT_EQ(valor(QStringLiteral("RUKBEM"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(p.CodigoBemAglutinado())}})
                   .toString(),
               QStringLiteral("Outra descrição"));
+}
+
+// What the posting reads of the merge: the new asset's allocation and the sources' allocations in the month.
+TEST_F(Aglutinacao, ThePostingOfTheMonthSeesTheMerge) {
+    const qint64 a = fonte(1, 100.5);
+    const qint64 b = fonte(2, 200.25);
+    for (qint64 conta : {10, 20})
+        exec("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (1, :c, 'Tabela')", {{QStringLiteral("c"), grande(conta)}});
+    exec("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, COMPLHISTCTB, "
+         "REGRAVALORLCTOCTB) VALUES (1, 10, 1, 'LF', 1, 9000, 10, 'Aglutinação', 'VLRAGLUTINACAO'), "
+         "(1, 20, 1, 'LF', -1, 9100, 10, 'Baixa por aglutinação', 'VLRAGLUTINACAOBAIXA')");
+    ASSERT_TRUE(aglutinar({a, b})) << mensagens.toStdString();
+    TGrupoLancamento g;
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, 1, QDate(2024, 3, 1), {}, true);
+    QStringList valores;
+    for (int i = 0; i < g.Count(); ++i)
+        valores << QStringLiteral("%1 %2").arg(g.Item(i).ContaDebito ? g.Item(i).ContaDebito : g.Item(i).ContaCredito).arg(g.Item(i).Valor, 0, 'f', 2);
+    valores.sort();
+    EXPECT_EQ(valores, (QStringList{QStringLiteral("9000 300.75"), QStringLiteral("9100 100.50"), QStringLiteral("9100 200.25")}));
 }
 
 // ---------------------------------------------------------------------------------------------
