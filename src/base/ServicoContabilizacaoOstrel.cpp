@@ -60,7 +60,7 @@ void TnRukServicoContabilizacaoOstrel::GerarLancamentosComFiltro(TGrupoLancament
                            "WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab AND E.TIPOENCARGO = 1 "
                            "AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal AND %3")
              + incluir + excluir
-             + QStringLiteral("GROUP BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL, A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO "
+             + QStringLiteral("GROUP BY A.CODIGOEMPRESA, A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL, A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO "
                               "ORDER BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL"))
                 .arg(area, cfg, QString::fromLatin1(v.condicao).arg(QStringLiteral("E"))),
             {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), ini},
