@@ -18,6 +18,7 @@
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
+#include "movements/RetratoMovimento.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -32,36 +33,6 @@ const QDate kAquisicao(2024, 3, 10);
 const QDate kBaixa(2024, 9, 15);
 
 // The tables as the movement found them. Generators move on, and the rebuilt charges get new keys:
-// the charges are compared by their content.
-struct Retrato {
-    Snapshot tabelas;
-    std::vector<QString> encargos;
-};
-
-Retrato retratar(Connection& c) {
-    QStringList tabelas = Snapshot::tabelasDoBanco(c);
-    tabelas.removeAll(QStringLiteral("RUK_GERADOR"));
-    tabelas.removeAll(QStringLiteral("RUKENCCONTACONTABIL"));
-    Retrato r{Snapshot::tomar(c, tabelas), {}};
-    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                                           "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
-    for (const QVariantList& linha : ds->rows()) {
-        QStringList l;
-        for (const QVariant& v : linha)
-            l << Snapshot::normalizar(v);
-        r.encargos.push_back(l.join(u'|'));
-    }
-    std::sort(r.encargos.begin(), r.encargos.end());
-    return r;
-}
-
-::testing::AssertionResult igual(const Retrato& antes, const Retrato& depois) {
-    if (const QString d = antes.tabelas.diferencas(depois.tabelas); !d.isEmpty())
-        return ::testing::AssertionFailure() << d.toStdString();
-    if (antes.encargos != depois.encargos)
-        return ::testing::AssertionFailure() << "os encargos mudaram: " << antes.encargos.size() << " linhas antes, " << depois.encargos.size() << " depois";
-    return ::testing::AssertionSuccess();
-}
 
 class CancelarBaixa : public EmpresaSessaoTest {
 protected:

@@ -15,6 +15,7 @@
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
+#include "movements/RetratoMovimento.h"
 
 #include <gtest/gtest.h>
 #include <algorithm>
@@ -26,37 +27,6 @@ QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 const QDate kAquisicao(2025, 3, 15);
 const QDate kTransf(2025, 9, 1);
-
-// Generators move on and rebuilt charges get new keys: charges are compared by their content.
-struct Retrato {
-    Snapshot tabelas;
-    std::vector<QString> encargos;
-};
-
-Retrato retratar(Connection& c) {
-    QStringList tabelas = Snapshot::tabelasDoBanco(c);
-    tabelas.removeAll(QStringLiteral("RUK_GERADOR"));
-    tabelas.removeAll(QStringLiteral("RUKENCCONTACONTABIL"));
-    Retrato r{Snapshot::tomar(c, tabelas), {}};
-    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                                           "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
-    for (const QVariantList& linha : ds->rows()) {
-        QStringList l;
-        for (const QVariant& v : linha)
-            l << Snapshot::normalizar(v);
-        r.encargos.push_back(l.join(u'|'));
-    }
-    std::sort(r.encargos.begin(), r.encargos.end());
-    return r;
-}
-
-::testing::AssertionResult igual(const Retrato& antes, const Retrato& depois) {
-    if (const QString d = antes.tabelas.diferencas(depois.tabelas); !d.isEmpty())
-        return ::testing::AssertionFailure() << d.toStdString();
-    if (antes.encargos != depois.encargos)
-        return ::testing::AssertionFailure() << "os encargos mudaram: " << antes.encargos.size() << " linhas antes, " << depois.encargos.size() << " depois";
-    return ::testing::AssertionSuccess();
-}
 
 class CancelarTransferencia : public EmpresaSessaoTest {
 public:
