@@ -207,14 +207,15 @@ void TnRukDPApurarEncObjBase::CalcularEncargo() {
             // short February counts the days up to 30), each day's share split by the allocations' values.
             const int diasConta = EncargoItem::DiasDoPeriodo(a.inicial, a.final_);
             Peca p{linha, ini, fim};
+            double dias = 0;  // the piece's days, each weighted by the allocation's part of that day
             for (QDate t = ini; t <= fim; t = t.addDays(1)) {
                 const int n = m_linhasDia[t.day()];
-                if (n == 0 || diasConta <= 0)
+                if (n == 0)
                     continue;
                 const double soma = m_somaDia[t.day()];
-                const double peso = soma > 0 ? valor / soma : 1.0 / n;
-                p.exato += a.encargo * EncargoItem::DiasDoPeriodo(t, t) / diasConta * peso;
+                dias += EncargoItem::DiasDoPeriodo(t, t) * (soma > 0 ? valor / soma : 1.0 / n);
             }
+            p.exato = diasConta > 0 ? a.encargo * dias / diasConta : 0.0;
             porConta[k].push_back(std::move(p));
         }
     }
