@@ -396,6 +396,26 @@ TEST_F(ApuracaoEncargos, RangeAndCompaniesThatGiveNothingToDo) {
     EXPECT_EQ(contar(QStringLiteral("PERIODOAPURADORUK")), 0);
 }
 
+TEST_F(ApuracaoEncargos, TheRunShowsTheProgressOfEachKindOfChargeAndClosesItEveryMonth) {
+    Item i;
+    itemRow(i);
+    i.codigo = 11;
+    itemRow(i);
+    alocacoes(1, true, false);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 101, QDate(2020, 1, 20), 12000);
+    ProgressoContador progresso;
+    Sessao::atual().setProgress(&progresso);
+    const bool ok = rodar(QStringLiteral("1"), QStringLiteral("01/2024"), QStringLiteral("02/2024"));
+    Sessao::atual().setProgress(nullptr);
+    EXPECT_TRUE(ok) << arvore().toStdString();
+    const QString item = QStringLiteral("Processando item...");
+    const QString cc = QStringLiteral("Processando centros de custo...");
+    EXPECT_EQ(progresso.textos(), (QStringList{item, cc, item, cc}));
+    EXPECT_EQ(progresso.avancos(), 8);  // two items by account and two by cost centre, each month
+    EXPECT_EQ(progresso.finalizacoes(), 2);
+    EXPECT_FALSE(progresso.ativo());
+}
+
 // ---- menus
 
 struct Acao {
