@@ -1,6 +1,9 @@
 // Tables of the older item model: objects, their item rows per establishment and account, the
-// write-off rows of an item, its charge percentages by period and its computed charges by account.
+// write-off rows of an item, its charge percentages by period, its allocations to cost centres and
+// locations by date, and its computed charges by account, cost centre and location.
 #include "db/Schema.h"
+
+#include <utility>
 
 namespace {
 
@@ -98,6 +101,40 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CODIGOESTAB"), T::SmallInt)
         .chave({kEmpresa, kItem, QStringLiteral("DATAINICIAL")})
         .indice(QStringLiteral("IX_PATRIMONIOENCCTB_PERIODO"), {kEmpresa, QStringLiteral("DATAINICIAL")});
+
+    // Allocations by date: the rows of an item with the greatest DATALCTORUK up to a day are its
+    // split on that day.
+    for (const auto& [tabela, codigo] : {std::pair{QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("CODIGOCENTROCUSTO")},
+                                         std::pair{QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("CODIGOLOCALFISICO")}}) {
+        s.tabela(tabela)
+            .col(kEmpresa, T::SmallInt).notNull()
+            .col(kItem, T::BigInt).notNull()
+            .col(codigo, T::BigInt).notNull()
+            .col(QStringLiteral("DATALCTORUK"), T::Date).notNull()
+            .col(QStringLiteral("CODIGOPESSOA"), T::Integer)
+            .col(QStringLiteral("NUMERONF"), T::Integer)
+            .col(QStringLiteral("QUANTIDADE"), T::Integer)
+            .col(QStringLiteral("VALORPATRIMONIO"), T::Numeric, 14, 2)
+            .col(QStringLiteral("CODIGOUSUARIO"), T::SmallInt)
+            .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp)
+            .col(codigo + QStringLiteral("ORIG"), T::BigInt)
+            .chave({kEmpresa, kItem, codigo, QStringLiteral("DATALCTORUK")});
+    }
+
+    // Charges by cost centre and location: only inserted and deleted, by company, item and first day.
+    for (const auto& [tabela, codigo] : {std::pair{QStringLiteral("PATRIMONIOENCCCUSTO"), QStringLiteral("CODIGOCENTROCUSTO")},
+                                         std::pair{QStringLiteral("PATRIMONIOENCLFISICO"), QStringLiteral("CODIGOLOCALFISICO")}}) {
+        s.tabela(tabela)
+            .col(kEmpresa, T::SmallInt).notNull()
+            .col(kItem, T::BigInt).notNull()
+            .col(codigo, T::BigInt).notNull()
+            .col(QStringLiteral("DATAINICIAL"), T::Date).notNull()
+            .col(QStringLiteral("DATAFINAL"), T::Date).notNull()
+            .col(QStringLiteral("CONTACTB"), T::BigInt)
+            .col(QStringLiteral("VALORENCARGO"), T::Numeric, 18, 2)
+            .chave({kEmpresa, kItem, codigo, QStringLiteral("DATAINICIAL")})
+            .indice(QStringLiteral("IX_") + tabela + QStringLiteral("_PERIODO"), {kEmpresa, QStringLiteral("DATAINICIAL")});
+    }
 }
 
 const SchemaRegistrar registrar(declarar);

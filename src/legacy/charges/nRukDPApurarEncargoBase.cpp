@@ -110,8 +110,17 @@ void TnRukDPApurarEncargoBase::Executar() {
 }
 
 void TnRukDPApurarEncargoBase::GravarEncargoBD() {
+    Connection& c = conexao();
+    if (c.InTransaction()) {
+        ExcluirEncargoBD();
+        InserirEncargos();
+        return;
+    }
+    // Alone, the deletion and the inserts still go together.
+    Transacao t(c);
     ExcluirEncargoBD();
     InserirEncargos();
+    t.commit();
 }
 
 void TnRukDPApurarEncargoBase::LimparCDSEncargo() { LimparCDS(*m_cdsEncargo); }
@@ -136,15 +145,21 @@ void TnRukDPApurarEncargoBase::CarregarPercentual() {
 
 void TnRukDPApurarEncargoBase::AdicionarDia(const QDate& dia, const QVariant& codigo, double valorPatrimonio, int quantidade,
                                             const QVariant& taxaMensal, const QVariant& percentual) {
+    AdicionarLinha(dia.day(), dia, dia, codigo, FContaCtb.toDouble(), valorPatrimonio, quantidade, taxaMensal, percentual);
+}
+
+void TnRukDPApurarEncargoBase::AdicionarLinha(int numeroDia, const QDate& dia, const QDate& dataFinal, const QVariant& codigo, double contaCtb,
+                                              double valorPatrimonio, int quantidade, const QVariant& taxaMensal,
+                                              const QVariant& percentual) {
     TnClientDataSet& ds = *m_cdsEncargo;
     ds.Append();
-    ds.FieldByName(QStringLiteral("Dia")).SetAsInteger(dia.day());
+    ds.FieldByName(QStringLiteral("Dia")).SetAsInteger(numeroDia);
     ds.FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
     ds.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(FCodigoObjRukCtb);
     ds.FieldByName(QStringLiteral("Codigo")).SetAsVariant(codigo);
-    ds.FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(FContaCtb.toDouble());
+    ds.FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(contaCtb);
     ds.FieldByName(QStringLiteral("DataInicial")).SetAsDate(dia);
-    ds.FieldByName(QStringLiteral("DataFinal")).SetAsDate(dia);
+    ds.FieldByName(QStringLiteral("DataFinal")).SetAsDate(dataFinal);
     ds.FieldByName(QStringLiteral("ValorPatrimonio")).SetAsFloat(valorPatrimonio);
     ds.FieldByName(QStringLiteral("Quantidade")).SetAsInteger(quantidade);
     ds.FieldByName(QStringLiteral("TaxaMensal")).SetAsVariant(taxaMensal);

@@ -28,7 +28,9 @@ public:
     // ---- the operations the concrete classes supply or keep, in their slot order
     virtual void PrepararSQLs() {}  // once, before the first use
     virtual void InserirEncargos() {}
-    virtual void GravarEncargoBD();  // ExcluirEncargoBD, then InserirEncargos
+    // ExcluirEncargoBD, then InserirEncargos: inside the caller's transaction, or in one of its own
+    // when run alone from its screen.
+    virtual void GravarEncargoBD();
     virtual void ExcluirEncargoBD() {}
     virtual void LimparCDSEncargo();
     virtual void CalcularEncargo();
@@ -45,6 +47,9 @@ protected:
     // Appends one day row to cdsEncargo (Encargo empty); `taxaMensal` or `percentual` may be null.
     void AdicionarDia(const QDate& data, const QVariant& codigo, double valorPatrimonio, int quantidade,
                       const QVariant& taxaMensal, const QVariant& percentual);
+    // The same with the day number, last day and account given (a whole-month row is day 31).
+    void AdicionarLinha(int dia, const QDate& data, const QDate& dataFinal, const QVariant& codigo, double contaCtb, double valorPatrimonio, int quantidade,
+                        const QVariant& taxaMensal, const QVariant& percentual);
 
     bool FGravarEncargo = true;
     bool FIndividual = true;
