@@ -148,6 +148,19 @@ TnRukDPConsultaAquisicaoPeriodo::TnRukDPConsultaAquisicaoPeriodo(QObject* owner)
     SetDBGridReadOnly(true);
     SetDuploCliqueGrade([this](TnClientDataSet&) { DGGridDBClick(); });
     SetCorLinha([](const TnClientDataSet&) { return -1; });
+
+    m_actCadastroBem = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    TnActionAbrir& a = *m_actCadastroBem;
+    a.category = QStringLiteral("Actions Zelmor");
+    a.caption = QStringLiteral("Cadastro Bem");
+    a.index = -1;
+    a.modal = false;
+    a.registrarLog = false;
+    a.mestre = QStringLiteral("nClientDataSet");
+    a.modulo = Modulo::Patrimonio;
+    a.SetCriarMenu(false);
+    a.SetControlaDireito(false);
+    a.SetCampos(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"), QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
 }
 
 TnRukDPConsultaAquisicaoPeriodo::~TnRukDPConsultaAquisicaoPeriodo() = default;

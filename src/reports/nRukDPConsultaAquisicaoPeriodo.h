@@ -12,6 +12,7 @@
 
 class TnClientDataSet;
 class SQLDataSet;
+class TnActionAbrir;
 
 // Column positions of the query, bound once by name (-1 for a column the query lacks).
 struct TMapAquisicao {
@@ -43,6 +44,8 @@ public:
     void Executar() override;
 
     TnClientDataSet& cdsAquisicao() const { return *m_cds; }
+    // "Cadastro Bem": opens the asset register as a detail of the current row.
+    TnActionAbrir& nActCadastroBem() const { return *m_actCadastroBem; }
     // Opens the asset register on the current row's asset.
     void DGGridDBClick();
     // How the grid draws a cell of the row where `linha` stands.
@@ -69,6 +72,7 @@ private:
     void HabilitarParametros();
 
     TnClientDataSet* m_cds = nullptr;
+    std::unique_ptr<TnActionAbrir> m_actCadastroBem;
     int FCodigoEmpresa = 0;
     QDate FDataInicial, FDataFinal;
     QString FCodigoEstab, FContaContabil, FCentroCusto, FLocalFisico, FCodigoGrupo;

@@ -252,6 +252,12 @@ TEST_F(ConsultaAquisicaoPeriodoTest, AcaoDeMenuEDuploCliqueNoTotalNaoAbreNada) {
 
     auto dp = rodar();
     ASSERT_TRUE(dp);
+    const TnActionAbrir& cadastro = dp->nActCadastroBem();
+    EXPECT_EQ(cadastro.caption, QStringLiteral("Cadastro Bem"));
+    EXPECT_EQ(cadastro.classeAbrir, QStringLiteral("TnRukDMRukBem"));
+    EXPECT_EQ(cadastro.camposMestre, (QStringList{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM")}));
+    EXPECT_FALSE(cadastro.modal);
+    EXPECT_FALSE(cadastro.controlaDireito);
     dp->cdsAquisicao().Last();
     dp->DGGridDBClick();  // the total row has no asset
     EXPECT_TRUE(abertas.isEmpty());
