@@ -1,0 +1,816 @@
+#include "reports/nRukDPRelacGeralBem.h"
+
+#include "core/Exceptions.h"
+#include "core/Utils.h"
+#include "data/ClientDataSet.h"
+#include "data/FieldMapper.h"
+#include "db/Connection.h"
+#include "db/FilterInterval.h"
+#include "db/SQLDataSet.h"
+#include "menu/Action.h"
+#include "process/FraProgresso.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+namespace {
+
+const QString kCds = QStringLiteral("nClientDataSet");
+const QString kMoeda = QStringLiteral("#,##0.00");
+
+struct Campo {
+    const char* nome;
+    TnFieldType tipo;
+    int tamanho;
+};
+const Campo kCampos[] = {
+    {"CODIGOESTAB", TnFieldType::Integer, 0},    {"CODIGOCONTA", TnFieldType::Float, 0},
+    {"CONTACTBREL", TnFieldType::Float, 0},      {"CODIGOBEM", TnFieldType::Float, 0},
+    {"NUMEROBEM", TnFieldType::Float, 0},        {"SITUACAO", TnFieldType::Integer, 0},
+    {"DATASITUACAO", TnFieldType::Date, 0},      {"ADICAO", TnFieldType::SmallInt, 0},
+    {"CHAPEIRA", TnFieldType::String, 20},       {"DESCRICAO", TnFieldType::String, 300},
+    {"QUANTIDADE", TnFieldType::Float, 0},       {"DATAAQUISICAO", TnFieldType::DateTime, 0},
+    {"VALAQUISICAO", TnFieldType::Float, 0},     {"ENCACUMULADO", TnFieldType::Float, 0},
+    {"ENCPERIODO", TnFieldType::Float, 0},       {"VALRESIDUAL", TnFieldType::Float, 0},
+    {"PERCENTUALENC", TnFieldType::Float, 0},    {"QUOTAMENSAL", TnFieldType::Float, 0},
+    {"PERCDEPRECIADO", TnFieldType::Float, 0},   {"DESCTIPODEPRECIACAO", TnFieldType::String, 50},
+    {"VALTIPODEPRECIACAO", TnFieldType::String, 50}, {"TIPOREGISTRO", TnFieldType::SmallInt, 0},
+    {"DATAGARANTIA", TnFieldType::Date, 0},      {"NUMEROCHAPEIRA", TnFieldType::String, 15},
+    {"NUMERONF", TnFieldType::Float, 0},         {"ESPECIENF", TnFieldType::String, 8},
+    {"SERIENF", TnFieldType::String, 4},         {"DATALCTO", TnFieldType::Date, 0},
+    {"VALORCONTABIL", TnFieldType::Float, 0},    {"EhTotalBem", TnFieldType::Boolean, 0},
+    {"CODIGOPESSOA", TnFieldType::Integer, 0},   {"NOMEPESSOA", TnFieldType::String, 150},
+    {"INSCRFEDERAL", TnFieldType::String, 20},   {"CODIGOFAMILIA", TnFieldType::Integer, 0},
+    {"DESCRICAOFAMILIA", TnFieldType::String, 50}, {"PERIODO", TnFieldType::Date, 0},
+};
+
+QString textoCodigo(const QVariant& v) {
+    bool ok = false;
+    const double d = v.toDouble(&ok);
+    return ok ? QString::number(qint64(d)) : v.toString();
+}
+
+// A number as the parameter texts print it: no decimals when whole, a decimal comma otherwise.
+QString textoNumero(const QVariant& v) {
+    if (v.isNull())
+        return {};
+    return FloatToStr(v.toDouble());
+}
+
+[[noreturn]] void semPlano() {
+    throw nException(QStringLiteral("Relação Geral de Bens sem plano: use a relação por conta contábil, por centro de custo ou por local físico."));
+}
+
+
+
+QVariant val(const TnField* f) { return f && !f->IsNull() ? f->AsVariant() : QVariant(); }
+double num(const TnField* f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; }
+int inteiro(const TnField* f) { return f && !f->IsNull() ? f->AsInteger() : 0; }
+QString texto(const TnField* f) { return f && !f->IsNull() ? f->AsString() : QString(); }
+
+}  // namespace
+
+// Field readers of the period's rows, bound once per period.
+struct LeitorRelacGeral {
+    TnField *CODIGOBEM = nullptr, *TIPODEPRECIACAO = nullptr, *VALAQUISICAO = nullptr, *CODIGOESTAB = nullptr,
+            *CODIGOCONTA = nullptr, *CLASSIFCONTA = nullptr, *DESCRCONTA = nullptr, *NUMEROBEM = nullptr, *ADICAO = nullptr,
+            *CONTACTBREL = nullptr, *CLASSIFCONTAREL = nullptr, *DESCRCONTAREL = nullptr, *CHAPEIRA = nullptr, *SITUACAO = nullptr,
+            *DATASITUACAO = nullptr, *DESCRICAO = nullptr, *DATAAQUISICAO = nullptr, *QUANTIDADE = nullptr,
+            *PERCENTUALENCARGO = nullptr, *DATAINICIAL = nullptr, *VIDAUTIL = nullptr, *PRODUCAOTOTALUNIDADES = nullptr,
+            *UNIDADEMEDIDA = nullptr, *DATAGARANTIA = nullptr, *NUMERONF = nullptr, *ESPECIENF = nullptr,
+            *VALORCONTABIL = nullptr, *SERIENF = nullptr, *DATALCTO = nullptr, *CODIGOPESSOA = nullptr, *NOMEPESSOA = nullptr,
+            *INSCRFEDERAL = nullptr, *CODIGOFAMILIA = nullptr, *DESCRICAOFAMILIA = nullptr;
+};
+
+TnRukDPRelacGeralBem::TnRukDPRelacGeralBem(QObject* owner) : TnDMPowerParamGrid(owner) {
+    nkxPowerParam()->caption = QStringLiteral("Relação Geral de Bens Base");
+    CriarCds();
+    // The assembled order (titles, rows, totals) must stay.
+    SetDBGridOrdenar(false);
+    SetDBGridReadOnly(true);
+}
+
+TnRukDPRelacGeralBem::~TnRukDPRelacGeralBem() = default;
+
+void TnRukDPRelacGeralBem::CriarCds() {
+    m_cds = new TnClientDataSet;
+    m_cds->setObjectName(kCds);
+    for (const Campo& c : kCampos)
+        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
+    m_cds->CreateDataSet();
+    m_cds->SetLogChanges(false);
+    for (const char* oculto : {"CODIGOESTAB", "CODIGOCONTA", "TIPOREGISTRO", "EhTotalBem"})
+        m_cds->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    for (const char* valor : {"VALAQUISICAO", "ENCACUMULADO", "ENCPERIODO", "VALRESIDUAL", "QUOTAMENSAL", "VALORCONTABIL"})
+        m_cds->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(kMoeda);
+    AddDataSet(m_cds, kCds);
+    SetnClientDataSet(m_cds);
+}
+
+void TnRukDPRelacGeralBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(nomeClasse().isEmpty() ? QStringLiteral("TnRukDPRelacGeralBem") : nomeClasse());
+    a.category = QStringLiteral("Ruk 2.0");
+    a.caption = QStringLiteral("Relação Geral de Bens Base");
+    a.onExecute = handler;
+    a.selecao = PegarVerificaSelecao();
+    a.modulo = Modulo::Patrimonio;
+    a.SetCriarMenu(false);
+    a.SetControlaDireito(false);
+}
+
+void TnRukDPRelacGeralBem::CriarAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const QString& caption,
+                                       int index) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(nomeClasse().isEmpty() ? QString::fromLatin1(metaObject()->className()) : nomeClasse());
+    a.category = QStringLiteral("Ruk 2.0");
+    a.caption = caption;
+    a.onExecute = handler;
+    a.index = index;
+    a.selecao = PegarVerificaSelecao();
+    a.modulo = Modulo::Patrimonio;
+    a.SetCriarMenu(false);
+    a.SetControlaDireito(false);
+}
+
+void TnRukDPRelacGeralBem::CriarParametros(Variante v, const QString& caption, const QString& dicionarioLocal) {
+    TnkxPowerParam& p = *nkxPowerParam();
+    p.caption = caption;
+    QStringList ordem;
+    switch (v) {
+    case Variante::Conta:
+        ordem = {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial",
+                 "pModelo", "pTotalizaBensSemAdicao", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem"};
+        break;
+    case Variante::CentroCusto:
+        ordem = {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial",
+                 "pModelo", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem", "pTotalizaBensSemAdicao"};
+        break;
+    case Variante::LocalFisico:
+        ordem = {"pFormaDeprec", "pRelacionarContaCtb", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pCodigoLocal",
+                 "pDataInicial", "pModelo", "pDataFinal", "pCodigoEstab", "pCodigoEmpresa", "pListarMesAMes", "pCodigoBem",
+                 "pTotalizaBensSemAdicao"};
+        break;
+    }
+    for (int i = 0; i < ordem.size(); ++i) {
+        const QString& alias = ordem.at(i);
+        const bool oculto = alias == QLatin1String("pListarMesAMes") || alias == QLatin1String("pCodigoBem") ||
+                            (v == Variante::Conta && alias == QLatin1String("pRelacionarContaCtb"));
+        TnkxParamItem& item = p.Add(alias, {}, oculto ? nkxptHidden : nkxptUser);
+        item.posicao = i;
+        if (alias == QLatin1String("pCodigoEmpresa")) {
+            item.dicionario = QStringLiteral("CODIGOEMPRESA");
+            item.requerido = true;
+        } else if (alias == QLatin1String("pCodigoEstab")) {
+            item.dicionario = QStringLiteral("CODIGOESTAB");
+            item.selecaoMultipla = true;
+        } else if (alias.startsWith(QLatin1String("pData"))) {
+            static const QHash<QString, QString> captions = {{QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial")},
+                                                             {QStringLiteral("pDataFinal"), QStringLiteral("Data Final")},
+                                                             {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("Data Aquisicao Inicial")},
+                                                             {QStringLiteral("pDataAquisicaoFinal"), QStringLiteral("Data Aquisicao Final")}};
+            item.caption = captions.value(alias);
+            item.dicionario = QStringLiteral("DICDATA");
+            item.controle = TnkxControle::Data;
+            item.requerido = true;
+        } else if (alias == QLatin1String("pModelo")) {
+            item.caption = QStringLiteral("Modelo");
+            item.controle = TnkxControle::ComboBox;
+            item.nomeValor = QStringLiteral("Analítico=0;Sintético=1;");
+            if (v == Variante::Conta)
+                item.padrao = QStringLiteral("0");
+            item.requerido = true;
+        } else if (alias == QLatin1String("pFormaDeprec")) {
+            item.caption = QStringLiteral("Forma de Depreciação");
+            item.controle = TnkxControle::ComboBox;
+            item.nomeValor = QStringLiteral("Fiscal=0;Societário=1;Valor Justo=2;");
+            item.padrao = QStringLiteral("0");
+            item.requerido = true;
+        } else if (alias == QLatin1String("pCodigoLocal")) {
+            item.dicionario = dicionarioLocal;
+            item.selecaoMultipla = true;
+            item.requerido = v == Variante::LocalFisico;
+        } else if (alias == QLatin1String("pContaContabil")) {
+            item.dicionario = QStringLiteral("CONTACTB");
+            item.selecaoMultipla = true;
+        } else if (alias == QLatin1String("pRelacionarContaCtb")) {
+            if (oculto) {
+                item.padrao = QStringLiteral("0");
+            } else {
+                item.caption = QStringLiteral("Relacionar Conta Contábil");
+                item.dicionario = QStringLiteral("DICSIMNAO");
+                item.controle = TnkxControle::SimNao;
+                item.requerido = true;
+            }
+        } else if (alias == QLatin1String("pTotalizaBensSemAdicao")) {
+            item.caption = QStringLiteral("Totaliza bens sem adição");
+            item.dicionario = QStringLiteral("DICSIMNAO");
+            item.controle = TnkxControle::SimNao;
+            item.padrao = QStringLiteral("1");
+        } else if (alias == QLatin1String("pCodigoBem")) {
+            item.selecaoMultipla = true;
+        }
+    }
+    p.AplicarPadroes();
+}
+
+QString TnRukDPRelacGeralBem::GetCampoCodigoLocal() { semPlano(); }
+QString TnRukDPRelacGeralBem::GetTabelaConta() { semPlano(); }
+QString TnRukDPRelacGeralBem::GetClassifConta() { semPlano(); }
+QString TnRukDPRelacGeralBem::GetDescrConta() { semPlano(); }
+QString TnRukDPRelacGeralBem::GetDescAlocacao() { semPlano(); }
+
+double TnRukDPRelacGeralBem::CalcularQuotaMensalLinhaReta(double valor, int vidaUtilMeses) {
+    return vidaUtilMeses <= 0 ? 0.0 : RoundValor(valor / vidaUtilMeses);
+}
+
+double TnRukDPRelacGeralBem::CalcularQuotaMensalFiscal(double valor, double taxaAnual) {
+    return RoundValor(valor * taxaAnual / 100.0 / 12.0);
+}
+
+// ---------------------------------------------------------------- validation
+
+namespace {
+QString param(const TnDMPowerParam& dp, const char* alias) {
+    const TnkxParamItem* item = dp.nkxPowerParam()->FindParam(QString::fromLatin1(alias));
+    return item ? item->AsString().trimmed() : QString();
+}
+// Integer value of a text; 0 when empty or not one number.
+int inteiroOuZero(const QString& t) {
+    qint64 v = 0;
+    return nConversao::paraInt64(t, &v) ? int(v) : 0;
+}
+QDate dataOpcional(const QString& t, const QString& erro) {
+    if (t.isEmpty())
+        return {};
+    QDate d;
+    if (!nConversao::paraData(t, &d) || !d.isValid())
+        throw nException(erro);
+    return d;
+}
+}  // namespace
+
+void TnRukDPRelacGeralBem::ValidarDado() {
+    TnDMPowerParamGrid::ValidarDado();
+    qint64 v = 0;
+    if (!nConversao::paraInt64(param(*this, "pCodigoEmpresa"), &v) || v <= 0 || v > 32767)
+        throw nException(QStringLiteral("Codigo de Empresa inválido"));
+    ACodigoEmpresa = int(v);
+    QDate d;
+    if (!nConversao::paraData(param(*this, "pDataInicial"), &d) || !d.isValid())
+        throw nException(QStringLiteral("Valor inválido para Data Inicial"));
+    ADataInicial = d;
+    if (!nConversao::paraData(param(*this, "pDataFinal"), &d) || !d.isValid())
+        throw nException(QStringLiteral("Valor inválido para Data Final"));
+    ADataFinal = d;
+    if (ADataInicial > ADataFinal)
+        throw nException(QStringLiteral("A data inicial deve ser menor que a final"));
+    if (!nConversao::paraInt64(param(*this, "pModelo"), &v))
+        throw nException(QStringLiteral("Modelo de impressão inválido"));
+    FModelo = int(v);
+    // Only the three forms exist; any other number would read no configuration at all.
+    if (!nConversao::paraInt64(param(*this, "pFormaDeprec"), &v) || v < 0 || v > 2)
+        throw nException(QStringLiteral("Forma de depreciação inválida"));
+    AFormaDeprec = int(v);
+    FTipoConfiguracao = 1;
+    if (v == 2) {
+        AFormaDeprec = 1;
+        FTipoConfiguracao = 2;
+    }
+    FRelacionarContaCtb = inteiroOuZero(param(*this, "pRelacionarContaCtb")) != 0;
+    FListarMesAMes = inteiroOuZero(param(*this, "pListarMesAMes")) != 0;
+    ARecuoContaRel = FRelacionarContaCtb ? QStringLiteral("    ") : QString();
+    const QString estab = param(*this, "pCodigoEstab");
+    AMultiEstab = inteiroOuZero(estab) == 0;
+    ADataAquisicaoInicial = dataOpcional(param(*this, "pDataAquisicaoInicial"), QStringLiteral("Valor inválido para Data Aquisicao Inicial"));
+    ADataAquisicaoFinal = dataOpcional(param(*this, "pDataAquisicaoFinal"), QStringLiteral("Valor inválido para Data Aquisicao Final"));
+    // The selections are refused here, before any statement is built, when they are not codes and ranges.
+    FiltroCodigoEstab = FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), estab);
+    const QString contas = param(*this, "pContaContabil");
+    FiltroContaContabil = FRelacionarContaCtb && !contas.isEmpty() ? FilterInterval(QStringLiteral("CTAREL.CONTACTB"), contas) : QString();
+    const QString bens = param(*this, "pCodigoBem");
+    FiltroCodigoBem = bens.isEmpty() ? QString() : FilterInterval(QStringLiteral("P.CODIGOBEM"), bens);
+    FiltroCodigoLocal = FilterInterval(QStringLiteral("ALO.") + GetCampoCodigoLocal(), param(*this, "pCodigoLocal"));
+}
+
+// ---------------------------------------------------------------- statements
+
+SqlParams TnRukDPRelacGeralBem::Parametros() const {
+    SqlParams p{{QStringLiteral("pCodigoEmpresa"), ACodigoEmpresa},
+                {QStringLiteral("pDataInicial"), ADataInicialAux},
+                {QStringLiteral("pDataFinal"), ADataFinalAux},
+                {QStringLiteral("pTipoConfiguracao"), FTipoConfiguracao}};
+    if (ADataAquisicaoInicial.isValid())
+        p.set(QStringLiteral("pDataAquisicaoInicial"), ADataAquisicaoInicial);
+    if (ADataAquisicaoFinal.isValid())
+        p.set(QStringLiteral("pDataAquisicaoFinal"), ADataAquisicaoFinal);
+    return p;
+}
+
+QString TnRukDPRelacGeralBem::GetSQLDados() {
+    const QString c = GetCampoCodigoLocal();
+    QString s = QStringLiteral("select ");
+    s += QStringLiteral("P.CODIGOBEM , P.QUANTIDADE , P.DATAAQUISICAO , "
+                        "coalesce(case CFG.TIPODEPRECIACAO when 1 then P.VALOR else CFG.VALORSOCIETARIO end, P.VALOR) VALAQUISICAO , "
+                        "P.NUMEROBEM , P.ADICAO , P.DESCRISAO DESCRICAO , P.NUMEROCHAPEIRA CHAPEIRA , P.DATAGARANTIA , P.SITUACAO , P.DATASITUACAO ");
+    s += QStringLiteral(", GF.CODIGOGRUPO CODIGOFAMILIA , GF.DESCRICAO DESCRICAOFAMILIA ");
+    s += QStringLiteral(" ,DOCCOMPRA.NUMERONF  ,DOCCOMPRA.ESPECIENF  ,DOCCOMPRA.SERIENF  ,DOCCOMPRA.DATALCTO  ,DOCVENDA.VALORCONTABIL ");
+    s += QStringLiteral(", ALO.%1 CODIGOCONTA , ALO.CODIGOESTAB , PE.%2 CLASSIFCONTA , PE.%3 DESCRCONTA , ALO.VALORSOCIETARIO ")
+             .arg(c, GetClassifConta(), GetDescrConta());
+    if (FRelacionarContaCtb)
+        s += QStringLiteral(",CTAREL.CONTACTB CONTACTBREL ,CTAREL.CLASSIFCONTA CLASSIFCONTAREL ,CTAREL.DESCRCONTA DESCRCONTAREL ");
+    s += QStringLiteral(",CFG.PERCENTUALENCARGO ,CFG.DATAINICIAL ,CFG.TIPODEPRECIACAO ,CFG.VIDAUTIL ,CFG.PRODUCAOTOTALUNIDADES ,CFG.UNIDADEMEDIDA ");
+    s += QStringLiteral(",PA.CODIGOPESSOA ,PA.NOMEPESSOA ,PA.INSCRFEDERAL ");
+    s += QStringLiteral("from RUKBEM P ");
+    s += QStringLiteral(" left join RUKGRUPO GF  on GF.CODIGOGRUPO = P.CODIGOGRUPO ");
+    s += QStringLiteral("join RUKBEMCONTACONTABIL ALO on ALO.CODIGOBEM = P.CODIGOBEM and (ALO.DATAFINAL is null or ALO.DATAFINAL >= :pDataFinal) "
+                        "join %1 PE on PE.CODIGOEMPRESA = P.CODIGOEMPRESA and PE.%2 = ALO.%2 ")
+             .arg(GetTabelaConta(), c);
+    s += QStringLiteral("left join RUKCFGBEM CFG on CFG.CODIGOBEM = ALO.CODIGOBEM ");
+    if (FRelacionarContaCtb)
+        s += QStringLiteral("join PLANOESPEC CTAREL on CTAREL.CODIGOEMPRESA = ALO.CODIGOEMPRESA and CTAREL.CONTACTB = ALO.CONTACTB ");
+    // Every purchase document gives a row; merged assets get none.
+    s += QStringLiteral(" left join (select CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL where TIPODOCUMENTO = 0) PDC "
+                        "on PDC.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
+                        "left join LCTODOCUMENTOFISCAL DOCCOMPRA on DOCCOMPRA.CODIGODOCUMENTOFISCAL = PDC.CODIGODOCUMENTOFISCAL "
+                        "left join PESSOA PA on PA.CODIGOPESSOA = DOCCOMPRA.CODIGOPESSOA ");
+    // Only the lowest sale document counts.
+    s += QStringLiteral(" left join (select min(CODIGODOCUMENTOFISCAL) CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL "
+                        "where TIPODOCUMENTO = 1 group by CODIGOBEM) PD "
+                        "on PD.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
+                        "left join LCTODOCUMENTOFISCAL DOCVENDA on DOCVENDA.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
+                        "left join PESSOA PAV on PAV.CODIGOPESSOA = DOCVENDA.CODIGOPESSOA ");
+    // Held at the period end: incorporated by then, and in stock or gone only later; the allocation
+    // row open at the period end.
+    s += QStringLiteral("where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINCORPORACAO <= :pDataFinal "
+                        "and (P.SITUACAO in (0,4,5,6) or P.DATASITUACAO > :pDataFinal) "
+                        "and ((ALO.DATAFINAL is null and ALO.DATAINICIAL <= :pDataFinal) "
+                        "or (ALO.DATAFINAL >= :pDataFinal and ALO.DATAINICIAL <= :pDataFinal)) ");
+    s += FiltroCodigoEstab;
+    s += FiltroContaContabil;
+    s += FiltroCodigoBem;
+    if (ADataAquisicaoInicial.isValid() && ADataAquisicaoFinal.isValid())
+        s += QStringLiteral(" and P.DATAINCORPORACAO between :pDataAquisicaoInicial and :pDataAquisicaoFinal");
+    else if (ADataAquisicaoFinal.isValid())
+        s += QStringLiteral(" and P.DATAINCORPORACAO <= :pDataAquisicaoFinal");
+    else if (ADataAquisicaoInicial.isValid())
+        s += QStringLiteral(" and P.DATAINCORPORACAO >= :pDataAquisicaoInicial");
+    // One configuration per asset: the latest of the chosen kind started by the period end; for the
+    // non-fiscal forms any non-fiscal one, or any at all when the asset posts normally (type 1).
+    s += QStringLiteral(" and (CFG.CODIGOCFGBEM = (select max(M.CODIGOCFGBEM) from RUKCFGBEM M where M.CODIGOBEM = P.CODIGOBEM "
+                        "and M.DATAINICIAL <= :pDataFinal");
+    s += AFormaDeprec == 0 ? QStringLiteral(" and M.TIPODEPRECIACAO = 1")
+                           : QStringLiteral(" and (P.TIPOLANCAMENTOCONTABIL = 1 or M.TIPODEPRECIACAO <> 1)");
+    s += QStringLiteral(" and M.TIPOCONFIGURACAO = :pTipoConfiguracao))");
+    s += FiltroCodigoLocal;
+    s += QStringLiteral(" order by P.NUMEROBEM, P.ADICAO, P.CODIGOBEM");
+    return s;
+}
+
+QString TnRukDPRelacGeralBem::GetSQLEncAcumulado() const {
+    return QStringLiteral("select ACU.CODIGOBEM, ACU.TIPODEPRECIACAO, sum(ACU.VALOR) ENCACUMULADO from RUKENCCONTACONTABIL ACU "
+                          "where ACU.CODIGOEMPRESA = :pCodigoEmpresa and ACU.DATAFINAL <= :pDataFinal and ACU.TIPOENCARGO in (1, 6) "
+                          "and ACU.TIPOCONFIGURACAO = :pTipoConfiguracao%1 "
+                          "group by ACU.CODIGOBEM, ACU.TIPODEPRECIACAO order by ACU.CODIGOBEM, ACU.TIPODEPRECIACAO")
+        .arg(AFormaDeprec == 0 ? QStringLiteral(" and ACU.TIPODEPRECIACAO = 1") : QString());
+}
+
+QString TnRukDPRelacGeralBem::GetSQLEncPeriodo() const {
+    return QStringLiteral("select EP.CODIGOBEM, EP.TIPODEPRECIACAO, sum(EP.VALOR) ENCPERIODO from RUKENCCONTACONTABIL EP "
+                          "where EP.CODIGOEMPRESA = :pCodigoEmpresa and (EP.DATAINICIAL >= :pDataInicial and EP.DATAFINAL <= :pDataFinal) "
+                          "and EP.TIPOENCARGO in (1) and EP.TIPOCONFIGURACAO = :pTipoConfiguracao%1 "
+                          "group by EP.CODIGOBEM, EP.TIPODEPRECIACAO order by EP.CODIGOBEM, EP.TIPODEPRECIACAO")
+        .arg(AFormaDeprec == 0 ? QStringLiteral(" and EP.TIPODEPRECIACAO = 1") : QString());
+}
+
+// ---------------------------------------------------------------- the run
+
+void TnRukDPRelacGeralBem::Executar() {
+    TnDMPowerParamGrid::Executar();
+    m_cds->EmptyDataSet();
+    m_apelidos.clear();
+    ADataInicialAux = {};
+    ADataFinalAux = {};
+    m_cds->DisableControls();
+    struct Reabilitar {
+        TnClientDataSet* ds;
+        ~Reabilitar() { ds->EnableControls(); }
+    } reabilitar{m_cds};
+    // Rows and charges must come from one state of the database.
+    Transacao leitura(conexao(), true);
+    do {
+        if (!FListarMesAMes) {
+            ADataInicialAux = ADataInicial;
+            ADataFinalAux = ADataFinal;
+        } else {
+            ADataInicialAux = ADataFinalAux.isValid() ? ADataFinalAux.addDays(1) : ADataInicial;
+            ADataFinalAux = std::min(FimDoMes(ADataInicialAux), ADataFinal);
+        }
+        const SqlParams params = Parametros();
+        auto dados = std::make_unique<TnClientDataSet>();
+        dados->AbrirSQL(conexao(), GetSQLDados(), params);
+        CarregarEncargos(GetSQLEncAcumulado(), QStringLiteral("ENCACUMULADO"), m_encAcumulado);
+        CarregarEncargos(GetSQLEncPeriodo(), QStringLiteral("ENCPERIODO"), m_encPeriodo);
+        PrepararCursor(*dados);
+        if (!dados->IsEmpty())
+            GerarPeriodo(*dados);
+    } while (ADataFinalAux != ADataFinal);
+    leitura.commit();
+    m_cds->First();
+}
+
+void TnRukDPRelacGeralBem::CarregarEncargos(const QString& sql, const QString& coluna, QHash<QPair<qint64, int>, double>& destino) {
+    destino.clear();
+    const auto ds = conexao().ExecutarSQL(sql, Parametros());
+    const int bem = ds->FieldIndex(QStringLiteral("CODIGOBEM"));
+    const int tipo = ds->FieldIndex(QStringLiteral("TIPODEPRECIACAO"));
+    const int valor = ds->FieldIndex(coluna);
+    for (ds->First(); !ds->Eof(); ds->Next())
+        destino.insert({ds->Value(bem).toLongLong(), ds->Value(tipo).toInt()}, ds->Value(valor).toDouble());
+}
+
+void TnRukDPRelacGeralBem::PrepararCursor(TnClientDataSet& dados) {
+    dados.SetFilter(QStringLiteral(" VALAQUISICAO > 0 "));
+    dados.SetFiltered(true);
+    // The addition and the asset code keep the rows of one asset and addition together.
+    dados.SetIndexFieldNames(QStringLiteral("CODIGOESTAB;") + (FRelacionarContaCtb ? QStringLiteral("CONTACTBREL;") : QString()) +
+                             QStringLiteral("CODIGOCONTA;NUMEROBEM;ADICAO;CODIGOBEM"));
+    dados.First();
+}
+
+void TnRukDPRelacGeralBem::GerarPeriodo(TnClientDataSet& dados) {
+    LeitorRelacGeral f;
+    FieldMapper::MapearFieldsOpcionais(
+        dados, {RUK_CAMPO(f, CODIGOBEM), RUK_CAMPO(f, TIPODEPRECIACAO), RUK_CAMPO(f, VALAQUISICAO), RUK_CAMPO(f, CODIGOESTAB),
+                RUK_CAMPO(f, CODIGOCONTA), RUK_CAMPO(f, CLASSIFCONTA), RUK_CAMPO(f, DESCRCONTA), RUK_CAMPO(f, NUMEROBEM),
+                RUK_CAMPO(f, ADICAO), RUK_CAMPO(f, CONTACTBREL), RUK_CAMPO(f, CLASSIFCONTAREL), RUK_CAMPO(f, DESCRCONTAREL),
+                RUK_CAMPO(f, CHAPEIRA), RUK_CAMPO(f, SITUACAO), RUK_CAMPO(f, DATASITUACAO), RUK_CAMPO(f, DESCRICAO),
+                RUK_CAMPO(f, DATAAQUISICAO), RUK_CAMPO(f, QUANTIDADE), RUK_CAMPO(f, PERCENTUALENCARGO), RUK_CAMPO(f, DATAINICIAL),
+                RUK_CAMPO(f, VIDAUTIL), RUK_CAMPO(f, PRODUCAOTOTALUNIDADES), RUK_CAMPO(f, UNIDADEMEDIDA), RUK_CAMPO(f, DATAGARANTIA),
+                RUK_CAMPO(f, NUMERONF), RUK_CAMPO(f, ESPECIENF), RUK_CAMPO(f, VALORCONTABIL), RUK_CAMPO(f, SERIENF),
+                RUK_CAMPO(f, DATALCTO), RUK_CAMPO(f, CODIGOPESSOA), RUK_CAMPO(f, NOMEPESSOA), RUK_CAMPO(f, INSCRFEDERAL),
+                RUK_CAMPO(f, CODIGOFAMILIA), RUK_CAMPO(f, DESCRICAOFAMILIA)});
+    // The readers live only while the period is generated.
+    m_f = &f;
+    struct Soltar {
+        const LeitorRelacGeral*& p;
+        ~Soltar() { p = nullptr; }
+    } soltar{m_f};
+    dados.First();
+    Inicializar(dados);
+    if (AMultiEstab)
+        InserirTitulo(dados, TextoTituloEstab(inteiro(f.CODIGOESTAB)), TipoRegistroRelacGeral::TituloEstab);
+    if (FRelacionarContaCtb)
+        InserirTitulo(dados, TextoTituloContaRel(dados), TipoRegistroRelacGeral::TituloContaRel);
+    if (FModelo == 1)
+        GerarDetalhado(dados);
+    else
+        GerarSintetico(dados);
+}
+
+// ---------------------------------------------------------------- generations
+
+void TnRukDPRelacGeralBem::Inicializar(TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    for (TotalRelacGeral* t : {&ATotalEstab, &ATotalBem, &ATotalConta, &ATotalContaRel, &ATotalPeriodo})
+        t->Zerar();
+    FOldConta = num(f.CODIGOCONTA);
+    AOldDescConta = TextoConta(dados);
+    FOldEstab = inteiro(f.CODIGOESTAB);
+    AOldDescEstab = TextoTituloEstab(FOldEstab);
+    FOldBem = 0;
+    FOldAdicao = -1;
+    FOldContaRel = FRelacionarContaCtb ? num(f.CONTACTBREL) : 0;
+    AOldDescContaRel = FRelacionarContaCtb ? TextoContaRel(dados) : QString();
+}
+
+void TnRukDPRelacGeralBem::GerarDetalhado(TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    InserirTitulo(dados, TextoTituloAlocacao(dados), TipoRegistroRelacGeral::TituloAlocacao);
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    progresso->MostrarSimples();
+    progresso->ConfigurarProgressoTotal(dados.RecordCount(), QStringLiteral("Carregando Dados..."));
+    while (!dados.Eof()) {
+        const int estab = inteiro(f.CODIGOESTAB);
+        const double conta = num(f.CODIGOCONTA);
+        const double contaRel = FRelacionarContaCtb ? num(f.CONTACTBREL) : 0;
+        if (AMultiEstab && estab != FOldEstab) {
+            TotalAlocacao();
+            if (FRelacionarContaCtb)
+                TotalContaRel();
+            TotalEstab();
+            FOldConta = conta;
+            AOldDescConta = TextoConta(dados);
+            if (FRelacionarContaCtb) {
+                FOldContaRel = contaRel;
+                AOldDescContaRel = TextoContaRel(dados);
+            }
+            FOldEstab = estab;
+            AOldDescEstab = TextoTituloEstab(estab);
+            InserirTitulo(dados, AOldDescEstab, TipoRegistroRelacGeral::TituloEstab);
+            if (FRelacionarContaCtb)
+                InserirTitulo(dados, TextoTituloContaRel(dados), TipoRegistroRelacGeral::TituloContaRel);
+            InserirTitulo(dados, TextoTituloAlocacao(dados), TipoRegistroRelacGeral::TituloAlocacao);
+        } else if (FRelacionarContaCtb && contaRel != FOldContaRel) {
+            TotalAlocacao();
+            TotalContaRel();
+            FOldConta = conta;
+            AOldDescConta = TextoConta(dados);
+            FOldContaRel = contaRel;
+            AOldDescContaRel = TextoContaRel(dados);
+            InserirTitulo(dados, TextoTituloContaRel(dados), TipoRegistroRelacGeral::TituloContaRel);
+            InserirTitulo(dados, TextoTituloAlocacao(dados), TipoRegistroRelacGeral::TituloAlocacao);
+        } else if (conta != FOldConta) {
+            TotalAlocacao();
+            FOldConta = conta;
+            AOldDescConta = TextoConta(dados);
+            InserirTitulo(dados, TextoTituloAlocacao(dados), TipoRegistroRelacGeral::TituloAlocacao);
+        }
+        InserirDetalhado(dados);
+        if (AMultiEstab)
+            Somar(ATotalEstab, dados);
+        Somar(ATotalBem, dados);
+        Somar(ATotalConta, dados);
+        Somar(ATotalPeriodo, dados);
+        if (FRelacionarContaCtb)
+            Somar(ATotalContaRel, dados);
+        FOldBem = num(f.NUMEROBEM);
+        FOldAdicao = inteiro(f.ADICAO);
+        dados.Next();
+        // The asset total covers the asset with all its additions, inside one group.
+        if (dados.Eof() || num(f.NUMEROBEM) != FOldBem || num(f.CODIGOCONTA) != FOldConta ||
+            (AMultiEstab && inteiro(f.CODIGOESTAB) != FOldEstab) || (FRelacionarContaCtb && num(f.CONTACTBREL) != FOldContaRel))
+            TotalBem();
+        progresso->IncProgressoTotal();
+    }
+    TotalAlocacao();
+    if (FRelacionarContaCtb)
+        TotalContaRel();
+    if (AMultiEstab)
+        TotalEstab();
+    TotalPeriodo();
+}
+
+void TnRukDPRelacGeralBem::GerarSintetico(TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    while (!dados.Eof()) {
+        const int estab = inteiro(f.CODIGOESTAB);
+        const double contaRel = FRelacionarContaCtb ? num(f.CONTACTBREL) : 0;
+        bool mudouGrupo = false;
+        if (AMultiEstab && estab != FOldEstab) {
+            if (FRelacionarContaCtb)
+                TotalContaRel();
+            TotalEstab();
+            if (FRelacionarContaCtb) {
+                FOldContaRel = contaRel;
+                AOldDescContaRel = TextoContaRel(dados);
+            }
+            FOldEstab = estab;
+            AOldDescEstab = TextoTituloEstab(estab);
+            InserirTitulo(dados, AOldDescEstab, TipoRegistroRelacGeral::TituloEstab);
+            if (FRelacionarContaCtb)
+                InserirTitulo(dados, TextoTituloContaRel(dados), TipoRegistroRelacGeral::TituloContaRel);
+            mudouGrupo = true;
+        } else if (FRelacionarContaCtb && contaRel != FOldContaRel) {
+            TotalContaRel();
+            FOldContaRel = contaRel;
+            AOldDescContaRel = TextoContaRel(dados);
+            InserirTitulo(dados, TextoTituloContaRel(dados), TipoRegistroRelacGeral::TituloContaRel);
+            mudouGrupo = true;
+        }
+        FOldConta = num(f.CODIGOCONTA);
+        if (mudouGrupo || num(f.NUMEROBEM) != FOldBem || inteiro(f.ADICAO) != FOldAdicao) {
+            InserirSintetico(dados);
+            if (AMultiEstab)
+                Somar(ATotalEstab, dados);
+            if (FRelacionarContaCtb)
+                Somar(ATotalContaRel, dados);
+            Somar(ATotalPeriodo, dados);
+        }
+        FOldBem = num(f.NUMEROBEM);
+        FOldAdicao = inteiro(f.ADICAO);
+        dados.Next();
+    }
+    if (FRelacionarContaCtb)
+        TotalContaRel();
+    if (AMultiEstab)
+        TotalEstab();
+    TotalPeriodo();
+}
+
+// ---------------------------------------------------------------- rows
+
+double TnRukDPRelacGeralBem::EncAcumulado(TnClientDataSet&) const {
+    const LeitorRelacGeral& f = *m_f;
+    return m_encAcumulado.value({qint64(num(f.CODIGOBEM)), inteiro(f.TIPODEPRECIACAO)}, 0.0);
+}
+
+double TnRukDPRelacGeralBem::EncPeriodo(TnClientDataSet&) const {
+    const LeitorRelacGeral& f = *m_f;
+    return m_encPeriodo.value({qint64(num(f.CODIGOBEM)), inteiro(f.TIPODEPRECIACAO)}, 0.0);
+}
+
+void TnRukDPRelacGeralBem::Somar(TotalRelacGeral& total, TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    // Several rows of one asset and addition (purchase documents, allocation rows) count once.
+    const qint64 bem = qint64(num(f.CODIGOBEM));
+    if (total.bens.contains(bem))
+        return;
+    total.bens.insert(bem);
+    const double valor = num(f.VALAQUISICAO);
+    const double acumulado = EncAcumulado(dados);
+    total.valAquisicao += valor;
+    total.encAcumulado += acumulado;
+    total.encPeriodo += EncPeriodo(dados);
+    total.valResidual += valor - acumulado;
+    total.numeroBem = num(f.NUMEROBEM);
+}
+
+QString TnRukDPRelacGeralBem::TextoConta(TnClientDataSet&) const {
+    const LeitorRelacGeral& f = *m_f;
+    return textoCodigo(val(f.CODIGOCONTA)) + QStringLiteral(" - ") + texto(f.DESCRCONTA);
+}
+
+QString TnRukDPRelacGeralBem::TextoContaRel(TnClientDataSet&) const {
+    const LeitorRelacGeral& f = *m_f;
+    return textoCodigo(val(f.CONTACTBREL)) + QStringLiteral(" - ") + texto(f.DESCRCONTAREL);
+}
+
+QString TnRukDPRelacGeralBem::TextoTituloEstab(int estab) {
+    auto it = m_apelidos.constFind(estab);
+    if (it == m_apelidos.constEnd()) {
+        const QVariant v = conexao().PegarValorCampo(QStringLiteral("ESTAB"), QStringLiteral("APELIDOESTAB"),
+                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab"),
+                                                     {{QStringLiteral("pCodigoEmpresa"), ACodigoEmpresa}, {QStringLiteral("pCodigoEstab"), estab}});
+        it = m_apelidos.insert(estab, v.isNull() ? QString() : v.toString());
+    }
+    return QStringLiteral("Filial ") + FormatFloat(QStringLiteral("0000"), estab) + QStringLiteral(" - ") + *it;
+}
+
+QString TnRukDPRelacGeralBem::TextoTituloContaRel(TnClientDataSet&) const {
+    const LeitorRelacGeral& f = *m_f;
+    return QStringLiteral("Conta Contábil: ") + texto(f.CLASSIFCONTAREL) + QStringLiteral(" - ") + textoCodigo(val(f.CONTACTBREL)) +
+           QStringLiteral(" - ") + texto(f.DESCRCONTAREL);
+}
+
+QString TnRukDPRelacGeralBem::TextoTituloAlocacao(TnClientDataSet&) {
+    const LeitorRelacGeral& f = *m_f;
+    return ARecuoContaRel + GetDescAlocacao() + QStringLiteral(": ") + texto(f.CLASSIFCONTA) + QStringLiteral(" - ") +
+           textoCodigo(val(f.CODIGOCONTA)) + QStringLiteral(" - ") + texto(f.DESCRCONTA);
+}
+
+void TnRukDPRelacGeralBem::InserirTitulo(TnClientDataSet&, const QString& texto_, int tipo) {
+    const LeitorRelacGeral& f = *m_f;
+    TnClientDataSet& r = *m_cds;
+    r.Append();
+    if (FRelacionarContaCtb)
+        r.FieldByName(QStringLiteral("CONTACTBREL")).SetAsVariant(val(f.CONTACTBREL));
+    r.FieldByName(QStringLiteral("CODIGOCONTA")).SetAsVariant(val(f.CODIGOCONTA));
+    r.FieldByName(QStringLiteral("CODIGOESTAB")).SetAsVariant(val(f.CODIGOESTAB));
+    r.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(texto_);
+    r.FieldByName(QStringLiteral("TIPOREGISTRO")).SetAsInteger(tipo);
+    r.Post();
+}
+
+void TnRukDPRelacGeralBem::InserirTotal(TotalRelacGeral& total, const QString& texto_, int tipo, bool totalBem) {
+    TnClientDataSet& r = *m_cds;
+    r.Append();
+    r.FieldByName(QStringLiteral("CODIGOCONTA")).SetAsFloat(FOldConta);
+    if (FRelacionarContaCtb)
+        r.FieldByName(QStringLiteral("CONTACTBREL")).SetAsFloat(FOldContaRel);
+    r.FieldByName(QStringLiteral("CODIGOESTAB")).SetAsInteger(FOldEstab);
+    r.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(texto_);
+    r.FieldByName(QStringLiteral("VALAQUISICAO")).SetAsFloat(total.valAquisicao);
+    r.FieldByName(QStringLiteral("VALRESIDUAL")).SetAsFloat(total.valResidual);
+    r.FieldByName(QStringLiteral("ENCACUMULADO")).SetAsFloat(total.encAcumulado);
+    r.FieldByName(QStringLiteral("ENCPERIODO")).SetAsFloat(total.encPeriodo);
+    r.FieldByName(QStringLiteral("TIPOREGISTRO")).SetAsInteger(tipo);
+    r.FieldByName(QStringLiteral("ADICAO")).SetAsInteger(9999);
+    r.FieldByName(QStringLiteral("NUMEROBEM")).SetAsFloat(total.numeroBem);
+    r.FieldByName(QStringLiteral("EhTotalBem")).SetAsBoolean(totalBem);
+    r.Post();
+    total.Zerar();
+}
+
+void TnRukDPRelacGeralBem::TotalBem() {
+    InserirTotal(ATotalBem, ARecuoContaRel + QStringLiteral("*** Total Bem ") + FormatFloat(QStringLiteral("0000000000"), FOldBem),
+                 TipoRegistroRelacGeral::Bem, true);
+}
+
+void TnRukDPRelacGeralBem::TotalAlocacao() {
+    InserirTotal(ATotalConta, ARecuoContaRel + QStringLiteral("*** Total ") + GetDescAlocacao() + QLatin1Char(' ') + AOldDescConta,
+                 TipoRegistroRelacGeral::TotalAlocacao);
+}
+
+void TnRukDPRelacGeralBem::TotalContaRel() {
+    InserirTotal(ATotalContaRel, QStringLiteral("*** Total Conta Contábil ") + AOldDescContaRel, TipoRegistroRelacGeral::TotalContaRel);
+}
+
+void TnRukDPRelacGeralBem::TotalEstab() {
+    InserirTotal(ATotalEstab, QStringLiteral("*** Total ") + AOldDescEstab, TipoRegistroRelacGeral::TotalEstab);
+}
+
+void TnRukDPRelacGeralBem::TotalPeriodo() {
+    // The parameter range is named also when each month is listed separately.
+    InserirTotal(ATotalPeriodo,
+                 QStringLiteral("*** Total Periodo ") + ADataInicial.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") +
+                     ADataFinal.toString(QStringLiteral("dd/MM/yyyy")),
+                 TipoRegistroRelacGeral::TotalPeriodo);
+}
+
+void TnRukDPRelacGeralBem::InserirDetalhado(TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    TnClientDataSet& r = *m_cds;
+    const double valor = num(f.VALAQUISICAO);
+    const double acumulado = EncAcumulado(dados);
+    const double periodo = EncPeriodo(dados);
+    const int tipo = inteiro(f.TIPODEPRECIACAO);
+    double quota = 0;
+    QString desc, valTipo;
+    switch (tipo) {
+    case 2: quota = CalcularQuotaMensalLinhaReta(valor, inteiro(f.VIDAUTIL)); break;
+    case 3:
+    case 4:
+    case 5: quota = periodo; break;
+    default: quota = CalcularQuotaMensalFiscal(valor, num(f.PERCENTUALENCARGO)); break;
+    }
+    switch (tipo) {
+    case 1:
+        desc = QStringLiteral("Taxa......:");
+        valTipo = FormatFloat(QStringLiteral("0.00"), num(f.PERCENTUALENCARGO)) + QStringLiteral(" %");
+        break;
+    case 2:
+    case 3:
+    case 5:
+        desc = QStringLiteral("Vida Útil.:");
+        valTipo = QString::number(inteiro(f.VIDAUTIL)) + QStringLiteral(" Meses");
+        break;
+    case 4:
+        desc = QStringLiteral("Capacidade de Produção:");
+        valTipo = textoNumero(val(f.PRODUCAOTOTALUNIDADES)) + QLatin1Char(' ') + texto(f.UNIDADEMEDIDA);
+        break;
+    default: break;
+    }
+    r.Append();
+    if (FRelacionarContaCtb)
+        r.FieldByName(QStringLiteral("CONTACTBREL")).SetAsVariant(val(f.CONTACTBREL));
+    const auto copiar = [&r](const char* campo, const TnField* origem) { r.FieldByName(QString::fromLatin1(campo)).SetAsVariant(val(origem)); };
+    copiar("CODIGOCONTA", f.CODIGOCONTA);
+    copiar("CODIGOESTAB", f.CODIGOESTAB);
+    copiar("CODIGOBEM", f.CODIGOBEM);
+    r.FieldByName(QStringLiteral("CHAPEIRA")).SetAsString(PreencherEsquerda(texto(f.CHAPEIRA), 15, QLatin1Char(' ')));
+    copiar("NUMEROBEM", f.NUMEROBEM);
+    copiar("SITUACAO", f.SITUACAO);
+    copiar("DATASITUACAO", f.DATASITUACAO);
+    copiar("ADICAO", f.ADICAO);
+    copiar("DESCRICAO", f.DESCRICAO);
+    copiar("QUANTIDADE", f.QUANTIDADE);
+    copiar("DATAAQUISICAO", f.DATAAQUISICAO);
+    r.FieldByName(QStringLiteral("VALAQUISICAO")).SetAsFloat(valor);
+    r.FieldByName(QStringLiteral("ENCACUMULADO")).SetAsFloat(acumulado);
+    r.FieldByName(QStringLiteral("ENCPERIODO")).SetAsFloat(periodo);
+    r.FieldByName(QStringLiteral("VALRESIDUAL")).SetAsFloat(valor - acumulado);
+    copiar("PERCENTUALENC", f.PERCENTUALENCARGO);
+    r.FieldByName(QStringLiteral("QUOTAMENSAL")).SetAsFloat(quota);
+    r.FieldByName(QStringLiteral("PERCDEPRECIADO")).SetAsFloat(acumulado * 100.0 / valor);
+    r.FieldByName(QStringLiteral("DESCTIPODEPRECIACAO")).SetAsString(desc);
+    r.FieldByName(QStringLiteral("VALTIPODEPRECIACAO")).SetAsString(valTipo);
+    copiar("DATAGARANTIA", f.DATAGARANTIA);
+    r.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).SetAsString(texto(f.CHAPEIRA));
+    copiar("NUMERONF", f.NUMERONF);
+    copiar("ESPECIENF", f.ESPECIENF);
+    copiar("VALORCONTABIL", f.VALORCONTABIL);
+    copiar("SERIENF", f.SERIENF);
+    copiar("DATALCTO", f.DATALCTO);
+    copiar("CODIGOPESSOA", f.CODIGOPESSOA);
+    copiar("NOMEPESSOA", f.NOMEPESSOA);
+    copiar("INSCRFEDERAL", f.INSCRFEDERAL);
+    copiar("CODIGOFAMILIA", f.CODIGOFAMILIA);
+    copiar("DESCRICAOFAMILIA", f.DESCRICAOFAMILIA);
+    r.FieldByName(QStringLiteral("TIPOREGISTRO")).SetAsInteger(TipoRegistroRelacGeral::Bem);
+    r.FieldByName(QStringLiteral("PERIODO")).SetAsDate(FimDoMes(ADataFinalAux));
+    r.Post();
+}
+
+void TnRukDPRelacGeralBem::InserirSintetico(TnClientDataSet& dados) {
+    const LeitorRelacGeral& f = *m_f;
+    TnClientDataSet& r = *m_cds;
+    const double valor = num(f.VALAQUISICAO);
+    const double acumulado = EncAcumulado(dados);
+    r.Append();
+    r.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(TextoTituloAlocacao(dados));
+    if (FRelacionarContaCtb)
+        r.FieldByName(QStringLiteral("CONTACTBREL")).SetAsVariant(val(f.CONTACTBREL));
+    r.FieldByName(QStringLiteral("CODIGOCONTA")).SetAsVariant(val(f.CODIGOCONTA));
+    r.FieldByName(QStringLiteral("CODIGOESTAB")).SetAsVariant(val(f.CODIGOESTAB));
+    r.FieldByName(QStringLiteral("CODIGOBEM")).SetAsVariant(val(f.CODIGOBEM));
+    r.FieldByName(QStringLiteral("VALAQUISICAO")).SetAsFloat(valor);
+    r.FieldByName(QStringLiteral("ENCACUMULADO")).SetAsFloat(acumulado);
+    r.FieldByName(QStringLiteral("ENCPERIODO")).SetAsFloat(EncPeriodo(dados));
+    r.FieldByName(QStringLiteral("VALRESIDUAL")).SetAsFloat(valor - acumulado);
+    r.FieldByName(QStringLiteral("TIPOREGISTRO")).SetAsInteger(TipoRegistroRelacGeral::Bem);
+    r.Post();
+}
+
+static const nClassRegistrar<TnRukDPRelacGeralBem> reg("TnRukDPRelacGeralBem");
