@@ -11,6 +11,7 @@
 #include "forms/FormModels.h"
 #include "forms/GerentecxGrid.h"
 #include "process/EnParam.h"
+#include "process/FraProgresso.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -433,6 +434,9 @@ void TnRukDPConsultaBensAtivos::CaptionsBandas(const Selecao& s) {
 
 void TnRukDPConsultaBensAtivos::Executar() {
     TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando bens ativos..."));
     m_cdsDados->EmptyDataSet();
     m_cdsDocumentoFis->EmptyDataSet();
     m_cdsDados->DisableControls();

@@ -11,8 +11,11 @@
 #include "forms/GerentecxGrid.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/FraProgresso.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
+
+#include <memory>
 
 namespace {
 
@@ -255,6 +258,9 @@ QList<TCreditoDaconPeriodo> TnRukDPConsultaCreditosDACON::CreditosDaconPeriodo(C
 
 void TnRukDPConsultaCreditosDACON::Executar() {
     TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando créditos de PIS e COFINS..."));
     m_cdsDados->EmptyDataSet();
     m_cdsDetalhe->EmptyDataSet();
     ZerarRegras();

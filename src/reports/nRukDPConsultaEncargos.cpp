@@ -9,6 +9,7 @@
 #include "forms/GerentecxGrid.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/FraProgresso.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -264,6 +265,9 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaEncargos::ListaEncargosPeriodo(C
 
 void TnRukDPConsultaEncargos::Executar() {
     TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando encargos..."));
     m_cdsDados->EmptyDataSet();
     m_cdsContas->EmptyDataSet();
     std::unique_ptr<TnClientDataSet> lista;

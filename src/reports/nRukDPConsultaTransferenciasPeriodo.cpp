@@ -11,8 +11,11 @@
 #include "forms/FormModels.h"
 #include "forms/GerentecxGrid.h"
 #include "process/EnParam.h"
+#include "process/FraProgresso.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
+
+#include <memory>
 
 namespace {
 
@@ -192,6 +195,9 @@ QString TnRukDPConsultaTransferenciasPeriodo::SQLTransferencias() const {
 
 void TnRukDPConsultaTransferenciasPeriodo::Executar() {
     TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando transferências..."));
     m_cds->EmptyDataSet();
     m_cds->DisableControls();
     struct Reabilitar {
