@@ -326,8 +326,6 @@ void TnRukDPConsultaBensAtivos::ValidarDado() {
     m_cdsDados->FieldByName(QStringLiteral("NomePessoa")).SetVisible(!FDetalhaDocumentosFiscais);
     m_gerente->SetColunaOculta(QStringLiteral("NumeroNF"), FDetalhaDocumentosFiscais);
     m_gerente->SetColunaOculta(QStringLiteral("NomePessoa"), FDetalhaDocumentosFiscais);
-    // Without detailing, a row opens no document level.
-    m_gerente->opcoes.expandirDetalhesVazios = false;
 }
 
 bool TnRukDPConsultaBensAtivos::PassaFiltro(const TnClientDataSet& ativo, int visao) const {
