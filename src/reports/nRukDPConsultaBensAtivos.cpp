@@ -1,0 +1,628 @@
+#include "reports/nRukDPConsultaBensAtivos.h"
+
+#include "base/ConfiguracaoRuk.h"
+#include "base/RukServicos.h"
+#include "core/Exceptions.h"
+#include "core/Sessao.h"
+#include "data/ClientDataSet.h"
+#include "db/Connection.h"
+#include "db/FilterInterval.h"
+#include "db/SQLDataSet.h"
+#include "forms/FormModels.h"
+#include "forms/GerentecxGrid.h"
+#include "process/EnParam.h"
+#include "process/FraProgresso.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+#include <QHash>
+
+namespace {
+
+const QString kMoeda = QStringLiteral("###,###,##0.00");
+
+struct Campo {
+    const char* nome;
+    TnFieldType tipo;
+    int tamanho;
+    const char* label;  // nullptr: the field's name
+    bool oculto;
+};
+const Campo kCampos[] = {
+    {"Codigobem", TnFieldType::Float, 0, "Codigo Bem", true},
+    {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", false},
+    {"NumeroBem", TnFieldType::Float, 0, "Número Bem", false},
+    {"Adicao", TnFieldType::Integer, 0, "Adição", false},
+    {"Descricao", TnFieldType::String, 150, "Descrição", false},
+    {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", false},
+    {"NumeroChapeira", TnFieldType::String, 20, "Número Chapeira", true},
+    {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", false},
+    {"CentroCusto", TnFieldType::Float, 0, "Centro Custo", false},
+    {"LocalFisico", TnFieldType::Float, 0, "Local Físico", false},
+    {"Quantidade", TnFieldType::Integer, 0, nullptr, false},
+    {"PercentualEncargo", TnFieldType::Float, 0, "Percentual Encargo", false},
+    {"Valor", TnFieldType::Float, 0, nullptr, false},
+    {"EncargoMesFiscal", TnFieldType::Float, 0, "Encargos Mês", false},
+    {"EncargoFiscal", TnFieldType::Float, 0, "Total Encargos", false},
+    {"ResidualFiscal", TnFieldType::Float, 0, "Residual", false},
+    {"ValorSocietario", TnFieldType::Float, 0, "Valor Societário", false},
+    {"EncargoMesSocietario", TnFieldType::Float, 0, "Encargos Mês", false},
+    {"EncargoSocietario", TnFieldType::Float, 0, "Total Encargos", false},
+    {"ResidualSocietario", TnFieldType::Float, 0, "Residual", false},
+    {"ValorJusto", TnFieldType::Float, 0, "Valor Justo", false},
+    {"EncargoMesJusto", TnFieldType::Float, 0, "Encargos Mês", false},
+    {"EncargoJusto", TnFieldType::Float, 0, "Total Encargos", false},
+    {"ResidualJusto", TnFieldType::Float, 0, "Residual", false},
+    {"NumeroNF", TnFieldType::Integer, 0, "Número NF", false},
+    {"NomePessoa", TnFieldType::String, 50, "Fornecedor", false},
+    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, true},
+    {"SituacaoDesc", TnFieldType::String, 25, "Situação", false},
+};
+const char* const kColunasFiscal[] = {"EncargoMesFiscal", "Valor", "EncargoFiscal", "ResidualFiscal", "PercentualEncargo"};
+const char* const kColunasSocietario[] = {"EncargoMesSocietario", "ValorSocietario", "EncargoSocietario", "ResidualSocietario"};
+const char* const kColunasJusto[] = {"ValorJusto", "EncargoJusto", "EncargoMesJusto", "ResidualJusto"};
+
+// Views as this screen numbers them.
+enum Visao { Fiscal = 1, Societaria = 2, Justa = 3 };
+
+TnClientDataSet* novoDataSet(const QString& nome, QObject* dono) {
+    auto* ds = new TnClientDataSet(dono);
+    ds->setObjectName(nome);
+    return ds;
+}
+
+QString chaveAlocacao(const QVariant& bem, const QVariant& estab, const QVariant& conta, const QVariant& centro, const QVariant& local) {
+    const auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : QString::number(qint64(v.toDouble())); };
+    return t(bem) + u'|' + t(estab) + u'|' + t(conta) + u'|' + t(centro) + u'|' + t(local);
+}
+
+// The view of a charge or configuration row: fiscal 1/1, corporate <>1/1, fair value <>1/2.
+const QString kVisaoSql = QStringLiteral("CASE WHEN %1.TIPODEPRECIACAO = 1 AND %1.TIPOCONFIGURACAO = 1 THEN 1 "
+                                         "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 1 THEN 2 "
+                                         "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END");
+
+struct Encargos {
+    double mes[4] = {0, 0, 0, 0};
+    double total[4] = {0, 0, 0, 0};
+};
+struct Configuracao {
+    double valor[4] = {0, 0, 0, 0};
+    bool tem[4] = {false, false, false, false};
+    double percentual = 0;
+};
+
+}  // namespace
+
+TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
+    : TnDMPowerParamcxGrid(owner),
+      m_cdsDados(novoDataSet(QStringLiteral("cdsDados"), nullptr)),
+      m_cdsDocumentoFis(novoDataSet(QStringLiteral("cdsDocumentoFis"), nullptr)) {
+    TnkxPowerParam& p = *nkxPowerParam();
+    p.caption = QStringLiteral("Consulta dos Bens Ativos");
+    TnkxParamItem& detalha = p.Add(QStringLiteral("pDetalhaTodosDocumentosFiscais"), QStringLiteral("Detalhar Todos Documentos Fiscais"));
+    detalha.posicao = 0;
+    detalha.requerido = true;
+    detalha.dicionario = QStringLiteral("DICSIMNAO");
+    detalha.controle = TnkxControle::SimNao;
+    detalha.padrao = QStringLiteral("1");
+    TnkxParamItem& forma = p.Add(QStringLiteral("pFormaDepreciacao"), QStringLiteral("Forma Depreciação"));
+    forma.posicao = 1;
+    forma.requerido = true;
+    forma.controle = TnkxControle::ComboBox;
+    forma.nomeValor = QStringLiteral("Fiscal=1;Societária=2;Justa=3");
+    forma.padrao = QStringLiteral("5");
+    TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));
+    periodo.posicao = 2;
+    periodo.requerido = true;
+    periodo.dicionario = QStringLiteral("DICDATAMESANO");
+    periodo.controle = TnkxControle::MesAno;
+    periodo.hint = QStringLiteral("Informe o Período Para filtro");
+    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    empresa.posicao = 3;
+    empresa.requerido = true;
+    empresa.dicionario = QStringLiteral("CodigoEmpresa");
+    empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
+    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
+    estab.posicao = 4;
+    estab.dicionario = QStringLiteral("CodigoEstab");
+    estab.selecaoMultipla = true;
+    estab.hint = QStringLiteral("Informe o código das filiais a serem analisadas");
+    TnkxParamItem& conta = p.Add(QStringLiteral("pContaCtb"));
+    conta.posicao = 5;
+    conta.dicionario = QStringLiteral("ContaCtbIMOB");
+    conta.selecaoMultipla = true;
+    conta.controle = TnkxControle::LinkEdit;
+    TnkxParamItem& centro = p.Add(QStringLiteral("pCentroCusto"));
+    centro.posicao = 6;
+    centro.dicionario = QStringLiteral("CodigoCentroCusto");
+    centro.selecaoMultipla = true;
+    TnkxParamItem& local = p.Add(QStringLiteral("pLocalFisico"));
+    local.posicao = 7;
+    local.dicionario = QStringLiteral("CODIGOLOCALFISICO");
+    local.selecaoMultipla = true;
+    TnkxParamItem& numero = p.Add(QStringLiteral("pNumeroBem"), QStringLiteral("Número Bem"));
+    numero.posicao = 8;
+    TnkxParamItem& percentual = p.Add(QStringLiteral("pPercentualEncargo"), QStringLiteral("Percentual Encargo"));
+    percentual.posicao = 9;
+    percentual.dicionario = QStringLiteral("DICVALOR");
+    percentual.hint = QStringLiteral("Informe o Percentual de Encargo que deverá ser listado");
+    percentual.expressaoHabilitado = QStringLiteral("IN( PFORMADEPRECIACAO, [1] )");
+    p.AplicarPadroes();
+
+    for (const Campo& c : kCampos)
+        m_cdsDados->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
+    m_cdsDados->CreateDataSet();
+    m_cdsDados->SetLogChanges(false);
+    for (const Campo& c : kCampos) {
+        TnField& f = m_cdsDados->FieldByName(QString::fromLatin1(c.nome));
+        if (c.label)
+            f.SetDisplayLabel(QString::fromUtf8(c.label));
+        f.SetVisible(!c.oculto);
+        if (c.tipo == TnFieldType::Float && f.FieldName() != QLatin1String("Codigobem") && f.FieldName() != QLatin1String("NumeroBem")
+            && f.FieldName() != QLatin1String("ContaCtb") && f.FieldName() != QLatin1String("CentroCusto")
+            && f.FieldName() != QLatin1String("LocalFisico"))
+            f.SetDisplayFormat(kMoeda);
+    }
+    m_cdsDados->SetIndexFieldNames(QStringLiteral("NumeroBem;Adicao"));
+    AddDataSet(m_cdsDados, QStringLiteral("cdsDados"));
+    SetnClientDataSet(m_cdsDados);
+
+    TnFieldDefs& d = m_cdsDocumentoFis->FieldDefs();
+    d.Add(QStringLiteral("CodigoBem"), TnFieldType::Float);
+    d.Add(QStringLiteral("NumeroNF"), TnFieldType::Integer);
+    d.Add(QStringLiteral("NomePessoa"), TnFieldType::String, 50);
+    m_cdsDocumentoFis->CreateDataSet();
+    m_cdsDocumentoFis->SetLogChanges(false);
+    m_cdsDocumentoFis->FieldByName(QStringLiteral("CodigoBem")).SetVisible(false);
+    m_cdsDocumentoFis->FieldByName(QStringLiteral("NumeroNF")).SetDisplayLabel(QStringLiteral("Número NF"));
+    m_cdsDocumentoFis->FieldByName(QStringLiteral("NomePessoa")).SetDisplayLabel(QStringLiteral("Fornecedor"));
+    m_cdsDocumentoFis->SetIndexFieldNames(QStringLiteral("CodigoBem;NumeroNF"));
+    AddDataSet(m_cdsDocumentoFis, QStringLiteral("cdsDocumentoFis"));
+
+    // The grid: bands, sums and the documents as a detail level.
+    m_gerente = new TnGerentecxGrid(QStringLiteral("nRukDPConsultaBensAtivos"), m_cdsDados, this);
+    TnOpcoesGrid& o = m_gerente->opcoes;
+    o.zebra = true;
+    o.filtro = true;
+    o.moverColunas = true;
+    o.totais = true;
+    o.ocultarColunas = true;
+    for (const char* soma : {"EncargoMesFiscal", "Valor", "EncargoFiscal", "ResidualFiscal", "EncargoMesSocietario", "ValorSocietario",
+                             "EncargoSocietario", "ResidualSocietario", "ValorJusto", "EncargoJusto", "EncargoMesJusto", "ResidualJusto"})
+        m_gerente->AdicionarSoma(QString::fromLatin1(soma));
+    const QStringList bandas = {QStringLiteral("TnGridBandsItemEmpresa"), QStringLiteral("TnGridBandsItemCnpj"),
+                                QStringLiteral("TnGridBandsItemTitulo"), QStringLiteral("TnGridBandsItemEmissao"),
+                                QStringLiteral("TnGridBandsItemPeriodo"), QStringLiteral("TnGridBandsItemVazio")};
+    for (const QString& b : bandas)
+        m_gerente->Banda(b);
+    // The grid's bands are one level: the innermost band of each stack holds the columns.
+    bool primeiraPilha = true;
+    for (const Campo& c : kCampos) {
+        const QString nome = QString::fromLatin1(c.nome);
+        if (nome == QLatin1String("DataAquisicao"))
+            primeiraPilha = false;
+        m_gerente->SetarBandaField(nome, primeiraPilha ? QStringLiteral("TnGridBandsItemTitulo") : QStringLiteral("TnGridBandsItemPeriodo"));
+    }
+    TnNivelDetalhe& nivel = m_gerente->AdicionarDetalhe(QStringLiteral("ViewnDatasourceDoc"), m_cdsDocumentoFis, {QStringLiteral("CODIGOBEM")},
+                                                        {QStringLiteral("CODIGOBEM")});
+    Q_UNUSED(nivel);
+    m_gerente->SetCampoChave(QStringLiteral("Codigobem"));
+
+    auto cadastro = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    cadastro->caption = QStringLiteral("Cadastro Bem");
+    cadastro->SetControlaDireito(false);
+    cadastro->registrarLog = false;
+    cadastro->modal = false;
+    cadastro->mestre = QStringLiteral("cdsDados");
+    cadastro->SetCampos(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"), QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
+    cadastro->index = -1;
+    cadastro->SetCriarMenu(false);
+    m_acoesDados.Add(std::move(cadastro));
+    VisibilidadeColunas(Visao());
+}
+
+TnRukDPConsultaBensAtivos::~TnRukDPConsultaBensAtivos() = default;
+
+void TnRukDPConsultaBensAtivos::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConsultaBensAtivos"));
+    a.category = QStringLiteral("03 Consultas");
+    a.caption = QStringLiteral("Consulta dos Bens Ativos");
+    a.onExecute = handler;
+    a.index = 90;
+    a.selecao = PegarVerificaSelecao();
+    a.modulo = Modulo::Patrimonio;
+    a.flagAdicional = true;
+}
+
+void TnRukDPConsultaBensAtivos::AntesConfigurar(TnFrmVisual* form) {
+    TnDMPowerParamcxGrid::AntesConfigurar(form);
+    // Outside the web variant the register opens from the tool button and the double click.
+    if (!sessao().nDMPersonalizacao().EhCloud())
+        m_acoesDados.clear();
+}
+
+void TnRukDPConsultaBensAtivos::DepoisConfigurar(TnFrmVisual* form) {
+    SetDBGridOrdenar(false);
+    TnDMPowerParamcxGrid::DepoisConfigurar(form);
+    if (auto* frm = qobject_cast<TnFrmPowerParam*>(form); frm && !sessao().nDMPersonalizacao().EhCloud())
+        frm->CriarToolButton(QStringLiteral("Abrir Cadastro"), QStringLiteral("Abrir Cadastro"), 88, QStringLiteral("Ctrl+Enter"),
+                             [this] { AbrirCadastroBem(); });
+    ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
+    if (TnkxParamItem* forma = nkxPowerParam()->FindParam(QStringLiteral("pFormaDepreciacao")))
+        nkxPowerParamParamChange(*nkxPowerParam(), *forma);
+}
+
+void TnRukDPConsultaBensAtivos::ConfigurarCxGrid() {
+    TnDMPowerParamcxGrid::ConfigurarCxGrid();
+    m_gerente->SetGravarCfgGrid(true);
+    m_gerente->OnDuploClique = [this](TnGerentecxGrid&, const QString&) { AbrirCadastroBem(); };
+    m_gerente->SetCampoChave(QStringLiteral("CodigoBem"));
+}
+
+void TnRukDPConsultaBensAtivos::nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) {
+    const bool centro = ControleRuk().UsaCentroCusto();
+    const bool local = ControleRuk().UsaLocalFisico();
+    m_gerente->SetColunaOculta(QStringLiteral("CentroCusto"), !centro);
+    m_gerente->SetColunaOculta(QStringLiteral("LocalFisico"), !local);
+    m_cdsDados->FieldByName(QStringLiteral("CentroCusto")).SetVisible(centro);
+    m_cdsDados->FieldByName(QStringLiteral("LocalFisico")).SetVisible(local);
+    sender.ParamByName(QStringLiteral("pCentroCusto")).SetHabilitado(centro);
+    sender.ParamByName(QStringLiteral("pLocalFisico")).SetHabilitado(local);
+    if (item.alias().compare(QLatin1String("pFormaDepreciacao"), Qt::CaseInsensitive) == 0)
+        sender.ParamByName(QStringLiteral("pPercentualEncargo")).SetHabilitado(Visao() == Fiscal);
+}
+
+int TnRukDPConsultaBensAtivos::Visao() const {
+    qint64 v = 0;
+    return nConversao::paraInt64(Param(QStringLiteral("pFormaDepreciacao")).AsString().trimmed(), &v) ? int(v) : 1;
+}
+
+void TnRukDPConsultaBensAtivos::ValidarDado() {
+    TnDMPowerParamcxGrid::ValidarDado();
+    qint64 detalha = 0;
+    nConversao::paraInt64(Param(QStringLiteral("pDetalhaTodosDocumentosFiscais")).AsString().trimmed(), &detalha);
+    FDetalhaDocumentosFiscais = detalha == 1;
+
+    Selecao s;
+    qint64 empresa = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+        throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
+    s.empresa = int(empresa);
+    QDate periodo;
+    if (!nConversao::paraData(Param(QStringLiteral("pPeriodo")).AsString().trimmed(), &periodo) || !periodo.isValid())
+        throw EnParam(QStringLiteral("pPeriodo"), QStringLiteral("Informe um período válido (mês/ano)."));
+    s.data = QDate(periodo.year(), periodo.month(), periodo.daysInMonth());
+    const QString numero = Param(QStringLiteral("pNumeroBem")).AsString().trimmed();
+    if (!numero.isEmpty() && (!nConversao::paraDouble(numero, &s.numeroBem) || s.numeroBem < 0))
+        throw EnParam(QStringLiteral("pNumeroBem"), QStringLiteral("Informe um número de bem válido."));
+    FPercentualEncargo = -1;
+    const TnkxParamItem& percentual = Param(QStringLiteral("pPercentualEncargo"));
+    const QString textoPercentual = percentual.AsString().trimmed();
+    // A rate only filters the fiscal view, where the item is enabled.
+    if (Visao() == Fiscal && !textoPercentual.isEmpty()) {
+        if (!nConversao::paraDouble(textoPercentual, &FPercentualEncargo) || FPercentualEncargo < 0)
+            throw EnParam(QStringLiteral("pPercentualEncargo"), QStringLiteral("Informe um percentual de encargo válido."));
+    }
+    s.estab = Param(QStringLiteral("pCodigoEstab")).AsString().trimmed();
+    s.conta = Param(QStringLiteral("pContaCtb")).AsString().trimmed();
+    // A chart the company does not use filters nothing.
+    ControleRuk().SetCodigoEmpresa(s.empresa);
+    s.centro = ControleRuk().UsaCentroCusto() ? Param(QStringLiteral("pCentroCusto")).AsString().trimmed() : QString();
+    s.local = ControleRuk().UsaLocalFisico() ? Param(QStringLiteral("pLocalFisico")).AsString().trimmed() : QString();
+    // The selections are refused here when they are not codes and ranges.
+    for (const auto& [alias, texto] : {std::pair{"pCodigoEstab", s.estab}, std::pair{"pContaCtb", s.conta}, std::pair{"pCentroCusto", s.centro},
+                                       std::pair{"pLocalFisico", s.local}}) {
+        try {
+            ParseSelecao(texto);
+        } catch (const nException& e) {
+            throw EnParam(QString::fromLatin1(alias), e.message());
+        }
+    }
+    m_selecao = s;
+
+    m_cdsDados->FieldByName(QStringLiteral("NumeroNF")).SetVisible(!FDetalhaDocumentosFiscais);
+    m_cdsDados->FieldByName(QStringLiteral("NomePessoa")).SetVisible(!FDetalhaDocumentosFiscais);
+    m_gerente->SetColunaOculta(QStringLiteral("NumeroNF"), FDetalhaDocumentosFiscais);
+    m_gerente->SetColunaOculta(QStringLiteral("NomePessoa"), FDetalhaDocumentosFiscais);
+}
+
+bool TnRukDPConsultaBensAtivos::PassaFiltro(const TnClientDataSet& ativo, int visao) const {
+    const auto v = [&](const char* campo) { return ativo.FieldByName(QString::fromLatin1(campo)).AsFloat(); };
+    const bool temValor = (visao == Fiscal && v("Valor") > 0) || (visao == Societaria && v("ValorSocietario") > 0)
+                          || (visao == Justa && v("ValorJusto") != 0);
+    if (!temValor)
+        return false;
+    return !(visao == Fiscal && FPercentualEncargo >= 0 && v("PercentualEncargo") != FPercentualEncargo);
+}
+
+QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
+    switch (situacao) {
+    case 0: return QStringLiteral("Normal");
+    case 1: return QStringLiteral("Baixa/Perdido");
+    case 2: return QStringLiteral("Baixa/Vendido");
+    case 3: return QStringLiteral("Aglutinado");
+    case 4:
+    case 5:
+    case 6: return QStringLiteral("Depreciado");
+    case 7: return QStringLiteral("Baixa/Devolvido");
+    default: return {};
+    }
+}
+
+void TnRukDPConsultaBensAtivos::AdicionarLinhas(const TnClientDataSet& a, TnClientDataSet& docs) {
+    TnClientDataSet& r = *m_cdsDados;
+    const auto f = [&](const char* campo) { return a.FieldByName(QString::fromLatin1(campo)).AsVariant(); };
+    const auto set = [&](const char* campo, const QVariant& v) { r.FieldByName(QString::fromLatin1(campo)).SetAsVariant(v); };
+    r.Append();
+    set("Codigobem", f("Codigobem"));
+    set("CodigoEstab", f("CodigoEstab"));
+    set("Descricao", f("Descrisao").toString().left(150));
+    set("NumeroBem", f("NumeroBem"));
+    set("Adicao", f("Adicao"));
+    set("DataAquisicao", f("DataAquisicao"));
+    set("Quantidade", f("Quantidade"));
+    for (const char* c : {"Valor", "ValorSocietario", "ValorJusto", "EncargoFiscal", "EncargoSocietario", "EncargoJusto", "PercentualEncargo"})
+        set(c, f(c));
+    set("ContaCtb", f("CONTACTB"));
+    set("CentroCusto", f("CODIGOCENTROCUSTO"));
+    set("LocalFisico", f("CODIGOLOCALFISICO"));
+    set("NumeroChapeira", f("NumeroChapeira").toString().left(20));
+    set("EncargoMesFiscal", f("EncargoFiscalMes"));
+    set("EncargoMesSocietario", f("EncargoSocietarioMes"));
+    set("EncargoMesJusto", f("EncargoJustoMes"));
+    set("CodigoEmpresa", m_selecao.empresa);
+    const auto n = [&](const char* c) { return f(c).toDouble(); };
+    set("ResidualFiscal", n("Valor") - n("EncargoFiscal"));
+    set("ResidualSocietario", n("ValorSocietario") - n("EncargoSocietario"));
+    set("ResidualJusto", n("ValorJusto") - n("EncargoJusto"));
+    set("SituacaoDesc", f("SITUACAO").isNull() ? QString() : TextoSituacao(f("SITUACAO").toInt()));
+
+    const double bem = n("Codigobem");
+    const bool achou = docs.FindKey({bem});
+    if (!FDetalhaDocumentosFiscais && achou) {
+        set("NumeroNF", docs.FieldByName(QStringLiteral("NUMERONF")).AsVariant());
+        set("NomePessoa", docs.FieldByName(QStringLiteral("NOMEPESSOA")).AsString().left(50));
+    }
+    r.Post();
+    // An asset with several allocations lists its documents once.
+    if (FDetalhaDocumentosFiscais && achou && !m_cdsDocumentoFis->FindKey({bem})) {
+        for (; !docs.Eof() && docs.FieldByName(QStringLiteral("CODIGOBEM")).AsFloat() == bem; docs.Next()) {
+            m_cdsDocumentoFis->Append();
+            m_cdsDocumentoFis->FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(bem);
+            m_cdsDocumentoFis->FieldByName(QStringLiteral("NumeroNF")).SetAsVariant(docs.FieldByName(QStringLiteral("NUMERONF")).AsVariant());
+            m_cdsDocumentoFis->FieldByName(QStringLiteral("NomePessoa")).SetAsString(docs.FieldByName(QStringLiteral("NOMEPESSOA")).AsString().left(50));
+            m_cdsDocumentoFis->Post();
+        }
+    }
+}
+
+void TnRukDPConsultaBensAtivos::VisibilidadeColunas(int visao) {
+    const auto mostrar = [this](const char* const* campos, std::size_t n, bool visivel) {
+        for (std::size_t i = 0; i < n; ++i) {
+            const QString c = QString::fromLatin1(campos[i]);
+            m_cdsDados->FieldByName(c).SetVisible(visivel);
+            m_gerente->SetColunaOculta(c, !visivel);
+        }
+    };
+    mostrar(kColunasFiscal, std::size(kColunasFiscal), visao == Fiscal);
+    mostrar(kColunasSocietario, std::size(kColunasSocietario), visao == Societaria);
+    mostrar(kColunasJusto, std::size(kColunasJusto), visao == Justa);
+}
+
+void TnRukDPConsultaBensAtivos::CaptionsBandas(const Selecao& s) {
+    qint64 estab = 1;
+    if (!nConversao::paraInt64(s.estab, &estab))
+        estab = 1;
+    const auto cab = conexao().ExecutarSQL(
+        QStringLiteral("SELECT E.NOMEEMPRESA, ES.INSCRFEDERAL FROM ESTAB ES JOIN EMPRESA E ON E.CODIGOEMPRESA = ES.CODIGOEMPRESA "
+                       "WHERE ES.CODIGOEMPRESA = :pCodigoEmpresa AND ES.CODIGOESTAB = :pCodigoEstab"),
+        {{QStringLiteral("pCodigoEmpresa"), s.empresa}, {QStringLiteral("pCodigoEstab"), estab}});
+    cab->First();
+    const QString nome = cab->Eof() ? QString() : cab->Value(0).toString();
+    const QString inscricao = cab->Eof() ? QString() : cab->Value(1).toString();
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed() + QStringLiteral(" - ") + nome);
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemCnpj"), QStringLiteral("CNPJ: ") + inscricao);
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemTitulo"), QStringLiteral("Consulta dos Bens Ativos"));
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemEmissao"),
+                               QStringLiteral("Emissão: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemPeriodo"), QStringLiteral("Período: ") + s.data.toString(QStringLiteral("MM/yyyy")));
+}
+
+void TnRukDPConsultaBensAtivos::Executar() {
+    TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando bens ativos..."));
+    m_cdsDados->EmptyDataSet();
+    m_cdsDocumentoFis->EmptyDataSet();
+    m_cdsDados->DisableControls();
+    m_cdsDocumentoFis->DisableControls();
+    struct Final {
+        TnRukDPConsultaBensAtivos* p;
+        ~Final() {
+            p->m_gerente->AtualizarBandasGrid();
+            p->m_cdsDados->EnableControls();
+            p->m_cdsDocumentoFis->EnableControls();
+            p->m_gerente->RecolherTodos();
+        }
+    } final_{this};
+
+    const int visao = Visao();
+    std::unique_ptr<TnClientDataSet> ativos, docs;
+    {
+        // Allocations, charges and documents from one state of the database.
+        Transacao leitura(conexao(), true);
+        ativos = ListaBensAtivosPeriodo(conexao(), m_selecao);
+        docs = ListaDocumentoFisBensAtivosPeriodo(conexao(), m_selecao);
+        leitura.commit();
+    }
+    docs->SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
+    for (ativos->First(); !ativos->Eof(); ativos->Next())
+        if (PassaFiltro(*ativos, visao))
+            AdicionarLinhas(*ativos, *docs);
+    VisibilidadeColunas(visao);
+    m_cdsDados->First();
+    m_cdsDocumentoFis->First();
+    CaptionsBandas(m_selecao);
+}
+
+void TnRukDPConsultaBensAtivos::AbrirCadastroBem() {
+    if (!m_cdsDados->Active() || m_cdsDados->IsEmpty())
+        return;
+    if (TnDM* dm = TnRukServicos::AbrirDMRukBemParaCodigo(qint64(m_cdsDados->FieldByName(QStringLiteral("Codigobem")).AsFloat())))
+        ExibirFormModulo(*dm, ExibicaoForm::Maximizado);
+}
+
+// ---------------------------------------------------------------- the listings
+
+std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPeriodo(Connection& c, const Selecao& s) {
+    const SqlParams params = {{QStringLiteral("pCodigoEmpresa"), s.empresa},
+                              {QStringLiteral("pData"), s.data},
+                              {QStringLiteral("pInicioMes"), QDate(s.data.year(), s.data.month(), 1)},
+                              {QStringLiteral("pNumeroBem"), s.numeroBem}};
+    const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
+    // Held on the date: incorporated, not written off, merged or returned by then; the allocation in
+    // force on the date and not transferred by then (as the ledger's closing balance reads it).
+    const QString sqlAlocacoes =
+        QStringLiteral("SELECT B.CODIGOBEM, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, ALO.QUANTIDADE, ALO.VALOR, "
+                       "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
+                       "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
+                       " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
+                       "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
+                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOEMPRESA = :pCodigoEmpresa "
+                       "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
+                       "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
+                       "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
+                       "AND NOT EXISTS (SELECT 1 FROM RUKTRANSFBEMCONTACONTABIL T "
+                       " WHERE T.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND T.DATATRANSF <= :pData) %1 %2 %3 %4 %5 "
+                       "ORDER BY B.NUMEROBEM, B.ADICAO, ALO.CODIGOBEMCONTACONTABIL")
+            .arg(FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), s.estab), FilterInterval(QStringLiteral("ALO.CONTACTB"), s.conta),
+                 FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro), FilterInterval(QStringLiteral("ALO.CODIGOLOCALFISICO"), s.local),
+                 numero);
+    // Charges up to the date per allocation and view: types 1, 5, 6 add, the others take away.
+    const QString sqlEncargos =
+        QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, %1 VISAO, "
+                       "SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) TOTAL, "
+                       "SUM(CASE WHEN ENC.TIPOENCARGO = 1 AND ENC.DATAFINAL >= :pInicioMes THEN ENC.VALOR ELSE 0 END) MES "
+                       "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData %2 "
+                       "GROUP BY ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, %1")
+            .arg(kVisaoSql.arg(QStringLiteral("ENC")), numero);
+    // Each view's configuration in force on the date (the latest started by then).
+    const QString sqlConfiguracoes =
+        QStringLiteral("SELECT C.CODIGOBEM, %1 VISAO, C.VALORSOCIETARIO, C.PERCENTUALENCARGO FROM RUKCFGBEM C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND (C.DATAINICIAL IS NULL OR C.DATAINICIAL <= :pData) %2 "
+                       "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
+            .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
+
+    QHash<QString, Encargos> encargos;
+    {
+        const auto e = c.ExecutarSQL(sqlEncargos, params);
+        for (e->First(); !e->Eof(); e->Next()) {
+            const int v = e->Value(5).toInt();
+            if (v < 1 || v > 3)
+                continue;
+            Encargos& x = encargos[chaveAlocacao(e->Value(0), e->Value(1), e->Value(2), e->Value(3), e->Value(4))];
+            x.total[v] += e->Value(6).toDouble();
+            x.mes[v] += e->Value(7).toDouble();
+        }
+    }
+    QHash<qint64, Configuracao> configuracoes;
+    {
+        const auto cf = c.ExecutarSQL(sqlConfiguracoes, params);
+        for (cf->First(); !cf->Eof(); cf->Next()) {
+            const int v = cf->Value(1).toInt();
+            if (v < 1 || v > 3)
+                continue;
+            Configuracao& x = configuracoes[qint64(cf->Value(0).toDouble())];
+            x.valor[v] = cf->Value(2).toDouble();
+            x.tem[v] = true;
+            if (v == Fiscal)
+                x.percentual = cf->Value(3).toDouble();
+        }
+    }
+
+    auto r = std::make_unique<TnClientDataSet>();
+    TnFieldDefs& d = r->FieldDefs();
+    for (const char* f : {"Codigobem", "NumeroBem", "Valor", "ValorSocietario", "ValorJusto", "CONTACTB", "CODIGOCENTROCUSTO", "CODIGOLOCALFISICO",
+                          "EncargoFiscalMes", "EncargoSocietarioMes", "EncargoJustoMes", "EncargoFiscal", "EncargoSocietario", "EncargoJusto",
+                          "PercentualEncargo"})
+        d.Add(QString::fromLatin1(f), TnFieldType::Float);
+    for (const char* f : {"CodigoEstab", "Adicao", "Quantidade", "SITUACAO"})
+        d.Add(QString::fromLatin1(f), TnFieldType::Integer);
+    d.Add(QStringLiteral("Descrisao"), TnFieldType::String, 300);
+    d.Add(QStringLiteral("NumeroChapeira"), TnFieldType::String, 20);
+    d.Add(QStringLiteral("DataAquisicao"), TnFieldType::Date);
+    r->CreateDataSet();
+    r->SetLogChanges(false);
+
+    const auto a = c.ExecutarSQL(sqlAlocacoes, params);
+    const auto col = [&](const char* nome) { return a->Value(QString::fromLatin1(nome)); };
+    const auto set = [&](const char* campo, const QVariant& v) { r->FieldByName(QString::fromLatin1(campo)).SetAsVariant(v); };
+    for (a->First(); !a->Eof(); a->Next()) {
+        const qint64 bem = qint64(col("CODIGOBEM").toDouble());
+        const double vivo = col("VALOR").toDouble() - col("BAIXADO").toDouble();
+        const double valorBem = col("VALORBEM").toDouble();
+        // The allocation's share of the asset, for the views whose value is the asset's.
+        const double parte = valorBem != 0 ? vivo / valorBem : 0;
+        const Configuracao cfg = configuracoes.value(bem);
+        // The charges of one chart place count once, on the first allocation found there.
+        const QString chave = chaveAlocacao(col("CODIGOBEM"), col("CODIGOESTAB"), col("CONTACTB"), col("CODIGOCENTROCUSTO"), col("CODIGOLOCALFISICO"));
+        const Encargos enc = encargos.take(chave);
+        r->Append();
+        set("Codigobem", double(bem));
+        set("CodigoEstab", col("CODIGOESTAB"));
+        set("Descrisao", col("DESCRISAO"));
+        set("NumeroBem", col("NUMEROBEM").toDouble());
+        set("Adicao", col("ADICAO"));
+        set("DataAquisicao", col("DATAAQUISICAO"));
+        set("Quantidade", int(col("QUANTIDADE").toDouble()));
+        set("Valor", vivo);
+        set("ValorSocietario", cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0);
+        set("ValorJusto", cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0);
+        for (const char* f : {"CONTACTB", "CODIGOCENTROCUSTO", "CODIGOLOCALFISICO"})
+            set(f, col(f).isNull() ? QVariant() : QVariant(col(f).toDouble()));
+        set("NumeroChapeira", col("NUMEROCHAPEIRA"));
+        set("EncargoFiscalMes", enc.mes[Fiscal]);
+        set("EncargoSocietarioMes", enc.mes[Societaria]);
+        set("EncargoJustoMes", enc.mes[Justa]);
+        set("EncargoFiscal", enc.total[Fiscal]);
+        set("EncargoSocietario", enc.total[Societaria]);
+        set("EncargoJusto", enc.total[Justa]);
+        set("PercentualEncargo", cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant());
+        set("SITUACAO", col("SITUACAO"));
+        r->Post();
+    }
+    return r;
+}
+
+std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBensAtivosPeriodo(Connection& c, const Selecao& s) {
+    const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
+    const auto q = c.ExecutarSQL(
+        QStringLiteral("SELECT RD.CODIGOBEM, D.NUMERONF, P.NOMEPESSOA FROM RUKBEMDOCUMENTOFISCAL RD "
+                       "JOIN RUKBEM B ON B.CODIGOBEM = RD.CODIGOBEM "
+                       "JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = RD.CODIGODOCUMENTOFISCAL "
+                       "LEFT JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA "
+                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND RD.TIPODOCUMENTO = 0 %1 "
+                       "ORDER BY RD.CODIGOBEM, D.NUMERONF, RD.CODIGODOCUMENTOFISCAL")
+            .arg(numero),
+        {{QStringLiteral("pCodigoEmpresa"), s.empresa}, {QStringLiteral("pNumeroBem"), s.numeroBem}});
+    auto r = std::make_unique<TnClientDataSet>();
+    r->FieldDefs().Add(QStringLiteral("CODIGOBEM"), TnFieldType::Float);
+    r->FieldDefs().Add(QStringLiteral("NUMERONF"), TnFieldType::Integer);
+    r->FieldDefs().Add(QStringLiteral("NOMEPESSOA"), TnFieldType::String, 100);
+    r->CreateDataSet();
+    r->SetLogChanges(false);
+    for (q->First(); !q->Eof(); q->Next()) {
+        r->Append();
+        r->FieldByName(QStringLiteral("CODIGOBEM")).SetAsFloat(q->Value(0).toDouble());
+        r->FieldByName(QStringLiteral("NUMERONF")).SetAsVariant(q->Value(1));
+        r->FieldByName(QStringLiteral("NOMEPESSOA")).SetAsVariant(q->Value(2));
+        r->Post();
+    }
+    return r;
+}
+
+static const nClassRegistrar<TnRukDPConsultaBensAtivos> reg("TnRukDPConsultaBensAtivos");

@@ -1,0 +1,347 @@
+#include "reports/nRukDPConsultaEncargos.h"
+
+#include "core/Exceptions.h"
+#include "core/Utils.h"
+#include "data/ClientDataSet.h"
+#include "db/Connection.h"
+#include "db/FilterInterval.h"
+#include "db/SQLDataSet.h"
+#include "forms/GerentecxGrid.h"
+#include "menu/Action.h"
+#include "process/EnParam.h"
+#include "process/FraProgresso.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+#include <QHash>
+#include <map>
+
+namespace {
+
+const QString kMoeda = QStringLiteral("###,###,##0.00");
+
+TnClientDataSet* novoDataSet(const QString& nome) {
+    auto* ds = new TnClientDataSet;
+    ds->setObjectName(nome);
+    return ds;
+}
+
+struct No {
+    double codigo = 0;
+    QString classificacao, descricao;
+    bool sintetico = false;
+    double total = 0;
+    bool usado = false;  // the element or one below it holds charges
+};
+
+}  // namespace
+
+TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
+    : TnDMPowerParamcxGrid(owner), m_cdsDados(novoDataSet(QStringLiteral("cdsDados"))), m_cdsContas(novoDataSet(QStringLiteral("cdsContas"))) {
+    TnkxPowerParam& p = *nkxPowerParam();
+    p.caption = QStringLiteral("Consulta de Encargos");
+    TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));
+    periodo.posicao = 0;
+    periodo.requerido = true;
+    periodo.dicionario = QStringLiteral("DICDATAMESANO");
+    periodo.controle = TnkxControle::MesAno;
+    periodo.hint = QStringLiteral("Informe o Período Para filtro");
+    TnkxParamItem& tipo = p.Add(QStringLiteral("pTipoEncargo"), QStringLiteral("Tipo"));
+    tipo.posicao = 1;
+    tipo.requerido = true;
+    tipo.controle = TnkxControle::ComboBox;
+    tipo.nomeValor = QStringLiteral("Conta Contábil=1;Centro Custo=2;Local Físico=3");
+    tipo.padrao = QStringLiteral("1");
+    tipo.hint = QStringLiteral("Informe o tipo de encargo Para filtro");
+    TnkxParamItem& visao = p.Add(QStringLiteral("pTipoDepreciacao"), QStringLiteral("Forma Depreciação"));
+    visao.posicao = 2;
+    visao.requerido = true;
+    visao.controle = TnkxControle::ComboBox;
+    visao.nomeValor = QStringLiteral("Fiscal=0;Societario=1;Valor Justo=2;");
+    visao.padrao = QStringLiteral("0");
+    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    empresa.posicao = 3;
+    empresa.requerido = true;
+    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
+    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
+    estab.posicao = 4;
+    estab.dicionario = QStringLiteral("CODIGOESTAB");
+    estab.selecaoMultipla = true;
+    estab.hint = QStringLiteral("Informe o código das filiais a serem analisadas");
+    const struct {
+        const char* alias;
+        const char* dicionario;
+        const char* habilitado;
+    } elementos[] = {{"pContaCtb", "ContaCtbIMOB", "IN( PTIPOENCARGO, [1] )"},
+                     {"pCodigoCentroCusto", "CodigoCentroCusto", "IN( PTIPOENCARGO, [2] )"},
+                     {"pCodigoLocalFisico", "CodigoLocalFisico", "IN( PTIPOENCARGO, [3] )"}};
+    int posicao = 5;
+    for (const auto& e : elementos) {
+        TnkxParamItem& i = p.Add(QString::fromLatin1(e.alias));
+        i.posicao = posicao++;
+        i.dicionario = QString::fromLatin1(e.dicionario);
+        i.selecaoMultipla = true;
+        i.controle = TnkxControle::LinkEdit;
+        i.expressaoHabilitado = QString::fromLatin1(e.habilitado);
+    }
+    TnkxParamItem& relacionar = p.Add(QStringLiteral("pRelacionarConta"), QStringLiteral("Relacionar Conta Contábil"));
+    relacionar.posicao = 8;
+    relacionar.dicionario = QStringLiteral("DICSIMNAO");
+    relacionar.controle = TnkxControle::SimNao;
+    relacionar.padrao = QStringLiteral("2");
+    relacionar.expressaoHabilitado = QStringLiteral("IN( PTIPOENCARGO, [2,3] )");
+    relacionar.expressaoRequerido = QStringLiteral("IN( PTIPOENCARGO, [2,3] )");
+    p.AplicarPadroes();
+
+    TnFieldDefs& d = m_cdsDados->FieldDefs();
+    d.Add(QStringLiteral("TipoConta"), TnFieldType::String, 1);
+    d.Add(QStringLiteral("CodigoAlocacao"), TnFieldType::Float);
+    d.Add(QStringLiteral("DescrisaoAlocacao"), TnFieldType::String, 250);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Classificacao"), TnFieldType::String, 100);
+    d.Add(QStringLiteral("Descricao"), TnFieldType::String, 250);
+    d.Add(QStringLiteral("Tipo"), TnFieldType::Integer);
+    m_cdsDados->CreateDataSet();
+    m_cdsDados->SetLogChanges(false);
+    m_cdsDados->FieldByName(QStringLiteral("TipoConta")).SetDisplayLabel(QStringLiteral("Tipo da Conta"));
+    m_cdsDados->FieldByName(QStringLiteral("CodigoAlocacao")).SetDisplayLabel(QStringLiteral("Código Alocação"));
+    m_cdsDados->FieldByName(QStringLiteral("DescrisaoAlocacao")).SetDisplayLabel(QStringLiteral("Descrição Alocação"));
+    m_cdsDados->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(kMoeda);
+    for (const char* oculto : {"TipoConta", "Classificacao", "Descricao", "Tipo"})
+        m_cdsDados->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    m_cdsDados->SetIndexFieldNames(QStringLiteral("Classificacao;Tipo;Descricao"));
+    AddDataSet(m_cdsDados, QStringLiteral("cdsDados"));
+    SetnClientDataSet(m_cdsDados);
+
+    TnFieldDefs& c = m_cdsContas->FieldDefs();
+    c.Add(QStringLiteral("CODIGOALOCACAO"), TnFieldType::Float);
+    c.Add(QStringLiteral("CONTACTB"), TnFieldType::Float);
+    c.Add(QStringLiteral("DESCRICAOALOCACAO"), TnFieldType::String, 200);
+    c.Add(QStringLiteral("VALOR"), TnFieldType::Float);
+    c.Add(QStringLiteral("CLASSIFICACAO"), TnFieldType::String, 100);
+    c.Add(QStringLiteral("DESCRICAO"), TnFieldType::String, 250);
+    c.Add(QStringLiteral("TIPO"), TnFieldType::Integer);
+    m_cdsContas->CreateDataSet();
+    m_cdsContas->SetLogChanges(false);
+    m_cdsContas->FieldByName(QStringLiteral("CONTACTB")).SetDisplayLabel(QStringLiteral("Conta Contábil"));
+    m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO")).SetDisplayLabel(QStringLiteral("Descrição"));
+    m_cdsContas->FieldByName(QStringLiteral("VALOR")).SetDisplayLabel(QStringLiteral("Valor"));
+    m_cdsContas->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(kMoeda);
+    for (const char* oculto : {"CODIGOALOCACAO", "CLASSIFICACAO", "DESCRICAO", "TIPO"})
+        m_cdsContas->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    m_cdsContas->SetIndexFieldNames(QStringLiteral("CLASSIFICACAO;TIPO;DESCRICAO"));
+    AddDataSet(m_cdsContas, QStringLiteral("cdsContas"));
+
+    m_gerente = new TnGerentecxGrid(QStringLiteral("nRukDPConsultaEncargos"), m_cdsDados, this);
+    m_gerente->opcoes.zebra = false;
+    m_gerente->opcoes.filtro = true;
+    m_gerente->opcoes.totais = true;
+    m_gerente->opcoes.expandirDetalhesVazios = true;
+    const QStringList chave = {QStringLiteral("CODIGOALOCACAO"), QStringLiteral("CLASSIFICACAO"), QStringLiteral("TIPO")};
+    m_gerente->AdicionarDetalhe(QStringLiteral("ViewnDSConta"), m_cdsContas, chave, chave);
+    m_gerente->SetCampoChave(QStringLiteral("Classificacao"));
+}
+
+TnRukDPConsultaEncargos::~TnRukDPConsultaEncargos() = default;
+
+void TnRukDPConsultaEncargos::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConsultaEncargos"));
+    a.category = QStringLiteral("03 Consultas");
+    a.caption = QStringLiteral("Consulta de Encargos");
+    a.onExecute = handler;
+    a.index = 100;
+    a.selecao = PegarVerificaSelecao();
+    a.modulo = Modulo::Patrimonio;
+    a.flagAdicional = true;
+}
+
+void TnRukDPConsultaEncargos::ConfigurarCxGrid() {
+    TnDMPowerParamcxGrid::ConfigurarCxGrid();
+    // A chart row without accounts under it shows no expand button.
+    m_gerente->opcoes.expandirDetalhesVazios = false;
+}
+
+TnRukDPConsultaEncargos::Plano TnRukDPConsultaEncargos::PlanoDoTipo(int tipoEncargo) {
+    switch (tipoEncargo) {
+    case 2:
+        return {QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("CLASSIFCENTROCUSTO"),
+                QStringLiteral("DESCRCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO")};
+    case 3:
+        return {QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"),
+                QStringLiteral("DESCRLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO")};
+    default:
+        return {QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("CLASSIFCONTA"), QStringLiteral("DESCRCONTA"),
+                QStringLiteral("TIPOCONTA")};
+    }
+}
+
+void TnRukDPConsultaEncargos::ValidarDado() {
+    TnDMPowerParamcxGrid::ValidarDado();
+    Selecao s;
+    qint64 empresa = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+        throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
+    s.empresa = int(empresa);
+    QDate periodo;
+    if (!nConversao::paraData(Param(QStringLiteral("pPeriodo")).AsString().trimmed(), &periodo) || !periodo.isValid())
+        throw EnParam(QStringLiteral("pPeriodo"), QStringLiteral("Informe um período válido (mês/ano)."));
+    s.data = QDate(periodo.year(), periodo.month(), periodo.daysInMonth());
+    qint64 tipo = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pTipoEncargo")).AsString().trimmed(), &tipo) || tipo < 1 || tipo > 3)
+        throw EnParam(QStringLiteral("pTipoEncargo"), QStringLiteral("Informe o tipo: Conta Contábil, Centro Custo ou Local Físico."));
+    qint64 visao = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pTipoDepreciacao")).AsString().trimmed(), &visao) || visao < 0 || visao > 2)
+        throw EnParam(QStringLiteral("pTipoDepreciacao"), QStringLiteral("Informe a forma de depreciação: Fiscal, Societario ou Valor Justo."));
+    FTipoEncargo = int(tipo);
+    FTipoDepreciacao = visao == 0 ? 0 : 1;
+    FTipoConfiguracao = visao == 2 ? 2 : 1;
+    s.tipoDepreciacao = FTipoDepreciacao;
+    s.tipoConfiguracao = FTipoConfiguracao;
+    s.relacionarConta = FTipoEncargo != 1 && Param(QStringLiteral("pRelacionarConta")).AsString().trimmed() == QLatin1String("1");
+    const QString alias = FTipoEncargo == 2 ? QStringLiteral("pCodigoCentroCusto") : FTipoEncargo == 3 ? QStringLiteral("pCodigoLocalFisico")
+                                                                                                      : QStringLiteral("pContaCtb");
+    s.estab = Param(QStringLiteral("pCodigoEstab")).AsString().trimmed();
+    s.elementos = Param(alias).AsString().trimmed();
+    for (const auto& [a, texto] : {std::pair{QStringLiteral("pCodigoEstab"), s.estab}, std::pair{alias, s.elementos}}) {
+        try {
+            ParseSelecao(texto);
+        } catch (const nException& e) {
+            throw EnParam(a, e.message());
+        }
+    }
+    m_selecao = s;
+}
+
+std::unique_ptr<TnClientDataSet> TnRukDPConsultaEncargos::ListaEncargosPeriodo(Connection& c, int tipoEncargo, const Selecao& s) {
+    const Plano p = PlanoDoTipo(tipoEncargo);
+    const QString conta = s.relacionarConta ? QStringLiteral(", ENC.CONTACTB") : QString();
+    const QString sql =
+        QStringLiteral("SELECT ENC.%1 CODIGOALOCACAO, PLA.%2 CLASSIF, PLA.%3 DESCRISAO, PLA.%4 TIPO, SUM(ENC.VALOR) VALOR%5%6 "
+                       "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+                       "JOIN %7 PLA ON PLA.CODIGOEMPRESA = B.CODIGOEMPRESA AND PLA.%1 = ENC.%1 %8 "
+                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.TIPOENCARGO = 1 "
+                       "AND ENC.DATAFINAL BETWEEN :pInicioMes AND :pData AND ENC.TIPODEPRECIACAO %9 1 "
+                       "AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao %10 %11 "
+                       "GROUP BY ENC.%1, PLA.%2, PLA.%3, PLA.%4%5%12 ORDER BY PLA.%2%5")
+            .arg(p.codigo, p.classificacao, p.descricao, p.tipo, conta,
+                 s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA DESCRISAOCONTA") : QString(), p.tabela,
+                 s.relacionarConta ? QStringLiteral("LEFT JOIN PLANOESPEC PC ON PC.CODIGOEMPRESA = B.CODIGOEMPRESA AND PC.CONTACTB = ENC.CONTACTB")
+                                   : QString(),
+                 s.tipoDepreciacao == 0 ? QStringLiteral("=") : QStringLiteral("<>"), FilterInterval(QStringLiteral("ENC.CODIGOESTAB"), s.estab),
+                 FilterInterval(QStringLiteral("ENC.") + p.codigo, s.elementos), s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA") : QString());
+    const auto q = c.ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), s.empresa},
+                                       {QStringLiteral("pInicioMes"), QDate(s.data.year(), s.data.month(), 1)},
+                                       {QStringLiteral("pData"), s.data},
+                                       {QStringLiteral("pTipoConfiguracao"), s.tipoConfiguracao}});
+    auto r = std::make_unique<TnClientDataSet>();
+    TnFieldDefs& d = r->FieldDefs();
+    d.Add(QStringLiteral("CLASSIF"), TnFieldType::String, 100);
+    d.Add(QStringLiteral("CodigoAlocacao"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("contactb"), TnFieldType::Float);
+    d.Add(QStringLiteral("DESCRISAOCONTA"), TnFieldType::String, 200);
+    d.Add(QStringLiteral("DESCRISAO"), TnFieldType::String, 250);
+    d.Add(QStringLiteral("TIPO"), TnFieldType::Integer);
+    r->CreateDataSet();
+    r->SetLogChanges(false);
+    for (q->First(); !q->Eof(); q->Next()) {
+        r->Append();
+        r->FieldByName(QStringLiteral("CLASSIF")).SetAsString(q->Value(QStringLiteral("CLASSIF")).toString().trimmed());
+        r->FieldByName(QStringLiteral("CodigoAlocacao")).SetAsFloat(q->Value(QStringLiteral("CODIGOALOCACAO")).toDouble());
+        r->FieldByName(QStringLiteral("Valor")).SetAsFloat(q->Value(QStringLiteral("VALOR")).toDouble());
+        r->FieldByName(QStringLiteral("DESCRISAO")).SetAsString(q->Value(QStringLiteral("DESCRISAO")).toString());
+        r->FieldByName(QStringLiteral("TIPO")).SetAsInteger(q->Value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("1") ? 1 : 2);
+        if (s.relacionarConta) {
+            r->FieldByName(QStringLiteral("contactb")).SetAsVariant(q->Value(QStringLiteral("CONTACTB")));
+            r->FieldByName(QStringLiteral("DESCRISAOCONTA")).SetAsString(q->Value(QStringLiteral("DESCRISAOCONTA")).toString().left(200));
+        }
+        r->Post();
+    }
+    return r;
+}
+
+void TnRukDPConsultaEncargos::Executar() {
+    TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando encargos..."));
+    m_cdsDados->EmptyDataSet();
+    m_cdsContas->EmptyDataSet();
+    std::unique_ptr<TnClientDataSet> lista;
+    m_cdsDados->DisableControls();
+    m_cdsContas->DisableControls();
+    struct Reabilitar {
+        TnClientDataSet* a;
+        TnClientDataSet* b;
+        ~Reabilitar() {
+            a->EnableControls();
+            b->EnableControls();
+        }
+    } reabilitar{m_cdsDados, m_cdsContas};
+    {
+        Transacao leitura(conexao(), true);
+        lista = ListaEncargosPeriodo(conexao(), FTipoEncargo, m_selecao);
+        EscreverPlano(*lista);
+        leitura.commit();
+    }
+    m_cdsDados->First();
+    m_cdsContas->First();
+}
+
+// The chart's levels above the charged elements, each with the total of what lies below it.
+void TnRukDPConsultaEncargos::EscreverPlano(const TnClientDataSet& listaConst) {
+    auto& lista = const_cast<TnClientDataSet&>(listaConst);
+    const Plano p = PlanoDoTipo(FTipoEncargo);
+    std::map<QString, No> nos;  // by classification: parents come before their children
+    const auto plano = conexao().ExecutarSQL(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE CODIGOEMPRESA = :pCodigoEmpresa")
+                                                 .arg(p.codigo, p.classificacao, p.descricao, p.tipo, p.tabela),
+                                             {{QStringLiteral("pCodigoEmpresa"), m_selecao.empresa}});
+    for (plano->First(); !plano->Eof(); plano->Next()) {
+        No n;
+        n.codigo = plano->Value(0).toDouble();
+        n.classificacao = plano->Value(1).toString().trimmed();
+        n.descricao = plano->Value(2).toString();
+        n.sintetico = plano->Value(3).toString().trimmed() == QLatin1String("1");
+        nos[n.classificacao] = n;
+    }
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        const QString classif = lista.FieldByName(QStringLiteral("CLASSIF")).AsString();
+        const double valor = lista.FieldByName(QStringLiteral("Valor")).AsFloat();
+        for (QString c = classif; !c.isEmpty(); c = RetirarUltimoNivelClassificacao(c)) {
+            const auto it = nos.find(c);
+            if (it == nos.end())
+                continue;
+            it->second.total += valor;
+            it->second.usado = true;
+        }
+        if (m_selecao.relacionarConta) {
+            m_cdsContas->Append();
+            m_cdsContas->FieldByName(QStringLiteral("CODIGOALOCACAO")).SetAsFloat(lista.FieldByName(QStringLiteral("CodigoAlocacao")).AsFloat());
+            m_cdsContas->FieldByName(QStringLiteral("CONTACTB")).SetAsVariant(lista.FieldByName(QStringLiteral("contactb")).AsVariant());
+            m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO")).SetAsString(lista.FieldByName(QStringLiteral("DESCRISAOCONTA")).AsString());
+            m_cdsContas->FieldByName(QStringLiteral("VALOR")).SetAsFloat(valor);
+            m_cdsContas->FieldByName(QStringLiteral("CLASSIFICACAO")).SetAsString(classif);
+            m_cdsContas->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(lista.FieldByName(QStringLiteral("DESCRISAO")).AsString());
+            m_cdsContas->FieldByName(QStringLiteral("TIPO")).SetAsInteger(lista.FieldByName(QStringLiteral("TIPO")).AsInteger());
+            m_cdsContas->Post();
+        }
+    }
+    for (const auto& [classif, n] : nos) {
+        if (!n.usado)
+            continue;
+        m_cdsDados->Append();
+        m_cdsDados->FieldByName(QStringLiteral("TipoConta")).SetAsString(n.sintetico ? QStringLiteral("S") : QString());
+        m_cdsDados->FieldByName(QStringLiteral("Tipo")).SetAsInteger(n.sintetico ? 1 : 2);
+        m_cdsDados->FieldByName(QStringLiteral("CodigoAlocacao")).SetAsFloat(n.codigo);
+        m_cdsDados->FieldByName(QStringLiteral("DescrisaoAlocacao")).SetAsString(n.descricao.left(250));
+        m_cdsDados->FieldByName(QStringLiteral("Valor")).SetAsFloat(n.total);
+        m_cdsDados->FieldByName(QStringLiteral("Classificacao")).SetAsString(classif);
+        m_cdsDados->FieldByName(QStringLiteral("Descricao")).SetAsString(n.descricao.left(250));
+        m_cdsDados->Post();
+    }
+}
+
+static const nClassRegistrar<TnRukDPConsultaEncargos> reg("TnRukDPConsultaEncargos");

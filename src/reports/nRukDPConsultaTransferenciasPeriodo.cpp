@@ -1,0 +1,241 @@
+#include "reports/nRukDPConsultaTransferenciasPeriodo.h"
+
+#include "base/ConfiguracaoRuk.h"
+#include "base/RukServicos.h"
+#include "core/Exceptions.h"
+#include "core/Sessao.h"
+#include "data/ClientDataSet.h"
+#include "db/Connection.h"
+#include "db/FilterInterval.h"
+#include "db/SQLDataSet.h"
+#include "forms/FormModels.h"
+#include "forms/GerentecxGrid.h"
+#include "process/EnParam.h"
+#include "process/FraProgresso.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+#include <memory>
+
+namespace {
+
+struct Campo {
+    const char* nome;
+    TnFieldType tipo;
+    int tamanho;
+    const char* label;
+    const char* coluna;
+    const char* banda;
+};
+const Campo kCampos[] = {
+    {"CodigoControle", TnFieldType::Float, 0, nullptr, "CODIGOCONTROLE", nullptr},
+    {"DataTransferencia", TnFieldType::Date, 0, "Data Transferência", "DATATRANSFERENCIA", "Dados"},
+    {"CodigoBem", TnFieldType::Float, 0, "Chave do Laçamento", "CODIGOBEM", "Dados"},
+    {"NumeroBem", TnFieldType::Float, 0, "Número Bem", "NUMEROBEM", "Dados"},
+    {"Adicao", TnFieldType::SmallInt, 0, "Adição", "ADICAO", "Dados"},
+    {"DescricaoBem", TnFieldType::String, 300, "Descrição", "DESCRICAOBEM", "Dados"},
+    {"OrigemCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", "ESTABORIGEM", "Origem"},
+    {"OrigemContaContabil", TnFieldType::Float, 0, "Conta Contábil", "CONTAORIGEM", "Origem"},
+    {"OrigemCentroCusto", TnFieldType::Float, 0, "Centro Custo", "CENTROORIGEM", "Origem"},
+    {"OrigemLocalFisico", TnFieldType::Float, 0, "Local Físico", "LOCALORIGEM", "Origem"},
+    {"DestinoCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", "ESTABDESTINO", "Destino"},
+    {"DestinoContaContabil", TnFieldType::Float, 0, "Conta Contábil", "CONTADESTINO", "Destino"},
+    {"DestinoCentroCusto", TnFieldType::Float, 0, "Centro Custo", "CENTRODESTINO", "Destino"},
+    {"DestinoLocalFisico", TnFieldType::Float, 0, "Local Físico", "LOCALDESTINO", "Destino"},
+    {"Valor", TnFieldType::Float, 0, nullptr, "VALOR", "Valor"},
+    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, "CODIGOEMPRESA", nullptr},
+};
+
+}  // namespace
+
+TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObject* owner)
+    : TnDMPowerParamcxGrid(owner), m_cds(new TnClientDataSet) {
+    TnkxPowerParam& p = *nkxPowerParam();
+    p.caption = QStringLiteral("Consulta de Transferências por Período");
+    const struct {
+        const char* alias;
+        const char* dicionario;
+        bool requerido;
+        bool multipla;
+    } itens[] = {{"pCodigoEmpresa", "CODIGOEMPRESA", true, false}, {"pDataInicial", "DATAINICIAL", true, false},
+                 {"pDataFinal", "DATAFINAL", true, false},         {"pCodigoEstab", "CODIGOESTAB", false, true},
+                 {"pContaContabil", "CONTACTBIMOB", false, true},  {"pCentroCusto", "CODIGOCENTROCUSTO", false, true},
+                 {"pLocalFisico", "CODIGOLOCALFISICO", false, true}};
+    int posicao = 0;
+    for (const auto& i : itens) {
+        TnkxParamItem& item = p.Add(QString::fromLatin1(i.alias));
+        item.posicao = posicao++;
+        item.dicionario = QString::fromLatin1(i.dicionario);
+        item.requerido = i.requerido;
+        item.selecaoMultipla = i.multipla;
+    }
+    p.ParamByName(QStringLiteral("pDataInicial")).controle = TnkxControle::Data;
+    p.ParamByName(QStringLiteral("pDataFinal")).controle = TnkxControle::Data;
+
+    m_cds->setObjectName(QStringLiteral("cdsDados"));
+    for (const Campo& c : kCampos)
+        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
+    m_cds->CreateDataSet();
+    m_cds->SetLogChanges(false);
+    for (const Campo& c : kCampos)
+        if (c.label)
+            m_cds->FieldByName(QString::fromLatin1(c.nome)).SetDisplayLabel(QString::fromUtf8(c.label));
+    m_cds->FieldByName(QStringLiteral("CodigoControle")).SetVisible(false);
+    m_cds->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
+    m_cds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    m_cds->SetIndexFieldNames(QStringLiteral("CodigoBem;CodigoControle"));
+    AddDataSet(m_cds, QStringLiteral("cdsDados"));
+    SetnClientDataSet(m_cds);
+
+    m_gerente = new TnGerentecxGrid(QStringLiteral("nRukDPConsultaTransferenciasPeriodo"), m_cds, this);
+    m_gerente->opcoes.filtro = true;
+    m_gerente->opcoes.totais = true;
+    m_gerente->opcoes.expandirDetalhesVazios = true;
+    for (const auto& [banda, caption] : {std::pair{"Dados", "  "}, std::pair{"Origem", "Origem"}, std::pair{"Destino", "Destino"},
+                                         std::pair{"Valor", "   "}})
+        m_gerente->Banda(QString::fromLatin1(banda)).caption = QString::fromLatin1(caption);
+    for (const Campo& c : kCampos)
+        if (c.banda)
+            m_gerente->SetarBandaField(QString::fromLatin1(c.nome), QString::fromLatin1(c.banda));
+    m_gerente->AtualizarBandasGrid();
+
+    auto abrir = std::make_unique<TnActionAbrir>(QStringLiteral("nActAbrirCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    abrir->caption = QStringLiteral("Abrir Cadastro Bem");
+    abrir->criarHTTP = true;
+    abrir->SetControlaDireito(false);
+    abrir->dadosAdicionais = QStringLiteral("custom");
+    abrir->registrarLog = false;
+    abrir->mestre = QStringLiteral("cdsDados");
+    abrir->SetCampos(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"), QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
+    abrir->index = -1;
+    abrir->SetCriarMenu(false);
+    m_acoes.Add(std::move(abrir));
+}
+
+TnRukDPConsultaTransferenciasPeriodo::~TnRukDPConsultaTransferenciasPeriodo() = default;
+
+void TnRukDPConsultaTransferenciasPeriodo::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConsultaTransferenciasPeriodo"));
+    a.category = QStringLiteral("03 Consultas");
+    a.caption = QStringLiteral("Consulta de Transferências por Período");
+    a.onExecute = handler;
+    a.index = 40;
+    a.selecao = QStringLiteral("CodigoEmpresa");
+    a.modulo = Modulo::Patrimonio;
+    a.flagAdicional = true;
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::AntesConfigurar(TnFrmVisual* form) {
+    TnDMPowerParamcxGrid::AntesConfigurar(form);
+    if (!sessao().nDMPersonalizacao().EhCloud())
+        m_acoes.clear();
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::DepoisConfigurar(TnFrmVisual* form) {
+    TnDMPowerParamcxGrid::DepoisConfigurar(form);
+    ControleRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
+    Param(QStringLiteral("pCentroCusto")).SetHabilitado(ControleRuk().UsaCentroCusto());
+    Param(QStringLiteral("pLocalFisico")).SetHabilitado(ControleRuk().UsaLocalFisico());
+    if (auto* frm = qobject_cast<TnFrmPowerParam*>(form); frm && !sessao().nDMPersonalizacao().EhCloud())
+        frm->CriarToolButton(QStringLiteral("Abrir Cadastro"), QStringLiteral("Abrir Cadastro"), 88, QStringLiteral("Ctrl+Enter"),
+                             [this] { AbrirCadastroBem(); });
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::ConfigurarCxGrid() {
+    TnDMPowerParamcxGrid::ConfigurarCxGrid();
+    m_gerente->OnDuploClique = [this](TnGerentecxGrid&, const QString&) { AbrirCadastroBem(); };
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::ValidarDado() {
+    TnDMPowerParamcxGrid::ValidarDado();
+    qint64 empresa = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+        throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
+    m_empresa = int(empresa);
+    if (!nConversao::paraData(Param(QStringLiteral("pDataInicial")).AsString().trimmed(), &m_inicial) || !m_inicial.isValid())
+        throw EnParam(QStringLiteral("pDataInicial"), QStringLiteral("Informe uma data inicial válida."));
+    if (!nConversao::paraData(Param(QStringLiteral("pDataFinal")).AsString().trimmed(), &m_final) || !m_final.isValid())
+        throw EnParam(QStringLiteral("pDataFinal"), QStringLiteral("Informe uma data final válida."));
+    if (m_final < m_inicial)
+        throw EnParam(QStringLiteral("pDataFinal"), QStringLiteral("A data final deve ser igual ou posterior à data inicial."));
+    // A chart the company does not use filters nothing.
+    ControleRuk().SetCodigoEmpresa(m_empresa);
+    m_estab = Param(QStringLiteral("pCodigoEstab")).AsString().trimmed();
+    m_conta = Param(QStringLiteral("pContaContabil")).AsString().trimmed();
+    m_centro = ControleRuk().UsaCentroCusto() ? Param(QStringLiteral("pCentroCusto")).AsString().trimmed() : QString();
+    m_local = ControleRuk().UsaLocalFisico() ? Param(QStringLiteral("pLocalFisico")).AsString().trimmed() : QString();
+    for (const auto& [alias, texto] : {std::pair{"pCodigoEstab", m_estab}, std::pair{"pContaContabil", m_conta},
+                                       std::pair{"pCentroCusto", m_centro}, std::pair{"pLocalFisico", m_local}}) {
+        try {
+            ParseSelecao(texto);
+        } catch (const nException& e) {
+            throw EnParam(QString::fromLatin1(alias), e.message());
+        }
+    }
+}
+
+// The origin is the transferred allocation (C), the destination the allocation created from it (DE).
+QString TnRukDPConsultaTransferenciasPeriodo::SQLTransferencias() const {
+    return QStringLiteral("SELECT C.CODIGOBEM, B.DESCRISAO DESCRICAOBEM, B.ADICAO, B.VALOR, T.CODIGOCONTROLETRANSF CODIGOCONTROLE, "
+                          "T.DATATRANSF DATATRANSFERENCIA, DE.CODIGOESTAB ESTABDESTINO, DE.CONTACTB CONTADESTINO, "
+                          "DE.CODIGOCENTROCUSTO CENTRODESTINO, DE.CODIGOLOCALFISICO LOCALDESTINO, C.CODIGOESTAB ESTABORIGEM, "
+                          "C.CONTACTB CONTAORIGEM, C.CODIGOCENTROCUSTO CENTROORIGEM, C.CODIGOLOCALFISICO LOCALORIGEM, B.NUMEROBEM, "
+                          "B.CODIGOEMPRESA "
+                          "FROM RUKTRANSFBEMCONTACONTABIL T "
+                          "JOIN RUKBEMCONTACONTABIL C ON T.CODIGOBEMCONTACONTABIL = C.CODIGOBEMCONTACONTABIL "
+                          "JOIN RUKBEMCONTACONTABIL DE ON DE.CODIGOORIGEM = C.CODIGOBEMCONTACONTABIL "
+                          "JOIN RUKBEM B ON C.CODIGOBEM = B.CODIGOBEM "
+                          "WHERE B.CODIGOEMPRESA = :pCODIGOEMPRESA AND T.DATATRANSF BETWEEN :pDATAINICIAL AND :pDATAFINAL %1 %2 %3 %4 "
+                          "ORDER BY T.DATATRANSF, T.CODIGOCONTROLETRANSF, C.CODIGOBEMCONTACONTABIL, DE.CODIGOBEMCONTACONTABIL")
+        .arg(FilterInterval(QStringLiteral("C.CODIGOESTAB"), m_estab), FilterInterval(QStringLiteral("C.CONTACTB"), m_conta),
+             FilterInterval(QStringLiteral("C.CODIGOCENTROCUSTO"), m_centro), FilterInterval(QStringLiteral("C.CODIGOLOCALFISICO"), m_local));
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::Executar() {
+    TnDMPowerParamcxGrid::Executar();
+    std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
+    if (TemTela())
+        progresso->MostrarTexto(QStringLiteral("Carregando transferências..."));
+    m_cds->EmptyDataSet();
+    m_cds->DisableControls();
+    struct Reabilitar {
+        TnClientDataSet* ds;
+        ~Reabilitar() { ds->EnableControls(); }
+    } reabilitar{m_cds};
+    const auto q = conexao().ExecutarSQL(SQLTransferencias(), {{QStringLiteral("pCODIGOEMPRESA"), m_empresa},
+                                                               {QStringLiteral("pDATAINICIAL"), m_inicial},
+                                                               {QStringLiteral("pDATAFINAL"), m_final}});
+    for (q->First(); !q->Eof(); q->Next()) {
+        const double bem = q->Value(QStringLiteral("CODIGOBEM")).toDouble();
+        const double controle = q->Value(QStringLiteral("CODIGOCONTROLE")).toDouble();
+        // Several destination rows of one transfer: the first one is shown.
+        if (m_cds->FindKey({bem, controle}))
+            continue;
+        m_cds->Append();
+        for (const Campo& c : kCampos) {
+            const QVariant v = q->Value(QString::fromLatin1(c.coluna));
+            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
+            if (v.isNull())
+                f.SetAsVariant({});
+            else if (c.tipo == TnFieldType::Float)
+                f.SetAsFloat(v.toDouble());
+            else if (c.tipo == TnFieldType::String)
+                f.SetAsString(v.toString().left(c.tamanho));
+            else
+                f.SetAsVariant(v);
+        }
+        m_cds->Post();
+    }
+    m_cds->First();
+}
+
+void TnRukDPConsultaTransferenciasPeriodo::AbrirCadastroBem() {
+    if (!m_cds->Active() || m_cds->IsEmpty())
+        return;
+    if (TnDM* dm = TnRukServicos::AbrirDMRukBemParaCodigo(qint64(m_cds->FieldByName(QStringLiteral("CodigoBem")).AsFloat())))
+        ExibirFormModulo(*dm, ExibicaoForm::Maximizado);
+}
+
+static const nClassRegistrar<TnRukDPConsultaTransferenciasPeriodo> reg("TnRukDPConsultaTransferenciasPeriodo");
