@@ -3,6 +3,8 @@
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
 #include "data/EnField.h"
+#include "menu/Action.h"
+#include "registry/Registry.h"
 #include "reports/nRukDPRELACBEMLCTOCTB.h"
 #include "support/SessaoFixture.h"
 #include "support/Snapshot.h"
@@ -276,6 +278,34 @@ TEST_F(RelacBemLctoCtb, TheCloseQuestionComesOnlyWithPendingLinks) {
     EXPECT_EQ(links(), (QStringList{"1/1=100"}));
     EXPECT_TRUE(p.FormCloseQuery());
     EXPECT_EQ(links(), (QStringList{"1/1=100", "1/2=200"}));
+}
+
+TEST_F(RelacBemLctoCtb, RegisteredByNameWithItsMenuActionForTheAssetModuleOnly) {
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDPRELACBEMLCTOCTB")));
+    ASSERT_TRUE(qobject_cast<TnRukDPRELACBEMLCTOCTB*>(dm.get()));
+    TnActionList acoes;
+    p.GerarPrincAction(acoes, {}, {Modulo::Patrimonio});
+    ASSERT_EQ(acoes.count(), 1);
+    const TnAction& a = acoes.at(0);
+    EXPECT_EQ(a.name.toLower(), QStringLiteral("acttnrukdprelacbemlctoctb"));
+    EXPECT_EQ(a.category, QStringLiteral("Utilitários\\120 Lançamentos Contábeis"));
+    EXPECT_EQ(a.caption, QStringLiteral("Relacionamento do Bem com o Lançamento Societário"));
+    EXPECT_EQ(a.index, 10);
+    EXPECT_EQ(a.selecao, QStringLiteral("CodigoEmpresa;CodigoEstab"));
+    EXPECT_EQ(p.PegarVerificaSelecao(), QStringLiteral("CodigoEmpresa;CodigoEstab"));
+    TnActionList outro;
+    p.GerarPrincAction(outro, {}, {Modulo::Fiscal});
+    EXPECT_EQ(outro.count(), 0);
+}
+
+TEST_F(RelacBemLctoCtb, ChangedRowsAreDrawnGreen) {
+    ASSERT_TRUE(carregar());
+    digitar(2, grande(200));
+    TnClientDataSet& ds = p.cdsLctoCtb();
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ChaveLctoCtb"), grande(2)));
+    EXPECT_EQ(p.corLinha()(ds), TnRukDPRELACBEMLCTOCTB::CorAlterado);
+    ASSERT_TRUE(ds.Locate(QStringLiteral("ChaveLctoCtb"), grande(3)));
+    EXPECT_EQ(p.corLinha()(ds), -1);
 }
 
 }  // namespace
