@@ -3,6 +3,7 @@
 // into each item's accumulated charge, written-off items and their rows are deleted, the year's
 // charge and percentage rows and the superseded allocations are purged, and the company
 // configuration gets the new year. One transaction; it cannot be undone without a backup.
+#include "db/Connection.h"
 #include "process/DMPower.h"
 
 #include <QDate>
