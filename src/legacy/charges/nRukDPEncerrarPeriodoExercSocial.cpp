@@ -140,8 +140,10 @@ int TnRukDPEncerrarPeriodoExercSocial::sqlUpdateDelete(const QString& sql, const
 SqlParams TnRukDPEncerrarPeriodoExercSocial::empresa() const { return {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}}; }
 
 SqlParams TnRukDPEncerrarPeriodoExercSocial::carimbo() const {
+    // The connection's user when logged in through it, else the session's.
+    const int usuario = conexao().codigoUsuario() ? conexao().codigoUsuario() : sessao().usuario().codigo;
     return {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-            {QStringLiteral("pCodigoUsuario"), conexao().codigoUsuario()},
+            {QStringLiteral("pCodigoUsuario"), usuario},
             {QStringLiteral("pDataHoraUsuario"), QDateTime::currentDateTime()}};
 }
 

@@ -80,7 +80,10 @@ TEST_F(LimparApuracao, AUserLimitedBeforeTheRangeDeletesNothing) {
 
 TEST_F(LimparApuracao, FromItsScreenANoDeletesNothingAndWritesNoLine) {
     apurado(1, 2);
-    const Snapshot antes = Snapshot::tomar(db());
+    // The screen remembers its values; the data are what must not change.
+    const QStringList dados{QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("PATRIMONIOENCCCUSTO"), QStringLiteral("PATRIMONIOENCLFISICO"),
+                            QStringLiteral("PERIODOAPURADORUK")};
+    const Snapshot antes = Snapshot::tomar(db(), dados);
     run = std::make_unique<TnRukDPLimparApuracaoEncargos>();
     run->SetTemTela(true);
     run->Param(QStringLiteral("pCompetInicial")).SetAsString(QStringLiteral("01/2024"));
@@ -91,7 +94,7 @@ TEST_F(LimparApuracao, FromItsScreenANoDeletesNothingAndWritesNoLine) {
     ASSERT_EQ(dialogos.perguntas().size(), 1u);
     EXPECT_TRUE(dialogos.perguntas().front().texto.startsWith(QStringLiteral("ATENÇÃO: Antes de executar esta rotina")));
     EXPECT_EQ(run->GetMsgTreeLista()->Count(), 0);
-    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), dados)));
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_TRUE(run->Processar()) << arvore().toStdString();
     EXPECT_TRUE(apurados(1).isEmpty());
