@@ -306,8 +306,7 @@ void TnRukDPRazao::Executar() {
     TnDMPowerParamGrid::Executar();
     m_cdsRazao->EmptyDataSet();
     m_apelidos.clear();
-    m_descricoesConta.clear();
-    m_textosConta.clear();
+    m_contas.clear();
     m_ostrel = EhOstrel();
 
     std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
@@ -789,34 +788,25 @@ QString TnRukDPRazao::GetApelidoEstab(int estab) {
     return apelido;
 }
 
-QString TnRukDPRazao::GetDescricaoConta(double conta) {
-    const qint64 chave = qint64(conta);
-    auto it = m_descricoesConta.constFind(chave);
-    if (it != m_descricoesConta.constEnd())
+const QPair<QString, QString>& TnRukDPRazao::contaPlano(qint64 conta) {
+    auto it = m_contas.constFind(conta);
+    if (it != m_contas.constEnd())
         return *it;
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                                  {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(chave)}});
-    const QString descricao = v.isNull() ? QString() : v.toString();
-    m_descricoesConta.insert(chave, descricao);
-    return descricao;
+    const QVariantList partes = conexao()
+                                    .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA, DESCRCONTA"),
+                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
+                                                     {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                                                      {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(conta)}})
+                                    .toList();
+    return *m_contas.insert(conta, {partes.value(0).toString(), partes.value(1).toString()});
 }
+
+QString TnRukDPRazao::GetDescricaoConta(double conta) { return contaPlano(qint64(conta)).second; }
 
 QString TnRukDPRazao::BuscaDadosContaCTB(double conta) {
     const qint64 chave = qint64(conta);
-    auto it = m_textosConta.constFind(chave);
-    if (it != m_textosConta.constEnd())
-        return *it;
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA, DESCRCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                                  {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(chave)}});
-    const QVariantList partes = v.toList();
-    const QString texto = QStringLiteral("Conta Contábil: %1 - %2 - %3")
-                              .arg(QString::number(chave), partes.value(0).toString(), partes.value(1).toString());
-    m_textosConta.insert(chave, texto);
-    return texto;
+    const auto& [classificacao, descricao] = contaPlano(chave);
+    return QStringLiteral("Conta Contábil: %1 - %2 - %3").arg(QString::number(chave), classificacao, descricao);
 }
 
 static const nClassRegistrar<TnRukDPRazao> reg("TnRukDPRazao");

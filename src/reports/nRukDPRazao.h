@@ -179,6 +179,7 @@ private:
     TnClientDataSet* m_cdsRazao = nullptr;
     TnClientDataSet* CurSaldo = nullptr;  // lives only while balances are built
     QHash<int, QString> m_apelidos;        // per run
-    QHash<qint64, QString> m_descricoesConta;
-    QHash<qint64, QString> m_textosConta;
+    // Classification and description of each account read, once per run.
+    QHash<qint64, QPair<QString, QString>> m_contas;
+    const QPair<QString, QString>& contaPlano(qint64 conta);
 };

@@ -1,5 +1,6 @@
 #include "reports/nRukDPRelacBensTransf.h"
 
+#include "reports/ParametrosRelacao.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
@@ -50,10 +51,7 @@ TnClientDataSet* criarCds(const QString& nome, const Campo* campos, size_t n, co
     throw nException(QStringLiteral("Relação de Bens Transferidos sem alocação: use a relação por conta contábil, por centro de custo ou por local físico."));
 }
 
-QString param(const TnDMPowerParam& dp, const char* alias) {
-    const TnkxParamItem* item = dp.nkxPowerParam()->FindParam(QString::fromLatin1(alias));
-    return item ? item->AsString().trimmed() : QString();
-}
+QString param(const TnDMPowerParam& dp, const char* alias) { return ParametrosRelacao::Texto(dp, alias); }
 
 // A value as the field takes it: null stays null, texts are cut to the field's size.
 void copiar(TnField& f, const QVariant& v, int tamanho = 0) {
@@ -151,19 +149,10 @@ QString TnRukDPRelacBensTransf::GetCampoChave() { semAlocacao(); }
 
 void TnRukDPRelacBensTransf::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
-    qint64 v = 0;
-    if (!nConversao::paraInt64(param(*this, "pCodigoEmpresa"), &v) || v <= 0 || v > 32767)
-        throw nException(QStringLiteral("Codigo de Empresa inválido"));
-    FCodigoEmpresa = int(v);
-    QDate d;
-    if (!nConversao::paraData(param(*this, "pDataInicial"), &d) || !d.isValid())
-        throw nException(QStringLiteral("Valor inválido para Data Inicial"));
-    FDataInicial = d;
-    if (!nConversao::paraData(param(*this, "pDataFinal"), &d) || !d.isValid())
-        throw nException(QStringLiteral("Valor inválido para Data Final"));
-    FDataFinal = d;
-    if (FDataInicial > FDataFinal)
-        throw nException(QStringLiteral("A data inicial deve ser menor que a final"));
+    const ParametrosRelacao::EmpresaPeriodo ep = ParametrosRelacao::LerEmpresaPeriodo(*this);
+    FCodigoEmpresa = ep.empresa;
+    FDataInicial = ep.inicial;
+    FDataFinal = ep.final_;
     // Selections that are not codes and ranges are refused here, before any statement.
     FFiltroEstab = FilterInterval(QStringLiteral("ORIG.CODIGOESTAB"), param(*this, "pCodigoEstab"));
     FFiltroConta = FilterInterval(QStringLiteral("ORIG.") + GetCampoCodigoLocal(), param(*this, "pCodigoLocal"));

@@ -1,5 +1,6 @@
 #include "reports/nRukDPRelacGeralBem.h"
 
+#include "reports/ParametrosRelacao.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
@@ -232,10 +233,7 @@ double TnRukDPRelacGeralBem::CalcularQuotaMensalFiscal(double valor, double taxa
 // ---------------------------------------------------------------- validation
 
 namespace {
-QString param(const TnDMPowerParam& dp, const char* alias) {
-    const TnkxParamItem* item = dp.nkxPowerParam()->FindParam(QString::fromLatin1(alias));
-    return item ? item->AsString().trimmed() : QString();
-}
+QString param(const TnDMPowerParam& dp, const char* alias) { return ParametrosRelacao::Texto(dp, alias); }
 // Integer value of a text; 0 when empty or not one number.
 int inteiroOuZero(const QString& t) {
     qint64 v = 0;
@@ -253,19 +251,11 @@ QDate dataOpcional(const QString& t, const QString& erro) {
 
 void TnRukDPRelacGeralBem::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
+    const ParametrosRelacao::EmpresaPeriodo ep = ParametrosRelacao::LerEmpresaPeriodo(*this);
+    ACodigoEmpresa = ep.empresa;
+    ADataInicial = ep.inicial;
+    ADataFinal = ep.final_;
     qint64 v = 0;
-    if (!nConversao::paraInt64(param(*this, "pCodigoEmpresa"), &v) || v <= 0 || v > 32767)
-        throw nException(QStringLiteral("Codigo de Empresa inválido"));
-    ACodigoEmpresa = int(v);
-    QDate d;
-    if (!nConversao::paraData(param(*this, "pDataInicial"), &d) || !d.isValid())
-        throw nException(QStringLiteral("Valor inválido para Data Inicial"));
-    ADataInicial = d;
-    if (!nConversao::paraData(param(*this, "pDataFinal"), &d) || !d.isValid())
-        throw nException(QStringLiteral("Valor inválido para Data Final"));
-    ADataFinal = d;
-    if (ADataInicial > ADataFinal)
-        throw nException(QStringLiteral("A data inicial deve ser menor que a final"));
     if (!nConversao::paraInt64(param(*this, "pModelo"), &v))
         throw nException(QStringLiteral("Modelo de impressão inválido"));
     FModelo = int(v);
