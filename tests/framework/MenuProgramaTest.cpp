@@ -54,26 +54,27 @@ const QHash<QString, QString>& foraDoMenu() {
 class MenuPrograma : public ::testing::Test {
 protected:
     void SetUp() override {
-        const QStringList antes = nClassesRegistradas();
         qunsetenv("RUK_PLUGIN_DIR");
         carregador = std::make_unique<CarregadorPacotes>();
         const QStringList avisos = carregador->carregar();
         ASSERT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
-        QStringList classes;  // the deliverables' classes, not this program's samples
+        QStringList classes;  // the suite's and the deliverables' classes, not this program's samples
         for (const QString& c : nClassesRegistradas())
-            if (!antes.contains(c))
+            if (!c.startsWith(QLatin1String("TnTst"), Qt::CaseInsensitive))
                 classes << c;
         ASSERT_FALSE(classes.isEmpty());
         menu.construir(Sessao::atual().nDMPersonalizacao().modulos, classes);
     }
     void TearDown() override { carregador.reset(); }
 
-    static QStringList titulos(const MenuNo& no) {
+    // The shown titles, one line each (readable when a comparison fails).
+    static QString titulos(const MenuNo& no) {
         QStringList t;
         for (const auto& f : no.filhos)
             t << f->titulo;
-        return t;
+        return t.join(u'\n');
     }
+    static QString linhas(const QStringList& l) { return l.join(u'\n'); }
 
     std::unique_ptr<CarregadorPacotes> carregador;
     MenuModelo menu;
@@ -97,7 +98,7 @@ TEST_F(MenuPrograma, OneMenuPerNameNoNumberShownAndTopMenusInOrder) {
     EXPECT_TRUE(menu.erros().isEmpty()) << menu.erros().join(u'\n').toStdString();
     verificarNiveis(menu.raiz(), {});
     EXPECT_EQ(titulos(menu.raiz()),
-              (QStringList{QStringLiteral("Cadastros"), QStringLiteral("Suite"), QStringLiteral("Movimentos"), QStringLiteral("Consultas"),
+              linhas(QStringList{QStringLiteral("Cadastros"), QStringLiteral("Suite"), QStringLiteral("Movimentos"), QStringLiteral("Consultas"),
                            QStringLiteral("Relatórios"), QStringLiteral("Utilitários"), QStringLiteral("Configurações"),
                            QStringLiteral("Antigo Patrimonial"), QStringLiteral("Processos")}))
         << menu.texto().toStdString();
@@ -137,21 +138,21 @@ TEST_F(MenuPrograma, ReportsCreditRulesLedgersAndMergedGroupsWhereAPersonLooks) 
     const MenuNo* relatorios = menu.grupo(QStringLiteral("Relatórios"));
     ASSERT_NE(relatorios, nullptr) << menu.texto().toStdString();
     EXPECT_EQ(titulos(*relatorios),
-              (QStringList{QStringLiteral("Relação de Bens Transferidos - Centro de Custo"),
+              linhas(QStringList{QStringLiteral("Relação de Bens Transferidos - Centro de Custo"),
                            QStringLiteral("Relação de Bens Transferidos - Conta Contábil"),
                            QStringLiteral("Relação de Bens Transferidos - Local Físico"), QStringLiteral("Relação Geral de Bens Conta Contábil"),
                            QStringLiteral("Relação Geral de Bens Centro Custo"), QStringLiteral("Relação Geral de Bens Local Físico")}));
     EXPECT_TRUE(relatorios->filhos.at(3)->separador);  // the listing's variants apart from the transfers'
     const MenuNo* creditos = menu.grupo(QStringLiteral("Cadastros\\Bem\\Créditos PIS e COFINS"));
     ASSERT_NE(creditos, nullptr) << menu.texto().toStdString();
-    EXPECT_EQ(titulos(*creditos), (QStringList{QStringLiteral("Consulta Créditos Dacon"), QStringLiteral("Configuração Créditos"),
+    EXPECT_EQ(titulos(*creditos), linhas(QStringList{QStringLiteral("Consulta Créditos Dacon"), QStringLiteral("Configuração Créditos"),
                                               QStringLiteral("Recalcular Créditos Dacon"), QStringLiteral("Detalhamento dos Créditos")}));
     EXPECT_EQ(menu.caminhosDe(QStringLiteral("actTnRukDMRUKCFGBEMUNIDADEPRODUZIDA")),
               QStringList{QStringLiteral("Cadastros\\Bem\\Unidades Produzidas por Bem")});
     // The three ledgers of three declared paths meet in one group.
     const MenuNo* razao = menu.grupo(QStringLiteral("02 Consultas\\20 Razão"));
     ASSERT_NE(razao, nullptr);
-    EXPECT_EQ(titulos(*razao), (QStringList{QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("Gerar Razão por Conta Contábil"),
+    EXPECT_EQ(titulos(*razao), linhas(QStringList{QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("Gerar Razão por Conta Contábil"),
                                            QStringLiteral("Gerar Razão por Local Físico")}));
     // Declared twice under one path: one item each.
     EXPECT_EQ(menu.caminhosDe(QStringLiteral("actTnRukDPBaixarRukBem")), QStringList{QStringLiteral("Movimentos\\Baixas\\Baixar Bem")});

@@ -318,7 +318,7 @@ const ModeloCase modeloCases[] = {
       {"C", "Ruk 2.0\\Consultas", "Consulta por Período", 0, false, false}, {"D", "01 Cadastros\\Bem", "Detalhe", 0, false, false},
       {"Oferta", "01 Cadastros\\Bem", "Configuração Créditos", 1, false, false}, {"E", "00 Cadastros\\Bem", "Cadastro Bem", 3},
       {"F", "03 Consultas", "Encargos", 100}, {"G", "01 Cadastros\\Bem", "No formulário", -1}},
-     "+ Cadastros\n  + Bem\n    + Créditos\n      - Configuração Créditos\n    - Cadastro Bem\n"
+     "+ Cadastros\n  + Bem\n    - Cadastro Bem\n    -----\n    + Créditos\n      - Configuração Créditos\n"  // offered groups last
      "+ Relatórios\n  + Consultas\n    - Consulta por Período\n  - Relação Geral Conta\n"  // declared "02 Relatórios"
      "+ Consultas\n  - Encargos\n"},
 };

@@ -33,10 +33,26 @@ bool antesNumero(int a, int b) {
     return a < b;
 }
 
-void ordenar(MenuNo& no) {
-    std::stable_sort(no.filhos.begin(), no.filhos.end(), [](const auto& a, const auto& b) {
+// A group holding only offered actions is offered itself.
+bool marcarOfertas(MenuNo& no) {
+    if (!no.ehGrupo())
+        return no.oferta;
+    bool todas = !no.filhos.empty();
+    for (auto& f : no.filhos)
+        todas = marcarOfertas(*f) && todas;
+    no.oferta = todas;
+    return todas;
+}
+
+bool grupoOferecido(const MenuNo& n) { return n.ehGrupo() && n.oferta; }
+
+void ordenar(MenuNo& no, bool raiz = true) {
+    std::stable_sort(no.filhos.begin(), no.filhos.end(), [raiz](const auto& a, const auto& b) {
         if (a->origem != b->origem)
             return antesNumero(a->origem, b->origem);
+        // The framework's groups after what was declared; the top menus go by number alone.
+        if (!raiz && grupoOferecido(*a) != grupoOferecido(*b))
+            return grupoOferecido(*b);
         if (a->ehGrupo() != b->ehGrupo())
             return a->ehGrupo();  // groups first
         if (a->ehGrupo()) {
@@ -57,10 +73,11 @@ void ordenar(MenuNo& no) {
         } else {
             const MenuNo& anterior = *no.filhos[i - 1];
             f.separador = f.origem != anterior.origem || (!f.ehGrupo() && f.acao->separador) ||
-                          (!f.ehGrupo() && !anterior.ehGrupo() && f.familia != anterior.familia);
+                          (!f.ehGrupo() && !anterior.ehGrupo() && f.familia != anterior.familia) ||
+                          (!raiz && grupoOferecido(f) && !grupoOferecido(anterior));
         }
         if (f.ehGrupo())
-            ordenar(f);
+            ordenar(f, false);
     }
 }
 
@@ -204,7 +221,7 @@ QStringList MenuModelo::lugar(const TnAction& a) const {
     return niveis;
 }
 
-void MenuModelo::inserir(TnAction& a, const QStringList& niveis, const QString& familia) {
+void MenuModelo::inserir(TnAction& a, const QStringList& niveis, const QString& familia, bool oferta) {
     MenuNo* no = &m_raiz;
     int origem = -1;
     for (const QString& declarado : niveis) {
@@ -236,6 +253,7 @@ void MenuModelo::inserir(TnAction& a, const QStringList& niveis, const QString& 
     folha->acao = &a;
     folha->origem = origem;
     folha->familia = familia;
+    folha->oferta = oferta;
     no->filhos.push_back(std::move(folha));
 }
 
@@ -272,13 +290,11 @@ void MenuModelo::construir(const ModuleSet& modulos, const QStringList& classes)
         const QStringList niveis = lugar(*a);
         if (niveis.isEmpty())
             continue;
-        // Offered items stand apart from the declared ones: in a group of their own, each web
-        // report beside the other variants of its base.
-        QString familia;
-        if (!a->criarMenu)
-            familia = ofertaDe(a->name) ? ofertaDe(a->name)->caminho : m_classes.value(a.get()).familia;
-        inserir(*a, niveis, familia);
+        // Each web report stands beside the other variants of its base.
+        const bool oferta = !a->criarMenu && ofertaDe(a->name);
+        inserir(*a, niveis, a->criarMenu || oferta ? QString() : m_classes.value(a.get()).familia, oferta);
     }
+    marcarOfertas(m_raiz);
     ordenar(m_raiz);
 }
 

@@ -57,7 +57,8 @@ struct MenuNo {
                                  // different numbers are separated
     bool separador = false;      // a separator is drawn before it
     QStringList declarados;      // group: the declared levels merged into it ("00 Cadastros", "Cadastros")
-    QString familia;             // an offered action: its offer, or the registered base its web report is a variant of
+    QString familia;             // an offered web report: the registered base its class is a variant of
+    bool oferta = false;         // an item the framework offers (OfertaRegistrar), a group holding only such items
     std::vector<std::unique_ptr<MenuNo>> filhos;
 
     bool ehGrupo() const { return acao == nullptr; }
@@ -68,7 +69,8 @@ struct MenuNo {
 // Levels with the same shown title under the same parent are one group, at every level; a group
 // takes the smallest number of its levels. Under a group come first the items of the smallest
 // declared number, a separator between items of different numbers (unnumbered last); within them
-// groups (by number, then title) before actions (by index, then caption). An action appears once
+// groups (by number, then title) before actions (by index, then caption), and last, apart, the
+// groups that hold only offered actions. An action appears once
 // under a path. Actions without a menu item appear where the framework offers them (see
 // OfertaRegistrar and categoriaWeb), abstract bases (caption ending in " Base") and processes
 // whose every parameter is hidden (they are run from a screen that fills them) never.
@@ -98,7 +100,7 @@ private:
         QString familia;                 // the registered base it is a variant of, else itself
         bool parametrosOcultos = false;  // a process whose every parameter is hidden
     };
-    void inserir(TnAction& a, const QStringList& niveis, const QString& familia);
+    void inserir(TnAction& a, const QStringList& niveis, const QString& familia, bool oferta);
 
     TnActionList m_acoes;
     MenuNo m_raiz;
