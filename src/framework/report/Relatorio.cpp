@@ -112,6 +112,15 @@ QString nomeEmpresa() {
     return QString::number(s.codigoEmpresa());
 }
 
+// A cursor of its own over the rows, reading them as the screen shows them (definitions, texts).
+void clonar(TnClientDataSet& clone, const TnClientDataSet& origem) {
+    clone.CloneCursor(const_cast<TnClientDataSet&>(origem));
+    for (int i = 0; i < origem.FieldCount(); ++i) {
+        clone.Fields(i).setDefinicao(origem.Fields(i).definicao());
+        clone.Fields(i).OnGetText = origem.Fields(i).OnGetText;
+    }
+}
+
 // A detail data set hangs under the main one by its first index field when the main one has it too.
 QString campoLigacao(const TnClientDataSet& principal, const TnClientDataSet& detalhe) {
     const QString primeiro = detalhe.IndexFieldNames().section(u';', 0, 0).trimmed();
@@ -153,13 +162,13 @@ TnSecaoRelatorio TnRelatorio::Secao(const TnClientDataSet& ds, const TnEstiloDeL
     s.colunas = colunasDe(ds);
     // Clone cursors: printing never moves the rows the screen shows.
     TnClientDataSet linhas;
-    linhas.CloneCursor(const_cast<TnClientDataSet&>(ds));
+    clonar(linhas, ds);
     std::unique_ptr<TnClientDataSet> det;
     QList<int> usadas;
     if (detalhe && !ligacao.isEmpty()) {
         s.colunasDetalhe = colunasDe(*detalhe);
         det = std::make_unique<TnClientDataSet>();
-        det->CloneCursor(const_cast<TnClientDataSet&>(*detalhe));
+        clonar(*det, *detalhe);
     }
     QSet<QString> chavesPais;
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {
