@@ -9,6 +9,8 @@
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "fields/Dicionario.h"
+#include "fields/Definicao.h"
 #include "menu/Menu.h"
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
@@ -293,8 +295,16 @@ int params(Contexto& ctx) {
         if (item->Oculto())
             continue;
         QStringList valores;
-        for (const auto& [nome, valor] : item->ListaNomeValor())
-            valores << QStringLiteral("%1=%2").arg(valor, nome);
+        // A file item's list is its dialog's filter, not values.
+        const bool arquivo = item->controle == TnkxControle::ArquivoSalvar || item->controle == TnkxControle::Diretorio;
+        if (!arquivo)
+            for (const auto& [nome, valor] : item->ListaNomeValor())
+                valores << QStringLiteral("%1=%2").arg(valor, nome);
+        // Without a list of its own the item takes its dictionary entry's (Sim=1;Não=0).
+        if (!arquivo && valores.isEmpty() && !item->dicionario.isEmpty())
+            if (const auto entrada = TnDicionario::Entrada(item->dicionario); entrada && entrada->TemNomesValores())
+                for (const QString& par : entrada->nomesValores.split(u';', Qt::SkipEmptyParts))
+                    valores << par.section(u'=', 1).trimmed() + u'=' + par.section(u'=', 0, 0).trimmed();
         ctx.out << QStringLiteral("%1\t%2\t%3%4\t%5\t%6\n")
                        .arg(item->alias(), item->caption.isEmpty() ? item->alias() : item->caption, tipoDoParametro(*item),
                             item->requerido ? QStringLiteral(", obrigatório") : QString(), item->padrao.trimmed(),
