@@ -89,9 +89,9 @@ TnTelaFrame::TnTelaFrame(TnFrameResultado& frame, QWidget* parent) : QWidget(par
         auto* grade = new QGridLayout;
         grade->setHorizontalSpacing(8);
         int linha = 0;
-        for (const auto& campos : frame.LinhasCabecalho()) {
+        for (const auto& daLinha : frame.LinhasCabecalho()) {
             int coluna = 0;
-            for (const auto& c : campos) {
+            for (const auto& c : daLinha) {
                 if (!c.label.isEmpty()) {
                     auto* rotulo = new QLabel(c.label, painel);
                     QFont f = rotulo->font();
