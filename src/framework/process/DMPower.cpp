@@ -1,5 +1,7 @@
 #include "process/DMPower.h"
 
+#include "forms/FrameResultado.h"
+
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -218,8 +220,16 @@ void TnDMPowerParam::LimparParamsINI() {
 // ---------------------------------------------------------------- TnDMPowerParamTab
 
 int TnDMPowerParamTab::CriarTab(const QString& caption) {
-    m_tabs.append({caption, false});
+    m_tabs.append({caption, false, {}});
     return int(m_tabs.size()) - 1;
+}
+
+void TnDMPowerParamTab::SetFrameTab(int tab, TnFrameResultado* frame) {
+    if (tab >= 0 && tab < m_tabs.size()) m_tabs[tab].frame = frame;
+}
+
+TnFrameResultado* TnDMPowerParamTab::FrameTab(int tab) const {
+    return tab >= 0 && tab < m_tabs.size() ? qobject_cast<TnFrameResultado*>(m_tabs.at(tab).frame.data()) : nullptr;
 }
 
 void TnDMPowerParamTab::SetTabAlterado(int tab, bool a) {

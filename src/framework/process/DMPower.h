@@ -8,11 +8,13 @@
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class TnClientDataSet;
 class TnFraProgresso;
+class TnFrameResultado;
 
 class TnDMPower : public TnDM {
     Q_OBJECT
@@ -165,10 +167,13 @@ class TnDMPowerParamTab : public TnDMPowerParamGrid {
 public:
     using TnDMPowerParamGrid::TnDMPowerParamGrid;
 
-    struct Tab { QString caption; bool alterado = false; };
+    struct Tab { QString caption; bool alterado = false; QPointer<QObject> frame; };
     int CriarTab(const QString& caption);  // the new tab's index
     const QList<Tab>& Tabs() const { return m_tabs; }
     void SetTabAlterado(int tab, bool a);
+    // A tab holding a frame draws the frame in place of a grid.
+    void SetFrameTab(int tab, TnFrameResultado* frame);
+    TnFrameResultado* FrameTab(int tab) const;
 
     void SetTemAlteracao(bool v) { m_temAlteracao = v; }
     bool TemAlteracao() const;  // the process's mark or any tab's
