@@ -109,18 +109,6 @@ int inteiroDaOpcao(Contexto& ctx, const QString& nome, int* out) {
     return Ok;
 }
 
-// Fills an empty item that stands for the company or establishment from --empresa / --estab.
-void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, int valor, const QStringList& dados) {
-    if (valor <= 0)
-        return;
-    for (TnkxParamItem* item : params.ItensOrdenados())
-        if (item->dicionario.compare(dicionario, Qt::CaseInsensitive) == 0 && !item->selecaoMultipla &&
-            !dados.contains(item->alias().toUpper()) && item->Vazio()) {
-            item->Digitar(QString::number(valor));
-            item->Sair();
-        }
-}
-
 // Runs a process by name with ALIAS=VALOR items, as `run` and `run-job` do.
 int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& valores) {
     if (!nClasseRegistrada(classe)) {
@@ -188,8 +176,8 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         item->Sair();
         dados << item->alias().toUpper();
     }
-    preencherPorDicionario(params, QStringLiteral("CODIGOEMPRESA"), empresa, dados);
-    preencherPorDicionario(params, QStringLiteral("CODIGOESTAB"), estab, dados);
+    // The session's company and establishment, as a screen fills them when it opens.
+    processo->PreencherEmpresaSessao(dados);
 
     processo->Processar();
     ctx.out << processo->TextoMensagens();

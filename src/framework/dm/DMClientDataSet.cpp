@@ -350,6 +350,12 @@ void TnDMClientDataSet::novoRegistro() {
             if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
                 gravarInterno(f, d->valorPadrao);
         }
+        // A new row belongs to the session's active company; a new company is numbered by its register.
+        const int empresa = sessao().codigoEmpresaAtiva();
+        TnField* f = empresa > 0 ? m_cds->FindField(QStringLiteral("CODIGOEMPRESA")) : nullptr;
+        if (f && f->FieldKind() == TnFieldKind::Data && f->IsNull()
+            && m_def.tabelaGravacao().compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) != 0)
+            gravarInterno(*f, empresa);
     }
     // A detail's new row takes its master's key.
     if (m_mestre && m_mestre->nClientDataSet().Active() && !m_mestre->nClientDataSet().IsEmpty())

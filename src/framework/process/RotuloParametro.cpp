@@ -1,0 +1,128 @@
+// What a parameter is called on screens and in messages, and which items stand for the session's
+// company and establishment.
+#include "fields/Dicionario.h"
+#include "process/PowerParam.h"
+
+#include <QHash>
+
+namespace {
+
+// The alias without its leading "p" (pDataInicial -> DATAINICIAL), upper case.
+QString nucleo(const QString& alias) {
+    QString a = alias.trimmed();
+    if (a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper())
+        a = a.mid(1);
+    return a.toUpper();
+}
+
+// Captions of the aliases the processes share, by the alias without its "p".
+const QHash<QString, QString>& comuns() {
+    static const QHash<QString, QString> t = [] {
+        QHash<QString, QString> h;
+        const auto por = [&h](std::initializer_list<const char*> nomes, const char* rotulo) {
+            for (const char* n : nomes)
+                h.insert(QString::fromLatin1(n), QString::fromUtf8(rotulo));
+        };
+        por({"EMPRESA", "CODIGOEMPRESA", "CODEMPRESA"}, "Empresa");
+        por({"ESTAB", "CODIGOESTAB", "CODESTAB", "ESTABELECIMENTO"}, "Estabelecimento");
+        por({"CODIGOFILIAL", "FILIAL"}, "Filial");
+        por({"BEM", "CODIGOBEM", "CODBEM"}, "Bem");
+        por({"NUMEROBEM"}, "Número Bem");
+        por({"ADICAO"}, "Adição");
+        por({"NUMEROBEMORIGEM"}, "Número Bem Origem");
+        por({"ADICAOORIGEM"}, "Adição Origem");
+        por({"ARQUIVO", "NOMEARQUIVO"}, "Arquivo");
+        por({"DIRETORIO", "PASTA"}, "Diretório");
+        por({"CONTACTB", "CONTACONTABIL", "CODIGOCONTACTB"}, "Conta Contábil");
+        por({"CENTROCUSTO", "CODIGOCENTROCUSTO"}, "Centro de Custo");
+        por({"LOCALFISICO", "CODIGOLOCALFISICO"}, "Local Físico");
+        por({"GRUPO", "CODIGOGRUPO"}, "Grupo");
+        por({"DATA"}, "Data");
+        por({"DATAINICIAL", "DATAINI", "DTINICIAL"}, "Data Inicial");
+        por({"DATAFINAL", "DATAFIM", "DTFINAL"}, "Data Final");
+        por({"DATABASE"}, "Data Base");
+        por({"COMPETENCIA"}, "Competência");
+        por({"VALOR"}, "Valor");
+        por({"QUANTIDADE"}, "Quantidade");
+        por({"DESCRICAO", "DESCRISAO"}, "Descrição");
+        por({"HISTORICO"}, "Histórico");
+        por({"PARAMTABELA"}, "Tabela");
+        por({"TIPOENCARGO"}, "Tipo de Encargo");
+        por({"CODIGOCONTROLEBAIXA"}, "Baixa");
+        por({"CODIGOCONTROLETRANSF"}, "Transferência");
+        por({"LISTARSOMENTESALDOS"}, "Listar Somente Saldos");
+        por({"TEVEALTERACAO"}, "Teve Alteração");
+        return h;
+    }();
+    return t;
+}
+
+// "DataBaixaBem" -> "Data Baixa Bem": the last resort, so that no alias ever shows.
+QString emPalavras(const QString& alias) {
+    QString a = alias.trimmed();
+    if (a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper())
+        a = a.mid(1);
+    QString out;
+    for (qsizetype i = 0; i < a.size(); ++i) {
+        const QChar c = a.at(i);
+        if (c == u'_') {
+            out += u' ';
+            continue;
+        }
+        const bool novaPalavra = i > 0 && ((c.isUpper() && !a.at(i - 1).isUpper() && a.at(i - 1) != u'_')
+                                           || (c.isDigit() && !a.at(i - 1).isDigit()));
+        if (novaPalavra && !out.endsWith(u' '))
+            out += u' ';
+        out += out.isEmpty() || out.endsWith(u' ') ? c.toUpper() : c;
+    }
+    return out.simplified();
+}
+
+bool mesmoNome(const QString& a, const char* b) { return a.compare(QLatin1String(b), Qt::CaseInsensitive) == 0; }
+
+}  // namespace
+
+QString TnkxParamItem::Rotulo() const {
+    if (!caption.trimmed().isEmpty())
+        return caption;
+    if (!dicionario.isEmpty())
+        if (const auto d = TnDicionario::Entrada(dicionario); d && !d->label.trimmed().isEmpty())
+            return d->label;
+    if (const auto it = comuns().constFind(nucleo(m_alias)); it != comuns().constEnd())
+        return *it;
+    return emPalavras(m_alias);
+}
+
+bool TnkxParamItem::NomeiaEmpresa() const {
+    return mesmoNome(dicionario, "CODIGOEMPRESA") || (dicionario.isEmpty() && mesmoNome(m_alias, "pCodigoEmpresa"));
+}
+
+bool TnkxParamItem::NomeiaEstab() const {
+    return mesmoNome(dicionario, "CODIGOESTAB") || (dicionario.isEmpty() && mesmoNome(m_alias, "pCodigoEstab"));
+}
+
+void TnkxPowerParam::PreencherEmpresa(int empresa, int estab, const QStringList& exceto) {
+    const auto dado = [&exceto](const TnkxParamItem& item) {
+        for (const QString& a : exceto)
+            if (a.compare(item.alias(), Qt::CaseInsensitive) == 0)
+                return true;
+        return false;
+    };
+    // An establishment belongs to its company: none is filled in when the company was given as another.
+    for (TnkxParamItem* item : ItensOrdenados())
+        if (item->NomeiaEmpresa() && dado(*item) && item->AsInteger() != empresa)
+            estab = 0;
+    for (TnkxParamItem* item : ItensOrdenados()) {
+        if (item->selecaoMultipla || dado(*item))
+            continue;
+        int valor = 0;
+        if (item->NomeiaEmpresa())
+            valor = empresa;
+        else if (item->NomeiaEstab())
+            valor = estab;
+        if (valor <= 0)
+            continue;
+        item->Digitar(QString::number(valor));
+        item->Sair();
+    }
+}
