@@ -3,6 +3,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "fields/Expressao.h"
+#include "fields/Rotulos.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"
 
@@ -228,10 +229,12 @@ void TnDMClientDataSet::aplicarDefinicoes() {
         const TnDefinicao* d = m_def.find(f.FieldName());
         f.setDefinicao(d);
         f.OnChange = [this](TnField& campo) { campoMudou(campo); };
+        // A field its definition does not caption is shown by the shared caption of its name, not as a column.
+        const QString label = d && !d->label.isEmpty() ? d->label : nRotulos::DoNome(f.FieldName());
+        if (!label.isEmpty())
+            f.SetDisplayLabel(label);
         if (!d)
             continue;
-        if (!d->label.isEmpty())
-            f.SetDisplayLabel(d->label);
         f.SetVisible(d->visivel);
         f.SetRequired(d->requerido);
         f.SetReadOnly(d->somenteLeitura || !d->habilitado);

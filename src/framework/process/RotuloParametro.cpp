@@ -1,9 +1,8 @@
 // What a parameter is called on screens and in messages, and which items stand for the session's
 // company and establishment.
 #include "fields/Dicionario.h"
+#include "fields/Rotulos.h"
 #include "process/PowerParam.h"
-
-#include <QHash>
 
 namespace {
 
@@ -13,48 +12,6 @@ QString nucleo(const QString& alias) {
     if (a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper())
         a = a.mid(1);
     return a.toUpper();
-}
-
-// Captions of the aliases the processes share, by the alias without its "p".
-const QHash<QString, QString>& comuns() {
-    static const QHash<QString, QString> t = [] {
-        QHash<QString, QString> h;
-        const auto por = [&h](std::initializer_list<const char*> nomes, const char* rotulo) {
-            for (const char* n : nomes)
-                h.insert(QString::fromLatin1(n), QString::fromUtf8(rotulo));
-        };
-        por({"EMPRESA", "CODIGOEMPRESA", "CODEMPRESA"}, "Empresa");
-        por({"ESTAB", "CODIGOESTAB", "CODESTAB", "ESTABELECIMENTO"}, "Estabelecimento");
-        por({"CODIGOFILIAL", "FILIAL"}, "Filial");
-        por({"BEM", "CODIGOBEM", "CODBEM"}, "Bem");
-        por({"NUMEROBEM"}, "Número Bem");
-        por({"ADICAO"}, "Adição");
-        por({"NUMEROBEMORIGEM"}, "Número Bem Origem");
-        por({"ADICAOORIGEM"}, "Adição Origem");
-        por({"ARQUIVO", "NOMEARQUIVO"}, "Arquivo");
-        por({"DIRETORIO", "PASTA"}, "Diretório");
-        por({"CONTACTB", "CONTACONTABIL", "CODIGOCONTACTB"}, "Conta Contábil");
-        por({"CENTROCUSTO", "CODIGOCENTROCUSTO"}, "Centro de Custo");
-        por({"LOCALFISICO", "CODIGOLOCALFISICO"}, "Local Físico");
-        por({"GRUPO", "CODIGOGRUPO"}, "Grupo");
-        por({"DATA"}, "Data");
-        por({"DATAINICIAL", "DATAINI", "DTINICIAL"}, "Data Inicial");
-        por({"DATAFINAL", "DATAFIM", "DTFINAL"}, "Data Final");
-        por({"DATABASE"}, "Data Base");
-        por({"COMPETENCIA"}, "Competência");
-        por({"VALOR"}, "Valor");
-        por({"QUANTIDADE"}, "Quantidade");
-        por({"DESCRICAO", "DESCRISAO"}, "Descrição");
-        por({"HISTORICO"}, "Histórico");
-        por({"PARAMTABELA"}, "Tabela");
-        por({"TIPOENCARGO"}, "Tipo de Encargo");
-        por({"CODIGOCONTROLEBAIXA"}, "Baixa");
-        por({"CODIGOCONTROLETRANSF"}, "Transferência");
-        por({"LISTARSOMENTESALDOS"}, "Listar Somente Saldos");
-        por({"TEVEALTERACAO"}, "Teve Alteração");
-        return h;
-    }();
-    return t;
 }
 
 // "DataBaixaBem" -> "Data Baixa Bem": the last resort, so that no alias ever shows.
@@ -88,8 +45,8 @@ QString TnkxParamItem::Rotulo() const {
     if (!dicionario.isEmpty())
         if (const auto d = TnDicionario::Entrada(dicionario); d && !d->label.trimmed().isEmpty())
             return d->label;
-    if (const auto it = comuns().constFind(nucleo(m_alias)); it != comuns().constEnd())
-        return *it;
+    if (const QString comum = nRotulos::DoNome(nucleo(m_alias)); !comum.isEmpty())
+        return comum;
     return emPalavras(m_alias);
 }
 
