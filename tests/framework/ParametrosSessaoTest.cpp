@@ -140,7 +140,7 @@ const EmpresaCase kEmpresa[] = {
     {"NoSessionCompanyLeavesIt", "pCodigoEmpresa", "CODIGOEMPRESA", nkxptUser, false, 0, 0, "", "", ""},
     {"MultipleCompaniesLeftAlone", "pEmpresas", "CODIGOEMPRESA", nkxptUser, true, 1, 0, "", "", ""},
     {"Establishment", "pCodigoEstab", "CODIGOESTAB", nkxptUser, false, 1, 2, "", "", "2"},
-    {"EstablishmentByAlias", "pCodigoEstab", "", nkxptUser, false, 1, 2, "", "", "2"},
+    {"EstablishmentAliasWithoutEntryIsADestination", "pCodigoEstab", "", nkxptUser, false, 1, 2, "", "", ""},
     {"NoSessionEstablishmentLeavesIt", "pCodigoEstab", "CODIGOESTAB", nkxptUser, false, 1, 0, "", "", ""},
     {"MultipleEstablishmentsMeanAll", "pCodigoEstab", "CODIGOESTAB", nkxptUser, true, 1, 2, "", "", ""},
     {"OtherCodesUntouched", "pCodigoBem", "CODIGOBEM", nkxptUser, false, 1, 2, "", "", ""},

@@ -60,8 +60,8 @@ public:
     // What screens and messages call the item: its caption, else its dictionary entry's label, else
     // the caption of a common alias, else the alias spelt as words. Never the alias itself.
     QString Rotulo() const;
-    // The item stands for the company / establishment the process runs for (dictionary entry
-    // CODIGOEMPRESA / CODIGOESTAB, or the alias pCodigoEmpresa / pCodigoEstab).
+    // The item stands for the company the process runs for (dictionary entry CODIGOEMPRESA, or the
+    // alias pCodigoEmpresa without an entry) / for its establishment (dictionary entry CODIGOESTAB).
     bool NomeiaEmpresa() const;
     bool NomeiaEstab() const;
 

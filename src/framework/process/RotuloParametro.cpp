@@ -6,19 +6,15 @@
 
 namespace {
 
-// The alias without its leading "p" (pDataInicial -> DATAINICIAL), upper case.
-QString nucleo(const QString& alias) {
-    QString a = alias.trimmed();
-    if (a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper())
-        a = a.mid(1);
-    return a.toUpper();
+// The alias without its leading "p" (pDataInicial -> DataInicial).
+QString semPrefixo(const QString& alias) {
+    const QString a = alias.trimmed();
+    return a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper() ? a.mid(1) : a;
 }
 
 // "DataBaixaBem" -> "Data Baixa Bem": the last resort, so that no alias ever shows.
 QString emPalavras(const QString& alias) {
-    QString a = alias.trimmed();
-    if (a.size() > 1 && (a.at(0) == u'p' || a.at(0) == u'P') && a.at(1).isUpper())
-        a = a.mid(1);
+    const QString a = semPrefixo(alias);
     QString out;
     for (qsizetype i = 0; i < a.size(); ++i) {
         const QChar c = a.at(i);
@@ -45,7 +41,7 @@ QString TnkxParamItem::Rotulo() const {
     if (!dicionario.isEmpty())
         if (const auto d = TnDicionario::Entrada(dicionario); d && !d->label.trimmed().isEmpty())
             return d->label;
-    if (const QString comum = nRotulos::DoNome(nucleo(m_alias)); !comum.isEmpty())
+    if (const QString comum = nRotulos::DoNome(semPrefixo(m_alias)); !comum.isEmpty())
         return comum;
     return emPalavras(m_alias);
 }
@@ -54,9 +50,8 @@ bool TnkxParamItem::NomeiaEmpresa() const {
     return mesmoNome(dicionario, "CODIGOEMPRESA") || (dicionario.isEmpty() && mesmoNome(m_alias, "pCodigoEmpresa"));
 }
 
-bool TnkxParamItem::NomeiaEstab() const {
-    return mesmoNome(dicionario, "CODIGOESTAB") || (dicionario.isEmpty() && mesmoNome(m_alias, "pCodigoEstab"));
-}
+// By its entry only: an establishment item without one is a destination ("Filial Destino"), not the session's.
+bool TnkxParamItem::NomeiaEstab() const { return mesmoNome(dicionario, "CODIGOESTAB"); }
 
 void TnkxPowerParam::PreencherEmpresa(int empresa, int estab, const QStringList& exceto) {
     const auto dado = [&exceto](const TnkxParamItem& item) {
