@@ -141,7 +141,7 @@ bool QtDialogs::nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
                 continue;
             QMessageBox::warning(&dlg, dlg.windowTitle(),
                                  QStringLiteral("O parâmetro \"%1\" é obrigatório.")
-                                     .arg(item->caption.isEmpty() ? item->alias() : item->caption));
+                                     .arg(item->Rotulo()));
             painel->focar(item->alias());
             return;
         }

@@ -117,8 +117,7 @@ TnDMPowerParam::~TnDMPowerParam() {
 void TnDMPowerParam::ValidarDado() {
     for (TnkxParamItem* item : m_params->ItensOrdenados()) {
         if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio()) continue;
-        const QString nome = item->caption.isEmpty() ? item->alias() : item->caption;
-        throw EnParam(*item, QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(nome));
+        throw EnParam(*item, QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(item->Rotulo()));
     }
 }
 
@@ -168,6 +167,11 @@ bool TnDMPowerParam::Processar() {
 void TnDMPowerParam::AbrirTela() {
     SetTemTela(true);
     CarregarParams();
+    PreencherEmpresaSessao();
+}
+
+void TnDMPowerParam::PreencherEmpresaSessao(const QStringList& exceto) {
+    m_params->PreencherEmpresa(sessao().codigoEmpresaAtiva(), sessao().codigoEstab(), exceto);
 }
 
 QString TnDMPowerParam::ClasseParams() const {

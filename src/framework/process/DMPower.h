@@ -98,9 +98,12 @@ public:
     bool Processar();
     // The item of the EnParam that stopped the last run (the screen focuses it); empty otherwise.
     const QString& AliasErro() const { return m_aliasErro; }
-    // What the screen does when it opens: marks the process as having a screen and loads the
-    // remembered values.
+    // What the screen does when it opens: marks the process as having a screen, loads the
+    // remembered values, then the session's company and establishment (PreencherEmpresaSessao).
     void AbrirTela();
+    // The session's active company and establishment into the items that name them, as the job
+    // runner does with --empresa / --estab; items whose alias is in `exceto` keep their value.
+    void PreencherEmpresaSessao(const QStringList& exceto = {});
 
     // Remembered parameter values, per user and class (RUK_PARAMUSUARIO). Hidden items and items
     // with lembrar off are not kept. LimparParamsINI is overridable (some blank their items too).

@@ -94,7 +94,7 @@ QList<QPair<QString, QString>> parametrosExibidos(TnDMPowerParam& p) {
             }
             valor = nomes.join(QStringLiteral(", "));
         }
-        out.append({item->caption.isEmpty() ? item->alias() : item->caption, valor});
+        out.append({item->Rotulo(), valor});
     }
     return out;
 }
