@@ -111,6 +111,9 @@ TEST_F(RotulosTelas, NoScreenShowsAnAliasOrAColumnNameAndProcessesStartOnTheSess
         tela->resize(1000, 700);
         tela->show();
         QApplication::processEvents();
+        if (classe == QLatin1String("TnRukDPContabilizarBem") || classe == QLatin1String("TnRukDPRelacGeralBemContaContabil")
+            || classe == QLatin1String("TnRukDPTransferirRukBem"))
+            foto(classe, tela.get());
         for (QLabel* l : tela->findChildren<QLabel*>()) {
             // Looked-up names and situation texts show data, not captions.
             const QString nome = l->objectName();
