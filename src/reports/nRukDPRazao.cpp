@@ -121,6 +121,17 @@ void TnRukDPRazao::DataModuleCreate() {
     SetDBGridOrdenar(false);
     SetDBGridReadOnly(true);
     SetCorLinha([this](const TnClientDataSet& linha) { return DoDrawDataCell(linha, QStringLiteral("Valor")).corFonte; });
+    // Balances and titles bold, titles on their background, detail rows in their colour.
+    SetEstiloCelula([this](const TnClientDataSet& linha, const QString& campo) {
+        const TnEstiloCelulaRazao r = DoDrawDataCell(linha, campo);
+        TnEstiloCelula e;
+        e.negrito = r.negrito;
+        e.corFonte = r.corFonte;
+        e.corFundo = r.corFundo;
+        if (r.textoProprio)
+            e.texto = r.texto;
+        return e;
+    });
 }
 
 void TnRukDPRazao::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -204,6 +215,17 @@ void TnRukDPRazao::CriarAction(TnActionList& actions, const ActionHandler& handl
 void TnRukDPRazao::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamGrid::DepoisConfigurar(form);
     SetCorLinha([this](const TnClientDataSet& linha) { return DoDrawDataCell(linha, QStringLiteral("Valor")).corFonte; });
+    // Balances and titles bold, titles on their background, detail rows in their colour.
+    SetEstiloCelula([this](const TnClientDataSet& linha, const QString& campo) {
+        const TnEstiloCelulaRazao r = DoDrawDataCell(linha, campo);
+        TnEstiloCelula e;
+        e.negrito = r.negrito;
+        e.corFonte = r.corFonte;
+        e.corFundo = r.corFundo;
+        if (r.textoProprio)
+            e.texto = r.texto;
+        return e;
+    });
 }
 
 TnEstiloCelulaRazao TnRukDPRazao::DoDrawDataCell(const TnClientDataSet& linha, const QString& campo, bool selecionada,

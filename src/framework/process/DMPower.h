@@ -2,6 +2,7 @@
 // Process bases, as models without widgets. A screen (or the job runner, or a test) fills the
 // parameters and calls Processar; a driving process calls Executar directly.
 #include "core/DM.h"
+#include "data/EstiloCelula.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 
@@ -135,6 +136,10 @@ public:
     using CorLinha = std::function<int(const TnClientDataSet& linha)>;
     void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
     const CorLinha& corLinha() const { return m_corLinha; }
+    // The cell style of the result grid by the row's kind (bold titles, grey totals…); it wins over
+    // the row colour where it gives one.
+    void SetEstiloCelula(TnEstiloGrade e) { m_estiloCelula = std::move(e); }
+    const TnEstiloGrade& estiloCelula() const { return m_estiloCelula; }
     // A double click on a row of a read-only result grid: the data set is positioned on the row.
     using DuploCliqueGrade = std::function<void(TnClientDataSet& linha)>;
     void SetDuploCliqueGrade(DuploCliqueGrade f) { m_duploClique = std::move(f); }
@@ -150,6 +155,7 @@ private:
     bool m_pesquisa = false;
     QString m_autoSizeField;
     CorLinha m_corLinha;
+    TnEstiloGrade m_estiloCelula;
 };
 
 // A parameter page plus result tabs, optionally editable with Save and Cancel.

@@ -4,8 +4,6 @@
 #include "gui/QtDialogs.h"
 #include "gui/grid/GradeDados.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -13,14 +11,7 @@
 #include <QVBoxLayout>
 
 TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) {
-    if (!cor)
-        return {};
-    return [cor = std::move(cor)](const TnClientDataSet& linha, const TnField&, int role) -> QVariant {
-        if (role != Qt::ForegroundRole)
-            return {};
-        const int rgb = cor(linha);
-        return rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
-    };
+    return EstiloDasLinhas({}, std::move(cor));
 }
 
 TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) : QWidget(parent), m_processo(processo) {
@@ -61,7 +52,7 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
                 g->modelo()->irParaLinha(indice.row());
                 acao(*d);
             } catch (const nException& e) {
-                QtDialogs(this).nShowMessage(e.message());
+                QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             }
         });
     atualizar();
@@ -89,11 +80,10 @@ void TnTelaResultado::atualizar() {
         g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
-        g->modelo()->setEstilo(EstiloCorLinha(m_processo.corLinha()));
+        g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha()));
         // The process's auto-sized field takes the width the other columns leave.
-        const int ajustada = m_processo.AutoSizeField().isEmpty() ? -1 : g->modelo()->colunaDoCampo(m_processo.AutoSizeField());
-        for (int c = 0; c < g->modelo()->columnCount(); ++c)
-            g->horizontalHeader()->setSectionResizeMode(c, c == ajustada ? QHeaderView::Stretch : QHeaderView::Interactive);
+        g->setCampoDescricao(m_processo.AutoSizeField());
+        g->ajustarColunas();
     }
     if (auto* tab = qobject_cast<TnDMPowerParamTab*>(&m_processo)) {
         if (m_gravar)
@@ -113,7 +103,7 @@ void TnTelaResultado::acionar(bool gravar) {
             if (d->Active() && d->IsEditing())
                 gravar ? d->Post() : d->Cancel();
         } catch (const nException& e) {
-            QtDialogs(this).nShowMessage(e.message());
+            QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             return;
         }
     }
