@@ -84,7 +84,7 @@ TEST_F(GradesLegiveis, RegisterShowsWholeTitlesSeveralRowsAndKeepsTheDraggedSpli
         const int linha = g.verticalHeader()->defaultSectionSize();
         EXPECT_GE(tela->divisor()->sizes().value(0), 8 * linha);
         EXPECT_GT(tela->divisor()->sizes().value(1), tela->divisor()->sizes().value(0));
-        SalvarFoto(*tela, QDir(m_fotos.path()), QStringLiteral("asset-register"), {1100, 720});
+        SalvarFoto(*tela, QDir(m_fotos.path()), QStringLiteral("asset-register-demo"), {1100, 720});
 
         // The person drags the handle down: the form gives way (it scrolls).
         QSplitterHandle* alca = tela->divisor()->handle(1);
