@@ -65,7 +65,11 @@ TnGradeDados::TnGradeDados(TnClientDataSet* ds, QWidget* parent) : QTableView(pa
     // No order until the person clicks a header (sorting on would otherwise sort by the first column).
     horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     connect(m_modelo, &TnModeloDataSet::linhaAtualMudou, this, &TnGradeDados::seguirDataSet);
-    connect(m_modelo, &QAbstractItemModel::modelReset, this, &TnGradeDados::agendarAjuste);
+    // New rows or columns size them again; an edit of a row does not move the columns under the person.
+    connect(m_modelo, &QAbstractItemModel::modelReset, this, [this] {
+        if (m_modelo->rowCount() != m_linhasAjustadas || chaveColunas() != m_colunasAjustadas)
+            agendarAjuste();
+    });
     // Only a drag of the header by the person keeps the widths (the last section's stretch does not).
     horizontalHeader()->viewport()->installEventFilter(this);
     connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this] {
@@ -101,6 +105,13 @@ int TnGradeDados::colunaDescricao() const {
     return tamanho >= 60 ? maior : -1;
 }
 
+QString TnGradeDados::chaveColunas() const {
+    QStringList nomes;
+    for (int c = 0; c < m_modelo->columnCount(); ++c)
+        nomes << m_modelo->campoDaColuna(c)->FieldName();
+    return nomes.join(u';');
+}
+
 void TnGradeDados::agendarAjuste() {
     if (m_ajustePendente)
         return;
@@ -115,15 +126,13 @@ void TnGradeDados::agendarAjuste() {
 void TnGradeDados::ajustarColunas() {
     QHeaderView* h = horizontalHeader();
     const int colunas = m_modelo->columnCount();
-    QStringList nomes;
-    for (int c = 0; c < colunas; ++c)
-        nomes << m_modelo->campoDaColuna(c)->FieldName();
-    const QString chave = nomes.join(u';');
+    const QString chave = chaveColunas();
     if (chave != m_colunasAjustadas)
         m_larguraDaPessoa = false;
     if (m_larguraDaPessoa || colunas == 0)
         return;
     m_colunasAjustadas = chave;
+    m_linhasAjustadas = m_modelo->rowCount();
     const QFontMetrics fm(font());
     const int folga = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1) + 8;
     const int maxima = fm.averageCharWidth() * 40;

@@ -18,8 +18,8 @@ public:
     static void perguntarExportacao(QWidget* pai, const std::function<bool(const QString&, QString*)>& exportar);
 
     // Column widths fit their title and their texts (up to a maximum; the description column may take
-    // more and gets the width left over). They follow the rows until the person resizes a column;
-    // a new set of columns sizes them again. Runs soon after every change of the rows.
+    // more and gets the width left over). They follow the rows (added, removed, new columns; not the
+    // edit of a row) until the person resizes a column; a new set of columns sizes them again.
     void ajustarColunas();
     // The field whose column takes the room; empty: the first description-like text field.
     void setCampoDescricao(const QString& campo);
@@ -38,6 +38,7 @@ protected:
 private:
     void seguirDataSet(int linha);
     void agendarAjuste();
+    QString chaveColunas() const;
     TnModeloDataSet* m_modelo;
     bool m_sincronizando = false;
     bool m_ajustando = false;
@@ -45,6 +46,7 @@ private:
     bool m_cabecalhoPressionado = false;
     bool m_larguraDaPessoa = false;  // the person resized a column of these columns
     QString m_colunasAjustadas;      // the field names the widths were made for
+    int m_linhasAjustadas = -1;      // and the number of rows
     QString m_campoDescricao;
 };
 
