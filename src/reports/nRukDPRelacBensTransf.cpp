@@ -118,17 +118,17 @@ TnRukDPRelacBensTransf::TnRukDPRelacBensTransf(QObject* owner) : TnDMPowerParamG
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     AddDataSet(m_reg, QStringLiteral("nClientDataSetReg"));
     SetnClientDataSet(m_cds);
-    SetDBGridReadOnly(true);
-    // The total row of the transfers (TIPOREGISTRO 1) bold on grey.
-    SetEstiloCelula([](const TnClientDataSet& linha, const QString&) {
-        TnEstiloCelula e;
-        const TnField* tipo = linha.FindField(QStringLiteral("TIPOREGISTRO"));
-        if (tipo && !tipo->IsNull() && tipo->AsInteger() == 1 && linha.FindField(QStringLiteral("VALTRANSF"))) {
+    // The transfer rows' total (TIPOREGISTRO 1) is the report's total row.
+    SetEstiloLinha([](const TnClientDataSet& linha) {
+        TnEstiloLinha e;
+        const TnField* codigo = linha.FindField(QStringLiteral("CTADESTINO"));
+        if (codigo && linha.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 1) {
+            e.tipo = TnEstiloLinha::Tipo::Total;
             e.negrito = true;
-            e.corFundo = 0xE2E2E2;
         }
         return e;
     });
+    SetDBGridReadOnly(true);
 }
 
 TnRukDPRelacBensTransf::~TnRukDPRelacBensTransf() = default;

@@ -18,7 +18,6 @@ namespace {
 
 const QString kCds = QStringLiteral("nClientDataSet");
 const QString kMoeda = QStringLiteral("#,##0.00");
-constexpr int kCorTotal = 0xE2E2E2;
 
 struct Campo {
     const char* nome;
@@ -132,20 +131,6 @@ bool ehTotal(const TnClientDataSet& linha) {
 
 }  // namespace
 
-TnEstiloCelula TnRukDPRelacGeralBem::EstiloLinha(const TnClientDataSet& linha, const QString&) {
-    TnEstiloCelula e;
-    const TnField& tipo = linha.FieldByName(QStringLiteral("TIPOREGISTRO"));
-    if (tipo.IsNull())
-        return e;
-    if (tipo.AsInteger() < TipoRegistroRelacGeral::Bem) {
-        e.negrito = true;  // titles
-    } else if (ehTotal(linha)) {
-        e.negrito = true;
-        e.corFundo = kCorTotal;
-    }
-    return e;
-}
-
 void TnRukDPRelacGeralBem::CriarCds() {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(kCds);
@@ -170,7 +155,19 @@ void TnRukDPRelacGeralBem::CriarCds() {
         };
     AddDataSet(m_cds, kCds);
     SetnClientDataSet(m_cds);
-    SetEstiloCelula(&TnRukDPRelacGeralBem::EstiloLinha);
+    // Titles and totals by the row kind, as the layout groups them.
+    SetEstiloLinha([](const TnClientDataSet& linha) {
+        TnEstiloLinha e;
+        const int tipo = linha.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger();
+        if (tipo == TipoRegistroRelacGeral::TituloEstab)
+            e.tipo = TnEstiloLinha::Tipo::Titulo;
+        else if (tipo == TipoRegistroRelacGeral::TituloContaRel || tipo == TipoRegistroRelacGeral::TituloAlocacao)
+            e.tipo = TnEstiloLinha::Tipo::Subtitulo;
+        else if (tipo > TipoRegistroRelacGeral::Bem || linha.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean())
+            e.tipo = TnEstiloLinha::Tipo::Total;
+        e.negrito = e.tipo != TnEstiloLinha::Tipo::Detalhe;
+        return e;
+    });
 }
 
 void TnRukDPRelacGeralBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

@@ -42,8 +42,6 @@ struct TotalRelacGeral {
 class TnRukDPRelacGeralBem : public TnDMPowerParamGrid {
     Q_OBJECT
 public:
-    // How the result grid draws a row: titles bold, totals bold on grey.
-    static TnEstiloCelula EstiloLinha(const TnClientDataSet& linha, const QString& campo);
     explicit TnRukDPRelacGeralBem(QObject* owner = nullptr);
     ~TnRukDPRelacGeralBem() override;
 

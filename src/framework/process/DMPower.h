@@ -5,6 +5,7 @@
 #include "data/EstiloCelula.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
+#include "report/Relatorio.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -80,6 +81,8 @@ public:
 
     // The result form class the framework opens; empty for the plain parameter form.
     virtual QString GetFormClass() { return {}; }
+    // The names of the printed reports of this process; the first names the printed layout.
+    virtual QStringList PegarRelatorios() { return {}; }
 
     // Hooks. ValidarDado refuses an empty required item that is enabled; overrides call it first.
     virtual void ValidarDado();
@@ -140,6 +143,9 @@ public:
     // the row colour where it gives one.
     void SetEstiloCelula(TnEstiloGrade e) { m_estiloCelula = std::move(e); }
     const TnEstiloGrade& estiloCelula() const { return m_estiloCelula; }
+    // How a row is drawn in the grid and on paper (row kind, bold, colours); unset, the colour above.
+    void SetEstiloLinha(TnEstiloDeLinha e) { m_estiloLinha = std::move(e); }
+    const TnEstiloDeLinha& estiloLinha() const { return m_estiloLinha; }
     // A double click on a row of a read-only result grid: the data set is positioned on the row.
     using DuploCliqueGrade = std::function<void(TnClientDataSet& linha)>;
     void SetDuploCliqueGrade(DuploCliqueGrade f) { m_duploClique = std::move(f); }
@@ -156,6 +162,7 @@ private:
     QString m_autoSizeField;
     CorLinha m_corLinha;
     TnEstiloGrade m_estiloCelula;
+    TnEstiloDeLinha m_estiloLinha;
 };
 
 // A parameter page plus result tabs, optionally editable with Save and Cancel.

@@ -32,15 +32,22 @@ QString RotuloDoCampo(const TnField& f) {
     return proprio.isEmpty() ? f.FieldName() : proprio;
 }
 
-TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor) {
-    if (!estilo && !cor)
+TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor, TnEstiloDeLinha estiloLinha) {
+    if (!estilo && !cor && !estiloLinha)
         return {};
-    return [estilo = std::move(estilo), cor = std::move(cor)](const TnClientDataSet& linha, const TnField& campo, int role) -> QVariant {
+    return [estilo = std::move(estilo), cor = std::move(cor), estiloLinha = std::move(estiloLinha)](
+               const TnClientDataSet& linha, const TnField& campo, int role) -> QVariant {
         if (role != Qt::DisplayRole && role != Qt::FontRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole)
             return {};
         TnEstiloCelula e;
-        if (estilo)
+        if (estilo) {
             e = estilo(linha, campo.FieldName());
+        } else if (estiloLinha && role != Qt::DisplayRole) {
+            const TnEstiloLinha l = estiloLinha(linha);
+            e.negrito = l.negrito || l.tipo != TnEstiloLinha::Tipo::Detalhe;
+            e.corFonte = l.corFonte;
+            e.corFundo = l.corFundo < 0 && l.tipo == TnEstiloLinha::Tipo::Total ? 0xE2E2E2 : l.corFundo;
+        }
         if (e.corFonte < 0 && cor && role == Qt::ForegroundRole)
             e.corFonte = cor(linha);
         switch (role) {

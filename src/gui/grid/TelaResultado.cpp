@@ -80,7 +80,7 @@ void TnTelaResultado::atualizar() {
         g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
-        g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha()));
+        g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha(), m_processo.estiloLinha()));
         // The process's auto-sized field takes the width the other columns leave.
         g->setCampoDescricao(m_processo.AutoSizeField());
         g->ajustarColunas();
