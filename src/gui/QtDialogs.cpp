@@ -83,11 +83,13 @@ int QtDialogs::nMessageDlg(const QString& texto, TipoDialogo tipo, const QString
     return i < 0 ? int(criados.size() - 1) : int(i);
 }
 
-void QtDialogs::nShowMessage(const QString& texto) {
+void QtDialogs::nShowMessage(const QString& texto) { nShowMessageTipo(texto, TipoDialogo::Informacao); }
+
+void QtDialogs::nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
     QMessageBox box(pai(m_parent));
     box.setObjectName(QStringLiteral("nShowMessage"));
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(QMessageBox::Information);
+    box.setIcon(icone(tipo));
     box.setText(texto);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();

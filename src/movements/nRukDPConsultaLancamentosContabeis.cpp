@@ -124,6 +124,7 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
         m_bem->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     for (const char* oculto : {"CodigoEmpresa", "ChaveLctoCtb", "ValorBem"})
         m_bem->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    m_bem->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     m_ger = new TnClientDataSet(this);
     m_ger->setObjectName(QStringLiteral("cdsDadoGer"));

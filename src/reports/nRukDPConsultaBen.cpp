@@ -23,7 +23,7 @@ const QHash<QString, QStringList>& definicoes() {
                                      "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"};
     static const QHash<QString, QStringList> d{
         {"cdsAlocacoes", {"TipoAlocacao|s|20|Tipo", "CodigoEstab|i", "ApelidoEstab|s|20|Estabelecimento", "CodigoAlocacao|f||Alocação",
-                          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||DataFinal", "Valor|f||Valor|###,##0.00"}},
+                          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"}},
         {"cdsConfiguracao", {"TipoDepreciacao|i", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final",
                              "PercentualEncargo|f||Percentual Encargo|0.00", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
         {"cdsLinhaReta", configuracao + QStringList{"VidaUtil|f||Vida Útil", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},

@@ -2,6 +2,7 @@
 // Process bases, as models without widgets. A screen (or the job runner, or a test) fills the
 // parameters and calls Processar; a driving process calls Executar directly.
 #include "core/DM.h"
+#include "data/EstiloCelula.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 #include "report/Relatorio.h"
@@ -143,6 +144,10 @@ public:
     using CorLinha = std::function<int(const TnClientDataSet& linha)>;
     void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
     const CorLinha& corLinha() const { return m_corLinha; }
+    // The cell style of the result grid by the row's kind (bold titles, grey totals…); it wins over
+    // the row colour where it gives one.
+    void SetEstiloCelula(TnEstiloGrade e) { m_estiloCelula = std::move(e); }
+    const TnEstiloGrade& estiloCelula() const { return m_estiloCelula; }
     // How a row is drawn in the grid and on paper (row kind, bold, colours); unset, the colour above.
     void SetEstiloLinha(TnEstiloDeLinha e) { m_estiloLinha = std::move(e); }
     const TnEstiloDeLinha& estiloLinha() const { return m_estiloLinha; }
@@ -161,6 +166,7 @@ private:
     bool m_pesquisa = false;
     QString m_autoSizeField;
     CorLinha m_corLinha;
+    TnEstiloGrade m_estiloCelula;
     TnEstiloDeLinha m_estiloLinha;
 };
 

@@ -6,8 +6,6 @@
 #include "gui/grid/GradeDados.h"
 #include "gui/grid/TelaFrame.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -15,14 +13,7 @@
 #include <QVBoxLayout>
 
 TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) {
-    if (!cor)
-        return {};
-    return [cor = std::move(cor)](const TnClientDataSet& linha, const TnField&, int role) -> QVariant {
-        if (role != Qt::ForegroundRole)
-            return {};
-        const int rgb = cor(linha);
-        return rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
-    };
+    return EstiloDasLinhas({}, std::move(cor));
 }
 
 TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) : QWidget(parent), m_processo(processo) {
@@ -72,7 +63,7 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
                 g->modelo()->irParaLinha(indice.row());
                 acao(*d);
             } catch (const nException& e) {
-                QtDialogs(this).nShowMessage(e.message());
+                QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             }
         });
     atualizar();
@@ -101,11 +92,10 @@ void TnTelaResultado::atualizar() {
         g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
-        g->modelo()->setEstilo(EstiloCorLinha(m_processo.corLinha()));
+        g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha(), m_processo.estiloLinha()));
         // The process's auto-sized field takes the width the other columns leave.
-        const int ajustada = m_processo.AutoSizeField().isEmpty() ? -1 : g->modelo()->colunaDoCampo(m_processo.AutoSizeField());
-        for (int c = 0; c < g->modelo()->columnCount(); ++c)
-            g->horizontalHeader()->setSectionResizeMode(c, c == ajustada ? QHeaderView::Stretch : QHeaderView::Interactive);
+        g->setCampoDescricao(m_processo.AutoSizeField());
+        g->ajustarColunas();
     }
     // A query offers neither: the buttons show only for what the process can save or throw away.
     if (auto* tab = qobject_cast<TnDMPowerParamTab*>(&m_processo)) {
@@ -126,7 +116,7 @@ void TnTelaResultado::acionar(bool gravar) {
             if (d->Active() && d->IsEditing())
                 gravar ? d->Post() : d->Cancel();
         } catch (const nException& e) {
-            QtDialogs(this).nShowMessage(e.message());
+            QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             return;
         }
     }

@@ -47,5 +47,6 @@ private:
     QPushButton* m_cancelar = nullptr;
 };
 
-// A grid model's style that draws each row's text in the colour the rules give (0xRRGGBB, -1 none).
+// A grid model's style that draws each row's text in the colour the rules give (0xRRGGBB, -1 none);
+// EstiloDasLinhas (ModeloDataSet.h) adds bold rows, backgrounds and texts of their own.
 TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor);
