@@ -1,4 +1,5 @@
 #include "gui/grid/ModeloDataSet.h"
+#include "report/Relatorio.h"
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
@@ -10,27 +11,9 @@
 #include <QColor>
 #include <QFont>
 
-QString TextoDoCampo(const TnField& f) {
-    const TnDefinicao* d = f.definicao();
-    if (d && d->TemNomesValores())
-        return d->TextoExibicao(f.AsString());
-    if (d && d->controle == TnDefinicao::Controle::CheckBox && !f.IsNull())
-        return f.AsString() == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
-    if (f.DataType() == TnFieldType::Boolean && !f.IsNull())
-        return f.AsBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
-    return f.DisplayText();
-}
-
-QString RotuloDoCampo(const TnField& f) {
-    const QString& proprio = f.DisplayLabel();
-    if (!proprio.isEmpty() && proprio != f.FieldName())
-        return proprio;
-    if (const TnDefinicao* d = f.definicao(); d && !d->label.isEmpty())
-        return d->label;
-    if (const auto e = TnDicionario::Entrada(f.FieldName()); e && !e->label.isEmpty())
-        return e->label;
-    return proprio.isEmpty() ? f.FieldName() : proprio;
-}
+// The screens and paper read a field the same way.
+QString TextoDoCampo(const TnField& f) { return TextoExibicaoCampo(f); }
+QString RotuloDoCampo(const TnField& f) { return RotuloExibicaoCampo(f); }
 
 TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor, TnEstiloDeLinha estiloLinha) {
     if (!estilo && !cor && !estiloLinha)
