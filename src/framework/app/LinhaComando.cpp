@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "menu/Menu.h"
+#include "process/ChecagemParametros.h"
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
 #include "registry/Pacotes.h"
@@ -121,6 +122,20 @@ void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, i
         }
 }
 
+// A single company or establishment item given on the command line must agree with its option.
+int conferirComOpcao(Contexto& ctx, const TnkxPowerParam& params, const QString& alias, const QString& opcao, int valor,
+                     const QStringList& dados) {
+    const TnkxParamItem* item = params.FindParam(alias);
+    if (!item || !dados.contains(item->alias().toUpper()))
+        return Ok;
+    const ChecagemParametros::TipoParametro t = ChecagemParametros::TipoDoItem(*item);
+    qint64 n = 0;
+    if (!(t.empresa || t.estab) || t.multiplo || !nConversao::paraInt64(item->AsString(), &n) || n == valor)
+        return Ok;  // what is not a code is the parameter check's to refuse
+    ctx.err << QStringLiteral("O parâmetro %1 (%2) não confere com --%3 %4.\n").arg(item->alias()).arg(n).arg(opcao).arg(valor);
+    return ErroUso;
+}
+
 // Runs a process by name with ALIAS=VALOR items, as `run` and `run-job` do.
 int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& valores) {
     if (!nClasseRegistrada(classe)) {
@@ -154,9 +169,6 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
     menu.construir(sessao.nDMPersonalizacao().modulos);
     SetActionListPrincipal(&menu.acoes());
     struct Limpar { ~Limpar() { SetActionListPrincipal(nullptr); } } limpar;
-    if (sessao.usuario().codigo != 0)
-        if (TnAction* acao = menu.acoes().Find(QStringLiteral("act") + nNomeClasseRegistrada(classe)))
-            Direitos::VerificarDireito(*acao);
 
     std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
     auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
@@ -164,6 +176,8 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         ctx.err << QStringLiteral("A classe %1 não é um processo.\n").arg(classe);
         return ErroUso;
     }
+    // The rights of the class as its screen would need them, menu action or not.
+    Direitos::VerificarDireitoDaClasse(*processo, processo->AcaoDoDireito(), processo->nkxPowerParam()->caption);
     DialogosExecutorJobs dialogos;
     dialogos.SetMsgTreeLista(processo->GetMsgTreeLista());
     ProgressoExecutorJobs progresso;
@@ -188,6 +202,13 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         item->Sair();
         dados << item->alias().toUpper();
     }
+    // One run is for the company of --empresa: the item that stands for it may repeat it, never name
+    // another (the session, its caches and locks are that company's).
+    if (const int r = conferirComOpcao(ctx, params, QStringLiteral("pCodigoEmpresa"), QStringLiteral("empresa"), empresa, dados))
+        return r;
+    if (estab > 0)
+        if (const int r = conferirComOpcao(ctx, params, QStringLiteral("pCodigoEstab"), QStringLiteral("estab"), estab, dados))
+            return r;
     preencherPorDicionario(params, QStringLiteral("CODIGOEMPRESA"), empresa, dados);
     preencherPorDicionario(params, QStringLiteral("CODIGOESTAB"), estab, dados);
 
@@ -261,6 +282,11 @@ int importar(Contexto& ctx) {
         return ErroUso;
     }
     ctx.entrar(true);
+    // The register's rights, as its screen would need them.
+    if (nClasseRegistrada(ctx.argumentos.first())) {
+        std::unique_ptr<TnDM> cadastro(CriarDMNovo(ctx.argumentos.first()));
+        Direitos::VerificarDireitoDaClasse(*cadastro);
+    }
     return ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err) == 0
                ? Ok
                : ErroProcesso;

@@ -3,8 +3,10 @@
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "process/ChecagemParametros.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "session/Usuarios.h"
 
 namespace {
 
@@ -128,6 +130,10 @@ bool TnDMPowerParam::Processar() {
     };
     LigacaoControleMensagem ligacao(GetMsgTreeLista());
     try {
+        // Whoever runs it (screen, job runner, another screen's action), a write needs its right.
+        if (ProcessoGravacao())
+            Direitos::VerificarDireitoDaClasse(*this, AcaoDoDireito(), m_params->caption);
+        ChecagemParametros::Checar(*m_params, sessao().conexao(), sessao().codigoEmpresa());
         ValidarDado();
     } catch (const EAbort&) {
         return false;

@@ -1,6 +1,7 @@
 #include "process/PowerParam.h"
 
 #include "core/Exceptions.h"
+#include "fields/Dicionario.h"
 #include "process/EnParam.h"
 
 #include <QLocale>
@@ -57,6 +58,15 @@ QString erroData(const QString& texto) { return QStringLiteral("'%1' não é uma
 }  // namespace nConversao
 
 TnkxParamItem::TnkxParamItem(TnkxPowerParam& dono, QString alias) : m_dono(dono), m_alias(std::move(alias)) {}
+
+QString TnkxParamItem::captionExibido() const {
+    if (!caption.trimmed().isEmpty())
+        return caption.trimmed();
+    if (!dicionario.isEmpty())
+        if (const auto d = TnDicionario::Entrada(dicionario); d && !d->label.trimmed().isEmpty())
+            return d->label.trimmed();
+    return m_alias;
+}
 
 bool TnkxParamItem::Habilitado() const {
     return m_habilitado && (expressaoHabilitado.trimmed().isEmpty() || m_dono.Avaliar(expressaoHabilitado));

@@ -57,6 +57,9 @@ public:
     bool lembrar = true;       // remembered between uses of the screen
 
     bool Oculto() const { return kind == nkxptHidden; }
+    // The caption the screen shows and messages name: the caption, else the dictionary entry's
+    // label, else the alias.
+    QString captionExibido() const;
 
     // Run-time state; the expressions are read on top of the flags.
     void SetHabilitado(bool h) { m_habilitado = h; }
