@@ -269,7 +269,7 @@ TEST_F(ComEntregas, EveryProcessRefusesEachParameterOfTheWrongKindWithItsCaption
             for (const auto& [alias, valor] : consertos)
                 dp->Param(alias).SetAsString(valor);
             try {
-                ChecagemParametros::Checar(*dp->nkxPowerParam(), &db(), 1);
+                ChecagemParametros::Checar(*dp->nkxPowerParam(), &db(), 1, 1);
                 break;
             } catch (const EnParam& e) {
                 const auto t = ChecagemParametros::TipoDoItem(dp->Param(e.alias()));

@@ -2,7 +2,6 @@
 // stops the run, one transaction per write, exceptions become error lines, remembered parameters.
 #include "ProcessoExemplo.h"
 #include "process/Dialogos.h"
-#include "session/Usuarios.h"
 #include "support/DbFixture.h"
 
 #include <ostream>
@@ -18,14 +17,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         m_sessao = std::make_unique<SessaoDeTeste>(&db(), &dialogos);
-        // The companies the runs name exist (the framework looks them up), and the test users may
-        // run the writing samples.
+        // The companies the runs name exist: the framework looks them up.
         for (int empresa : {1, 5, 7, 42})
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pCodigo, 'Empresa')"),
                                    {{QStringLiteral("pCodigo"), empresa}});
-        for (int usuario : {1, 2})
-            for (const char* acao : {"actTnTesteDPLancamento", "actTnTesteDPSemCommit"})
-                Direitos::conceder(db(), usuario, QString::fromLatin1(acao));
     }
     void TearDown() override {
         m_sessao.reset();

@@ -139,11 +139,14 @@ int empresaDoConjunto(const TnkxPowerParam& params, int empresaSessao) {
 }
 
 void checarCadastro(const TnkxPowerParam& params, const TnkxParamItem& item, const TipoParametro& t, Connection& conn,
-                    int empresaSessao) {
+                    int empresaSessao, int estabSessao) {
     const int empresa = t.estab ? empresaDoConjunto(params, empresaSessao) : 0;
     for (qint64 codigo : codigosNomeados(item, t)) {
         if (codigo <= 0)
             continue;  // 0 stands for "all" or "none" where a process takes it
+        // The session's own company and establishment were looked up when the session took them.
+        if ((t.empresa && codigo == empresaSessao) || (t.estab && empresa == empresaSessao && codigo == estabSessao))
+            continue;
         if (t.empresa) {
             if (!conn.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"),
                                        QStringLiteral("CODIGOEMPRESA = :pCodigo"), {{QStringLiteral("pCodigo"), codigo}}))
@@ -323,14 +326,14 @@ QString Eco(const QString& valor) {
     return v.size() > limite ? v.left(limite) + QChar(0x2026) : v;
 }
 
-void Checar(TnkxPowerParam& params, Connection* conn, int empresaSessao) {
+void Checar(TnkxPowerParam& params, Connection* conn, int empresaSessao, int estabSessao) {
     for (TnkxParamItem* item : params.ItensOrdenados()) {
         if (!item->Habilitado() || item->Vazio())
             continue;  // a disabled item is not read, an empty one is the required check's
         const TipoParametro t = TipoDoItem(*item);
         checarItem(*item, t);
         if (conn && (t.empresa || t.estab))
-            checarCadastro(params, *item, t, *conn, empresaSessao);
+            checarCadastro(params, *item, t, *conn, empresaSessao, estabSessao);
     }
 }
 

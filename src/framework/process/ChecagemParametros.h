@@ -35,7 +35,8 @@ QString Eco(const QString& valor);
 
 // Checks every enabled item with a value; the first one refused raises EnParam
 // ("Caption: 'valor' motivo."). A listed value typed by its name is replaced by the value.
-// Companies and establishments are looked up when `conn` is given.
-void Checar(TnkxPowerParam& params, Connection* conn, int empresaSessao);
+// Companies and establishments are looked up when `conn` is given, all but the session's own (looked up
+// when the session took them).
+void Checar(TnkxPowerParam& params, Connection* conn, int empresaSessao, int estabSessao);
 
 }  // namespace ChecagemParametros

@@ -133,7 +133,7 @@ bool TnDMPowerParam::Processar() {
         // Whoever runs it (screen, job runner, another screen's action), a write needs its right.
         if (ProcessoGravacao())
             Direitos::VerificarDireitoDaClasse(*this, AcaoDoDireito(), m_params->caption);
-        ChecagemParametros::Checar(*m_params, sessao().conexao(), sessao().codigoEmpresa());
+        ChecagemParametros::Checar(*m_params, sessao().conexao(), sessao().codigoEmpresa(), sessao().codigoEstab());
         ValidarDado();
     } catch (const EAbort&) {
         return false;
