@@ -209,7 +209,7 @@ INSTANTIATE_TEST_SUITE_P(Selecoes, FilterIntervalRows,
 
 TEST_F(DbLayer, FilterIntervalRefusesAnythingButCodesAndRanges) {
     inserir(1);
-    for (const char* bad : {"1; DROP TABLE TESTE", "1' OR '1'='1", "1-", "abc", "1;2;3)--"}) {
+    for (const char* bad : {"1; DROP TABLE TESTE", "1' OR '1'='1", "1-", "abc", "1;2;3)--", ";", " , ", ";;;"}) {
         try {
             const QString cond = FilterInterval(QStringLiteral("CODIGO"), QString::fromUtf8(bad));
             db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM TESTE WHERE 1 = 1") + cond);

@@ -9,6 +9,7 @@
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "registry/Registry.h"
+#include "support/Cadastros.h"
 #include "support/DbFixture.h"
 #include "suite/Demo.h"
 
@@ -99,6 +100,7 @@ protected:
         Sessao::atual().setConexao(&db());
         Sessao::atual().setDialogs(&dialogos);
         Sessao::atual().setUsuario({1, QStringLiteral("teste"), false});
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {1, 2}});
         abrir();
     }
     void TearDown() override {

@@ -3,6 +3,7 @@
 #include "base/RukServicos.h"
 #include "db/Connection.h"
 #include "movements/nRukDPRecalculoEncargo.h"
+#include "support/Cadastros.h"
 #include "support/SessaoFixture.h"
 #include "support/Snapshot.h"
 
@@ -14,6 +15,7 @@ class Recalculo : public DbSessaoTest {
 protected:
     void SetUp() override {
         DbSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         // company 1: assets 1, 2 and the merged 3; company 2: asset 4
         for (auto [bem, empresa, situacao] : {std::tuple{1, 1, 0}, std::tuple{2, 1, 0}, std::tuple{3, 1, 3}, std::tuple{4, 2, 0}})
             InsertRukBem()

@@ -15,6 +15,7 @@
 #include "structure/nRukDMPeriodoApuradoRuk.h"
 #include "structure/nRukDPConsultaPeriodoApurado.h"
 #include "structure/nRukDPDefLctoUsu.h"
+#include "support/Cadastros.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 
@@ -254,6 +255,7 @@ TEST_F(PeriodosTest, ApuracaoMesAMesEPesquisas) {
 }
 
 TEST_F(PeriodosTest, ConsultaDePeriodosComNomeDoUsuario) {
+    CadastrarEmpresasEstabs(db(), {{1, 0}});
     ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 1, 1), QDate(2024, 2, 29));
     Sessao::atual().setUsuario(Usuario{99, QStringLiteral("sem cadastro"), false});  // no USUARIO row
     ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 3, 1), QDate(2024, 3, 31));

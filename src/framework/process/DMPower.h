@@ -81,6 +81,10 @@ public:
     TnkxPowerParam* nkxPowerParam() const { return m_params; }
     TnkxParamItem& Param(const QString& alias) const { return m_params->ParamByName(alias); }
 
+    // The action whose right covers this process when its own action is not rights-controlled: the
+    // register that opens it ("actTnRukDMRUKBEM"). Empty when the process needs no right then.
+    virtual QString AcaoDoDireito() const { return {}; }
+
     // The result form class the framework opens; empty for the plain parameter form.
     virtual QString GetFormClass() { return {}; }
     // The names of the printed reports of this process; the first names the printed layout.
@@ -92,7 +96,8 @@ public:
     virtual void nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
     virtual void nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
 
-    // The framework's run: clears the messages, ValidarDado (an exception or an error line stops
+    // The framework's run: clears the messages, a writing process's right, the parameters' check by
+    // kind (process/ChecagemParametros.h), ValidarDado (an exception or an error line stops
     // here), then Executar, whose exceptions become an error line (EAbort: none). From a screen, the
     // values are remembered once validation passed. True when Executar ran to its end and no error
     // line was written.

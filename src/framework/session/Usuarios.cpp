@@ -218,4 +218,31 @@ void VerificarDireito(const TnAction& acao) {
         throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(acao.captionLimpo()));
 }
 
+void VerificarDireitoDaClasse(TnDM& dm, const QString& acaoHospedeira, const QString& caption) {
+    Sessao& s = Sessao::atual();
+    if (s.usuario().administrador || s.usuario().codigo == 0)
+        return;
+    const QString classe = dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse();
+    const QString nome = QStringLiteral("act") + classe;
+    TnActionList acoes;
+    dm.GerarPrincAction(acoes, {}, s.nDMPersonalizacao().modulos);
+    const TnAction* acao = acoes.Find(nome);
+    const auto negar = [](const QString& oque) {
+        throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(oque));
+    };
+    Connection& conn = s.nDMConexao();
+    if (!acao) {
+        if (!podeExecutar(conn, s.usuario(), nome))
+            negar(caption.trimmed().isEmpty() ? classe : caption.trimmed());
+        return;
+    }
+    if (acao->controlaDireito) {
+        if (!podeExecutar(conn, s.usuario(), *acao))
+            negar(acao->captionLimpo());
+        return;
+    }
+    if (!acaoHospedeira.isEmpty() && !podeExecutar(conn, s.usuario(), acaoHospedeira))
+        negar(acao->captionLimpo());
+}
+
 }  // namespace Direitos
