@@ -67,8 +67,8 @@ void TnRukDPRecalculoEncargo::Executar() {
             progresso->IncProgressoTotal();
         }
         t.commit();
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao regerar encargos para o bem %1:%2").arg(atual).arg(QString::fromUtf8(e.what())));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao regerar encargos para o bem %1:%2").arg(atual).arg(e.message()));
     }
     Msg(TipoMsg::Sucesso, QStringLiteral("Bens recalculados: %1").arg(bens.size()));
     Msg(TipoMsg::Sucesso, QStringLiteral("Operação concluída!"));

@@ -65,7 +65,7 @@ protected:
         TnRukServicos::SetRegerarEncargos([this](qint64 bem, const QDate& data) {
             refeitos << QPair<qint64, QDate>(bem, data);
             if (bem == falharBem)
-                throw std::runtime_error("falha simulada");
+                throw nException(QStringLiteral("falha simulada"));
         });
     }
     void TearDown() override {

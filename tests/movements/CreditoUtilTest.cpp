@@ -179,6 +179,16 @@ TEST_F(CreditoUtil, CstChangeFailureOfTheBasePackageIsAnErrorLineAndChangesNothi
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
+TEST_F(CreditoUtil, CstChangeFaultAtAnyWriteLeavesNothingAndIsOneErrorLine) {
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        const bool ok = alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("3"));
+        if (!ok) {
+            EXPECT_EQ(linhas(*cst, TipoMsg::Erro).size(), 1);
+        }
+        return !ok;
+    }).passou());
+}
+
 // ---------------------------------------------------------------- credit regeneration
 
 TEST_F(CreditoUtil, RegeneratesEachRuleStillRunningAfterTheMonthOncePerRule) {

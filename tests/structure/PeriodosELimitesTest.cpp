@@ -16,6 +16,7 @@
 #include "structure/nRukDPConsultaPeriodoApurado.h"
 #include "structure/nRukDPDefLctoUsu.h"
 #include "support/Cadastros.h"
+#include "support/Varredura.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 
@@ -164,6 +165,26 @@ TEST_F(PeriodosTest, DefinirLimitesEmVariasEmpresas) {
     EXPECT_EQ(contar(QStringLiteral("CFGEMPRESARUK")), 3);  // no row made for company 3
     EXPECT_EQ(nLuxSDefLimitesEmpNaoConfigurada(3, QStringLiteral("Gama")),
               QStringLiteral("Empresa 3 - Gama não configurada no módulo Patrimônio; limites não definidos."));
+}
+
+// Two companies' windows: a fault at either update leaves both as they were, with one error line.
+TEST_F(PeriodosTest, DefinirLimitesFalhaEmQualquerEscritaNaoDeixaNada) {
+    empresa(1, QStringLiteral("Alfa"));
+    empresa(2, QStringLiteral("Beta"));
+    configuracao(1, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    configuracao(2, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_TRUE(varrer(db(), [](Connection&) {
+        TnRukDPDefLctoUsu p;
+        p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1-2"));
+        p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("01/02/2024"));
+        p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/03/2024"));
+        const bool ok = p.Processar();
+        if (!ok) {
+            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+        }
+        return !ok;
+    }).passou());
+    EXPECT_EQ(janela(2), (QVariantList{QDate(2024, 2, 1), QDate(2024, 3, 31)}));
 }
 
 struct RecusaCase {

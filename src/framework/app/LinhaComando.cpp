@@ -380,7 +380,7 @@ int user(Contexto& ctx) {
 
 int importar(Contexto& ctx) {
     if (ctx.argumentos.size() != 1 || !ctx.parser.isSet(QStringLiteral("file"))) {
-        ctx.err << QStringLiteral("Uso: nRuk import CLASSE --file LINHAS.csv\n");
+        ctx.err << QStringLiteral("Uso: nRuk import CLASSE --file LINHAS.csv [--codificacao windows-1252]\n");
         return ErroUso;
     }
     ctx.entrar(true);
@@ -389,9 +389,20 @@ int importar(Contexto& ctx) {
         std::unique_ptr<TnDM> cadastro(CriarDMNovo(ctx.argumentos.first()));
         Direitos::VerificarDireitoDaClasse(*cadastro);
     }
-    return ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err) == 0
-               ? Ok
-               : ErroProcesso;
+    ProgressoExecutorJobs progresso(true, [&](const QString& linha) {
+        ctx.out << linha << '\n';
+        ctx.out.flush();
+    });
+    Sessao::atual().setProgress(&progresso);
+    struct Soltar { ~Soltar() { Sessao::atual().setProgress(nullptr); } } soltar;
+    const int recusadas = ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err,
+                                             ctx.parser.value(QStringLiteral("codificacao")));
+    if (recusadas > 0) {
+        ctx.err << QStringLiteral("Nenhuma linha foi gravada: %1 linha(s) recusada(s).\n").arg(recusadas);
+        return ErroProcesso;
+    }
+    ctx.out << QStringLiteral("Importação concluída.\n");
+    return Ok;
 }
 
 int demo(Contexto& ctx) {
@@ -485,8 +496,11 @@ void registrarComandosPadrao() {
     registrar({QStringLiteral("params"), QStringLiteral("CLASSE: lista os parâmetros de um processo (alias, título, tipo, padrão, valores)"),
                {}, params});
     registrar({QStringLiteral("import"),
-               QStringLiteral("CLASSE --file LINHAS.csv: grava linhas num cadastro como na tela (modo de importação)"),
-               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO"))},
+               QStringLiteral("CLASSE --file LINHAS.csv [--codificacao windows-1252]: grava as linhas num cadastro como na tela (modo de importação), todas ou nenhuma"),
+               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO")),
+                QCommandLineOption(QStringLiteral("codificacao"),
+                                   QStringLiteral("Codificação do arquivo: utf-8 (padrão) ou windows-1252 (planilhas)."),
+                                   QStringLiteral("NOME"))},
                importar});
     registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
                {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},

@@ -3,6 +3,7 @@
 // parameters and calls Processar; a driving process calls Executar directly.
 #include "core/DM.h"
 #include "data/EstiloCelula.h"
+#include "core/Exceptions.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 #include "report/Relatorio.h"
@@ -26,6 +27,12 @@ public:
     // The message tree (possibly shared with a driver) and the plain list.
     TnMsgNode* MsgTree(int tipo, const QString& texto, TnMsgNode* pai = nullptr);
     TnMsgNode* MsgTree(const QString& texto, TnMsgNode* pai = nullptr) { return MsgTree(TipoMsg::Nenhum, texto, pai); }
+    // The error line of an item that failed: `prefixo` then the framework error's message. Rule code
+    // catches nException only; anything else (a programmer error, a test's unexpected question)
+    // goes up untouched.
+    TnMsgNode* MsgErro(const QString& prefixo, const nException& e, TnMsgNode* pai = nullptr) {
+        return MsgTree(TipoMsg::Erro, prefixo + e.message(), pai);
+    }
     void SetarIconErro(TnMsgNode* node) { if (node) node->SetarIconErro(); }
     std::shared_ptr<TnMsgTreeLista> GetMsgTreeLista() const { return m_tree; }
     void SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree);

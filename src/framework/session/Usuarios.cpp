@@ -100,6 +100,7 @@ Usuario criar(Connection& conn, int codigo, const QString& nome, const QString& 
     if (n.isEmpty())
         throw nException(QStringLiteral("Informe o nome do usuário."));
     validarSenha(senha);
+    Transacao tx(conn);  // the check and the insert see the same table
     if (conn.PegarTemRegistro(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"),
                               QStringLiteral("UPPER(NOMEUSUARIO) = UPPER(:pNome) OR CODIGOUSUARIO = :pCodigo"),
                               {{QStringLiteral("pNome"), n}, {QStringLiteral("pCodigo"), codigo}}))
@@ -114,6 +115,7 @@ Usuario criar(Connection& conn, int codigo, const QString& nome, const QString& 
          {QStringLiteral("pSal"), s.sal},
          {QStringLiteral("pIter"), s.iteracoes},
          {QStringLiteral("pAdm"), administrador ? QStringLiteral("1") : QStringLiteral("0")}});
+    tx.commit();
     return Usuario{codigo, n, administrador};
 }
 
