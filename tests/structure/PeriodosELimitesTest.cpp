@@ -33,6 +33,8 @@ protected:
         Sessao::atual().setDialogs(&dialogos);
         usuario = Usuarios::criar(db(), 7, QStringLiteral("MARIA DA SILVA"), QStringLiteral("segredo"));
         Sessao::atual().setUsuario(usuario);
+        // Defining the limits is a writing process: Maria runs it by her right to its menu action.
+        Direitos::conceder(db(), usuario.codigo, QStringLiteral("actTnRukDPDefLctoUsu"));
     }
     void TearDown() override {
         Sessao::atual().reiniciar();
