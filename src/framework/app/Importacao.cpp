@@ -3,6 +3,8 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "db/Connection.h"
+#include "db/ErrosBanco.h"
+#include "db/TravaEmpresa.h"
 #include "dm/DMClientDataSet.h"
 #include "registry/Registry.h"
 
@@ -118,9 +120,14 @@ QString normalizar(const TnField& f, const QString& celula) {
 }
 
 QString mensagemDe(const std::exception& e) {
+    QString m;
     if (const auto* n = dynamic_cast<const nException*>(&e))
-        return n->message().isEmpty() ? QStringLiteral("Registro recusado.") : n->message();
-    return QString::fromUtf8(e.what());
+        m = n->message().isEmpty() ? QStringLiteral("Registro recusado.") : n->message();
+    else
+        m = QString::fromUtf8(e.what());
+    if (const QString d = detalheDoErro(e); !d.isEmpty())
+        m += QStringLiteral("\n  detalhe: ") + d;
+    return m;
 }
 
 // The session's connection is `conn` while the import runs.
@@ -134,6 +141,13 @@ public:
 private:
     Connection* m_antes;
 };
+
+int empresaDaLinha(TnClientDataSet& ds) {
+    if (const TnField* f = ds.FindField(QStringLiteral("CODIGOEMPRESA")))
+        if (const int e = f->AsVariant().toInt(); e > 0)
+            return e;
+    return Sessao::atual().codigoEmpresa();
+}
 
 }  // namespace
 
@@ -172,6 +186,9 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
     }
     std::sort(colunas.begin(), colunas.end(), [](const Coluna& a, const Coluna& b) { return a.campo->Index() < b.campo->Index(); });
 
+    // Each row's transaction waits for the company's other writers, so the numbers a row draws
+    // are its own.
+    const GravacaoDaEmpresa trava(conn, Sessao::atual().codigoEmpresa());
     int recusadas = 0;
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const LinhaCsv& l = linhas.at(i);
@@ -185,6 +202,7 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
                     c.campo->SetAsString(normalizar(*c.campo, celula));
                 dm->CampoSair(c.campo->FieldName());
             }
+            const GravacaoDaEmpresa daLinha(conn, empresaDaLinha(ds));
             ds.Post();
             t.commit();
         } catch (const std::exception& e) {
