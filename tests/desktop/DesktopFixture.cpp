@@ -1,0 +1,149 @@
+#include "desktop/DesktopFixture.h"
+
+#include "app/Inicio.h"
+#include "base/ConfiguracaoRuk.h"
+#include "core/Sessao.h"
+#include "forms/FrmResultado.h"
+#include "gui/Formularios.h"
+#include "gui/grid/TelaFormResultado.h"
+#include "registry/Pacotes.h"
+#include "session/Usuarios.h"
+#include "suite/Demo.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDir>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTabWidget>
+#include <QTest>
+
+namespace {
+// The deliverables stay loaded for the whole run, as in the program: their tables join every conversion.
+class Pacotes : public ::testing::Environment {
+public:
+    void SetUp() override {
+        // Made here, not at static initialisation: the library folder is the program's, known once the application exists.
+        m_carregador = std::make_unique<CarregadorPacotes>();
+        const QStringList avisos = m_carregador->carregar();
+        ASSERT_TRUE(avisos.isEmpty()) << avisos.join(u'\n').toStdString();
+    }
+    void TearDown() override { m_carregador.reset(); }
+
+private:
+    std::unique_ptr<CarregadorPacotes> m_carregador;
+};
+const auto* const pacotes = ::testing::AddGlobalTestEnvironment(new Pacotes);
+
+QString pastaFotos() {
+    const QString p = QDir(QString::fromStdString(::testing::TempDir())).filePath(QStringLiteral("ruk-desktop"));
+    QDir().mkpath(p);
+    return p;
+}
+
+// The QAction of a menu whose shown text (without accelerator marks) is `texto`.
+QAction* acaoPorTexto(const QList<QAction*>& acoes, const QString& texto) {
+    for (QAction* a : acoes)
+        if (!a->isSeparator() && QString(a->text()).remove(u'&').trimmed().compare(texto, Qt::CaseInsensitive) == 0)
+            return a;
+    return nullptr;
+}
+}  // namespace
+
+void DesktopTest::SetUp() {
+    DbTest::SetUp();
+    Sessao& s = Sessao::atual();
+    s.reiniciar();
+    s.setConexao(&db());
+    s.setDialogs(&dialogos);
+    ControleRuk().Limpar();
+    CarregarEmpresaDemo(db());
+    const Usuario adm = Inicio::criarAdministrador(db(), QStringLiteral("admin"), QStringLiteral("Senha#2026"),
+                                                   QStringLiteral("Senha#2026"));
+    Usuarios::entrar(s, db(), adm.nome, QStringLiteral("Senha#2026"));
+    Inicio::definirEmpresa(s, 1, 1);
+    aoExibirResultado = [this](TnTelaFormResultado& tela) {
+        QStringList abas;
+        for (int i = 0; i < tela.abas()->count(); ++i)
+            abas << tela.abas()->tabText(i);
+        resultados << abas;
+        foto(QStringLiteral("resultado%1").arg(resultados.size()), &tela);
+    };
+    TnFrmResultado::SetExibidor([this](TnFrmResultado& form) {
+        TnTelaFormResultado tela(form, m_janela.get());
+        tela.resize(1280, 700);
+        tela.show();
+        QApplication::processEvents();
+        if (aoExibirResultado)
+            aoExibirResultado(tela);
+        return int(QDialog::Accepted);
+    });
+    m_janela = Formularios::criarMenu(QStringLiteral("TnRukSMenu"), QStringLiteral("RUK - Zelmor"));
+    m_janela->construirMenu(s.nDMPersonalizacao().modulos);
+    m_janela->atualizarStatus();
+    m_janela->resize(1280, 700);
+    m_janela->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(m_janela.get()));
+}
+
+void DesktopTest::TearDown() {
+    m_janela.reset();
+    TnFrmResultado::SetExibidor({});
+    ControleRuk().Limpar();
+    Sessao::atual().reiniciar();
+    DbTest::TearDown();
+}
+
+void DesktopTest::clicarMenu(const QStringList& caminho) {
+    ASSERT_FALSE(caminho.isEmpty());
+    QMenuBar* barra = m_janela->menuBar();
+    QAction* topo = acaoPorTexto(barra->actions(), caminho.front());
+    ASSERT_NE(topo, nullptr) << "menu " << caminho.front().toStdString() << " não está na barra";
+    QTest::mouseClick(barra, Qt::LeftButton, {}, barra->actionGeometry(topo).center());
+    QMenu* aberto = topo->menu();
+    ASSERT_NE(aberto, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(aberto));
+    for (qsizetype i = 1; i < caminho.size(); ++i) {
+        QAction* a = acaoPorTexto(aberto->actions(), caminho.at(i));
+        ASSERT_NE(a, nullptr) << "item " << caminho.at(i).toStdString() << " não está no menu";
+        ASSERT_TRUE(a->isEnabled()) << caminho.at(i).toStdString() << " desabilitado";
+        if (i + 1 == caminho.size()) {
+            QTest::mouseClick(aberto, Qt::LeftButton, {}, aberto->actionGeometry(a).center());
+            break;
+        }
+        // A submenu opens when the pointer rests on its item, or at once with the Right key.
+        QMenu* sub = a->menu();
+        ASSERT_NE(sub, nullptr) << caminho.at(i).toStdString() << " não é um submenu";
+        QTest::mouseMove(aberto, aberto->actionGeometry(a).center());
+        if (!QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000)) {
+            aberto->setActiveAction(a);
+            QTest::keyClick(aberto, Qt::Key_Right);
+        }
+        ASSERT_TRUE(QTest::qWaitFor([sub] { return sub->isVisible(); }, 1000)) << caminho.at(i).toStdString() << " não abriu";
+        aberto = sub;
+    }
+    QApplication::processEvents();
+}
+
+void DesktopTest::acionar(const QString& nomeAcao) {
+    QAction* a = m_janela->acao(nomeAcao);
+    ASSERT_NE(a, nullptr) << nomeAcao.toStdString() << " não está no menu";
+    a->trigger();
+    QApplication::processEvents();
+}
+
+QWidget* DesktopTest::telaAtual() const { return m_janela->abas()->currentWidget(); }
+
+void DesktopTest::foto(const QString& nome, QWidget* w) {
+    QWidget* alvo = w ? w : m_janela.get();
+    QApplication::processEvents();
+    const QPixmap p = alvo->grab();
+    EXPECT_FALSE(p.isNull());
+    const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
+    const QString arquivo = QString::fromLatin1(info->test_suite_name()).replace(u'/', u'_') + u'_'
+                            + QString::fromLatin1(info->name()).replace(u'/', u'_') + u'_' + nome + QStringLiteral(".png");
+    EXPECT_TRUE(p.save(QDir(pastaFotos()).filePath(arquivo)));
+    const QString docs = qEnvironmentVariable("RUK_SALVAR_TELAS");
+    if (!docs.isEmpty())
+        p.save(QDir(docs).filePath(nome + QStringLiteral(".png")));
+}

@@ -1,0 +1,49 @@
+#pragma once
+// The desktop program as a person meets it: the four deliverables loaded, a fresh database with the
+// demo company, a logged-in administrator with company 1 and establishment 1 active, and the real main
+// window of the launcher at 1280×700. Tests drive it with QTest events: the menu bar, then the screens.
+#include "gui/FrmMain.h"
+#include "process/Dialogos.h"
+#include "support/DbFixture.h"
+
+#include <QPointer>
+#include <QStringList>
+#include <functional>
+#include <memory>
+
+class QMenu;
+class TnFrmResultado;
+class TnTelaFormResultado;
+
+class DesktopTest : public DbTest {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    TnFrmMain& janela() { return *m_janela; }
+    // Clicks through the menu bar as a person would: each part is a shown menu title, the last one the
+    // item's caption ("Cadastros", "Bem", "Cadastro Bem"). Fails the test when a level is missing.
+    void clicarMenu(const QStringList& caminho);
+    // Triggers a menu item by its action name ("actTnRukDMRUKBEM"), as a keyboard shortcut would.
+    void acionar(const QString& nomeAcao);
+    // The screen in the current tab.
+    QWidget* telaAtual() const;
+    // Finds a child widget of the current screen by object name.
+    template <class W>
+    W* naTela(const QString& nome) const {
+        QWidget* t = telaAtual();
+        return t ? t->findChild<W*>(nome) : nullptr;
+    }
+    // Saves a picture of the window (or a widget) under the test's temp folder and RUK_SALVAR_TELAS.
+    void foto(const QString& nome, QWidget* w = nullptr);
+
+    // Result forms a run shows: called while the form is on screen (the desktop shows it modally);
+    // by default each one is pictured and its tab captions kept in resultados.
+    std::function<void(TnTelaFormResultado&)> aoExibirResultado;
+    QList<QStringList> resultados;
+
+    DialogosRoteirizados dialogos;  // no answer queued: any question fails the test
+
+private:
+    std::unique_ptr<TnFrmMain> m_janela;
+};
