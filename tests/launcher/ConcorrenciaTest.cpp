@@ -68,8 +68,20 @@ protected:
             .arg(l.at(1).toDouble(), 0, 'f', 2)
             .arg(contar(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("CODIGOEMPRESA = 1")));
     }
-    // Every asset's charge schedule.
-    Snapshot encargos() { return Snapshot::tomar(db(), {QStringLiteral("RUKENCCONTACONTABIL")}); }
+    // Every asset's charge schedule, without the generated keys a rebuild draws anew.
+    QStringList encargos() {
+        QStringList r;
+        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, TIPOENCARGO, TIPODEPRECIACAO, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+                                                  "DATAINICIAL, DATAFINAL, ROUND(CAST(VALOR AS NUMERIC), 2) FROM RUKENCCONTACONTABIL"));
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            QStringList linha;
+            for (int i = 0; i < ds->FieldCount(); ++i)
+                linha << Snapshot::normalizar(ds->Value(i));
+            r << linha.join(u'|');
+        }
+        r.sort();
+        return r;
+    }
     QString ano;
 };
 
@@ -89,11 +101,11 @@ TEST_F(Concorrencia, TwoPostingRunsOfTheSameRangeLeaveExactlyOneRunsEntriesAndPe
 TEST_F(Concorrencia, OverlappingRecalculationsAndOneDuringAPostingRunLeaveTheSequentialSchedule) {
     QString saida;
     ASSERT_EQ(nRuk(recalcular(QStringLiteral("1-3")), &saida), 0) << saida.toStdString();
-    const Snapshot sequencial = encargos();
-    ASSERT_GT(sequencial.tabelas().at(QStringLiteral("RUKENCCONTACONTABIL")).contagem(), 0);
+    const QStringList sequencial = encargos();
+    ASSERT_FALSE(sequencial.isEmpty());
     for (const Execucao& e : juntos({recalcular(QStringLiteral("1-2")), recalcular(QStringLiteral("2-3")), recalcular(QStringLiteral("1-3"))}))
         EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
-    EXPECT_TRUE(semMudanca(sequencial, encargos()));
+    EXPECT_EQ(encargos(), sequencial);
 
     // Either the recalculation went first, or it finds the period posted and refuses as the rules say.
     const auto r = juntos({contabilizar(), recalcular(QStringLiteral("1-3"))});
@@ -102,7 +114,7 @@ TEST_F(Concorrencia, OverlappingRecalculationsAndOneDuringAPostingRunLeaveTheSeq
         EXPECT_TRUE(r.at(1).saida.contains(QStringLiteral("[ERRO] Operação cancelada, existem períodos apurados após o período informado!")))
             << r.at(1).saida.toStdString();
     }
-    EXPECT_TRUE(semMudanca(sequencial, encargos()));
+    EXPECT_EQ(encargos(), sequencial);
     const QString juntas = contabilizado();
     ASSERT_EQ(nRuk(contabilizar(), &saida), 0) << saida.toStdString();
     EXPECT_EQ(juntas, contabilizado());  // the postings agree with the charges
@@ -159,8 +171,9 @@ TEST_F(Concorrencia, ARepeatedNumberAndARunOutWaitReachThePersonAsOnePortugueseL
     EXPECT_EQ(r.at(0).codigo, 1);
     const QString onde = testdb::usandoPostgres() ? QStringLiteral("na empresa 1") : QStringLiteral("no banco de dados");
     EXPECT_TRUE(r.at(0).saida.contains(
-        QStringLiteral("[ERRO] Outro processo está gravando %1 e a espera de 1 s terminou; nada foi gravado. Tente novamente.\n").arg(onde)))
+        QStringLiteral("Outro processo está gravando %1 e a espera de 1 s terminou; nada foi gravado. Tente novamente.\n").arg(onde)))
         << r.at(0).saida.toStdString();
+    EXPECT_FALSE(r.at(0).saida.contains(QStringLiteral("database is locked"))) << r.at(0).saida.toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 

@@ -61,16 +61,16 @@ TabelaDef& TabelaDef::chave(const QStringList& colunas) {
 }
 
 TabelaDef& TabelaDef::indice(const QString& nome, const QStringList& colunas, bool unico) {
-    IndiceDef i{nome.toUpper(), {}, unico, {}};
+    IndiceDef i{nome.toUpper(), {}, unico, nullptr};
     for (const QString& c : colunas)
         i.colunas << c.toUpper();
     m_indices.push_back(i);
     return *this;
 }
 
-TabelaDef& TabelaDef::mensagemDuplicada(std::function<QString(const ValoresChave&)> mensagem) {
+TabelaDef& TabelaDef::mensagemDuplicada(IndiceDef::Mensagem mensagem) {
     Q_ASSERT(!m_indices.empty());
-    m_indices.back().mensagem = std::move(mensagem);
+    m_indices.back().mensagem = mensagem;
     return *this;
 }
 

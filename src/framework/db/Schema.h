@@ -30,8 +30,10 @@ struct IndiceDef {
     QString nome;
     QStringList colunas;
     bool unico = false;
-    // A unique index's refusal in the rules' words, given the refused values (empty: the generic text).
-    std::function<QString(const ValoresChave&)> mensagem;
+    // A unique index's refusal in the rules' words, given the refused values (null: the generic text).
+    // A plain function: copies of the declarations outlive the library that declared them.
+    using Mensagem = QString (*)(const ValoresChave&);
+    Mensagem mensagem = nullptr;
 };
 
 struct ChaveEstrangeiraDef {
@@ -50,7 +52,7 @@ public:
     TabelaDef& autoIncremento();                // the last column, which is the key
     TabelaDef& chave(const QStringList& colunas);
     TabelaDef& indice(const QString& nome, const QStringList& colunas, bool unico = false);
-    TabelaDef& mensagemDuplicada(std::function<QString(const ValoresChave&)> mensagem);  // the last index
+    TabelaDef& mensagemDuplicada(IndiceDef::Mensagem mensagem);  // the last index
     TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef,
                            bool cascade = false);
 
