@@ -174,6 +174,8 @@ struct CasoErro {
     QString esperado;
 };
 
+void PrintTo(const CasoErro& c, std::ostream* os) { *os << c.nome; }
+
 class ErrosDoBanco : public TravaEmpresaTest, public ::testing::WithParamInterface<CasoErro> {};
 
 TEST_P(ErrosDoBanco, ReachThePersonAsOnePortugueseLineWithTheServersTextInTheDetail) {
