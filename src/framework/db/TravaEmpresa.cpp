@@ -135,7 +135,10 @@ void TravaEmpresa::travar(Connection& conn, int empresa) {
     auto& travadas = conn.m_trava.travadas;
     if (std::find(travadas.begin(), travadas.end(), empresa) != travadas.end())
         return;
-    const SqlParams p{{QStringLiteral("pClasse"), kClasseEmpresa}, {QStringLiteral("pEmpresa"), empresa}};
+    // Advisory locks are per database: installations in other schemas of it keep their own keys.
+    const QString esquema = conn.url().schema.toLower();
+    const int classe = esquema.isEmpty() ? kClasseEmpresa : int(qHash(QStringLiteral("RUK:") + esquema) & 0x7fffffff);
+    const SqlParams p{{QStringLiteral("pClasse"), classe}, {QStringLiteral("pEmpresa"), empresa}};
     const QString sql = QStringLiteral("SELECT pg_try_advisory_xact_lock(CAST(:pClasse AS INTEGER), CAST(:pEmpresa AS INTEGER))");
     Espera espera(empresa);
     while (!conn.ExecutarSQL(sql, p)->ValueAt(0, 0).toBool())
