@@ -30,7 +30,16 @@ void declarar(Schema& s) {
         .col(QStringLiteral("DATAFINALDEPRFISCAL"), T::Date)
         .col(QStringLiteral("DATAFINALDEPRSOCIETARIA"), T::Date)
         .chave({QStringLiteral("CODIGOBEM")})
-        .indice(QStringLiteral("IX_RUKBEM_NUMERO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO")})
+        // An asset's number and addition are its own within the company, whatever path wrote it.
+        .indice(QStringLiteral("UX_RUKBEM_NUMERO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO")}, true)
+        .mensagemDuplicada([](const ValoresChave& v) {
+            const QString adicao = v.value(QStringLiteral("ADICAO")).trimmed();
+            if (adicao.isEmpty() || adicao == QLatin1String("0"))
+                return QStringLiteral("Já existe um bem com o número %1 na empresa %2.")
+                    .arg(v.value(QStringLiteral("NUMEROBEM")), v.value(QStringLiteral("CODIGOEMPRESA")));
+            return QStringLiteral("Já existe um bem com o número %1 e a adição %2 na empresa %3.")
+                .arg(v.value(QStringLiteral("NUMEROBEM")), adicao, v.value(QStringLiteral("CODIGOEMPRESA")));
+        })
         .indice(QStringLiteral("IX_RUKBEM_CHAPEIRA"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROCHAPEIRA")});
 
     s.tabela(QStringLiteral("RUKBEMGRUPODETALHE"))

@@ -531,7 +531,8 @@ void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntExit(TnField& f) {
 }
 
 void TnRukDMRUKBEM::nClientDataSetADICAODefIntExit(TnField&) {
-    if (MudouValorAdicao() && JaExisteAdicaoCadastrada())
+    // An import has nobody to tell: the save itself is refused by the number's unique index.
+    if (!Importacao() && MudouValorAdicao() && JaExisteAdicaoCadastrada())
         sessao().dialogs().nMessageDlg(QStringLiteral("Já existe um bem cadastrado com o mesmo número de Adição!"), TipoDialogo::Informacao,
                                        {QStringLiteral("Ok")});
 }

@@ -195,26 +195,54 @@ bool TnRukDPContabilizarBem::ValidarPeriodoContabilizado(int estab) {
         MsgTree(TipoMsg::Informacao, kRepostar + QStringLiteral("Esses lançamentos serão excluídos e contabilizados novamente."));
         return true;
     }
-    return sessao().dialogs().nMessageDlg(kRepostar + QStringLiteral("Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
-                                          TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
-        == 0;
+    // The question was asked before the transaction; here, under the company's lock, the answer decides.
+    const auto resposta = FRespostas.constFind(estab);
+    if (resposta != FRespostas.constEnd())
+        return resposta.value();
+    // Another run posted these periods after the person was asked: replacing them was never agreed.
+    throw nException(kRepostar + QStringLiteral("Eles foram contabilizados por outro processo durante esta contabilização; execute-a novamente."));
+}
+
+void TnRukDPContabilizarBem::PerguntarAntesDeGravar(TnClientDataSet& lista) {
+    FRespostas.clear();
+    if (sessao().nDMPersonalizacao().EhExecutorJobs())
+        return;
+    ControleContabilizacaoRuk().SetCodigoEmpresa(GetCodigoEmpresa());
+    for (lista.First(); !lista.Eof(); lista.Next()) {
+        const int estab = lista.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+        if (!MotivoNaoContabilizar(estab).isEmpty())
+            continue;  // the run reports it and goes on to the next establishment
+        const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(estab);
+        if (ultima.isValid() && ultima > GetDataFinal())
+            break;  // the run stops there with its refusal; nothing after it would be asked
+        if (!ControleContabilizacaoRuk().PeriodoContabilizado(estab, GetDataInicial()))
+            continue;
+        const bool continuar =
+            sessao().dialogs().nMessageDlg(kRepostar + QStringLiteral("Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
+                                           TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
+            == 0;
+        FRespostas.insert(estab, continuar);
+        if (!continuar)
+            break;  // the run is cancelled at this establishment
+    }
+    lista.First();
+}
+
+QString TnRukDPContabilizarBem::MotivoNaoContabilizar(int estab) {
+    const int empresa = GetCodigoEmpresa();
+    if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade")))
+        return QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização.");
+    const QDate inicioExerc = ControleEstab().AsDate(empresa, estab, QStringLiteral("DataInicialExerc"));
+    const QDate fimExerc = ControleEstab().AsDate(empresa, estab, QStringLiteral("DataFinalExerc"));
+    if ((inicioExerc.isValid() && inicioExerc > GetDataInicial()) || (fimExerc.isValid() && GetDataFinal() > fimExerc))
+        return QStringLiteral("O período selecionado está fora do exercício social da empresa/filial.");
+    return ControleUsuario().VerificarLimiteUsuarioCtb(empresa, estab, GetDataInicial(), GetDataFinal(), false);
 }
 
 bool TnRukDPContabilizarBem::ValidarDados(TnClientDataSet&, int estab) {
-    const int empresa = GetCodigoEmpresa();
-    if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade"))) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização."));
-        return false;
-    }
-    const QDate inicioExerc = ControleEstab().AsDate(empresa, estab, QStringLiteral("DataInicialExerc"));
-    const QDate fimExerc = ControleEstab().AsDate(empresa, estab, QStringLiteral("DataFinalExerc"));
-    if ((inicioExerc.isValid() && inicioExerc > GetDataInicial()) || (fimExerc.isValid() && GetDataFinal() > fimExerc)) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("O período selecionado está fora do exercício social da empresa/filial."));
-        return false;
-    }
-    const QString limite = ControleUsuario().VerificarLimiteUsuarioCtb(empresa, estab, GetDataInicial(), GetDataFinal(), false);
-    if (!limite.isEmpty()) {
-        MsgTree(TipoMsg::Erro, limite);
+    const QString motivo = MotivoNaoContabilizar(estab);
+    if (!motivo.isEmpty()) {
+        MsgTree(TipoMsg::Erro, motivo);
         return false;
     }
     if (!ValidarPeriodoContabilizado(estab))
@@ -266,9 +294,12 @@ void TnRukDPContabilizarBem::Executar() {
         }
     } fim{*this, progresso};
 
+    // No question is asked inside the transaction: it holds the company's other writers back.
+    PerguntarAntesDeGravar(*lista);
     // The whole run is one transaction: each establishment's clearing and generation is a nested
     // one, and everything commits only after the delivery, so a failure anywhere leaves the
-    // earlier postings as they were.
+    // earlier postings as they were. It begins with the company's lock, so the posted periods are
+    // read again after any other run of the company has finished.
     Transacao run(c);
     for (lista->First(); !lista->Eof(); lista->Next()) {
         const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();

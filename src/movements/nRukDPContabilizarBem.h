@@ -7,6 +7,7 @@
 #include "process/DMPower.h"
 
 #include <QDate>
+#include <QHash>
 #include <memory>
 #include <vector>
 
@@ -46,6 +47,9 @@ private:
     void VerificaProblemasAuditoria(TnClientDataSet& resultado, const QString& caption);
     bool ValidarDados(TnClientDataSet& lista, int estab);
     bool ValidarPeriodoContabilizado(int estab);
+    QString MotivoNaoContabilizar(int estab);
+    // Asks, before the run's transaction, what ValidarPeriodoContabilizado would ask inside it.
+    void PerguntarAntesDeGravar(TnClientDataSet& lista);
     void ProcessarPeriodos(TGrupoLancamento& grupo, int estab);
     void InserirPeriodosAPurados();
 
@@ -53,6 +57,7 @@ private:
     int FOldEmpresa = 0;
     std::unique_ptr<TnRukDestinoContabilizacao> FDestinoContabilizacao;
     std::vector<TnInfoPeriodoApurado> FPeriodosApurados;
+    QHash<int, bool> FRespostas;  // per establishment: may its posted periods be replaced
     std::unique_ptr<TnRukServicoContabilizacao> FServico;
     TnActionList m_acoes;
     TnActionAbrir* m_abrirAuditoria = nullptr;

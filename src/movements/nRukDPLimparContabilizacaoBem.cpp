@@ -58,15 +58,18 @@ void TnRukDPLimparContabilizacaoBem::GerarPrincAction(TnActionList& actions, con
     TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {"01 Movimentos\\25 Contabilização", "Limpar", 2, true, true});
 }
 
+void TnRukDPLimparContabilizacaoBem::VerificarPeriodosPosteriores() {
+    ControleContabilizacaoRuk().SetCodigoEmpresa(Param(QStringLiteral("pCodigoEmpresa")).AsInteger());
+    const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(0);
+    if (ultima.isValid() && FCompetFinal.isValid() && ultima > FCompetFinal)
+        throw nException(QStringLiteral("Não é possível limpar a contabilização pois existem períodos contabilizados após o período final informado!"));
+}
+
 void TnRukDPLimparContabilizacaoBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     FCompetInicial = Param(QStringLiteral("pCompetInicial")).AsDate();
     FCompetFinal = fimDoMes(Param(QStringLiteral("pCompetFinal")).AsDate());
-    const int empresa = Param(QStringLiteral("pCodigoEmpresa")).AsInteger();
-    ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
-    const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(0);
-    if (ultima.isValid() && FCompetFinal.isValid() && ultima > FCompetFinal)
-        throw nException(QStringLiteral("Não é possível limpar a contabilização pois existem períodos contabilizados após o período final informado!"));
+    VerificarPeriodosPosteriores();
     if (FCompetInicial.isValid() && FCompetFinal.isValid() && FCompetInicial > FCompetFinal)
         throw EnParam(QStringLiteral("pCompetInicial"), QStringLiteral("Competência inicial não pode ser maior que a competência final!"));
 }
@@ -91,8 +94,10 @@ void TnRukDPLimparContabilizacaoBem::Executar() {
         MsgTree(TipoMsg::Aviso, QStringLiteral("Nenhuma Empresa/Filial encontrada."));
         return;
     }
+    // The company's turn first: the check runs again after any other run of the company ended.
+    Transacao t(c);
+    VerificarPeriodosPosteriores();
     try {
-        Transacao t(c);
         progresso->SetEhCircular(true);
         progresso->MostrarSimples();
         progresso->SetTextoTotal(QStringLiteral("Limpando contabilização..."));

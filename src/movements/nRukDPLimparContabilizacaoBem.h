@@ -16,6 +16,9 @@ public:
     void Executar() override;
 
 private:
+    void VerificarPeriodosPosteriores();
+
+private:
     QDate FCompetInicial;
     QDate FCompetFinal;
 };

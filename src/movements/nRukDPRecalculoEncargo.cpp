@@ -37,6 +37,10 @@ void TnRukDPRecalculoEncargo::ValidarDado() {
     FBens = Param(QStringLiteral("pCodigoBem")).AsString().trimmed();
     FCodigoEmpresa = Param(QStringLiteral("pCodigoEmpresa")).AsInteger();
     FPeriodoInicial = Param(QStringLiteral("pPeriodoInicial")).AsDate();
+    VerificarPeriodosApurados();
+}
+
+void TnRukDPRecalculoEncargo::VerificarPeriodosApurados() {
     ControleContabilizacaoRuk().SetCodigoEmpresa(FCodigoEmpresa);
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(0, FPeriodoInicial))
         throw nException(QStringLiteral("Operação cancelada, existem períodos apurados após o período informado!"));
@@ -45,6 +49,10 @@ void TnRukDPRecalculoEncargo::ValidarDado() {
 void TnRukDPRecalculoEncargo::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = Sessao::atual().nDMConexao();
+    // The company's turn first: a posting run that finished meanwhile is seen by the check, and
+    // the charges are read and rebuilt by one recalculation at a time.
+    Transacao t(c);
+    VerificarPeriodosApurados();
     // The selection is parsed into codes before any SQL is built; merged assets are never rebuilt.
     QList<qint64> bens;
     {
@@ -59,7 +67,6 @@ void TnRukDPRecalculoEncargo::Executar() {
     progresso->ConfigurarProgressoTotal(int(bens.size()), QStringLiteral("Recalculando encargos..."));
     qint64 atual = 0;
     try {
-        Transacao t(c);
         for (qint64 bem : bens) {
             atual = bem;
             progresso->SetTextoTotal(QStringLiteral("Recalculando encargos...Lançamento %1").arg(bem));

@@ -14,6 +14,7 @@ public:
     void Executar() override;
 
 private:
+    void VerificarPeriodosApurados();
     int FCodigoEmpresa = 0;
     QString FBens;
     QDate FPeriodoInicial;

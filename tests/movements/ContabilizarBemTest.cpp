@@ -3,7 +3,10 @@
 // anywhere leaving the database as it was.
 #include "base/ControleContabilizacaoRuk.h"
 #include "support/Cadastros.h"
+#include "core/Dialogs.h"
 #include "core/Sessao.h"
+#include "db/Connection.h"
+#include "db/TravaEmpresa.h"
 #include "movements/AuditoriaFixture.h"
 #include "movements/nRukDPContabilizarBem.h"
 #include "movements/nRukDestinoContabilizacao.h"
@@ -258,6 +261,71 @@ TEST_F(Contabilizar, TheFileAndOriginItemsFollowTheDestination) {
         EXPECT_EQ(p.Param(QStringLiteral("pArquivo")).Habilitado(), arquivo) << destino;
         EXPECT_EQ(p.Param(QStringLiteral("pArquivo")).Requerido(), arquivo) << destino;
         EXPECT_EQ(p.Param(QStringLiteral("pOrigem")).Habilitado(), arquivo) << destino;
+    }
+}
+
+// The person reads the reposting question with nothing held: the run's connection has no transaction
+// open and another session of the same company writes at once; the answer still decides.
+class DialogoQueOutroGrava final : public Dialogs {
+public:
+    DialogoQueOutroGrava(Connection& daExecucao, QString url, int resposta)
+        : m_execucao(daExecucao), m_url(std::move(url)), m_resposta(resposta) {}
+    int nMessageDlg(const QString& texto, TipoDialogo, const QStringList&, int) override {
+        perguntas << texto;
+        emTransacao = emTransacao || m_execucao.InTransaction();
+        try {
+            auto outra = Connection::open(m_url);
+            const GravacaoDaEmpresa escrita(*outra, 1);
+            Transacao t(*outra);
+            outra->ExecutarSQLDireto(QStringLiteral("UPDATE EMPRESA SET NOMEEMPRESA = NOMEEMPRESA WHERE CODIGOEMPRESA = 1"));
+            t.commit();
+        } catch (const std::exception& e) {
+            erroDaOutra = QString::fromUtf8(e.what());
+        }
+        return m_resposta;
+    }
+    void nShowMessage(const QString&) override {}
+    bool nInputQueryBox(const QString&, const QString&, const QString&, const QString&, QString&) override { return false; }
+
+    QStringList perguntas;
+    bool emTransacao = false;
+    QString erroDaOutra;
+
+private:
+    Connection& m_execucao;
+    QString m_url;
+    int m_resposta;
+};
+
+TEST_F(Contabilizar, TheRepostingQuestionIsAskedWithNoWriteTransactionOpenAndTheAnswerDecides) {
+    {
+        TnRukDPContabilizarBem p;
+        parametros(p);
+        ASSERT_TRUE(p.Processar());
+    }
+    TravaEmpresa::setEsperaMs(300);  // a question asked under the lock would make the other session give up
+    struct Volta { ~Volta() { TravaEmpresa::setEsperaMs(-1); } } volta;
+    for (int resposta : {1, 0}) {  // "Não" leaves everything; "Sim" reposts
+        const Snapshot antes = Snapshot::tomar(db());
+        DialogoQueOutroGrava dialogo(db(), url(), resposta);
+        Sessao::atual().setDialogs(&dialogo);
+        TnRukDPContabilizarBem p;
+        parametros(p);
+        const bool ok = p.Processar();
+        Sessao::atual().setDialogs(&dialogos);
+        EXPECT_FALSE(dialogo.emTransacao);
+        EXPECT_EQ(dialogo.erroDaOutra, QString());
+        if (resposta == 1) {
+            EXPECT_FALSE(ok);
+            ASSERT_EQ(dialogo.perguntas.size(), 1);  // nothing after the first refusal is asked
+            EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Cancelado pelo usuário!"))) << p.TextoMensagens().toStdString();
+            EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+        } else {
+            EXPECT_TRUE(ok) << p.TextoMensagens().toStdString();
+            EXPECT_EQ(dialogo.perguntas.size(), 2);
+            EXPECT_EQ(lancamentos(), esperado);
+            EXPECT_EQ(periodos(), periodosEsperados);
+        }
     }
 }
 

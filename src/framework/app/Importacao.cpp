@@ -4,6 +4,8 @@
 #include "core/Progress.h"
 #include "core/Sessao.h"
 #include "db/Connection.h"
+#include "db/ErrosBanco.h"
+#include "db/TravaEmpresa.h"
 #include "dm/DMClientDataSet.h"
 #include "registry/Registry.h"
 
@@ -214,7 +216,10 @@ QString normalizar(const TnField& f, const QString& celula) {
 }
 
 QString mensagemDe(const nException& e) {
-    return e.message().isEmpty() ? QStringLiteral("Registro recusado.") : e.message();
+    QString m = e.message().isEmpty() ? QStringLiteral("Registro recusado.") : e.message();
+    if (const QString d = detalheDoErro(e); !d.isEmpty())
+        m += QStringLiteral("\n  detalhe: ") + d;
+    return m;
 }
 
 // The session's connection is `conn` while the import runs.
@@ -228,6 +233,13 @@ public:
 private:
     Connection* m_antes;
 };
+
+int empresaDaLinha(TnClientDataSet& ds) {
+    if (const TnField* f = ds.FindField(QStringLiteral("CODIGOEMPRESA")))
+        if (const int e = f->AsVariant().toInt(); e > 0)
+            return e;
+    return Sessao::atual().codigoEmpresa();
+}
 
 }  // namespace
 
@@ -302,6 +314,9 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
     struct Fim { Progress& p; ~Fim() { p.finalizar(); } } fim{progresso};
     const int passo = std::max(1, total / 10);
 
+    // The file's transaction waits for the company's other writers, so the numbers the rows draw
+    // are their own.
+    const GravacaoDaEmpresa trava(conn, Sessao::atual().codigoEmpresa());
     Transacao tudo(conn);  // the file is written whole or not at all
     for (qsizetype i = 1; i < linhas.size(); ++i) {
         const LinhaCsv& l = linhas.at(i);
@@ -328,6 +343,7 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
                     c.campo->SetAsString(normalizar(*c.campo, celula));
                 dm->CampoSair(c.campo->FieldName());
             }
+            const GravacaoDaEmpresa daLinha(conn, empresaDaLinha(ds));
             ds.Post();
             t.commit();
         } catch (const nException& e) {

@@ -1,6 +1,7 @@
 #include "app/LinhaComando.h"
 
 #include "app/Importacao.h"
+#include "db/ErrosBanco.h"
 #include "base/JobCadastro.h"
 #include "suite/Demo.h"
 
@@ -57,11 +58,14 @@ QCommandLineOption opcaoUsuario() {
 QCommandLineOption opcaoPacote() {
     return {QStringLiteral("pacote"), QStringLiteral("Carrega também esta biblioteca de classes."), QStringLiteral("arquivo")};
 }
+QCommandLineOption opcaoVerbose() {
+    return {QStringLiteral("verbose"), QStringLiteral("Mostra sob cada erro do banco de dados o texto do próprio servidor.")};
+}
 QCommandLineOption opcaoSaida() {
     return {QStringLiteral("saida"), QStringLiteral("Grava o resultado de um relatório ou consulta: ARQUIVO.pdf, ARQUIVO.csv ou - (CSV na saída padrão)."),
             QStringLiteral("arquivo")};
 }
-QList<QCommandLineOption> opcoesGlobais() { return {opcaoDb(), opcaoUsuario(), opcaoPacote()}; }
+QList<QCommandLineOption> opcoesGlobais() { return {opcaoDb(), opcaoUsuario(), opcaoPacote(), opcaoVerbose()}; }
 
 QList<QCommandLineOption> todasOpcoes() {
     QList<QCommandLineOption> out = opcoesGlobais();
@@ -83,6 +87,8 @@ int convert(Contexto& ctx) {
                    .arg(r.versao)
                    .arg(r.tabelasCriadas)
                    .arg(r.colunasAdicionadas);
+    for (const QString& a : r.avisos)
+        ctx.err << a << '\n';
     return Ok;
 }
 
@@ -562,6 +568,7 @@ int executar(const QStringList& args, QTextStream& out, QTextStream& err) {
         out << QStringLiteral("nRuk %1\n").arg(Ambiente::versao());
         return Ok;
     }
+    setMostrarDetalheErros(parser.isSet(QStringLiteral("verbose")));
     QStringList posicionais = parser.positionalArguments();
     const QString nome = posicionais.isEmpty() ? QStringLiteral("check") : posicionais.takeFirst();
     const Comando* comando = encontrar(nome);

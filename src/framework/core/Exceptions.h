@@ -33,11 +33,15 @@ public:
     const QString& nativeCode() const { return m_nativeCode; }
     Classe classe() const { return m_classe; }
     const QString& sql() const { return m_sql; }
+    // The server's own words, for a detail line (the message is the Portuguese one).
+    const QString& detalhe() const { return m_detalhe; }
+    EDatabaseError& comDetalhe(QString detalhe) { m_detalhe = std::move(detalhe); return *this; }
 
 private:
     QString m_nativeCode;
     Classe m_classe;
     QString m_sql;
+    QString m_detalhe;
 };
 
 // ErroBanco: the class of a database error, 0 when the exception is not one.

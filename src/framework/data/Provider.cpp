@@ -1,9 +1,11 @@
 #include "data/Provider.h"
 
 #include "core/Exceptions.h"
+#include "core/Sessao.h"
 #include "data/ClientDataSet.h"
 #include "data/ClientDataSetPrivate.h"
 #include "db/Connection.h"
+#include "db/TravaEmpresa.h"
 
 namespace {
 
@@ -15,6 +17,14 @@ QVariant paraBanco(const QVariant& v) {
 
 bool diferente(const QVariant& a, const QVariant& b) {
     return a.isNull() != b.isNull() || detail::compararValores(a, b, false) != 0;
+}
+
+// The company whose writers a save waits for: the row's, else the session's.
+int empresaDaLinha(TnClientDataSet& ds) {
+    if (const TnField* f = ds.FindField(QStringLiteral("CODIGOEMPRESA")))
+        if (const int e = f->AsVariant().toInt(); e > 0)
+            return e;
+    return Sessao::atual().codigoEmpresa();
 }
 
 }  // namespace
@@ -111,6 +121,7 @@ void TnProvider::aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHa
 }
 
 void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
+    const GravacaoDaEmpresa trava(m_conn, empresaDaLinha(ds));
     try {
         aplicarLinha(ds, kind, true, true);
     } catch (const nException& e) {
@@ -145,6 +156,7 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
     std::vector<detail::TnRowPtr> aplicados;
     int erros = 0;
     bool abortar = false;
+    const GravacaoDaEmpresa trava(m_conn, empresaDaLinha(ds));
     Transacao tx(m_conn);
     for (const auto& row : pendentes) {
         Redirecao red{ds};

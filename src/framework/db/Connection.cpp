@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Exceptions.h"
+#include "db/ErrosBanco.h"
 
 #include <QAtomicInt>
 #include <QDir>
@@ -31,15 +32,6 @@ QString checkedIdentifier(const QString& name, const char* what) {
     if (!isIdentifier(name))
         throw nException(QStringLiteral("Nome de %1 inválido: \"%2\".").arg(QLatin1String(what), name));
     return name.toUpper();
-}
-
-bool isDuplicateKey(const QSqlError& e, TipoBanco tipo) {
-    const QString code = e.nativeErrorCode();
-    if (tipo == TipoBanco::PostgreSQL)
-        return code == QLatin1String("23505");
-    return code == QLatin1String("1555") || code == QLatin1String("2067")
-        || e.databaseText().contains(QLatin1String("UNIQUE constraint failed"))
-        || e.databaseText().contains(QLatin1String("PRIMARY KEY must be unique"));
 }
 
 QVariant toBindValue(const QVariant& v) {
@@ -239,7 +231,7 @@ Connection::Connection(const DatabaseUrl& url)
         QDir().mkpath(fi.absolutePath());
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_name);
         m_db.setDatabaseName(url.path);
-        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=15000"));
+        m_db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(TravaEmpresa::esperaMs()));
     } else {
         m_db = QSqlDatabase::addDatabase(QStringLiteral("QPSQL"), m_name);
         m_db.setHostName(url.host);
@@ -295,20 +287,22 @@ void Connection::clearStatementCache() {
     finalizarSqlite();
 }
 
-[[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action) const {
-    const bool dup = isDuplicateKey(error, m_dialect.tipo());
-    QString text = error.databaseText().trimmed();
-    if (text.isEmpty())
-        text = error.text().trimmed();
-    throw EDatabaseError(QStringLiteral("Erro no banco de dados ao %1: %2").arg(action, text), error.nativeErrorCode(),
-                         dup ? EDatabaseError::ChaveDuplicada : EDatabaseError::Outro, sql);
+[[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action,
+                                    const SqlParams* params) const {
+    throw traduzirErroBanco(error, m_dialect.tipo(), sql, action, params);
 }
 
 // ---------------------------------------------------------------------------------------------
 void Connection::StartTransaction(int, bool, bool) {
     if (m_frames.empty()) {
-        execRaw(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
+        TravaEmpresa::iniciar(*this);
         m_frames.push_back({false, {}, ++m_frameSeq});
+        try {
+            TravaEmpresa::aposIniciar(*this);  // the declared writers' turn, before anything is read
+        } catch (...) {
+            RollBack();
+            throw;
+        }
     } else {
         const QString sp = QStringLiteral("RUK_SP_%1").arg(++m_savepointSeq);
         execRaw(QStringLiteral("SAVEPOINT ") + sp);
@@ -322,6 +316,7 @@ void Connection::Commit(int) {
     const Frame top = m_frames.back();
     if (m_frames.size() == 1) {
         execRaw(QStringLiteral("COMMIT"));
+        TravaEmpresa::encerrar(*this);
     } else if (!top.savepoint.isEmpty()) {
         execRaw(QStringLiteral("RELEASE SAVEPOINT ") + top.savepoint);
     }
@@ -335,6 +330,7 @@ void Connection::RollBack(int) {
     m_frames.pop_back();
     try {
         if (m_frames.empty()) {
+            TravaEmpresa::encerrar(*this);
             execRaw(QStringLiteral("ROLLBACK"));
         } else if (!top.savepoint.isEmpty()) {
             execRaw(QStringLiteral("ROLLBACK TO SAVEPOINT ") + top.savepoint);
@@ -417,7 +413,7 @@ QSqlQuery& Connection::run(const QString& sql, const SqlParams& params, const QS
     }
     bindAll(q, parsed, params);
     if (!q.exec())
-        raise(q.lastError(), sql, action);
+        raise(q.lastError(), sql, action, &params);
     return q;
 }
 

@@ -4,6 +4,7 @@
 #include "db/Dialect.h"
 #include "db/SQLDataSet.h"
 #include "db/SqlParams.h"
+#include "db/TravaEmpresa.h"
 
 #include <QDate>
 #include <QHash>
@@ -129,7 +130,8 @@ private:
     QSqlQuery& prepared(const QString& sql, ParsedSql* parsedOut);
     QSqlQuery& run(const QString& sql, const SqlParams& params, const QString& action);
     void bindAll(QSqlQuery& q, const ParsedSql& parsed, const SqlParams& params);
-    [[noreturn]] void raise(const QSqlError& error, const QString& sql, const QString& action) const;
+    [[noreturn]] void raise(const QSqlError& error, const QString& sql, const QString& action,
+                            const SqlParams* params = nullptr) const;
     void execRaw(const QString& sql);
     void fill(SQLDataSet& ds);
     // SQLite queries are read straight from the library: the driver's row cache and its text
@@ -154,8 +156,11 @@ private:
     std::unique_ptr<QSqlQuery> m_direct;
     std::unordered_map<QString, std::unique_ptr<SqliteCmd>> m_sqliteCache;
     std::unique_ptr<Falha> m_falha;
+    EstadoTrava m_trava;
 
     friend class SQLDataSet;
+    friend class TravaEmpresa;
+    friend class GravacaoDaEmpresa;
 };
 
 // A write transaction for one scope: rolls back in its destructor unless committed. It acts on its

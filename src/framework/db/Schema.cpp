@@ -4,11 +4,20 @@
 
 #include "core/Exceptions.h"
 #include "db/Connection.h"
+#include "db/TravaEmpresa.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QHash>
 #include <QSet>
+#include <mutex>
+
+namespace {
+// What the last conversion applied; forgotten when a library takes its declarations (and their
+// refusal texts) away.
+std::mutex g_convertidoMutex;
+std::shared_ptr<const Schema> g_convertido;
+}  // namespace
 
 TabelaDef& TabelaDef::col(const QString& nome, TipoColuna tipo, int tamanho, int decimais) {
     ColunaDef c;
@@ -52,10 +61,16 @@ TabelaDef& TabelaDef::chave(const QStringList& colunas) {
 }
 
 TabelaDef& TabelaDef::indice(const QString& nome, const QStringList& colunas, bool unico) {
-    IndiceDef i{nome.toUpper(), {}, unico};
+    IndiceDef i{nome.toUpper(), {}, unico, nullptr};
     for (const QString& c : colunas)
         i.colunas << c.toUpper();
     m_indices.push_back(i);
+    return *this;
+}
+
+TabelaDef& TabelaDef::mensagemDuplicada(IndiceDef::Mensagem mensagem) {
+    Q_ASSERT(!m_indices.empty());
+    m_indices.back().mensagem = mensagem;
     return *this;
 }
 
@@ -97,6 +112,14 @@ const TabelaDef* Schema::find(const QString& nome) const {
     return nullptr;
 }
 
+std::pair<const TabelaDef*, const IndiceDef*> Schema::findIndice(const QString& nome) const {
+    for (const auto& t : m_tabelas)
+        for (const auto& i : t.indices())
+            if (i.nome.compare(nome, Qt::CaseInsensitive) == 0)
+                return {&t, &i};
+    return {nullptr, nullptr};
+}
+
 namespace {
 std::vector<const Schema*>& partes() {
     static std::vector<const Schema*> p;
@@ -121,8 +144,11 @@ void Schema::incorporar(const Schema& outra) {
                 if (c.notNull) minha.notNull();
                 if (!c.padrao.isNull()) minha.padrao(c.padrao);
             }
-        for (const auto& i : t.indices())
+        for (const auto& i : t.indices()) {
             minha.indice(i.nome, i.colunas, i.unico);
+            if (i.mensagem)
+                minha.mensagemDuplicada(i.mensagem);
+        }
         for (const auto& fk : t.estrangeiras())
             minha.estrangeira(fk.colunas, fk.tabelaRef, fk.colunasRef, fk.cascade);
         if (minha.chavePrimaria().isEmpty() && !t.chavePrimaria().isEmpty())
@@ -150,6 +176,10 @@ SchemaRegistrar::SchemaRegistrar(const std::function<void(Schema&)>& declare) {
 }
 
 SchemaRegistrar::~SchemaRegistrar() {
+    {
+        std::lock_guard lock(g_convertidoMutex);
+        g_convertido.reset();
+    }
     auto& p = partes();
     p.erase(std::remove(p.begin(), p.end(), &m_parte), p.end());
     globalEmDia() = false;
@@ -250,6 +280,15 @@ Catalogo lerCatalogo(Connection& conn) {
 }
 }  // namespace
 
+std::shared_ptr<const Schema> Conversao::convertido() {
+    {
+        std::lock_guard lock(g_convertidoMutex);
+        if (g_convertido)
+            return g_convertido;
+    }
+    return std::shared_ptr<const Schema>(std::shared_ptr<const Schema>{}, &Schema::global());
+}
+
 int Conversao::FDepoisConverter(Hook hook) {
     static int proximo = 0;
     hooks().emplace_back(++proximo, std::move(hook));
@@ -271,6 +310,9 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
     const bool pg = conn.isPostgres();
     ConversaoResultado r;
     Transacao tx(conn);
+    // Two programs starting on a fresh database convert one after the other; the second then finds
+    // everything in place.
+    TravaEmpresa::travarConversao(conn);
     const Catalogo cat = lerCatalogo(conn);
     if (!pg && !cat.colunas.contains(QStringLiteral("RUK_GERADOR"))) {
         conn.ExecutarSQLDireto(QStringLiteral("CREATE TABLE RUK_GERADOR (NOME VARCHAR(63) NOT NULL PRIMARY KEY, VALOR BIGINT NOT NULL DEFAULT 0)"));
@@ -308,6 +350,25 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
         for (const auto& i : t.indices()) {
             if (cat.indices.contains(i.nome))
                 continue;
+            if (i.unico && cat.colunas.contains(t.nome())) {
+                // Rows written before the rule became an index may repeat a key: the index waits
+                // until they are mended, and the conversion says where.
+                QStringList naoNulos;
+                for (const QString& c : i.colunas)
+                    naoNulos << c + QStringLiteral(" IS NOT NULL");
+                const QVariant repetida = conn.PegarValorCampo(
+                    QStringLiteral("(SELECT %1 FROM %2 WHERE %3 GROUP BY %1 HAVING COUNT(*) > 1) r")
+                        .arg(i.colunas.join(QStringLiteral(", ")), t.nome(), naoNulos.join(QStringLiteral(" AND "))),
+                    i.colunas.join(QStringLiteral(", ")), {});
+                if (!repetida.isNull()) {
+                    QStringList valores;
+                    for (const QVariant& v : repetida.metaType().id() == QMetaType::QVariantList ? repetida.toList() : QVariantList{repetida})
+                        valores << v.toString();
+                    r.avisos << QStringLiteral("O índice único %1 não foi criado: a tabela %2 tem linhas repetidas em %3 (por exemplo %4).")
+                                    .arg(i.nome, t.nome(), i.colunas.join(QStringLiteral(", ")), valores.join(QStringLiteral(", ")));
+                    continue;
+                }
+            }
             conn.ExecutarSQLDireto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)")
                                        .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome(),
                                             i.colunas.join(QStringLiteral(", "))));
@@ -337,6 +398,10 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
     }
     r.versao = versao;
     tx.commit();
+    {
+        std::lock_guard lock(g_convertidoMutex);
+        g_convertido = std::make_shared<const Schema>(schema);
+    }
     conn.clearStatementCache();
     // A copy: a hook may add or remove hooks.
     const auto chamar = hooks();

@@ -1,10 +1,12 @@
 #pragma once
 // Tables, indexes and generators are declared in code, one place per folder, and the conversion
 // creates what is missing and adds new columns on both databases.
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
 #include <functional>
+#include <memory>
 #include <vector>
 
 class Connection;
@@ -21,10 +23,17 @@ struct ColunaDef {
     bool autoIncremento = false;  // single-column key filled by the database
 };
 
+// The values of a refused row by column (upper case), as the database reported them.
+using ValoresChave = QHash<QString, QString>;
+
 struct IndiceDef {
     QString nome;
     QStringList colunas;
     bool unico = false;
+    // A unique index's refusal in the rules' words, given the refused values (null: the generic text).
+    // A plain function: copies of the declarations outlive the library that declared them.
+    using Mensagem = QString (*)(const ValoresChave&);
+    Mensagem mensagem = nullptr;
 };
 
 struct ChaveEstrangeiraDef {
@@ -43,6 +52,7 @@ public:
     TabelaDef& autoIncremento();                // the last column, which is the key
     TabelaDef& chave(const QStringList& colunas);
     TabelaDef& indice(const QString& nome, const QStringList& colunas, bool unico = false);
+    TabelaDef& mensagemDuplicada(IndiceDef::Mensagem mensagem);  // the last index
     TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef,
                            bool cascade = false);
 
@@ -69,6 +79,8 @@ public:
     const std::vector<TabelaDef>& tabelas() const { return m_tabelas; }
     const QStringList& geradores() const { return m_geradores; }
     const TabelaDef* find(const QString& nome) const;
+    // The table and index of an index or constraint name (PostgreSQL reports names in lower case).
+    std::pair<const TabelaDef*, const IndiceDef*> findIndice(const QString& nome) const;
 
     // Merges `outra` into this one: new tables whole, new columns, indexes and keys of known tables.
     void incorporar(const Schema& outra);
@@ -100,6 +112,7 @@ struct ConversaoResultado {
     int indicesCriados = 0;
     int geradoresCriados = 0;
     int versao = 0;
+    QStringList avisos;  // unique indexes the data do not allow yet, and why
     bool mudou() const { return tabelasCriadas || colunasAdicionadas || indicesCriados || geradoresCriados; }
 };
 
@@ -114,4 +127,7 @@ public:
     static void RemoverDepoisConverter(int id);
     static void limparHooks();
     static QString tipoSql(const ColunaDef& c, bool postgres);
+    // The declarations the last conversion applied (the global schema before any): the database's
+    // refusals are read against them.
+    static std::shared_ptr<const Schema> convertido();
 };

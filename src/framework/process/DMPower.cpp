@@ -4,11 +4,15 @@
 
 #include "core/Exceptions.h"
 #include "db/Connection.h"
+#include "db/ErrosBanco.h"
 #include "db/Schema.h"
 #include "process/ChecagemParametros.h"
+#include "db/TravaEmpresa.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "session/Usuarios.h"
+
+#include <optional>
 
 namespace {
 
@@ -60,6 +64,14 @@ private:
     Connection* m_conn;
     int m_nivel;
 };
+
+// The company a writing process writes for: its company parameter, else the session's.
+int empresaDaGravacao(const TnkxPowerParam& params) {
+    if (const TnkxParamItem* item = params.FindParam(QStringLiteral("pCodigoEmpresa")))
+        if (const int e = item->AsString().trimmed().toInt(); e > 0)
+            return e;
+    return Sessao::atual().codigoEmpresa();
+}
 
 }  // namespace
 
@@ -154,7 +166,10 @@ bool TnDMPowerParam::Processar() {
     }
 
     GuardaTransacao guarda(ProcessoGravacao() ? sessao().conexao() : nullptr);
+    std::optional<GravacaoDaEmpresa> trava;
     try {
+        if (ProcessoGravacao() && sessao().conexao())
+            trava.emplace(*sessao().conexao(), empresaDaGravacao(*m_params));
         Executar();
         if (guarda.desfazer())
             MsgTree(TipoMsg::Erro,
@@ -165,7 +180,9 @@ bool TnDMPowerParam::Processar() {
     } catch (const nException& e) {
         guarda.desfazer();
         lembrarItem(e);
-        MsgTree(TipoMsg::Erro, e.message());
+        TnMsgNode* linha = MsgTree(TipoMsg::Erro, e.message());
+        if (const QString d = detalheDoErro(e); !d.isEmpty())
+            MsgTree(TipoMsg::Informacao, QStringLiteral("Detalhe: ") + d, linha);
     }
     return !TemErro();
 }
