@@ -7,6 +7,7 @@
 #include <QDate>
 #include <QFile>
 #include <QSet>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 #include <memory>
@@ -159,7 +160,10 @@ TEST_F(Concorrencia, ARepeatedNumberAndARunOutWaitReachThePersonAsOnePortugueseL
     const Snapshot antes = Snapshot::tomar(db());
     auto r = juntos({{QStringLiteral("import"), QStringLiteral("TnRukDMRUKBEM"), QStringLiteral("--file"), nome}});
     EXPECT_EQ(r.at(0).codigo, 1);
-    EXPECT_EQ(r.at(0).saida.trimmed(), QStringLiteral("line 2: Já existe um bem com o número 2 na empresa 1.")) << r.at(0).saida.toStdString();
+    // One refusal line for the row, in Portuguese, and the import's summary; no server text.
+    const QStringList refusas = r.at(0).saida.split(u'\n').filter(QRegularExpression(QStringLiteral("^line ")));
+    EXPECT_EQ(refusas, QStringList{QStringLiteral("line 2: Já existe um bem com o número 2 na empresa 1.")}) << r.at(0).saida.toStdString();
+    EXPECT_FALSE(r.at(0).saida.contains(QStringLiteral("duplicate key"))) << r.at(0).saida.toStdString();
 
     // Another writer of company 1 holds its turn past the recalculation's wait.
     auto outra = outraConexao();
