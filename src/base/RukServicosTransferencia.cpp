@@ -165,16 +165,6 @@ QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
         throw nException(QStringLiteral("A filial destino %1 não está cadastrada na empresa %2.").arg(info.CodigoEstab()).arg(empresa));
     if (info.ContaCtb() != 0 && !TnRukServicosTransferencia::ContaAnalitica(empresa, info.ContaCtb()))
         throw nException(TnRukServicosTransferencia::MensagemContaInvalida());
-    if (info.CodigoCentroCusto() != 0
-        && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
-                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
-                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoCentroCusto())}}))
-        throw nException(QStringLiteral("Centro de custo destino %1 inválido: informe um centro de custo analítico da empresa.").arg(info.CodigoCentroCusto()));
-    if (info.CodigoLocalFisico() != 0
-        && !existeCom(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
-                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOLOCALFISICO = :pCodigo AND TIPOLOCALFISICO <> 1"),
-                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoLocalFisico())}}))
-        throw nException(QStringLiteral("Local físico destino %1 inválido: informe um local físico analítico da empresa.").arg(info.CodigoLocalFisico()));
     // The new allocation follows the allocations' rule, so the audit never refuses it.
     const bool usaCentro = TnRukServicos::AlocacaoUsaCentroCusto(empresa), usaLocal = TnRukServicos::AlocacaoUsaLocalFisico(empresa);
     if (!usaCentro && info.CodigoCentroCusto() != 0)
@@ -185,6 +175,16 @@ QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
         throw nException(QStringLiteral("A empresa não utiliza local físico: o local físico destino %1 não pode ser informado.").arg(info.CodigoLocalFisico()));
     if (usaLocal && info.CodigoLocalFisico() == 0)
         throw nException(QStringLiteral("Informe o local físico destino: a empresa utiliza local físico."));
+    if (info.CodigoCentroCusto() != 0
+        && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
+                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
+                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoCentroCusto())}}))
+        throw nException(QStringLiteral("Centro de custo destino %1 inválido: informe um centro de custo analítico da empresa.").arg(info.CodigoCentroCusto()));
+    if (info.CodigoLocalFisico() != 0
+        && !existeCom(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
+                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOLOCALFISICO = :pCodigo AND TIPOLOCALFISICO <> 1"),
+                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoLocalFisico())}}))
+        throw nException(QStringLiteral("Local físico destino %1 inválido: informe um local físico analítico da empresa.").arg(info.CodigoLocalFisico()));
     if (movimentoPosterior(codigoBem, data))
         throw nException(QStringLiteral("Não é possível transferir, o bem possui baixas ou transferências em datas posteriores à informada."));
     const QList<Origem> lista = origens(codigoBem, data);
