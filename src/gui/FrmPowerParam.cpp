@@ -1,4 +1,5 @@
 #include "gui/FrmPowerParam.h"
+#include "gui/impressao/ImpressaoRelatorio.h"
 
 #include "core/Exceptions.h"
 #include "forms/FormModels.h"
@@ -93,6 +94,8 @@ TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : 
         connect(m_resultado, &TnTelaResultado::acionado, this, [this] { mostrarMensagens(); });
     }
     Telas::adicionarBotoes(barra, *m_form, this);
+    if (m_resultado)
+        ImpressaoGui::AdicionarAcoes(barra, *m_dm, this);
     // A process's own buttons may change its grid and messages.
     for (QAction* a : barra->actions()) {
         QList<QAction*> acoes{a};

@@ -7,9 +7,11 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLocale>
 #include <QTextStream>
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -49,7 +51,15 @@ int main(int argc, char** argv) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     if (!LinhaComando::comandoDosArgumentos(args).isEmpty() || ajuda) {
-        QCoreApplication app(argc, argv);
+        // A PDF is painted with fonts, which need the GUI application; without a display it paints offscreen.
+        std::unique_ptr<QCoreApplication> app;
+        if (valorDe(args, QStringLiteral("--saida")).endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)) {
+            if (!temTela())
+                qputenv("QT_QPA_PLATFORM", "offscreen");
+            app = std::make_unique<QGuiApplication>(argc, argv);
+        } else {
+            app = std::make_unique<QCoreApplication>(argc, argv);
+        }
         QCoreApplication::setApplicationName(QStringLiteral("nRuk"));
         QCoreApplication::setApplicationVersion(Ambiente::versao());
         QTextStream out(stdout), err(stderr);

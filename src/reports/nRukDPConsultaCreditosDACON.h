@@ -43,7 +43,7 @@ public:
     QString GetFormClass() override { return QStringLiteral("TnFrmPowerParamCxGrid"); }
     void DepoisConfigurar(TnFrmVisual* form) override;
     void ConfigurarCxGrid() override;
-    QStringList PegarRelatorios() { return {QStringLiteral("nRukRRCreditosDacon")}; }
+    QStringList PegarRelatorios() override { return {QStringLiteral("nRukRRCreditosDacon")}; }
     void ValidarDado() override;
     void Executar() override;
 

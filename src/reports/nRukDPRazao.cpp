@@ -121,6 +121,7 @@ void TnRukDPRazao::DataModuleCreate() {
     SetDBGridOrdenar(false);
     SetDBGridReadOnly(true);
     SetCorLinha([this](const TnClientDataSet& linha) { return DoDrawDataCell(linha, QStringLiteral("Valor")).corFonte; });
+    SetEstiloLinha([this](const TnClientDataSet& linha) { return EstiloDaLinha(linha); });
 }
 
 void TnRukDPRazao::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -204,6 +205,19 @@ void TnRukDPRazao::CriarAction(TnActionList& actions, const ActionHandler& handl
 void TnRukDPRazao::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamGrid::DepoisConfigurar(form);
     SetCorLinha([this](const TnClientDataSet& linha) { return DoDrawDataCell(linha, QStringLiteral("Valor")).corFonte; });
+    SetEstiloLinha([this](const TnClientDataSet& linha) { return EstiloDaLinha(linha); });
+}
+
+TnEstiloLinha TnRukDPRazao::EstiloDaLinha(const TnClientDataSet& linha) const {
+    const TnEstiloCelulaRazao c = DoDrawDataCell(linha, QStringLiteral("Valor"));
+    TnEstiloLinha e;
+    e.negrito = c.negrito;
+    e.corFonte = c.corFonte;
+    e.corFundo = c.corFundo;
+    const TnField* tipo = linha.FindField(QStringLiteral("TipoRegistro"));
+    const int t = tipo ? tipo->AsInteger() : 2;
+    e.tipo = t == 0 ? TnEstiloLinha::Tipo::Titulo : t == 1 ? TnEstiloLinha::Tipo::Subtitulo : TnEstiloLinha::Tipo::Detalhe;
+    return e;
 }
 
 TnEstiloCelulaRazao TnRukDPRazao::DoDrawDataCell(const TnClientDataSet& linha, const QString& campo, bool selecionada,

@@ -87,6 +87,8 @@ public:
     static QDate DataZero() { return QDate(1899, 12, 30); }
 
     // How the grid draws a cell of the row where `linha` stands; `campo` names the column.
+    // The row as grid and paper draw it: the cell style of the value column and the row kind.
+    TnEstiloLinha EstiloDaLinha(const TnClientDataSet& linha) const;
     TnEstiloCelulaRazao DoDrawDataCell(const TnClientDataSet& linha, const QString& campo, bool selecionada = false,
                                        bool gradeComFoco = false) const;
 

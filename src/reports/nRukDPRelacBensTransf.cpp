@@ -98,6 +98,16 @@ TnRukDPRelacBensTransf::TnRukDPRelacBensTransf(QObject* owner) : TnDMPowerParamG
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     AddDataSet(m_reg, QStringLiteral("nClientDataSetReg"));
     SetnClientDataSet(m_cds);
+    // The transfer rows' total (TIPOREGISTRO 1) is the report's total row.
+    SetEstiloLinha([](const TnClientDataSet& linha) {
+        TnEstiloLinha e;
+        const TnField* codigo = linha.FindField(QStringLiteral("CTADESTINO"));
+        if (codigo && linha.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 1) {
+            e.tipo = TnEstiloLinha::Tipo::Total;
+            e.negrito = true;
+        }
+        return e;
+    });
     SetDBGridReadOnly(true);
 }
 

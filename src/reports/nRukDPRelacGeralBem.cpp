@@ -105,6 +105,19 @@ void TnRukDPRelacGeralBem::CriarCds() {
         m_cds->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(kMoeda);
     AddDataSet(m_cds, kCds);
     SetnClientDataSet(m_cds);
+    // Titles and totals by the row kind, as the layout groups them.
+    SetEstiloLinha([](const TnClientDataSet& linha) {
+        TnEstiloLinha e;
+        const int tipo = linha.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger();
+        if (tipo == TipoRegistroRelacGeral::TituloEstab)
+            e.tipo = TnEstiloLinha::Tipo::Titulo;
+        else if (tipo == TipoRegistroRelacGeral::TituloContaRel || tipo == TipoRegistroRelacGeral::TituloAlocacao)
+            e.tipo = TnEstiloLinha::Tipo::Subtitulo;
+        else if (tipo > TipoRegistroRelacGeral::Bem || linha.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean())
+            e.tipo = TnEstiloLinha::Tipo::Total;
+        e.negrito = e.tipo != TnEstiloLinha::Tipo::Detalhe;
+        return e;
+    });
 }
 
 void TnRukDPRelacGeralBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

@@ -22,7 +22,7 @@ TEST_F(ContabilizacaoDemo, PostsTheDemoCompanysYearToAFileNamedByCompanyEstablis
                              QStringLiteral("--param"), QStringLiteral("pDataFinal=12/") + ano,
                              QStringLiteral("--param"), QStringLiteral("pTipoContabilizar=1"),
                              QStringLiteral("--param"), QStringLiteral("pTipoLancamento=LN;LF;LS"),
-                             QStringLiteral("--param"), QStringLiteral("pOrigem=N"),
+                             QStringLiteral("--param"), QStringLiteral("pOrigem=0"),
                              QStringLiteral("--param"), QStringLiteral("pArquivo=") + dir.filePath(QStringLiteral("lancamentos.txt"))},
                             &saida);
     ASSERT_EQ(codigo, 0) << saida.toStdString();

@@ -9,11 +9,14 @@
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "fields/Dicionario.h"
+#include "fields/Definicao.h"
 #include "menu/Menu.h"
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
 #include "registry/Pacotes.h"
 #include "registry/Registry.h"
+#include "report/Relatorio.h"
 #include "session/Usuarios.h"
 
 #include <QFileInfo>
@@ -52,6 +55,10 @@ QCommandLineOption opcaoUsuario() {
 }
 QCommandLineOption opcaoPacote() {
     return {QStringLiteral("pacote"), QStringLiteral("Carrega também esta biblioteca de classes."), QStringLiteral("arquivo")};
+}
+QCommandLineOption opcaoSaida() {
+    return {QStringLiteral("saida"), QStringLiteral("Grava o resultado de um relatório ou consulta: ARQUIVO.pdf, ARQUIVO.csv ou - (CSV na saída padrão)."),
+            QStringLiteral("arquivo")};
 }
 QList<QCommandLineOption> opcoesGlobais() { return {opcaoDb(), opcaoUsuario(), opcaoPacote()}; }
 
@@ -119,6 +126,35 @@ void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, i
             item->Digitar(QString::number(valor));
             item->Sair();
         }
+}
+
+// A report's or query's result: to the file --saida names (PDF by the framework's layout, CSV as the
+// grids export it), to standard output for "-", or a line saying how to keep it.
+int gravarResultado(Contexto& ctx, TnDMPowerParam& processo, const QString& saida) {
+    const QList<TnClientDataSet*> resultado = DataSetsResultado(processo);
+    if (resultado.isEmpty()) {
+        if (saida.isEmpty())
+            return Ok;
+        ctx.err << QStringLiteral("O processo %1 não tem resultado para gravar em --saida.\n").arg(processo.ClasseParams());
+        return ErroUso;
+    }
+    const TnRelatorio relatorio = TnRelatorio::DoProcesso(processo);
+    if (saida.isEmpty()) {
+        ctx.out << QStringLiteral("Resultado: %1 linhas; use --saida ARQUIVO.pdf|.csv para gravá-lo.\n").arg(relatorio.linhas());
+        return Ok;
+    }
+    if (saida == QLatin1String("-")) {
+        ctx.out << relatorio.Csv();
+        return Ok;
+    }
+    QString erro;
+    const bool pdf = saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive);
+    if (!(pdf ? Impressao::GravarPdf(relatorio, saida, &erro) : relatorio.GravarCsv(saida, &erro))) {
+        ctx.err << erro << '\n';
+        return ErroProcesso;
+    }
+    ctx.out << QStringLiteral("Resultado: %1 linhas gravadas em %2\n").arg(relatorio.linhas()).arg(saida);
+    return Ok;
 }
 
 // Runs a process by name with ALIAS=VALOR items, as `run` and `run-job` do.
@@ -191,12 +227,90 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
     preencherPorDicionario(params, QStringLiteral("CODIGOEMPRESA"), empresa, dados);
     preencherPorDicionario(params, QStringLiteral("CODIGOESTAB"), estab, dados);
 
+    const QString saida = ctx.parser.isSet(QStringLiteral("saida")) ? ctx.parser.value(QStringLiteral("saida")) : QString();
+    const bool saidaPadrao = saida == QLatin1String("-");
+    if (!saida.isEmpty() && !saidaPadrao && !saida.endsWith(QLatin1String(".pdf"), Qt::CaseInsensitive)
+        && !saida.endsWith(QLatin1String(".csv"), Qt::CaseInsensitive)) {
+        ctx.err << QStringLiteral("Use em --saida um arquivo .pdf ou .csv, ou - para a saída padrão.\n");
+        return ErroUso;
+    }
     processo->Processar();
-    ctx.out << processo->TextoMensagens();
+    // With the result on standard output, the messages go to the error stream.
+    (saidaPadrao ? ctx.err : ctx.out) << processo->TextoMensagens();
     ctx.out.flush();
+    ctx.err.flush();
     sessao.setDialogs(nullptr);
     sessao.setProgress(nullptr);
-    return processo->TemErro() ? ErroProcesso : Ok;
+    if (processo->TemErro())
+        return ErroProcesso;
+    return gravarResultado(ctx, *processo, saida);
+}
+
+// What a parameter takes, in words a person writing a `run` line needs.
+QString tipoDoParametro(const TnkxParamItem& item) {
+    const QString dic = item.dicionario.toUpper();
+    switch (item.controle) {
+    case TnkxControle::Data: return QStringLiteral("data dd/mm/aaaa");
+    case TnkxControle::MesAno: return QStringLiteral("mês mm/aaaa");
+    case TnkxControle::Valor: return QStringLiteral("valor");
+    case TnkxControle::Inteiro: return QStringLiteral("inteiro");
+    case TnkxControle::SimNao: return QStringLiteral("S/N");
+    case TnkxControle::CheckList:
+    case TnkxControle::CheckListHorizontal: return QStringLiteral("lista de valores separados por ;");
+    case TnkxControle::ArquivoSalvar: return QStringLiteral("arquivo");
+    case TnkxControle::Diretorio: return QStringLiteral("pasta");
+    default: break;
+    }
+    if (dic.contains(QLatin1String("DATA")))
+        return QStringLiteral("data dd/mm/aaaa");
+    if (dic.contains(QLatin1String("MES")) || dic.contains(QLatin1String("COMPET")))
+        return QStringLiteral("mês mm/aaaa");
+    if (item.selecaoMultipla)
+        return QStringLiteral("seleção (1;3;5-9)");
+    if (dic.startsWith(QLatin1String("CODIGO")))
+        return QStringLiteral("código");
+    return QStringLiteral("texto");
+}
+
+int params(Contexto& ctx) {
+    if (ctx.argumentos.size() != 1) {
+        ctx.err << QStringLiteral("Uso: nRuk params CLASSE\n");
+        return ErroUso;
+    }
+    const QString classe = ctx.argumentos.first();
+    if (!nClasseRegistrada(classe)) {
+        ctx.err << QStringLiteral("Classe não registrada: %1\n").arg(classe);
+        return ErroUso;
+    }
+    ctx.conexao();
+    std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
+    auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
+    if (!processo) {
+        ctx.err << QStringLiteral("A classe %1 não é um processo.\n").arg(classe);
+        return ErroUso;
+    }
+    ctx.out << QStringLiteral("%1 - %2\n").arg(nNomeClasseRegistrada(classe), processo->nkxPowerParam()->caption);
+    ctx.out << QStringLiteral("alias\ttítulo\ttipo\tpadrão\tvalores\n");
+    for (TnkxParamItem* item : processo->nkxPowerParam()->ItensOrdenados()) {
+        if (item->Oculto())
+            continue;
+        QStringList valores;
+        // A file item's list is its dialog's filter, not values.
+        const bool arquivo = item->controle == TnkxControle::ArquivoSalvar || item->controle == TnkxControle::Diretorio;
+        if (!arquivo)
+            for (const auto& [nome, valor] : item->ListaNomeValor())
+                valores << QStringLiteral("%1=%2").arg(valor, nome);
+        // Without a list of its own the item takes its dictionary entry's (Sim=1;Não=0).
+        if (!arquivo && valores.isEmpty() && !item->dicionario.isEmpty())
+            if (const auto entrada = TnDicionario::Entrada(item->dicionario); entrada && entrada->TemNomesValores())
+                for (const QString& par : entrada->nomesValores.split(u';', Qt::SkipEmptyParts))
+                    valores << par.section(u'=', 1).trimmed() + u'=' + par.section(u'=', 0, 0).trimmed();
+        ctx.out << QStringLiteral("%1\t%2\t%3%4\t%5\t%6\n")
+                       .arg(item->alias(), item->caption.isEmpty() ? item->alias() : item->caption, tipoDoParametro(*item),
+                            item->requerido ? QStringLiteral(", obrigatório") : QString(), item->padrao.trimmed(),
+                            valores.join(QStringLiteral("; ")));
+    }
+    return Ok;
 }
 
 int run(Contexto& ctx) {
@@ -353,8 +467,11 @@ void registrarComandosPadrao() {
                {QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
                 QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
                 QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."),
-                                   QStringLiteral("ALIAS=VALOR"))},
+                                   QStringLiteral("ALIAS=VALOR")),
+                opcaoSaida()},
                run});
+    registrar({QStringLiteral("params"), QStringLiteral("CLASSE: lista os parâmetros de um processo (alias, título, tipo, padrão, valores)"),
+               {}, params});
     registrar({QStringLiteral("import"),
                QStringLiteral("CLASSE --file LINHAS.csv: grava linhas num cadastro como na tela (modo de importação)"),
                {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO"))},
@@ -365,7 +482,8 @@ void registrarComandosPadrao() {
     const QList<QCommandLineOption> opcoesRun = {
         QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
         QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."), QStringLiteral("ALIAS=VALOR"))};
+        QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."), QStringLiteral("ALIAS=VALOR")),
+        opcaoSaida()};
     registrar({QStringLiteral("jobs"), QStringLiteral("lista os jobs cadastrados"), {}, jobs});
     registrar({QStringLiteral("run-job"), QStringLiteral("NOME --empresa N [--estab N] [--param ALIAS=VALOR]...: executa um job cadastrado"),
                opcoesRun, runJob});

@@ -4,6 +4,7 @@
 #include "core/DM.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
+#include "report/Relatorio.h"
 
 #include <QElapsedTimer>
 #include <QList>
@@ -79,6 +80,8 @@ public:
 
     // The result form class the framework opens; empty for the plain parameter form.
     virtual QString GetFormClass() { return {}; }
+    // The names of the printed reports of this process; the first names the printed layout.
+    virtual QStringList PegarRelatorios() { return {}; }
 
     // Hooks. ValidarDado refuses an empty required item that is enabled; overrides call it first.
     virtual void ValidarDado();
@@ -135,6 +138,9 @@ public:
     using CorLinha = std::function<int(const TnClientDataSet& linha)>;
     void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
     const CorLinha& corLinha() const { return m_corLinha; }
+    // How a row is drawn in the grid and on paper (row kind, bold, colours); unset, the colour above.
+    void SetEstiloLinha(TnEstiloDeLinha e) { m_estiloLinha = std::move(e); }
+    const TnEstiloDeLinha& estiloLinha() const { return m_estiloLinha; }
     // A double click on a row of a read-only result grid: the data set is positioned on the row.
     using DuploCliqueGrade = std::function<void(TnClientDataSet& linha)>;
     void SetDuploCliqueGrade(DuploCliqueGrade f) { m_duploClique = std::move(f); }
@@ -150,6 +156,7 @@ private:
     bool m_pesquisa = false;
     QString m_autoSizeField;
     CorLinha m_corLinha;
+    TnEstiloDeLinha m_estiloLinha;
 };
 
 // A parameter page plus result tabs, optionally editable with Save and Cancel.
