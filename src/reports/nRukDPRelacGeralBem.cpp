@@ -588,17 +588,30 @@ int TnRukDPRelacGeralBem::VisaoLinha() const {
     return FTipoConfiguracao == 2 ? 3 : 2;
 }
 
-double TnRukDPRelacGeralBem::EncAcumulado(TnClientDataSet&) const {
-    return m_porAlocacao.value(qint64(num(m_f->CODIGOALOCACAO))).total[VisaoLinha()];
+// The condensed generation shows one line per asset: its allocation rows summed.
+double TnRukDPRelacGeralBem::EncargoLinha(bool acumulado) const {
+    const int visao = VisaoLinha();
+    if (FModelo != 1) {
+        const qint64 bem = qint64(num(m_f->CODIGOBEM));
+        double soma = 0;
+        for (const encargos::EncargoAlocacao& a : std::as_const(m_porAlocacao))
+            if (a.bem == bem)
+                soma += acumulado ? a.total[visao] : a.mes[visao];
+        return RoundValor(soma);
+    }
+    const encargos::EncargoAlocacao a = m_porAlocacao.value(qint64(num(m_f->CODIGOALOCACAO)));
+    return acumulado ? a.total[visao] : a.mes[visao];
 }
 
-double TnRukDPRelacGeralBem::EncPeriodo(TnClientDataSet&) const {
-    return m_porAlocacao.value(qint64(num(m_f->CODIGOALOCACAO))).mes[VisaoLinha()];
-}
+double TnRukDPRelacGeralBem::EncAcumulado(TnClientDataSet&) const { return EncargoLinha(true); }
+
+double TnRukDPRelacGeralBem::EncPeriodo(TnClientDataSet&) const { return EncargoLinha(false); }
 
 double TnRukDPRelacGeralBem::ValorAquisicao() const {
     const LeitorRelacGeral& f = *m_f;
     const double valor = num(f.VALAQUISICAO);
+    if (FModelo != 1)
+        return valor;
     const auto it = m_porAlocacao.constFind(qint64(num(f.CODIGOALOCACAO)));
     const double total = m_vivoBem.value(qint64(num(f.CODIGOBEM)));
     if (it == m_porAlocacao.constEnd() || total <= 0)

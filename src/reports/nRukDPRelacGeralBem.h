@@ -104,6 +104,7 @@ private:
     // The row's share of the asset's value: its allocation's live value in the asset's.
     double ValorAquisicao() const;
     int VisaoLinha() const;
+    double EncargoLinha(bool acumulado) const;
 
     // Totals of the groups that end at the current row.
     void TotalAlocacao();

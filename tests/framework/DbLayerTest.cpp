@@ -305,7 +305,7 @@ TEST(DatabaseUrlTest, ABadServerAddressIsReportedAsGiven) {
         } catch (const nException& e) {
             mensagem = e.message();
         }
-        EXPECT_EQ(mensagem, QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(QString::fromLatin1(c.mostrado)));
+        EXPECT_EQ(mensagem.toStdString(), QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(QString::fromLatin1(c.mostrado)).toStdString());
     }
 }
 
