@@ -488,8 +488,11 @@ bool TnRukDMRUKBEM::EstaInserindoOuAlterando() { return nClientDataSet().IsEditi
 
 void TnRukDMRUKBEM::VerificaADICAO() {
     TnField& adicao = campo(QStringLiteral("ADICAO"));
-    if (adicao.IsNull() && EstaInserindoOuAlterando())
+    if (adicao.IsNull() && EstaInserindoOuAlterando()) {
         gravar(adicao, PegarNumeroDaAdicao());
+        if (nClientDataSet().State() == TnDataSetState::dsInsert)
+            m_adicaoProposta = std::pair{campo(QStringLiteral("NUMEROBEM")).AsLargeInt(), adicao.AsInteger()};
+    }
 }
 
 bool TnRukDMRUKBEM::JaExisteAdicaoCadastrada() {
@@ -516,6 +519,10 @@ void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntEnter(TnField& f) {
 }
 
 void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntExit(TnField& f) {
+    TnField& adicao = campo(QStringLiteral("ADICAO"));
+    if (m_adicaoProposta && nClientDataSet().State() == TnDataSetState::dsInsert && !adicao.IsNull()
+        && adicao.AsInteger() == m_adicaoProposta->second && f.AsLargeInt() != m_adicaoProposta->first)
+        gravar(adicao, QVariant());
     VerificaADICAO();
     if (MudouNumeroBem() && campo(QStringLiteral("ADICAO")).OldValue().toInt() > 0) {
         sessao().dialogs().nShowMessage(QStringLiteral("O Número do Bem só pode ser modificado na adição 0 (zero)."));
@@ -541,9 +548,11 @@ void TnRukDMRUKBEM::nClientDataSetTIPOPATRIMONIODefIntChange(TnField&) {
 void TnRukDMRUKBEM::nClientDataSetAfterInsert(TnClientDataSet&) {
     if (Importacao())
         return;
+    m_adicaoProposta.reset();
     nClientDataSetNUMEROBEMDefIntEnter(campo(QStringLiteral("NUMEROBEM")));
-    if (sessao().nDMPersonalizacao().EhCloud())
-        VerificaADICAO();
+    // The proposed number comes with its addition (0 for a new number), so that a person who saves
+    // without ever leaving Número Bem has both; typing another number re-proposes it on leaving.
+    VerificaADICAO();
     if (TemTela())
         PrepararDetalhes();
 }

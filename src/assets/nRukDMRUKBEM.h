@@ -11,6 +11,8 @@
 #include <QDate>
 #include <QPointer>
 #include <functional>
+#include <optional>
+#include <utility>
 
 class TnRukDMRukBemDetalhe;
 
@@ -114,6 +116,9 @@ private:
     bool m_eraInsercao = false;
     QVariant m_numeroAntigo, m_chaveFisAntiga;
     bool m_bloqueado = false;  // movement-dependent fields frozen, computed once per pass
+    // The addition the register proposed for a new row and the number it was proposed for: it
+    // follows the number when the person types another one.
+    std::optional<std::pair<qint64, int>> m_adicaoProposta;
 
     QList<QPointer<TnDMClientDataSet>> FDetalhes;  // owned (children of this module)
     TnPaginaDetalhe* FTabGrupo = nullptr;          // a page of the form

@@ -3,10 +3,13 @@
 #include "app/Inicio.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "db/Connection.h"
+#include "dm/DMClientDataSet.h"
 #include "fields/Dicionario.h"
 #include "gui/Teclado.h"
 #include "gui/Telas.h"
 #include "process/EnParam.h"
+#include "registry/Registry.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -294,8 +297,16 @@ void TnEditorParametro::construir() {
     }
     if (m_botao)
         l->addWidget(m_botao);
-    if (m_tipo != TnTipoEditor::Memo && m_tipo != TnTipoEditor::CheckList)
+    const bool comNome = m_tipo == TnTipoEditor::Empresa || m_tipo == TnTipoEditor::Estab || m_tipo == TnTipoEditor::Codigo;
+    if (comNome && !m_item.selecaoMultipla) {
+        m_nome = new QLabel(this);
+        m_nome->setObjectName(QStringLiteral("nome") + m_item.alias());
+        m_nome->setMinimumWidth(0);
+        m_nome->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        l->addWidget(m_nome, 2);
+    } else if (m_tipo != TnTipoEditor::Memo && m_tipo != TnTipoEditor::CheckList) {
         l->addStretch(0);
+    }
     setFocusProxy(m_controle);
 }
 
@@ -381,6 +392,79 @@ void TnEditorParametro::setTexto(const QString& texto) {
     default: static_cast<QLineEdit*>(m_controle)->setText(texto); break;
     }
     m_carregando = false;
+    atualizarNome();
+}
+
+void TnEditorParametro::atualizarNome() {
+    if (!m_nome)
+        return;
+    const QString codigo = texto().trimmed();
+    const int empresa = m_tipo == TnTipoEditor::Empresa ? 0 : empresaDoConjunto(m_item.dono());
+    const QString chave = QStringLiteral("%1|%2").arg(codigo).arg(empresa);
+    if (chave == m_chaveNome)
+        return;
+    m_chaveNome = chave;
+    QString nome;
+    try {
+        nome = codigo.isEmpty() ? QString() : nomeDoCodigo(codigo);
+    } catch (const nException&) {
+        // a name that cannot be read is not shown
+    }
+    m_nome->setText(nome);
+    m_nome->setToolTip(nome);
+}
+
+QString TnEditorParametro::nomeDoCodigo(const QString& codigo) const {
+    Connection* conn = Sessao::atual().conexao();
+    if (!conn)
+        return {};
+    qint64 numero = 0;
+    if (m_tipo == TnTipoEditor::Empresa || m_tipo == TnTipoEditor::Estab) {
+        if (!nConversao::paraInt64(codigo, &numero))
+            return {};
+        if (m_tipo == TnTipoEditor::Empresa) {
+            for (const auto& e : Inicio::empresas(*conn))
+                if (e.codigo == numero)
+                    return e.nome;
+        } else {
+            for (const auto& e : Inicio::estabs(*conn, empresaDoConjunto(m_item.dono())))
+                if (e.codigo == numero)
+                    return e.nome;
+        }
+        return {};
+    }
+    // The name comes from the dictionary entry's lookup: the item's own, else the entry named
+    // after the field the item's search returns.
+    std::optional<TnDefinicao> d = entradaDicionario(m_item);
+    if ((!d || !d->lookup.Ativo() || d->lookup.campoResultado.isEmpty()) && !m_item.lookup.campoResultado.isEmpty())
+        d = TnDicionario::Entrada(m_item.lookup.campoResultado);
+    if (!d || !d->lookup.Ativo() || d->lookup.campoResultado.isEmpty() || !nClasseRegistrada(d->lookup.modulo))
+        return {};
+    const QStringList chaves = d->lookup.ListaChaves();
+    if (chaves.isEmpty())
+        return {};
+    // The key before the code is the company (or another item of the set named like it).
+    QVariantList valores;
+    for (qsizetype i = 0; i + 1 < chaves.size(); ++i) {
+        const QString& k = chaves.at(i);
+        TnkxParamItem* outro = nullptr;
+        for (TnkxParamItem* it : m_item.dono().ItensOrdenados())
+            if (it != &m_item && it->dicionario.compare(k, Qt::CaseInsensitive) == 0 && !it->Vazio())
+                outro = it;
+        if (outro)
+            valores << outro->AsString().trimmed();
+        else if (k.compare(QLatin1String("CODIGOEMPRESA"), Qt::CaseInsensitive) == 0)
+            valores << empresaDoConjunto(m_item.dono());
+        else
+            return {};
+    }
+    valores << codigo;
+    auto* dm = qobject_cast<TnDMClientDataSet*>(PrepararDM(d->lookup.modulo, QStringLiteral("Lookup")));
+    if (!dm)
+        return {};
+    if (!dm->Aberto())
+        dm->Abrir();
+    return dm->nClientDataSet().Lookup(chaves.join(u';'), valores, d->lookup.campoResultado).toString();
 }
 
 void TnEditorParametro::atualizarDoItem() {
@@ -426,13 +510,13 @@ void TnEditorParametro::acionarBotao() {
         QString filtro = listaNomeValor(m_item);
         const qsizetype i = filtro.indexOf(QLatin1String("Filter="), 0, Qt::CaseInsensitive);
         filtro = i >= 0 ? filtro.mid(i + 7).section(u';', 0, 0) : QString();
-        const QString f = QFileDialog::getSaveFileName(this, m_item.caption, valor, nFiltroQt(filtro));
+        const QString f = QFileDialog::getSaveFileName(this, m_item.Rotulo(), valor, nFiltroQt(filtro));
         escolheu = !f.isEmpty();
         valor = f;
         break;
     }
     case TnTipoEditor::Diretorio: {
-        const QString d = QFileDialog::getExistingDirectory(this, m_item.caption, valor);
+        const QString d = QFileDialog::getExistingDirectory(this, m_item.Rotulo(), valor);
         escolheu = !d.isEmpty();
         valor = d;
         break;
@@ -452,7 +536,7 @@ void TnEditorParametro::acionarBotao() {
             Telas::mostrarMensagem(e.message(), this);
             return;
         }
-        escolheu = escolher(this, m_item.caption, linhas, m_tipo == TnTipoEditor::Estab && m_item.selecaoMultipla, valor);
+        escolheu = escolher(this, m_item.Rotulo(), linhas, m_tipo == TnTipoEditor::Estab && m_item.selecaoMultipla, valor);
         break;
     }
     case TnTipoEditor::Codigo:
@@ -487,7 +571,7 @@ TnPainelParametros::TnPainelParametros(TnkxPowerParam& params, QWidget* parent)
         if (item->Oculto())
             continue;
         auto* ed = new TnEditorParametro(*item, corpo);
-        auto* rot = new QLabel(item->caption.isEmpty() ? item->alias() : item->caption, corpo);
+        auto* rot = new QLabel(item->Rotulo(), corpo);
         rot->setBuddy(ed->controle());
         rot->setToolTip(item->hint);
         form->addRow(rot, ed);
@@ -560,6 +644,7 @@ void TnPainelParametros::atualizarEstados() {
     for (TnEditorParametro* ed : m_editores) {
         const TnkxParamItem& item = ed->item();
         ed->atualizarDoItem();
+        ed->atualizarNome();  // an establishment's name follows its company
         ed->setEnabled(item.Habilitado());
         QLabel* rot = m_rotulos.value(ed);
         QFont f = rot->font();

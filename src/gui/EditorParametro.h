@@ -38,7 +38,13 @@ public:
     // The item's control text into the control when code changed it since the control last showed
     // or committed it (what the person is typing is kept).
     void atualizarDoItem();
-    void confirmado() { m_conhecido = m_item.TextoControle(); }
+    void confirmado() {
+        m_conhecido = m_item.TextoControle();
+        atualizarNome();
+    }
+    // A code with a lookup shows the looked-up name beside it, as the register forms do.
+    QLabel* nome() const { return m_nome; }
+    void atualizarNome();
 
 signals:
     void digitado(TnEditorParametro* editor);
@@ -52,6 +58,7 @@ private:
     void acionarBotao();
     void mudou();
     QStringList valoresLista() const;
+    QString nomeDoCodigo(const QString& codigo) const;
 
     TnkxParamItem& m_item;
     TnTipoEditor m_tipo;
@@ -61,6 +68,8 @@ private:
     TnkxLookup m_lookup;                     // the item's, else its dictionary entry's
     bool m_carregando = false;
     QString m_conhecido;  // the item's text as this control last saw it
+    QLabel* m_nome = nullptr;
+    QString m_chaveNome;  // what the shown name was read for (code and company)
 };
 
 class TnPainelParametros : public QScrollArea {

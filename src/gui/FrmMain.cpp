@@ -16,22 +16,12 @@
 #include <QDialog>
 #include <QLabel>
 #include <QMenuBar>
-#include <QRegularExpression>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <algorithm>
-
-namespace {
-// The order number of a group title ("999 Antigo Patrimonial" -> 999), -1 without one.
-int numeroDoGrupo(const QString& titulo) {
-    static const QRegularExpression re(QStringLiteral("^\\s*(\\d+)\\s"));
-    const auto m = re.match(titulo);
-    return m.hasMatch() ? m.captured(1).toInt() : -1;
-}
-}  // namespace
 
 TnFrmMain::TnFrmMain(const QString& titulo, QWidget* parent) : QMainWindow(parent) {
     setObjectName(QStringLiteral("TnFrmMain"));
@@ -70,12 +60,7 @@ TnFrmMain::~TnFrmMain() {
         delete m_abas->widget(0);
 }
 
-QString TnFrmMain::tituloVisivel(const QString& grupo) {
-    static const QRegularExpression re(QStringLiteral("^\\s*\\d+\\s+"));
-    QString t = grupo;
-    t.remove(re);
-    return t.isEmpty() ? grupo : t;
-}
+QString TnFrmMain::tituloVisivel(const QString& grupo) { return Menu::nivel(grupo).titulo; }
 
 void TnFrmMain::construirMenu(const ModuleSet& modulos, const QStringList& classes) {
     menuBar()->clear();
@@ -84,42 +69,32 @@ void TnFrmMain::construirMenu(const ModuleSet& modulos, const QStringList& class
     m_modelo.construir(modulos, classes);
     SetActionListPrincipal(&m_modelo.acoes());
     Menu::SetAbrirAcao([this](TnAction& a) { abrir(a); });
-    QMenu* raiz = new QMenu(this);  // the top level is the menu bar; this holds nothing
-    preencher(raiz, m_modelo.raiz(), {});
-    delete raiz;
+    // First, so that Sair is reachable however many menus follow.
     QMenu* sistema = menuBar()->addMenu(QStringLiteral("Sistema"));
     sistema->setObjectName(QStringLiteral("mnuSistema"));
     QAction* sair = sistema->addAction(QStringLiteral("Sair"), this, &QWidget::close);
     sair->setObjectName(QStringLiteral("actSair"));
     sair->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
+    preencher(nullptr, m_modelo.raiz(), {});
     CriarBtnToolBar();
     ConfigurarVisualMenu();
 }
 
 void TnFrmMain::preencher(QMenu* destino, const MenuNo& no, const QString& caminho) {
-    std::vector<const MenuNo*> filhos;
-    for (const auto& f : no.filhos)
-        filhos.push_back(f.get());
-    // Groups by their order number ("02" before "10", "99" before "100"); items keep the model's order.
-    std::stable_sort(filhos.begin(), filhos.end(), [](const MenuNo* a, const MenuNo* b) {
-        if (!a->ehGrupo() || !b->ehGrupo())
-            return false;
-        const int na = numeroDoGrupo(a->titulo), nb = numeroDoGrupo(b->titulo);
-        return na >= 0 && nb >= 0 && na < nb;
-    });
-    const bool topo = caminho.isEmpty();
-    for (const MenuNo* f : filhos) {
+    // The model is merged and ordered; the top level is the menu bar.
+    for (const auto& filho : no.filhos) {
+        const MenuNo* f = filho.get();
+        if (f->separador && destino)
+            destino->addSeparator();
         if (f->ehGrupo()) {
-            const QString c = topo ? f->titulo : caminho + u'\\' + f->titulo;
-            QMenu* sub = topo ? menuBar()->addMenu(tituloVisivel(f->titulo)) : destino->addMenu(tituloVisivel(f->titulo));
+            const QString c = caminho.isEmpty() ? f->titulo : caminho + u'\\' + f->titulo;
+            QMenu* sub = destino ? destino->addMenu(f->titulo) : menuBar()->addMenu(f->titulo);
             sub->setObjectName(QStringLiteral("mnu") + c);
-            m_menus.insert(c.toUpper(), sub);
+            m_menus.insert(Menu::chaveCaminho(c), sub);
             preencher(sub, *f, c);
             continue;
         }
         TnAction* a = f->acao;
-        if (a->separador && !topo)
-            destino->addSeparator();
         auto* qa = new QAction(f->titulo, this);
         qa->setObjectName(a->name);
         qa->setToolTip(a->hint);
@@ -127,21 +102,16 @@ void TnFrmMain::preencher(QMenu* destino, const MenuNo& no, const QString& camin
         if (!a->shortcut().isEmpty())
             qa->setShortcut(QKeySequence(a->shortcut()));
         connect(qa, &QAction::triggered, this, [this, a] { executar(*a); });
-        if (topo)
-            menuBar()->addAction(qa);
-        else
+        if (destino)
             destino->addAction(qa);
+        else
+            menuBar()->addAction(qa);
         m_acoes.insert(a->name.toUpper(), qa);
     }
 }
 
 QAction* TnFrmMain::acao(const QString& nomeAcao) const { return m_acoes.value(nomeAcao.toUpper()); }
-QMenu* TnFrmMain::menu(const QString& caminho) const {
-    QStringList partes = caminho.split(u'\\', Qt::SkipEmptyParts);
-    for (QString& p : partes)
-        p = p.trimmed();
-    return m_menus.value(partes.join(u'\\').toUpper());
-}
+QMenu* TnFrmMain::menu(const QString& caminho) const { return m_menus.value(Menu::chaveCaminho(caminho)); }
 
 void TnFrmMain::actShowForm(TnAction& sender) { sender.Execute(); }
 
@@ -268,12 +238,10 @@ void TnFrmMain::EdVisibleAction(const QString& nomeClasse, const QString& captio
 }
 
 void TnFrmMain::EdEnabledMenu(const QString& caption, bool habilitado) {
-    const QString c = caption.trimmed();
-    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it) {
-        const QString ultimo = it.key().section(u'\\', -1);
-        if (ultimo.compare(c, Qt::CaseInsensitive) == 0 || tituloVisivel(ultimo).compare(c, Qt::CaseInsensitive) == 0)
+    const QString c = Menu::nivel(caption).titulo;
+    for (auto it = m_menus.cbegin(); it != m_menus.cend(); ++it)
+        if (it.key().section(u'\\', -1).compare(c, Qt::CaseInsensitive) == 0)
             it.value()->menuAction()->setEnabled(habilitado);
-    }
 }
 
 void TnFrmMain::atualizarStatus() {

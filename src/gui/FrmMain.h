@@ -1,7 +1,7 @@
 #pragma once
-// The main window: menus drawn from the menu model (category paths, order, shortcuts, separators),
-// the rights check of every action (Menu::ExecutarAction), the toolbar the launcher adds buttons to,
-// the status bar, and the opened screens in tabs.
+// The main window: "Sistema" first, then the menus drawn from the menu model (merged category paths,
+// order, shortcuts, separators), the rights check of every action (Menu::ExecutarAction), the
+// toolbar the launcher adds buttons to, the status bar, and the opened screens in tabs.
 #include "menu/Menu.h"
 
 #include <QHash>
@@ -26,7 +26,7 @@ public:
     MenuModelo& menuModelo() { return m_modelo; }
     // The menu item of an action by its name ("actTnRukDMRUKBEM"); null when there is none.
     QAction* acao(const QString& nomeAcao) const;
-    // The submenu at a category path ("01 Cadastros\Bem"); null when there is none.
+    // The submenu at a category path, declared ("01 Cadastros\Bem") or shown ("Cadastros\Bem"); null when there is none.
     QMenu* menu(const QString& caminho) const;
     QToolBar* barraPrincipal() const { return m_barra; }
     QTabWidget* abas() const { return m_abas; }
@@ -55,7 +55,7 @@ public:
     void atualizarStatus();
     QString textoStatus() const;
 
-    // "01 Cadastros" -> "Cadastros": the number only orders the menu.
+    // "01 Cadastros" -> "Cadastros", "99 -Exercício Social" -> "Exercício Social": the number only orders the menu.
     static QString tituloVisivel(const QString& grupo);
 
     // Hooks a program's menu overrides. After the menus are built: the toolbar buttons, then the
@@ -82,7 +82,7 @@ private:
 
     MenuModelo m_modelo;
     QHash<QString, QAction*> m_acoes;  // upper-case action name
-    QHash<QString, QMenu*> m_menus;    // upper-case category path
+    QHash<QString, QMenu*> m_menus;    // Menu::chaveCaminho of the shown path
     QToolBar* m_barra;
     QTabWidget* m_abas;
     QLabel* m_status[4];

@@ -83,11 +83,13 @@ int QtDialogs::nMessageDlg(const QString& texto, TipoDialogo tipo, const QString
     return i < 0 ? int(criados.size() - 1) : int(i);
 }
 
-void QtDialogs::nShowMessage(const QString& texto) {
+void QtDialogs::nShowMessage(const QString& texto) { nShowMessageTipo(texto, TipoDialogo::Informacao); }
+
+void QtDialogs::nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
     QMessageBox box(pai(m_parent));
     box.setObjectName(QStringLiteral("nShowMessage"));
     box.setWindowTitle(QApplication::applicationDisplayName());
-    box.setIcon(QMessageBox::Information);
+    box.setIcon(icone(tipo));
     box.setText(texto);
     box.addButton(QStringLiteral("OK"), QMessageBox::AcceptRole);
     box.exec();
@@ -141,7 +143,7 @@ bool QtDialogs::nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
                 continue;
             QMessageBox::warning(&dlg, dlg.windowTitle(),
                                  QStringLiteral("O parâmetro \"%1\" é obrigatório.")
-                                     .arg(item->caption.isEmpty() ? item->alias() : item->caption));
+                                     .arg(item->Rotulo()));
             painel->focar(item->alias());
             return;
         }

@@ -76,9 +76,9 @@ QWidget* criarTela(TnDM* dm, QWidget* parent) {
 
 void mostrarMensagem(const QString& texto, QWidget* parent) {
     try {
-        Sessao::atual().dialogs().nShowMessage(texto);
+        Sessao::atual().dialogs().nShowMessageTipo(texto, TipoDialogo::Erro);
     } catch (const nException&) {
-        QMessageBox::warning(parent, QStringLiteral("Controle Patrimonial"), texto);
+        QMessageBox::critical(parent, QStringLiteral("Controle Patrimonial"), texto);
     }
 }
 

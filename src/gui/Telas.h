@@ -41,7 +41,8 @@ QWidget* criarTela(TnDM* dm, QWidget* parent);
 // "Tela não disponível para <classe>".
 QString textoSemTela(const QString& classe);
 
-// A message to the person through the session's dialogs, or a plain box when none is bound.
+// A refusal or failure shown to the person (error icon) through the session's dialogs, or a plain
+// box when none is bound.
 void mostrarMensagem(const QString& texto, QWidget* parent = nullptr);
 // The form model's visible tool buttons as actions of the bar; an error of a click is shown over `dono`.
 void adicionarBotoes(QToolBar* barra, const TnFrmVisual& form, QWidget* dono);

@@ -9,6 +9,7 @@
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
+#include "forms/FrameResultado.h"
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
 #include "process/MsgTree.h"
@@ -17,6 +18,7 @@
 #include "suite/ListaEmpresaEstab.h"
 
 #include <cmath>
+#include <tuple>
 
 namespace {
 
@@ -122,6 +124,7 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
         m_bem->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     for (const char* oculto : {"CodigoEmpresa", "ChaveLctoCtb", "ValorBem"})
         m_bem->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    m_bem->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
 
     m_ger = new TnClientDataSet(this);
     m_ger->setObjectName(QStringLiteral("cdsDadoGer"));
@@ -138,10 +141,8 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
     for (const char* oculto : {"CodigoEmpresa", "ChaveLctoCtb"})
         m_ger->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
 
-    CriarTab(QStringLiteral("Lançamentos"));
-    CriarTab(QStringLiteral("Lançamento Contábil"));
-    CriarTab(QStringLiteral("Bens Relacionados"));
-    CriarTab(QStringLiteral("Lançamentos Gerenciais"));
+    CriarFrame();
+    SetFrameTab(CriarTab(QStringLiteral("Lancamentos(&2)")), m_frame);
     SetDBGridReadOnly(true);
     SetMsgExibir(true);
 }
@@ -160,6 +161,57 @@ void TnRukDPConsultaLancamentosContabeis::GerarPrincAction(TnActionList& actions
 
 void TnRukDPConsultaLancamentosContabeis::AntesConfigurar(TnFrmVisual* form) { TnDMPowerParamTab::AntesConfigurar(form); }
 
+// The entry list beside three tabs, and under each tab's grid the same seven values.
+void TnRukDPConsultaLancamentosContabeis::CriarFrame() {
+    m_frame = new TnFrameResultado(this);
+    m_frame->SetDataSource(QStringLiteral("dsDados"), m_dados);
+    m_frame->SetDataSource(QStringLiteral("dsLancamento"), m_lancamento);
+    m_frame->SetDataSource(QStringLiteral("dsDadoBem"), m_bem);
+    m_frame->SetDataSource(QStringLiteral("dsDadoGer"), m_ger);
+    m_frame->SetListaLateral(QStringLiteral("Dados"), QStringLiteral("dsDados"), 15);
+    // page, caption, grid, suffix of its values, data source
+    const char* const abas[][5] = {{"TabContabil", "Lançamento &Contábil", "Contabil", "Contabil", "dsLancamento"},
+                                   {"TabBem", "&Bens Relacionados", "Bem", "Bem", "dsDadoBem"},
+                                   {"TabGerencial", "Lançamentos &Gerenciais", "Gerencial", "Ger", "dsDadoGer"}};
+    // name, text, line
+    const std::tuple<const char*, const char*, int> valores[] = {
+        {"TotalGerencial", "Total Gerencial:", 0}, {"TotalDiferenca", "Diferença:", 1}, {"TotalDeb", "Total Débito:", 2},
+        {"TotalDiferencas", "Diferença:", 2},       {"TotalLancDeb", "Qnt. Débitos:", 2}, {"TotalCred", "Total Crédito:", 3},
+        {"TotalLancCred", "Qnt. Créditos:", 3}};
+    for (const auto& a : abas) {
+        const QString pagina = QString::fromLatin1(a[0]);
+        m_frame->CriarPagina(pagina, QString::fromUtf8(a[1]));
+        const QString sufixo = QString::fromLatin1(a[3]);
+        m_frame->CriarGrade(pagina, QString::fromLatin1(a[2]), QString::fromLatin1(a[4]));
+        for (const auto& [nome, texto, linha] : valores)
+            m_frame->CriarValor(pagina, QString::fromLatin1(nome) + sufixo, QString::fromUtf8(texto), linha).visivel = false;
+    }
+}
+
+void TnRukDPConsultaLancamentosContabeis::SetValores(const char* nome, const QString& valor) {
+    for (const char* sufixo : {"Contabil", "Bem", "Ger"})
+        m_frame->SetValor(QString::fromLatin1(nome) + QString::fromLatin1(sufixo), valor);
+}
+
+void TnRukDPConsultaLancamentosContabeis::AtualizarTotais() {
+    if (m_executando)
+        return;
+    const auto valor = [](double v) { return FormatFloat(QStringLiteral("#,##0.00"), std::fabs(v)); };
+    SetValores("TotalGerencial", valor(TotalGerencialSelecionado()));
+    SetValores("TotalDiferenca", valor(DiferencaSelecionado()));
+    SetValores("TotalDeb", valor(m_total.debito));
+    SetValores("TotalCred", valor(m_total.credito));
+    SetValores("TotalDiferencas", valor(std::fabs(m_total.debito) - std::fabs(m_total.credito)));
+    SetValores("TotalLancDeb", QString::number(m_total.lancamentosDebito));
+    SetValores("TotalLancCred", QString::number(m_total.lancamentosCredito));
+    m_frame->AtualizarValores();
+}
+
+QString TnRukDPConsultaLancamentosContabeis::ValorTotal(const QString& nome) const {
+    const TnValorFrame* v = m_frame->Valor(nome);
+    return v ? v->valor : QString();
+}
+
 void TnRukDPConsultaLancamentosContabeis::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
     // On the screen the three tabs follow the entry selected in the list.
@@ -169,6 +221,16 @@ void TnRukDPConsultaLancamentosContabeis::DepoisConfigurar(TnFrmVisual* form) {
     m_bem->SetMasterSource(m_dados, QStringLiteral("CodigoEmpresa;ChaveLctoCtb"));
     m_ger->SetIndexFieldNames(QStringLiteral("ChaveLctoCtb"));
     m_ger->SetMasterSource(m_dados, QStringLiteral("ChaveLctoCtb"));
+    m_ligado = true;
+    // The values follow the entry the person selects.
+    for (TnClientDataSet* d : {m_dados, m_lancamento}) {
+        connect(d, &TnClientDataSet::registroAtualMudou, this, [this] { AtualizarTotais(); });
+        connect(d, &TnClientDataSet::dadosMudaram, this, [this] { AtualizarTotais(); });
+    }
+    for (const auto& p : m_frame->Paginas())
+        for (TnValorFrame& v : p->valores)
+            v.visivel = true;
+    AtualizarTotais();
 }
 
 bool TnRukDPConsultaLancamentosContabeis::RegraDoTipo(const QString& regra, int tipo) {
@@ -231,6 +293,14 @@ void TnRukDPConsultaLancamentosContabeis::SomarTotal(qint64 debito, qint64 credi
 
 void TnRukDPConsultaLancamentosContabeis::Executar() {
     TnDMPowerParamTab::Executar();
+    m_executando = true;
+    struct FimExecucao {
+        TnRukDPConsultaLancamentosContabeis& p;
+        ~FimExecucao() {
+            p.m_executando = false;
+            p.Religar();
+        }
+    } fimExecucao{*this};
     for (TnClientDataSet* d : {m_lancamento, m_dados, m_ger, m_bem}) {
         d->SetMasterSource(nullptr, {});
         d->EmptyDataSet();
@@ -276,6 +346,18 @@ void TnRukDPConsultaLancamentosContabeis::Executar() {
     MsgTree(TipoMsg::Informacao, QStringLiteral("Diferença: ") + valor(std::fabs(m_total.debito) - std::fabs(m_total.credito)));
     MsgTree(TipoMsg::Informacao, QStringLiteral("Qnt. Débitos: %1").arg(m_total.lancamentosDebito));
     MsgTree(TipoMsg::Informacao, QStringLiteral("Qnt. Créditos: %1").arg(m_total.lancamentosCredito));
+}
+
+// On the screen the tabs follow the list again once it is filled, and show the new totals.
+void TnRukDPConsultaLancamentosContabeis::Religar() {
+    if (!m_ligado)
+        return;
+    m_lancamento->SetMasterSource(m_dados, QStringLiteral("CodigoEmpresa;ChaveLctoCtb"));
+    m_bem->SetMasterSource(m_dados, QStringLiteral("CodigoEmpresa;ChaveLctoCtb"));
+    m_ger->SetMasterSource(m_dados, QStringLiteral("ChaveLctoCtb"));
+    m_dados->First();
+    m_frame->Atualizar();
+    AtualizarTotais();
 }
 
 void TnRukDPConsultaLancamentosContabeis::ProcessarMes(int empresa, int estab, const QDate& ini, const QDate& fim) {

@@ -8,6 +8,7 @@
 #include <QHash>
 
 class TnClientDataSet;
+class TnFrameResultado;
 class TnRukLancamento;
 
 class TnRukDPConsultaLancamentosContabeis : public TnDMPowerParamTab {
@@ -33,6 +34,11 @@ public:
     double TotalGerencialSelecionado() const;
     double DiferencaSelecionado() const;
 
+    // The frame the screen draws: the list beside the three tabs and the values under each.
+    TnFrameResultado& Frame() const { return *m_frame; }
+    // The text of a value widget ("TotalDebContabil").
+    QString ValorTotal(const QString& nome) const;
+
     // Whether a rule text (upper case) belongs to rule kind 1..8 of the filter.
     static bool RegraDoTipo(const QString& regra, int tipo);
 
@@ -48,8 +54,15 @@ private:
     const TRecRegra& Regra(int empresa, qint64 conta, int seq);
     void SomarTotal(qint64 debito, qint64 credito, double valor);
     bool GetContabilizaItem(int empresa);
+    void CriarFrame();
+    void SetValores(const char* nome, const QString& valor);
+    void AtualizarTotais();
+    void Religar();
 
     TnClientDataSet *m_dados, *m_lancamento, *m_bem, *m_ger;
+    TnFrameResultado* m_frame = nullptr;
+    bool m_ligado = false;      // the screen linked the tabs to the list
+    bool m_executando = false;  // the values wait for the end of the run
     QHash<QString, TRecRegra> m_regras;
     Totais m_total;
     int FInternalSeq = 1;

@@ -3,13 +3,13 @@
 #include "data/ClientDataSet.h"
 
 namespace {
-struct Grade {
+struct GradeConsulta {
     const char* grade;
     const char* fonte;
     const char* pagina;
 };
 // In focus order.
-const Grade kGrades[] = {
+const GradeConsulta kGrades[] = {
     {"nDBGridConfiguracoesFiscais", "dsConfiguracao", "TabConfiguracaoFiscal"},
     {"nDBGridConfiguracaoLinhaReta", "dsConfiguracaoLinhaReta", "TabConfiguracaoLinhaReta"},
     {"nDBGridConfiguracaoSaldosDecrescentes", "dsConfiguracaoSaldoDecrescente", "TabConfiguracaoSaldoDecrescente"},
@@ -38,7 +38,7 @@ QString paginaDe(const QString& sub) {
 }
 }  // namespace
 
-TnFrameConsultaBen::TnFrameConsultaBen(QObject* owner) : QObject(owner), m_cdsBem(new TnClientDataSet(this)) {
+TnFrameConsultaBen::TnFrameConsultaBen(QObject* owner) : TnFrameResultado(owner), m_cdsBem(new TnClientDataSet(this)) {
     m_cdsBem->setObjectName(QStringLiteral("cdsBem"));
     TnFieldDefs& f = m_cdsBem->FieldDefs();
     f.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::Integer);
@@ -64,7 +64,48 @@ TnFrameConsultaBen::TnFrameConsultaBen(QObject* owner) : QObject(owner), m_cdsBe
     };
     for (const auto& [campo, label] : labels)
         m_cdsBem->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
-    m_fontes.insert(QStringLiteral("dsbem"), m_cdsBem);
+    SetDataSource(QStringLiteral("dsBem"), m_cdsBem);
+    const auto c = [](const char* campo, const char* label = "") { return CampoCabecalho{QString::fromLatin1(campo), QString::fromUtf8(label)}; };
+    SetCabecalho(QStringLiteral("dsBem"), {{c("CodigoBem", "Chave do Lançamento"), c("DescricaoBem")},
+                                           {c("NumeroBem", "Número"), c("Adicao", "Adição")},
+                                           {c("DataAquisicao", "Data Aquisição"), c("DataGarantia", "Data Garantia")},
+                                           {c("NumeroChapeira", "Número Chapeira"), c("NumeroLancamento", "Número Lançamento")},
+                                           {c("Quantidade", "Quantidade"), c("Valor", "Valor")}});
+    AlterarSituacao(QStringLiteral("Ativo"));
+
+    // The pages in their order, sub-pages under their page.
+    const char* const paginas[][3] = {
+        {"TabConfiguracao", "&Configuração", ""},
+        {"TabConfiguracaoFiscal", "&Fiscal", "TabConfiguracao"},
+        {"TabConfiguracaoLinhaReta", "&Linha Reta", "TabConfiguracao"},
+        {"TabConfiguracaoSaldoCrescente", "Saldos C&rescentes", "TabConfiguracao"},
+        {"TabConfiguracaoSaldoDecrescente", "Sald&os Decrescentes", "TabConfiguracao"},
+        {"TabConfiguracaoUnidadeProduzida", "&Unidades Produzidas", "TabConfiguracao"},
+        {"TabAlocacoes", "&Alocações", ""},
+        {"TabEncargo", "&Encargo", ""},
+        {"TabEncargoFiscal", "Fiscal", "TabEncargo"},
+        {"TabEncargoSocietario", "Societário", "TabEncargo"},
+        {"TabEncargoJusto", "Justo", "TabEncargo"},
+        {"TabMovimentacao", "&Movimentação", ""},
+        {"TabTransferencia", "Transferências", "TabMovimentacao"},
+        {"TabBaixa", "Baixa", "TabMovimentacao"},
+        {"TabAglutinado", "&Bens Aglutinados", ""},
+        {"TabCreditoDacon", "Créditos DAC&ON", ""},
+        {"TabDocumento", "&Documentos Fiscais", ""},
+    };
+    for (const auto& p : paginas)
+        CriarPagina(QString::fromLatin1(p[0]), QString::fromUtf8(p[1]), QString::fromLatin1(p[2]));
+    for (const GradeConsulta& g : kGrades) {
+        TnGradeFrame& grade = CriarGrade(QString::fromLatin1(g.pagina), QString::fromLatin1(g.grade), QString::fromLatin1(g.fonte));
+        if (qstrcmp(g.grade, "nDBGridDocumento") == 0)
+            grade.altura = 137;
+        else if (qstrcmp(g.grade, "nDBGridValoresDocumento") == 0)
+            grade.titulo = QStringLiteral("Detalhamento de Valores do Documento");
+        else if (QByteArray(g.pagina).startsWith("TabEncargo"))
+            grade.corLinha = [](const TnClientDataSet& linha) {
+                return CorEncargo(linha.FieldByName(QStringLiteral("TipoEncargo")).AsInteger(), false, false);
+            };
+    }
 }
 
 TnFrameConsultaBen::~TnFrameConsultaBen() = default;
@@ -72,7 +113,7 @@ TnFrameConsultaBen::~TnFrameConsultaBen() = default;
 const QStringList& TnFrameConsultaBen::NomesDataSources() {
     static const QStringList nomes = [] {
         QStringList n;
-        for (const Grade& g : kGrades)
+        for (const GradeConsulta& g : kGrades)
             n << QString::fromLatin1(g.fonte);
         return n;
     }();
@@ -86,8 +127,8 @@ void TnFrameConsultaBen::ConfigurarTabsVisualmente() {
         TnClientDataSet* ds = DataSource(QString::fromLatin1(fonte));
         return ds && ds->Active() && !ds->IsEmpty();
     };
-    const auto mostrar = [this](const QString& pagina, bool v) { m_visiveis.insert(pagina.toLower(), v); };
-    for (const Grade& g : kGrades) {
+    const auto mostrar = [this](const QString& pagina, bool v) { SetPaginaVisivel(pagina, v); };
+    for (const GradeConsulta& g : kGrades) {
         const QString pagina = QString::fromLatin1(g.pagina);
         // The charge sub-pages stay as they are; the document page follows its documents alone.
         if (pagina.startsWith(QStringLiteral("TabEncargo")) || qstrcmp(g.fonte, "dsValoresDocumento") == 0)
@@ -101,12 +142,12 @@ void TnFrameConsultaBen::ConfigurarTabsVisualmente() {
                             "TabConfiguracaoUnidadeProduzida"})
         configuracao = configuracao || PaginaVisivel(QString::fromLatin1(sub));
     mostrar(QStringLiteral("TabConfiguracao"), configuracao);
-    m_paginaAtiva = QStringLiteral("TabConfiguracao");
-    for (const Grade& g : kGrades) {
+    SetPaginaAtiva(QStringLiteral("TabConfiguracao"));
+    for (const GradeConsulta& g : kGrades) {
         const QString pagina = QString::fromLatin1(g.pagina);
         const QString mae = paginaDe(pagina);
         if (PaginaVisivel(pagina) && (mae.isEmpty() || PaginaVisivel(mae))) {
-            m_foco = QString::fromLatin1(g.grade);
+            SetGradeComFoco(QString::fromLatin1(g.grade));
             return;
         }
     }

@@ -29,12 +29,12 @@ const Campo kCampos[] = {
     {"Adicao", TnFieldType::Integer, 0, "Adição"},
     {"Descricao", TnFieldType::String, 300, "Descrição "},
     {"DataAquisicao", TnFieldType::Date, 0, "Data da Aquisição"},
-    {"DataGarantia", TnFieldType::Date, 0, "DataGarantia"},
+    {"DataGarantia", TnFieldType::Date, 0, "Data Garantia"},
     {"NumeroChapeira", TnFieldType::String, 15, "Número da Chapeira"},
-    {"NumeroNF", TnFieldType::Integer, 0, "NumeroNF"},
-    {"EspecieNF", TnFieldType::String, 8, "EspecieNF"},
-    {"Serie", TnFieldType::String, 4, "Serie"},
-    {"DataDocumento", TnFieldType::Date, 0, "DataDocumento"},
+    {"NumeroNF", TnFieldType::Integer, 0, "Número NF"},
+    {"EspecieNF", TnFieldType::String, 8, "Espécie NF"},
+    {"Serie", TnFieldType::String, 4, "Série NF"},
+    {"DataDocumento", TnFieldType::Date, 0, "Data Documento"},
     {"CodigoContaCTB", TnFieldType::Float, 0, "Conta Contábil"},
     {"CodigoCentroCusto", TnFieldType::Float, 0, "Centro Custo"},
     {"CodigoLocalFisico", TnFieldType::Float, 0, "Local Físico"},
@@ -43,12 +43,12 @@ const Campo kCampos[] = {
     {"TipoEncargo", TnFieldType::Integer, 0, nullptr},
     {"TaxaEncargo", TnFieldType::Float, 0, nullptr},
     {"TipoItemGrid", TnFieldType::Integer, 0, nullptr},
-    {"DescricaoContaCTB", TnFieldType::String, 500, "DescricaoContaCTB"},
+    {"DescricaoContaCTB", TnFieldType::String, 500, "Descrição Conta Contábil"},
     {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor"},
     {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor"},
     {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal"},
-    {"CodigoFamilia", TnFieldType::Integer, 0, "CodigoFamilia"},
-    {"DescricaoFamilia", TnFieldType::String, 50, "DescricaoFamilia"},
+    {"CodigoFamilia", TnFieldType::Integer, 0, "Grupo"},
+    {"DescricaoFamilia", TnFieldType::String, 50, "Descrição Grupo"},
     {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr},
 };
 
@@ -148,6 +148,16 @@ TnRukDPConsultaAquisicaoPeriodo::TnRukDPConsultaAquisicaoPeriodo(QObject* owner)
     SetDBGridReadOnly(true);
     SetDuploCliqueGrade([this](TnClientDataSet&) { DGGridDBClick(); });
     SetCorLinha([](const TnClientDataSet&) { return -1; });
+    // The total row bold on grey, its text in the description's column.
+    SetEstiloCelula([this](const TnClientDataSet& linha, const QString& campo) {
+        const TnEstiloCelulaAquisicao a = DoDrawDataCell(linha, campo);
+        TnEstiloCelula e;
+        e.negrito = a.negrito;
+        e.corFundo = a.corFundo;
+        if (a.limpar)
+            e.texto = campo.compare(QLatin1String("Descricao"), Qt::CaseInsensitive) == 0 ? a.texto : QString();
+        return e;
+    });
 
     m_actCadastroBem = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
     TnActionAbrir& a = *m_actCadastroBem;

@@ -23,7 +23,7 @@ const QHash<QString, QStringList>& definicoes() {
                                      "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"};
     static const QHash<QString, QStringList> d{
         {"cdsAlocacoes", {"TipoAlocacao|s|20|Tipo", "CodigoEstab|i", "ApelidoEstab|s|20|Estabelecimento", "CodigoAlocacao|f||Alocação",
-                          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||DataFinal", "Valor|f||Valor|###,##0.00"}},
+                          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"}},
         {"cdsConfiguracao", {"TipoDepreciacao|i", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final",
                              "PercentualEncargo|f||Percentual Encargo|0.00", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
         {"cdsLinhaReta", configuracao + QStringList{"VidaUtil|f||Vida Útil", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
@@ -203,17 +203,19 @@ void TnRukDPConsultaBen::ConfigurarFrameConsultaBem() {
     // The values follow the document the person stands on.
     cds(QStringLiteral("cdsDocumentoValores"))
         .SetMasterSource(&cds(QStringLiteral("cdsDocumentoFiscal")), QStringLiteral("CODIGODOCUMENTOFISCAL"));
+    if (TnGradeFrame* g = FFrameConsultaBem->Grade(QStringLiteral("nDBGridAglutinacao")))
+        g->duploClique = [this] { DGGridDBClick(); };
     FFrameConsultaBem->ConfigurarGerentes();
 }
 
 void TnRukDPConsultaBen::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
-    if (Tabs().isEmpty())
-        CriarTab(QStringLiteral("Informações"));
+    const int tab = Tabs().isEmpty() ? CriarTab(QStringLiteral("Informações")) : 0;
     if (!FFrameConsultaBem) {
         FFrameConsultaBem = new TnFrameConsultaBen(form ? static_cast<QObject*>(form) : this);
         ConfigurarFrameConsultaBem();
     }
+    SetFrameTab(tab, FFrameConsultaBem);
     SetTemAlteracao(false);
 }
 
@@ -232,44 +234,48 @@ void TnRukDPConsultaBen::ValidarDado() {
 void TnRukDPConsultaBen::Executar() {
     TnDMPowerParamTab::Executar();
     TnFrameConsultaBen& frame = FrameConsultaBem();
-    for (TnClientDataSet* ds : FListaCds)
-        ds->DisableControls();
-    struct Habilitar {
-        QList<TnClientDataSet*>& l;
-        ~Habilitar() {
-            for (TnClientDataSet* ds : l)
-                ds->EnableControls();
-        }
-    } habilitar{FListaCds};
-    // The values are loaded whole, then follow their document again.
-    TnClientDataSet& valores = cds(QStringLiteral("cdsDocumentoValores"));
-    TnClientDataSet* mestre = valores.MasterSource();
-    const QString camposMestre = valores.MasterFields();
-    valores.SetMasterSource(nullptr, {});
-    struct Religar {
-        TnClientDataSet& ds;
-        TnClientDataSet* mestre;
-        QString campos;
-        ~Religar() {
-            if (mestre)
-                ds.SetMasterSource(mestre, campos);
-        }
-    } religar{valores, mestre, camposMestre};
-    for (TnClientDataSet* ds : FListaCds)
-        ds->EmptyDataSet();
-    CarregarInfoBem();
-    CarregarAlocacoes();
-    CarregarConfiguracoes();
-    CarregarEncargos();
-    CarregarTransferencias();
-    CarregarBaixa();
-    CarregarAglutinados();
-    CarregarCreditosDACON();
-    CarregarDocumentosFiscais();
-    CarregarValoresDocumentosFiscais();
-    for (TnClientDataSet* ds : FListaCds)
-        ds->First();
-    frame.ConfigurarTabsVisualmente();
+    {
+        for (TnClientDataSet* ds : FListaCds)
+            ds->DisableControls();
+        struct Habilitar {
+            QList<TnClientDataSet*>& l;
+            ~Habilitar() {
+                for (TnClientDataSet* ds : l)
+                    ds->EnableControls();
+            }
+        } habilitar{FListaCds};
+        // The values are loaded whole, then follow their document again.
+        TnClientDataSet& valores = cds(QStringLiteral("cdsDocumentoValores"));
+        TnClientDataSet* mestre = valores.MasterSource();
+        const QString camposMestre = valores.MasterFields();
+        valores.SetMasterSource(nullptr, {});
+        struct Religar {
+            TnClientDataSet& ds;
+            TnClientDataSet* mestre;
+            QString campos;
+            ~Religar() {
+                if (mestre)
+                    ds.SetMasterSource(mestre, campos);
+            }
+        } religar{valores, mestre, camposMestre};
+        for (TnClientDataSet* ds : FListaCds)
+            ds->EmptyDataSet();
+        CarregarInfoBem();
+        CarregarAlocacoes();
+        CarregarConfiguracoes();
+        CarregarEncargos();
+        CarregarTransferencias();
+        CarregarBaixa();
+        CarregarAglutinados();
+        CarregarCreditosDACON();
+        CarregarDocumentosFiscais();
+        CarregarValoresDocumentosFiscais();
+        for (TnClientDataSet* ds : FListaCds)
+            ds->First();
+        frame.ConfigurarTabsVisualmente();
+    }
+    // Drawn again once the controls and the document link are back.
+    frame.Atualizar();
 }
 
 void TnRukDPConsultaBen::CarregarInfoBem() {

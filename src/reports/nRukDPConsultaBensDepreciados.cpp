@@ -153,6 +153,20 @@ TnRukDPConsultaBensDepreciados::TnRukDPConsultaBensDepreciados(QObject* owner)
     SetnClientDataSet(m_cds);
     SetDBGridReadOnly(true);
     SetDuploCliqueGrade([this](TnClientDataSet&) { DGGridDBClick(); });
+    // Rows other than the assets (the total) bold on grey, their text in the description's column.
+    SetEstiloCelula([](const TnClientDataSet& linha, const QString& campo) {
+        TnEstiloCelula e;
+        const TnField& tipo = linha.FieldByName(QStringLiteral("TipoItemGrid"));
+        if (tipo.IsNull() || tipo.AsInteger() == kDetalhe)
+            return e;
+        e.negrito = true;
+        e.corFundo = 0xE2E2E2;
+        if (campo.compare(QLatin1String("Valor"), Qt::CaseInsensitive) != 0)
+            e.texto = campo.compare(QLatin1String("Descricao"), Qt::CaseInsensitive) == 0
+                          ? linha.FieldByName(QStringLiteral("Descricao")).AsString()
+                          : QString();
+        return e;
+    });
 
     m_actCadastroBem.caption = QStringLiteral("Cadastro Bem");
     m_actCadastroBem.index = -1;

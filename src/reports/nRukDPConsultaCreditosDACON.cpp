@@ -115,8 +115,8 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
                                 {"CSTCOFINS", TnFieldType::Integer, 0, "CST COFINS", false},
                                 {"CreditoCofins", TnFieldType::Float, 0, "Crédito COFINS", false},
                                 {"TipoDaconCredito", TnFieldType::Integer, 0, "Regra", true},
-                                {"NumeroBem", TnFieldType::Integer, 0, nullptr, false},
-                                {"Adicao", TnFieldType::Integer, 0, nullptr, false}});
+                                {"NumeroBem", TnFieldType::Integer, 0, "Número Bem", false},
+                                {"Adicao", TnFieldType::Integer, 0, "Adição", false}});
     for (const char* cstCampo : {"CSTPIS", "CSTCOFINS"})
         m_cdsDetalhe->FieldByName(QString::fromLatin1(cstCampo)).SetDisplayFormat(QStringLiteral("00"));
     m_cdsDetalhe->SetIndexFieldNames(QStringLiteral("TipoDaconCredito;CodigoEmpresa;CodigoEstab;ContaCtb;Descricao;CodigoBem"));
@@ -129,6 +129,13 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
     m_gerente->AdicionarDetalhe(QStringLiteral("ViewnDatasourceDetalhe"), m_cdsDetalhe, {QStringLiteral("TIPODACONCREDITO")},
                                 {QStringLiteral("TIPODACONCREDITO")});
     m_gerente->SetCampoChave(QStringLiteral("TipoDaconCredito"));
+    // A rule's summary row bold.
+    m_gerente->estilo = [](const TnClientDataSet& linha, const QString&) {
+        TnEstiloCelula e;
+        const TnField* tipo = linha.FindField(QStringLiteral("TipoItemGrid"));
+        e.negrito = tipo && !tipo->IsNull() && tipo->AsInteger() == 1;
+        return e;
+    };
     // The maps exist from the start, so a run without a screen (job runner) finds them too.
     ZerarRegras();
 }

@@ -141,6 +141,15 @@ TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
     const QStringList chave = {QStringLiteral("CODIGOALOCACAO"), QStringLiteral("CLASSIFICACAO"), QStringLiteral("TIPO")};
     m_gerente->AdicionarDetalhe(QStringLiteral("ViewnDSConta"), m_cdsContas, chave, chave);
     m_gerente->SetCampoChave(QStringLiteral("Classificacao"));
+    // Synthetic chart rows bold on the button face.
+    m_gerente->estilo = [](const TnClientDataSet& linha, const QString&) {
+        TnEstiloCelula e;
+        if (linha.FieldByName(QStringLiteral("TipoConta")).AsString() == u"S") {
+            e.negrito = true;
+            e.corFundo = 0xF0F0F0;
+        }
+        return e;
+    };
 }
 
 TnRukDPConsultaEncargos::~TnRukDPConsultaEncargos() = default;

@@ -36,6 +36,17 @@ const Campo kCamposReg[] = {
     {"TIPOREGISTRO", TnFieldType::Integer, 0},
 };
 
+// The columns as the result grid names them (the printed layout names its own).
+const std::pair<const char*, const char*> kRotulos[] = {
+    {"CODIGOBEM", "Código Bem"}, {"NUMEROBEM", "Número Bem"}, {"ADICAO", "Adição"}, {"DESCRICAO", "Descrição"},
+    {"NUMEROCHAPEIRA", "Chapeira"}, {"DATAAQUISICAO", "Data Aquisição"}, {"DATAGARANTIA", "Data Garantia"},
+    {"NUMERONF", "Número NF"}, {"ESPECIENF", "Espécie NF"}, {"SERIE", "Série NF"}, {"DATADOCUMENTO", "Data Documento"},
+    {"VALAQUISICAO", "Valor Aquisição"}, {"NOMEPESSOA", "Nome Fornecedor"}, {"INSCRFEDERAL", "Inscrição Federal"},
+    {"CODIGOPESSOA", "Fornecedor"}, {"DATATRANSF", "Data Transferência"}, {"CTAORIGEM", "Origem"}, {"CTADESTINO", "Destino"},
+    {"CODIGOESTABDESTINO", "Filial Destino"}, {"APELIDOESTABDESTINO", "Apelido Filial Destino"},
+    {"QTDETRANSF", "Quantidade Transferida"}, {"VALTRANSF", "Valor Transferido"},
+};
+
 TnClientDataSet* criarCds(const QString& nome, const Campo* campos, size_t n, const QString& indice) {
     auto* ds = new TnClientDataSet;
     ds->setObjectName(nome);
@@ -44,6 +55,11 @@ TnClientDataSet* criarCds(const QString& nome, const Campo* campos, size_t n, co
     ds->CreateDataSet();
     ds->SetLogChanges(false);
     ds->SetIndexFieldNames(indice);
+    for (const auto& [campo, rotulo] : kRotulos)
+        if (TnField* f = ds->FindField(QString::fromLatin1(campo)))
+            f->SetDisplayLabel(QString::fromUtf8(rotulo));
+    // The row kind tells asset, transfer and total rows apart for the layout; the grid draws it.
+    ds->FieldByName(QStringLiteral("TIPOREGISTRO")).SetVisible(false);
     return ds;
 }
 
@@ -95,6 +111,10 @@ TnRukDPRelacBensTransf::TnRukDPRelacBensTransf(QObject* owner) : TnDMPowerParamG
     m_reg = criarCds(QStringLiteral("nClientDataSetReg"), kCamposReg, std::size(kCamposReg), QStringLiteral("CODIGOBEM;TIPOREGISTRO"));
     m_cds->FieldByName(QStringLiteral("VALAQUISICAO")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_reg->FieldByName(QStringLiteral("VALTRANSF")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    // The total row's asset code (−1) only orders it first.
+    m_reg->FieldByName(QStringLiteral("CODIGOBEM")).OnGetText = [](const TnField& f) {
+        return f.DataSet().FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 1 ? QString() : f.AsString();
+    };
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     AddDataSet(m_reg, QStringLiteral("nClientDataSetReg"));
     SetnClientDataSet(m_cds);

@@ -8,6 +8,7 @@
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
+#include "fields/Definicao.h"
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
 #include "process/PowerParam.h"
@@ -92,6 +93,44 @@ TnRukDPRelacGeralBem::TnRukDPRelacGeralBem(QObject* owner) : TnDMPowerParamGrid(
 
 TnRukDPRelacGeralBem::~TnRukDPRelacGeralBem() = default;
 
+namespace {
+
+// The listing's columns as the result grid names them (the printed layout names its own).
+const std::pair<const char*, const char*> kRotulos[] = {
+    {"CONTACTBREL", "Conta Contábil Relacionada"}, {"CODIGOBEM", "Código Bem"}, {"NUMEROBEM", "Número Bem"},
+    {"SITUACAO", "Situação"}, {"DATASITUACAO", "Data da Situação"}, {"ADICAO", "Adição"}, {"CHAPEIRA", "Chapeira"},
+    {"DESCRICAO", "Descrição"}, {"QUANTIDADE", "Quantidade"}, {"DATAAQUISICAO", "Data Aquisição"},
+    {"VALAQUISICAO", "Valor Aquisição"}, {"ENCACUMULADO", "Encargo Acumulado"}, {"ENCPERIODO", "Encargo do Período"},
+    {"VALRESIDUAL", "Valor Residual"}, {"PERCENTUALENC", "Taxa Anual (%)"}, {"QUOTAMENSAL", "Quota Mensal"},
+    {"PERCDEPRECIADO", "Depreciado (%)"}, {"DESCTIPODEPRECIACAO", "Parâmetro de Depreciação"},
+    {"VALTIPODEPRECIACAO", "Valor do Parâmetro"}, {"DATAGARANTIA", "Data Garantia"}, {"NUMEROCHAPEIRA", "Chapeira"},
+    {"NUMERONF", "Número NF"}, {"ESPECIENF", "Espécie NF"}, {"SERIENF", "Série NF"}, {"DATALCTO", "Data Lançamento NF"},
+    {"VALORCONTABIL", "Valor Contábil Venda"}, {"CODIGOPESSOA", "Fornecedor"}, {"NOMEPESSOA", "Nome Fornecedor"},
+    {"INSCRFEDERAL", "Inscrição Federal"}, {"CODIGOFAMILIA", "Grupo"}, {"DESCRICAOFAMILIA", "Descrição Grupo"},
+    {"PERIODO", "Período"},
+};
+
+// The asset situations, as the asset register lists them.
+const TnDefinicao& definicaoSituacao() {
+    static const TnDefinicao d = [] {
+        TnDefinicao s;
+        s.nomesValores = QStringLiteral("Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;"
+                                        "Depreciado Societario=5;Totalmente Depreciado=6");
+        return s;
+    }();
+    return d;
+}
+
+bool ehTotal(const TnClientDataSet& linha) {
+    const TnField& tipo = linha.FieldByName(QStringLiteral("TIPOREGISTRO"));
+    if (tipo.IsNull())
+        return false;
+    const int t = tipo.AsInteger();
+    return t > TipoRegistroRelacGeral::Bem || (t == TipoRegistroRelacGeral::Bem && linha.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean());
+}
+
+}  // namespace
+
 void TnRukDPRelacGeralBem::CriarCds() {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(kCds);
@@ -99,10 +138,21 @@ void TnRukDPRelacGeralBem::CriarCds() {
         m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
     m_cds->CreateDataSet();
     m_cds->SetLogChanges(false);
-    for (const char* oculto : {"CODIGOESTAB", "CODIGOCONTA", "TIPOREGISTRO", "EhTotalBem"})
+    // CHAPEIRA is the plate padded for the printed layout; the grid shows it as stored.
+    for (const char* oculto : {"CODIGOESTAB", "CODIGOCONTA", "TIPOREGISTRO", "EhTotalBem", "CHAPEIRA"})
         m_cds->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
+    for (const auto& [campo, rotulo] : kRotulos)
+        m_cds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
     for (const char* valor : {"VALAQUISICAO", "ENCACUMULADO", "ENCPERIODO", "VALRESIDUAL", "QUOTAMENSAL", "VALORCONTABIL"})
         m_cds->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(kMoeda);
+    for (const char* percentual : {"PERCENTUALENC", "PERCDEPRECIADO"})
+        m_cds->FieldByName(QString::fromLatin1(percentual)).SetDisplayFormat(kMoeda);
+    m_cds->FieldByName(QStringLiteral("SITUACAO")).setDefinicao(&definicaoSituacao());
+    // A total row's addition (9999) and last asset number only order it: the grid leaves them blank.
+    for (const char* marcador : {"ADICAO", "NUMEROBEM"})
+        m_cds->FieldByName(QString::fromLatin1(marcador)).OnGetText = [](const TnField& f) {
+            return ehTotal(f.DataSet()) ? QString() : f.AsString();
+        };
     AddDataSet(m_cds, kCds);
     SetnClientDataSet(m_cds);
     // Titles and totals by the row kind, as the layout groups them.
@@ -377,6 +427,8 @@ QString TnRukDPRelacGeralBem::GetSQLDados() {
 void TnRukDPRelacGeralBem::Executar() {
     TnDMPowerParamGrid::Executar();
     m_cds->EmptyDataSet();
+    // The related account is a column only when the listing relates it.
+    m_cds->FieldByName(QStringLiteral("CONTACTBREL")).SetVisible(FRelacionarContaCtb);
     m_apelidos.clear();
     ADataInicialAux = {};
     ADataFinalAux = {};

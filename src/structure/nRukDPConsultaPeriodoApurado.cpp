@@ -33,6 +33,10 @@ TnRukDPConsultaPeriodoApurado::TnRukDPConsultaPeriodoApurado(QObject* owner)
     f.Add(QStringLiteral("DataHoraUsuario"), TnFieldType::DateTime);
     m_cds->CreateDataSet();
     m_cds->SetLogChanges(false);
+    for (const auto& [campo, label] : {std::pair{"DataInicial", "Data Inicial"}, std::pair{"DataFinal", "Data Final"},
+                                       std::pair{"CodigoUsuario", "Código Usuário"}, std::pair{"NomeUsuario", "Usuário"},
+                                       std::pair{"DataHoraUsuario", "Data Hora"}})
+        m_cds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     AddDataSet(m_cds, QStringLiteral("cdsPeriodo"));
     SetnClientDataSet(m_cds);
     DataModuleCreate();

@@ -49,6 +49,14 @@ void registrar() {
     modelo.lookup.campoResultado = QStringLiteral("DESCRMODELO");
     TnDicionario::Register(QStringLiteral("CDMODELOSPED"), modelo);
 
+    // Numbers of the accounting entries, as the grids name them.
+    TnDefinicao transacao = entradaOuNova(QStringLiteral("TRANSCTB"));
+    transacao.label = QStringLiteral("Transação Contábil");
+    TnDicionario::Register(QStringLiteral("TRANSCTB"), transacao);
+    TnDefinicao chave = entradaOuNova(QStringLiteral("CHAVELCTOCTB"));
+    chave.label = QStringLiteral("Chave do Lançamento");
+    TnDicionario::Register(QStringLiteral("CHAVELCTOCTB"), chave);
+
     TnDicionario::Register(QStringLiteral("CODIGOPESSOA"), codigo(Tipo::Integer, 10, QStringLiteral("Pessoa"), QStringLiteral("nOrqDCPessoa"),
                                                                   QStringLiteral("CODIGOPESSOA"), QStringLiteral("NOMEPESSOA")));
     TnDicionario::Register(QStringLiteral("CODIGOHISTCTB"),

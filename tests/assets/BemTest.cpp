@@ -76,6 +76,36 @@ TEST_F(Bem, NumbersArePerCompanyAndAdditionsFollowTheHighest) {
     EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 3);
 }
 
+// The proposed number comes with its addition, so a person who never leaves Número Bem can save;
+// a typed number re-proposes it on leaving, unless the person typed the addition.
+TEST_F(Bem, TheProposedNumberComesWithItsAdditionWhichFollowsATypedNumber) {
+    dm.Abrir();
+    novo(1);
+    dm.nClientDataSet().Post();  // asset 1, addition 0
+    TnClientDataSet& ds = dm.nClientDataSet();
+    ds.Append();
+    EXPECT_EQ(f("NUMEROBEM").AsLargeInt(), 2);
+    EXPECT_EQ(f("ADICAO").AsVariant(), QVariant(0));
+    f("NUMEROBEM").SetAsLargeInt(1);
+    dm.CampoSair(QStringLiteral("NUMEROBEM"));
+    EXPECT_EQ(f("ADICAO").AsInteger(), 1) << "an existing number takes its next addition";
+    f("ADICAO").SetAsInteger(5);
+    f("NUMEROBEM").SetAsLargeInt(2);
+    dm.CampoSair(QStringLiteral("NUMEROBEM"));
+    EXPECT_EQ(f("ADICAO").AsInteger(), 5) << "what the person typed stays";
+    ds.Cancel();
+
+    // Saved without ever entering or leaving Número Bem, nor typing the company: the desktop's session.
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
+    ds.Append();
+    f("DATAAQUISICAO").SetAsDate(kAquisicao);
+    f("QUANTIDADE").SetAsFloat(1);
+    f("VALOR").SetAsFloat(300);
+    f("DESCRISAO").SetAsString(QStringLiteral("Cadeira"));
+    EXPECT_EQ(mensagemDoPost(), QString());
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM = 2 AND ADICAO = 0")), 1);
+}
+
 TEST_F(Bem, ValueMustBeAboveZeroAndNothingIsWritten) {
     dm.Abrir();
     for (double v : {0.0, -5.0}) {

@@ -7,6 +7,8 @@
 #include "registry/Registry.h"
 #include "support/SessaoFixture.h"
 
+#include <memory>
+
 namespace {
 
 Schema esquemaBens() {
@@ -312,6 +314,62 @@ TEST_F(DMClientDataSetTest, DetailByClassNameAndLookupValueOfAField) {
     EXPECT_TRUE(detalhe->EdFindValueDataSetLookup(QStringLiteral("CODIGOBEM"), QStringLiteral("DESCRICAO")).isNull());
     detalhe->nClientDataSet().Cancel();
     EXPECT_THROW(mestre.CriarDetalhe(QStringLiteral("TnClasseQueNaoExiste"), QStringLiteral("CODIGOBEM")), nException);
+}
+
+}  // namespace
+
+namespace {
+
+// A new row belongs to the session's active company without anyone typing it; no change handler
+// fires for it, and what the person or a master gives stands.
+TEST_F(DMClientDataSetTest, ANewRowTakesTheSessionsActiveCompany) {
+    TnTesteDMBem dm;
+    dm.Abrir();
+    TnClientDataSet& ds = dm.nClientDataSet();
+    ds.Append();
+    EXPECT_TRUE(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).IsNull()) << "sem empresa ativa na sessão";
+    ds.Cancel();
+
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("3"));
+    ds.Append();
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger(), 3);
+    EXPECT_TRUE(dm.eventosCampo.isEmpty()) << dm.eventosCampo.join(u',').toStdString();
+    ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("Mesa"));
+    ds.Post();
+    EXPECT_EQ(contar(QStringLiteral("TESTEBEM"), QStringLiteral("CODIGOEMPRESA = 3")), 1);
+}
+
+// Fields their definition does not caption show the shared caption of their name; a definition's
+// own label wins, and a name nobody knows stays as it is (the screens' label test finds it).
+TEST_F(DMClientDataSetTest, FieldsWithoutALabelTakeTheSharedCaptionOfTheirName) {
+    TnTesteDCBem consulta;
+    consulta.Abrir();
+    TnClientDataSet& q = consulta.nClientDataSet();
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGOEMPRESA")).DisplayLabel(), QStringLiteral("Empresa"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("CODIGOBEM")).DisplayLabel(), QStringLiteral("Bem"));
+    EXPECT_EQ(q.FieldByName(QStringLiteral("DESCRICAO")).DisplayLabel(), QStringLiteral("Descrição"));
+    TnTesteDMBem cadastro;
+    cadastro.Abrir();
+    TnClientDataSet& c = cadastro.nClientDataSet();
+    EXPECT_EQ(c.FieldByName(QStringLiteral("NUMEROBEM")).DisplayLabel(), QStringLiteral("Número Bem"));
+    EXPECT_EQ(c.FieldByName(QStringLiteral("DATAGARANTIA")).DisplayLabel(), QStringLiteral("Data Garantia"));
+    EXPECT_EQ(c.FieldByName(QStringLiteral("VALOR")).DisplayLabel(), QStringLiteral("Valor"));
+    EXPECT_EQ(c.FieldByName(QStringLiteral("USAGARANTIA")).DisplayLabel(), QStringLiteral("USAGARANTIA"));
+}
+
+// The company register numbers its own companies: the active company is no default for a new one.
+class CadastroEmpresaTest : public DbSessaoTest {};
+
+TEST_F(CadastroEmpresaTest, ANewCompanyIsNotGivenTheActiveCompanysCode) {
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnOrqDMEmpresa")));
+    auto* empresas = qobject_cast<TnDMClientDataSet*>(dm.get());
+    ASSERT_NE(empresas, nullptr);
+    empresas->SetImportacao(true);  // no suggested code either
+    empresas->Abrir();
+    empresas->nClientDataSet().Append();
+    EXPECT_TRUE(empresas->nClientDataSet().FieldByName(QStringLiteral("CODIGOEMPRESA")).IsNull());
+    empresas->nClientDataSet().Cancel();
 }
 
 }  // namespace

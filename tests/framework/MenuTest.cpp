@@ -1,11 +1,15 @@
 // Menu actions and the menu model: shortcuts in one text form, actions placed by category path and
-// order, module filtering, the opening actions' values and the menu path of an action.
+// order (levels of one shown name merged, numbers only ordering, separators between numbers), the
+// framework's places for actions without a menu item, module filtering, the opening actions' values
+// and the menu path of an action.
 #include "core/Exceptions.h"
 #include "menu/Menu.h"
+#include "process/DMPower.h"
 #include "registry/Registry.h"
 
 #include <gtest/gtest.h>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -141,17 +145,16 @@ protected:
 TEST_F(MenuTest, BuilderPlacesActionsByPathThenIndexThenCaptionForTheModuleSet) {
     MenuModelo menu;
     menu.construir({12}, classesTeste);
-    EXPECT_EQ(menu.texto(), QStringLiteral("+ 97 Teste\n"
-                                           "  + 01 Cadastros\n"
+    EXPECT_EQ(menu.texto(), QStringLiteral("+ Teste\n"
+                                           "  + Cadastros\n"
                                            "    + Bem\n"
                                            "      - Grupos\n"
                                            "      - Bens [Ctrl+Shift+F5]\n"
                                            "      - Bens (consulta)\n"
-                                           "  + 02 Movimentos\n"
-                                           "    + 07 Baixas\n"
-                                           "      -----\n"
-                                           "      - Baixa de bens\n"
-                                           "  + 03 Contabilidade\n"
+                                           "  + Movimentos\n"
+                                           "    + Baixas\n"
+                                           "      - Baixa de bens\n"  // a menu never starts with a separator
+                                           "  + Contabilidade\n"
                                            "    - Ambos\n"));
     ASSERT_EQ(menu.erros().size(), 1);
     EXPECT_TRUE(menu.erros().front().startsWith(QStringLiteral("TnTstMnuFalha")));
@@ -173,7 +176,9 @@ TEST_F(MenuTest, OtherModulesBringTheirOwnActionsOfTheSameName) {
     EXPECT_EQ(bem->filhos.front()->titulo, QStringLiteral("Fiscal"));
     ASSERT_NE(menu.acoes().Find(QStringLiteral("actTnTstMnuAmbos"), 4), nullptr);
     ASSERT_NE(menu.acoes().Find(QStringLiteral("actTnTstMnuAmbos"), 12), nullptr);
-    EXPECT_EQ(menu.grupo(QStringLiteral("97 Teste\\03 Contabilidade"))->filhos.size(), 2u);
+    // The same action under one path is one item, whichever modules declared it.
+    EXPECT_EQ(menu.grupo(QStringLiteral("97 Teste\\03 Contabilidade"))->filhos.size(), 1u);
+    EXPECT_EQ(menu.grupo(QStringLiteral("Teste\\Contabilidade")), menu.grupo(QStringLiteral("97 Teste\\03 Contabilidade")));
     EXPECT_EQ(menu.grupo(QStringLiteral("97 Teste\\99 Nada")), nullptr);
 }
 
@@ -206,6 +211,135 @@ TEST_F(MenuTest, GetMenuActionGivesCategoryAndCaptionAsOnePath) {
     menu.acoes().Find(QStringLiteral("actTnTstMnuBem"))->category = QStringLiteral("01 Outro");
     SetActionListPrincipal(&menu.acoes());
     EXPECT_EQ(GetMenuAction(QStringLiteral("acttntstmnubem")), QStringLiteral("01 Outro\\Bens"));
+}
+
+// A class that declares the actions of the running case.
+struct Declaracao {
+    const char* sufixo;  // the action is "actTnTstMnuAmostra" + sufixo
+    const char* categoria;
+    const char* caption;
+    int indice = 0;
+    bool separador = false;
+    bool criarMenu = true;
+};
+const std::vector<Declaracao>* declaracoes = nullptr;
+
+class TnTstMnuAmostra : public TnDM {
+public:
+    explicit TnTstMnuAmostra(QObject* owner) : TnDM(owner) {}
+    void GerarPrincAction(TnActionList& acoes, const ActionHandler& handler, const ModuleSet&) override {
+        for (const Declaracao& d : *declaracoes) {
+            TnAction& a = acoes.Add(std::make_unique<TnAction>(QStringLiteral("TnTstMnuAmostra")));
+            a.name = QStringLiteral("actTnTstMnuAmostra") + QString::fromUtf8(d.sufixo);
+            a.category = QString::fromUtf8(d.categoria);
+            a.caption = QString::fromUtf8(d.caption);
+            a.index = d.indice;
+            a.separador = d.separador;
+            a.SetCriarMenu(d.criarMenu);
+            a.onExecute = handler;
+        }
+    }
+};
+const nClassRegistrar<TnTstMnuAmostra> r9("TnTstMnuAmostra");
+
+// A web query whose only parameter is hidden: a screen fills it, a menu cannot.
+class TnTstMnuPorBem : public TnDMPowerParam {
+public:
+    explicit TnTstMnuPorBem(QObject* owner) : TnDMPowerParam(owner) {
+        nkxPowerParam()->Add(QStringLiteral("pCodigoBem"), QStringLiteral("Codigo Bem"), nkxptHidden);
+    }
+    void GerarPrincAction(TnActionList& acoes, const ActionHandler& handler, const ModuleSet&) override {
+        TnAction& a = acoes.NovaAction(QStringLiteral("TnTstMnuPorBem"));
+        a.category = QStringLiteral("Ruk 2.0\\Consultas");
+        a.caption = QStringLiteral("Encargos por Bem");
+        a.SetCriarMenu(false);
+        a.onExecute = handler;
+    }
+};
+const nClassRegistrar<TnTstMnuPorBem> r10("TnTstMnuPorBem");
+
+struct ModeloCase {
+    const char* name;
+    std::vector<Declaracao> declaracoes;
+    const char* esperado;
+};
+void PrintTo(const ModeloCase& c, std::ostream* os) { *os << c.name; }
+
+class Modelo : public ::testing::TestWithParam<ModeloCase> {
+protected:
+    void TearDown() override { declaracoes = nullptr; }
+};
+
+TEST_P(Modelo, MergesOrdersAndSeparates) {
+    const ModeloCase& c = GetParam();
+    declaracoes = &c.declaracoes;
+    // Registered here, gone after: the place the framework offers for actions without a menu item.
+    const Menu::OfertaRegistrar oferta(QStringLiteral("01 Cadastros\\Bem\\Créditos"), {QStringLiteral("actTnTstMnuAmostraOferta")});
+    MenuModelo menu;
+    menu.construir({12}, {QStringLiteral("TnTstMnuAmostra"), QStringLiteral("TnTstMnuPorBem")});
+    EXPECT_EQ(menu.texto(), QString::fromUtf8(c.esperado));
+}
+
+const ModeloCase modeloCases[] = {
+    {"NumbersOrderAndAreNotShown",
+     {{"A", "10 Configurações", "Empresa"}, {"B", "02 Consultas", "Encargos"}, {"C", "Processos", "Apuração"},
+      {"D", "01 Cadastros", "Bens"}, {"E", "15 Utilitários\\100 Item", "Cem"}, {"F", "15 Utilitários\\99 -Exercício Social", "Aumentar"},
+      {"G", "15 Utilitários\\99 Exercício Social", "Encerrar", 3}, {"H", "03 Consultas\\100% Depreciados", "Bens"}},
+     "+ Cadastros\n  - Bens\n"
+     "+ Consultas\n  - Encargos\n  -----\n  + 100% Depreciados\n    - Bens\n"  // "100%" is no number
+     "+ Configurações\n  - Empresa\n"
+     "+ Utilitários\n  + Exercício Social\n    - Aumentar\n    - Encerrar\n  + Item\n    - Cem\n"  // 99 before 100
+     "+ Processos\n  - Apuração\n"},
+    {"SameNameMergesAtEveryLevelWithASeparatorBetweenNumbers",
+     {{"A", "01 Cadastros\\02 Contabilização", "Tabela", 40}, {"B", "00 Cadastros\\Bem", "Cadastro Bem", 3},
+      {"C", "Cadastros", "Controle Operação"}, {"D", "01 Cadastros\\Bem", "Unidades", 10}, {"E", "01 Cadastros\\05 Local Físico", "Local"},
+      {"F", "cadastros\\BEM", "Outro", 1}, {"G", "01 Cadastros", "Solto", 5}},
+     "+ Cadastros\n"
+     "  + Bem\n    - Outro\n    - Cadastro Bem\n    - Unidades\n"  // three declared paths, one group
+     "  -----\n  + Contabilização\n    - Tabela\n  + Local Físico\n    - Local\n  - Solto\n"
+     "  -----\n  - Controle Operação\n"},
+    {"TopLevelsByTheirSmallestNumberUnnumberedLast",
+     {{"A", "Zeta", "z"}, {"B", "Antigo Patrimonial\\02 Movimentos", "velho"}, {"C", "999 Antigo Patrimonial\\02 Movimentos", "antigo"},
+      {"D", "Alfa", "a"}, {"E", "05 Utilitários", "cinco"}, {"F", "Utilitários", "sem"}, {"G", "15 Utilitários", "quinze"}},
+     "+ Utilitários\n  - cinco\n  -----\n  - quinze\n  -----\n  - sem\n"
+     "+ Antigo Patrimonial\n  + Movimentos\n    - antigo\n    - velho\n"
+     "+ Alfa\n  - a\n+ Zeta\n  - z\n"},
+    {"TheSameActionUnderOnePathAppearsOnce",
+     {{"A", "01 Movimentos\\07 Baixas\\", "Baixar Bem", 10}, {"A", "01 Movimentos\\07 Baixas", "Baixar Bem", 10},
+      {"B", "01 Movimentos\\07 Baixas\\", "Cancelar Baixa", 20, true}, {"A", "02 Movimentos\\Outro", "Baixar Bem"}},
+     "+ Movimentos\n  + Baixas\n    - Baixar Bem\n    -----\n    - Cancelar Baixa\n  -----\n  + Outro\n    - Baixar Bem\n"},
+    {"CaptionsAreKeptExactly",
+     {{"A", "01 Movimentos\\24 Valor Residual", "Cancelar Alteraração Valor Residual"},
+      {"B", "Utilitários\\100 Dacon", "Incluir \\ Alterar Crédito Pis e Cofins", 3}, {"C", "Utilitários\\100 Dacon", "&Recálculo && Créditos", 5}},
+     "+ Movimentos\n  + Valor Residual\n    - Cancelar Alteraração Valor Residual\n"
+     "+ Utilitários\n  + Dacon\n    - Incluir \\ Alterar Crédito Pis e Cofins\n    - Recálculo & Créditos\n"},
+    {"ActionsWithoutMenuItemAppearOnlyWhereTheFrameworkOffersThem",
+     {{"A", "Ruk 2.0", "Relação Geral Conta", 10, false, false}, {"B", "Ruk 2.0", "Relação Geral Base", 0, false, false},
+      {"C", "Ruk 2.0\\Consultas", "Consulta por Período", 0, false, false}, {"D", "01 Cadastros\\Bem", "Detalhe", 0, false, false},
+      {"Oferta", "01 Cadastros\\Bem", "Configuração Créditos", 1, false, false}, {"E", "00 Cadastros\\Bem", "Cadastro Bem", 3},
+      {"F", "03 Consultas", "Encargos", 100}, {"G", "01 Cadastros\\Bem", "No formulário", -1}},
+     "+ Cadastros\n  + Bem\n    - Cadastro Bem\n    -----\n    + Créditos\n      - Configuração Créditos\n"  // offered groups last
+     "+ Relatórios\n  + Consultas\n    - Consulta por Período\n  - Relação Geral Conta\n"  // declared "02 Relatórios"
+     "+ Consultas\n  - Encargos\n"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Cases, Modelo, ::testing::ValuesIn(modeloCases), [](const auto& info) { return std::string(info.param.name); });
+
+TEST(MenuNivel, LeadingNumberOrdersAndIsNotShown) {
+    const struct {
+        const char* declarado;
+        int numero;
+        const char* titulo;
+    } casos[] = {{"01 Cadastros", 1, "Cadastros"},   {"999 Antigo Patrimonial", 999, "Antigo Patrimonial"},
+                 {"99 -Exercício Social", 99, "Exercício Social"}, {" 07 Baixas ", 7, "Baixas"},
+                 {"Cadastros", -1, "Cadastros"},     {"100% Depreciados", -1, "100% Depreciados"},
+                 {"2024", -1, "2024"}};
+    for (const auto& c : casos) {
+        const Menu::Nivel n = Menu::nivel(QString::fromUtf8(c.declarado));
+        EXPECT_EQ(n.numero, c.numero) << c.declarado;
+        EXPECT_EQ(n.titulo, QString::fromUtf8(c.titulo)) << c.declarado;
+    }
+    EXPECT_EQ(Menu::chaveCaminho(QStringLiteral("01 Cadastros\\05 Local Físico\\")), QStringLiteral("CADASTROS\\LOCAL FÍSICO"));
 }
 
 TEST(ActionAbrir, FillsTheDetailNamesFromTheCurrentRowByPosition) {

@@ -60,9 +60,11 @@ TEST_P(ProcessParamConversao, DefaultZeroAndRaisingConversionsAgree) {
             return e.message();
         }
     };
-    EXPECT_EQ(mensagem([&] { EXPECT_EQ(item.AsIntegerOuErro(), c.inteiro); }), QString::fromUtf8(c.erroInteiro));
-    EXPECT_EQ(mensagem([&] { EXPECT_DOUBLE_EQ(item.AsFloatOuErro(), c.numero); }), QString::fromUtf8(c.erroNumero));
-    EXPECT_EQ(mensagem([&] { EXPECT_EQ(item.AsDateOuErro(), c.data); }), QString::fromUtf8(c.erroData));
+    // The refusal names the item ("Valor: …").
+    const auto recusa = [](const char* erro) { return *erro ? QStringLiteral("Valor: ") + QString::fromUtf8(erro) : QString(); };
+    EXPECT_EQ(mensagem([&] { EXPECT_EQ(item.AsIntegerOuErro(), c.inteiro); }), recusa(c.erroInteiro));
+    EXPECT_EQ(mensagem([&] { EXPECT_DOUBLE_EQ(item.AsFloatOuErro(), c.numero); }), recusa(c.erroNumero));
+    EXPECT_EQ(mensagem([&] { EXPECT_EQ(item.AsDateOuErro(), c.data); }), recusa(c.erroData));
 }
 
 const ConversaoCase kConversoes[] = {

@@ -72,14 +72,14 @@ const RunCase kRunCases[] = {
      "[ERRO] A quantidade deve ser maior que zero!\n"},
     {"QuantidadeNaoNumericaValeZero", "1", "três", "", "", false, 0, "[ERRO] A quantidade deve ser maior que zero!\n"},
     {"DataInvalidaLevantaErroDeConversao", "1", "2", "31/02/2024", "", false, 0,
-     "[ERRO] '31/02/2024' não é uma data válida\n"},
+     "[ERRO] Data: '31/02/2024' não é uma data válida\n"},
     {"EmpresaObrigatoria", "", "2", "", "", false, 0, "[ERRO] O parâmetro \"Empresa\" é obrigatório.\n"},
     {"LinhaDeErroNaValidacaoPara", "1", "2", "", "ERRO", false, 0, "[ERRO] Descrição recusada\n"},
     {"LinhaDeAvisoNaValidacaoNaoPara", "1", "2", "", "AVISO", true, 2,
      "[AVISO] Descrição de aviso\n[OK] Gravados 2 lançamentos.\n"},
     {"ExcecaoNoMeioDesfazTudo", "1", "3", "", "FALHA", false, 0, "[ERRO] Falha ao gravar o lançamento 2.\n"},
     {"AbortDesfazTudoSemMensagem", "1", "3", "", "ABORTAR", false, 0, ""},
-    {"EmpresaNaoNumericaNoExecutar", "x", "2", "", "", false, 0, "[ERRO] 'x' não é um valor inteiro válido\n"},
+    {"EmpresaNaoNumericaNoExecutar", "x", "2", "", "", false, 0, "[ERRO] Empresa: 'x' não é um valor inteiro válido\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, ProcessoRun, ::testing::ValuesIn(kRunCases),

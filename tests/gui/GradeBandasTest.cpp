@@ -210,7 +210,7 @@ TEST_F(GradeBandasTest, NiveisDeDetalheMostramAsLinhasDoRegistro) {
     const QModelIndex bem1 = m.index(0, 0);
     ASSERT_EQ(m.rowCount(bem1), 1);
     const QModelIndex titulo = m.index(0, 0, bem1);
-    EXPECT_EQ(linhaTexto(m, 0, bem1), QStringLiteral("CODIGOBEM|Documento|VALORDOC"));
+    EXPECT_EQ(linhaTexto(m, 0, bem1), QStringLiteral("Bem|Documento|VALORDOC"));
     EXPECT_EQ(titulo.data(TnGradeBandas::NivelLinha).toString(), QStringLiteral("ViewnDatasourceDoc"));
     ASSERT_EQ(m.rowCount(titulo), 2);
     EXPECT_EQ(m.index(0, 1, titulo).data().toString(), QStringLiteral("NF-10"));
@@ -342,12 +342,12 @@ TEST_F(GradeBandasTest, CsvTrazOQueEstaNaTela) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), QStringLiteral("Bem;Grupo;Descrição;Valor\n"
                                                              "1;MAQ;\"Torno; CNC\";1000,5\n"
-                                                             "CODIGOBEM;Documento;VALORDOC\n"
+                                                             "Bem;Documento;VALORDOC\n"
                                                              "1;NF-10;600\n"
                                                              "1;NF-11;400,5\n"
                                                              "2;VEI;Carro;2000\n"
                                                              "3;MAQ;Prensa;500\n"
-                                                             ";;;3.500,50\n").toStdString());
+                                                             "Total;;;3.500,50\n").toStdString());
     QString erro;
     EXPECT_FALSE(w->exportarCsv(pasta.path() + QStringLiteral("/nada/bens.csv"), &erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));

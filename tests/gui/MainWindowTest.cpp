@@ -121,10 +121,11 @@ protected:
 
 TEST_F(MainWindow, MenusFollowTheCategoryPathsOrderShortcutsAndSeparators) {
     EXPECT_EQ(titulos(janela->menuBar()->actions()),
-              (QStringList{QStringLiteral("Cadastros"), QStringLiteral("Utilitários"), QStringLiteral("Antigo Patrimonial"),
-                           QStringLiteral("Sistema")}));
+              (QStringList{QStringLiteral("Sistema"), QStringLiteral("Cadastros"), QStringLiteral("Utilitários"),
+                           QStringLiteral("Antigo Patrimonial")}));  // Sistema (Sair) first: always within reach
     QMenu* bem = janela->menu(QStringLiteral("01 Cadastros\\Bem"));
     ASSERT_NE(bem, nullptr);
+    EXPECT_EQ(janela->menu(QStringLiteral("Cadastros\\Bem")), bem);  // by the shown path too
     EXPECT_EQ(bem->title(), QStringLiteral("Bem"));
     QAction* bens = janela->acao(QStringLiteral("actTnTstDMBemTela"));
     ASSERT_NE(bens, nullptr);

@@ -10,6 +10,7 @@
 #include "process/EnParam.h"
 #include "registry/Registry.h"
 #include "support/DbFixture.h"
+#include "suite/Demo.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +23,7 @@
 #include <QListWidget>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
@@ -188,6 +190,51 @@ TEST_F(ParamScreen, HiddenItemsHaveNoControlAndLabelsKeepTheCaptions) {
     EXPECT_EQ(static_cast<QDateEdit*>(ed("pData").controle())->displayFormat(), QStringLiteral("dd/MM/yyyy"));
     EXPECT_EQ(tela->windowTitle(), QStringLiteral("Geração de Lançamentos"));
     salvarImagem(*tela, nomeDoTeste());
+}
+
+// ------------------------------------------------------------------ session's company, looked-up names
+
+// On the demo company: the screen opens on the session's company with its name beside it, and a
+// typed asset code shows the asset's description once left, as the register forms do.
+TEST_F(ParamScreen, CodesShowTheLookedUpNameBesideThemStartingWithTheSessionsCompany) {
+    CarregarEmpresaDemo(db());
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+    abrir();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(tela.get()));
+    auto* empresa = static_cast<QLineEdit*>(ed("pCodigoEmpresa").controle());
+    EXPECT_EQ(empresa->text(), QStringLiteral("1"));
+    EXPECT_EQ(ed("pCodigoEmpresa").item().AsString(), QStringLiteral("1"));
+    ASSERT_NE(ed("pCodigoEmpresa").nome(), nullptr);
+    EXPECT_EQ(ed("pCodigoEmpresa").nome()->text(), QStringLiteral("Empresa Demonstração Ltda"));
+    EXPECT_EQ(ed("pEstabs").nome(), nullptr);  // several codes: no single name
+
+    const QString codigo = db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                                QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = 2 AND ADICAO = 0"))
+                               .toString();
+    ASSERT_FALSE(codigo.isEmpty());
+    auto* bem = static_cast<QLineEdit*>(ed("pBem").controle());
+    ASSERT_NE(ed("pBem").nome(), nullptr);
+    EXPECT_TRUE(ed("pBem").nome()->text().isEmpty());
+    bem->setFocus();
+    QTest::keyClicks(bem, codigo);
+    empresa->setFocus();  // leaves the asset code
+    QApplication::processEvents();
+    EXPECT_TRUE(ed("pBem").nome()->text().contains(QStringLiteral("Veículo utilitário"))) << ed("pBem").nome()->text().toStdString();
+    salvarImagem(*tela, nomeDoTeste());
+
+    // A code nobody has shows no name; another company shows its own.
+    bem->setFocus();
+    bem->selectAll();
+    QTest::keyClicks(bem, QStringLiteral("999999"));
+    empresa->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(ed("pBem").nome()->text().isEmpty());
+    empresa->selectAll();
+    QTest::keyClicks(empresa, QStringLiteral("77"));
+    bem->setFocus();
+    QApplication::processEvents();
+    EXPECT_TRUE(ed("pCodigoEmpresa").nome()->text().isEmpty());
 }
 
 // ------------------------------------------------------------------ typing and leaving

@@ -2,7 +2,9 @@
 // generate now elsewhere, with their assets, rules and shares, the rule filter and the totals.
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ServicoContabilizacao.h"
+#include "core/Utils.h"
 #include "data/ClientDataSet.h"
+#include "forms/FrameResultado.h"
 #include "movements/ContabilizacaoFixture.h"
 #include "movements/nRukDPConsultaLancamentosContabeis.h"
 #include "process/PowerParam.h"
@@ -35,8 +37,11 @@ protected:
             encargo(2, 2, 100, 8, m, 20);
         }
     }
-    std::unique_ptr<TnRukDPConsultaLancamentosContabeis> rodar(const QString& filtro = {}) {
+    // `tela`: as the desktop builds it, the tabs linked to the entry list.
+    std::unique_ptr<TnRukDPConsultaLancamentosContabeis> rodar(const QString& filtro = {}, bool tela = false) {
         auto p = std::make_unique<TnRukDPConsultaLancamentosContabeis>();
+        if (tela)
+            p->DepoisConfigurar(nullptr);
         p->Param(QStringLiteral("pPeriodoInicial")).SetAsString(QStringLiteral("01/2026"));
         p->Param(QStringLiteral("pPeriodoFinal")).SetAsString(QStringLiteral("03/2026"));
         p->Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
@@ -114,6 +119,38 @@ TEST_F(ConsultaLancamentos, StoredMonthsListTheirEntriesAndOthersTheGeneratedOne
     EXPECT_EQ(p->FTotal().lancamentosCredito, 6);
     EXPECT_DOUBLE_EQ(p->FTotal().debito, p->FTotal().credito);
     EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("Diferença: 0,00")));
+}
+
+TEST_F(ConsultaLancamentos, OnTheScreenTheTabsFollowTheSelectedEntryAndTheValuesAreItsOwn) {
+    // Generated months only: a stored key may equal a generated entry's number.
+    const auto p = rodar({}, true);
+    TnClientDataSet& d = p->cdsDados();
+    ASSERT_EQ(d.RecordCount(), 12);
+    const auto valores = [&](const char* nome) {
+        QStringList v;
+        for (const char* aba : {"Contabil", "Bem", "Ger"})
+            v << p->ValorTotal(QString::fromLatin1(nome) + QString::fromLatin1(aba));
+        return v;
+    };
+    const auto tres = [](const QString& v) { return QStringList{v, v, v}; };
+    EXPECT_EQ(valores("TotalLancDeb"), tres(QStringLiteral("6")));
+    EXPECT_EQ(valores("TotalLancCred"), tres(QStringLiteral("6")));
+    EXPECT_EQ(valores("TotalDiferencas"), tres(QStringLiteral("0,00")));
+    EXPECT_EQ(valores("TotalDeb"), tres(FormatFloat(QStringLiteral("#,##0.00"), p->FTotal().debito)));
+    EXPECT_TRUE(p->Frame().Valor(QStringLiteral("TotalDebGer"))->visivel);
+    // Each entry: its own row, assets and single share, which equals its value.
+    for (d.First(); !d.Eof(); d.Next()) {
+        const double chave = d.FieldByName(QStringLiteral("ChaveLctoCtb")).AsFloat();
+        SCOPED_TRACE(chave);
+        ASSERT_EQ(p->cdsLancamento().RecordCount(), 1);
+        EXPECT_EQ(p->cdsLancamento().FieldByName(QStringLiteral("ChaveLctoCtb")).AsFloat(), chave);
+        ASSERT_EQ(p->cdsDadoGer().RecordCount(), 1);
+        EXPECT_EQ(p->cdsDadoGer().FieldByName(QStringLiteral("ChaveLctoCtb")).AsFloat(), chave);
+        EXPECT_GE(p->cdsDadoBem().RecordCount(), 1);
+        const double valor = d.FieldByName(QStringLiteral("Valor")).AsFloat();
+        EXPECT_EQ(valores("TotalGerencial"), tres(FormatFloat(QStringLiteral("#,##0.00"), valor)));
+        EXPECT_EQ(valores("TotalDiferenca"), tres(QStringLiteral("0,00")));
+    }
 }
 
 TEST_F(ConsultaLancamentos, TheRuleFilterKeepsGeneratedEntriesOfTheChosenKindsAndEveryStoredOne) {

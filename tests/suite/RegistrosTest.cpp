@@ -79,7 +79,7 @@ TEST(SuiteMenu, RegistersOpenFromTheSuiteGroupOfThisProgramOnly) {
     MenuModelo menu;
     menu.construir({Modulo::Patrimonio}, classes);
     EXPECT_TRUE(menu.erros().isEmpty()) << menu.erros().join(u'\n').toStdString();
-    EXPECT_EQ(menu.texto(), QStringLiteral("+ 00 Suite\n"
+    EXPECT_EQ(menu.texto(), QStringLiteral("+ Suite\n"  // "00" orders it and is not shown
                                            "  - Empresas\n"
                                            "  - Estabelecimentos\n"
                                            "  - Plano de Contas\n"

@@ -116,18 +116,6 @@ int inteiroDaOpcao(Contexto& ctx, const QString& nome, int* out) {
     return Ok;
 }
 
-// Fills an empty item that stands for the company or establishment from --empresa / --estab.
-void preencherPorDicionario(TnkxPowerParam& params, const QString& dicionario, int valor, const QStringList& dados) {
-    if (valor <= 0)
-        return;
-    for (TnkxParamItem* item : params.ItensOrdenados())
-        if (item->dicionario.compare(dicionario, Qt::CaseInsensitive) == 0 && !item->selecaoMultipla &&
-            !dados.contains(item->alias().toUpper()) && item->Vazio()) {
-            item->Digitar(QString::number(valor));
-            item->Sair();
-        }
-}
-
 // A report's or query's result: to the file --saida names (PDF by the framework's layout, CSV as the
 // grids export it), to standard output for "-", or a line saying how to keep it.
 int gravarResultado(Contexto& ctx, TnDMPowerParam& processo, const QString& saida) {
@@ -224,8 +212,8 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         item->Sair();
         dados << item->alias().toUpper();
     }
-    preencherPorDicionario(params, QStringLiteral("CODIGOEMPRESA"), empresa, dados);
-    preencherPorDicionario(params, QStringLiteral("CODIGOESTAB"), estab, dados);
+    // The session's company and establishment, as a screen fills them when it opens.
+    processo->PreencherEmpresaSessao(dados);
 
     const QString saida = ctx.parser.isSet(QStringLiteral("saida")) ? ctx.parser.value(QStringLiteral("saida")) : QString();
     const bool saidaPadrao = saida == QLatin1String("-");
@@ -306,7 +294,7 @@ int params(Contexto& ctx) {
                 for (const QString& par : entrada->nomesValores.split(u';', Qt::SkipEmptyParts))
                     valores << par.section(u'=', 1).trimmed() + u'=' + par.section(u'=', 0, 0).trimmed();
         ctx.out << QStringLiteral("%1\t%2\t%3%4\t%5\t%6\n")
-                       .arg(item->alias(), item->caption.isEmpty() ? item->alias() : item->caption, tipoDoParametro(*item),
+                       .arg(item->alias(), item->Rotulo(), tipoDoParametro(*item),
                             item->requerido ? QStringLiteral(", obrigatório") : QString(), item->padrao.trimmed(),
                             valores.join(QStringLiteral("; ")));
     }

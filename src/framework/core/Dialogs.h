@@ -15,6 +15,12 @@ public:
     // Shows `texto` with the caller's button captions; gives the 0-based index of the button pressed.
     virtual int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) = 0;
     virtual void nShowMessage(const QString& texto) = 0;
+    // A message with the icon of its kind (a refusal is an error, a warning a warning); by default as
+    // nShowMessage.
+    virtual void nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
+        (void)tipo;
+        nShowMessage(texto);
+    }
     // Asks for one value; false when cancelled. `valor` carries the initial value in and the answer out.
     virtual bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo,
                                 const QString& dica, QString& valor) = 0;

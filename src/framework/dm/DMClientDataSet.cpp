@@ -3,6 +3,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "fields/Expressao.h"
+#include "fields/Rotulos.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"
 
@@ -228,10 +229,12 @@ void TnDMClientDataSet::aplicarDefinicoes() {
         const TnDefinicao* d = m_def.find(f.FieldName());
         f.setDefinicao(d);
         f.OnChange = [this](TnField& campo) { campoMudou(campo); };
+        // A field its definition does not caption is shown by the shared caption of its name, not as a column.
+        const QString label = d && !d->label.isEmpty() ? d->label : nRotulos::DoNome(f.FieldName());
+        if (!label.isEmpty())
+            f.SetDisplayLabel(label);
         if (!d)
             continue;
-        if (!d->label.isEmpty())
-            f.SetDisplayLabel(d->label);
         f.SetVisible(d->visivel);
         f.SetRequired(d->requerido);
         f.SetReadOnly(d->somenteLeitura || !d->habilitado);
@@ -350,6 +353,12 @@ void TnDMClientDataSet::novoRegistro() {
             if (const TnDefinicao* d = f.definicao(); d && d->valorPadrao.isValid() && !d->valorPadrao.isNull())
                 gravarInterno(f, d->valorPadrao);
         }
+        // A new row belongs to the session's active company; a new company is numbered by its register.
+        const int empresa = sessao().codigoEmpresaAtiva();
+        TnField* f = empresa > 0 ? m_cds->FindField(QStringLiteral("CODIGOEMPRESA")) : nullptr;
+        if (f && f->FieldKind() == TnFieldKind::Data && f->IsNull()
+            && m_def.tabelaGravacao().compare(QLatin1String("EMPRESA"), Qt::CaseInsensitive) != 0)
+            gravarInterno(*f, empresa);
     }
     // A detail's new row takes its master's key.
     if (m_mestre && m_mestre->nClientDataSet().Active() && !m_mestre->nClientDataSet().IsEmpty())

@@ -3,6 +3,7 @@
 // each grid bound through a data-source name, and the colour of each row. The desktop program
 // draws it and shows it modally (SetExibidor); without a shower (job runner, tests) nothing is shown.
 // Forms are created by class name (the name a process's GetFormClass gives).
+#include "data/EstiloCelula.h"
 #include "forms/FormModels.h"
 
 #include <QPointer>
@@ -24,6 +25,8 @@ struct TnGradeResultado {
     bool autoAjuste = true;   // columns sized to their contents
     // RGB of the row's text (-1: the default colour); the data set argument is positioned on the row.
     std::function<int(const TnClientDataSet& linha)> corLinha;
+    // The cell style by the row's kind; it wins over corLinha where it gives one.
+    TnEstiloGrade estilo;
 };
 
 struct TnAbaResultado {

@@ -4,6 +4,7 @@
 #include "data/ClientDataSet.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <algorithm>
@@ -380,6 +381,27 @@ std::unique_ptr<QSettings> arquivoCfg(const QString& usuario) {
     return std::make_unique<QSettings>(pasta + QStringLiteral("/grids.ini"), QSettings::IniFormat);
 }
 }  // namespace
+
+namespace {
+QString usuarioSessao() {
+    const QString u = Sessao::atual().usuario().nome;
+    return u.isEmpty() ? QStringLiteral("padrao") : u;
+}
+}  // namespace
+
+QVariant TnGerentecxGrid::LerCfgUsuario(const QString& grupo, const QString& chave) {
+    // Reading creates nothing: a person who never moved anything has no file.
+    const QString arquivo = TnGerentecxGrid::PastaConfiguracao() + u'/' + usuarioSessao() + QStringLiteral("/grids.ini");
+    if (!QFileInfo::exists(arquivo))
+        return {};
+    return QSettings(arquivo, QSettings::IniFormat).value(grupo + u'/' + chave);
+}
+
+void TnGerentecxGrid::GravarCfgUsuario(const QString& grupo, const QString& chave, const QVariant& valor) {
+    auto s = arquivoCfg(usuarioSessao());
+    s->setValue(grupo + u'/' + chave, valor);
+    s->sync();
+}
 
 void TnGerentecxGrid::GravarCfg() const {
     if (!m_gravarCfg || m_nome.isEmpty())

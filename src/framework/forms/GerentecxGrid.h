@@ -61,6 +61,8 @@ public:
     const QString& nome() const { return m_nome; }
     TnClientDataSet* dataSet() const { return m_ds.data(); }
     TnOpcoesGrid opcoes;
+    // How the record rows are drawn by their kind (synthetic rows bold…); empty: plain.
+    TnEstiloGrade estilo;
 
     // ---- bands: created on demand by name; a field belongs to one band at most
     TnBandaGrid& Banda(const QString& nome);
@@ -132,6 +134,10 @@ public:
     void CarregarCfg();
     static void SetPastaConfiguracao(const QString& pasta);  // tests; default the user's data folder
     static QString PastaConfiguracao();
+    // Other screen settings of the session's person in the same file (a register's split): a value
+    // by group and key, invalid when none was saved.
+    static QVariant LerCfgUsuario(const QString& grupo, const QString& chave);
+    static void GravarCfgUsuario(const QString& grupo, const QString& chave, const QVariant& valor);
 
 signals:
     void bandasMudaram();

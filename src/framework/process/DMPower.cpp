@@ -1,5 +1,7 @@
 #include "process/DMPower.h"
 
+#include "forms/FrameResultado.h"
+
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -115,8 +117,7 @@ TnDMPowerParam::~TnDMPowerParam() {
 void TnDMPowerParam::ValidarDado() {
     for (TnkxParamItem* item : m_params->ItensOrdenados()) {
         if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio()) continue;
-        const QString nome = item->caption.isEmpty() ? item->alias() : item->caption;
-        throw EnParam(*item, QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(nome));
+        throw EnParam(*item, QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(item->Rotulo()));
     }
 }
 
@@ -166,6 +167,11 @@ bool TnDMPowerParam::Processar() {
 void TnDMPowerParam::AbrirTela() {
     SetTemTela(true);
     CarregarParams();
+    PreencherEmpresaSessao();
+}
+
+void TnDMPowerParam::PreencherEmpresaSessao(const QStringList& exceto) {
+    m_params->PreencherEmpresa(sessao().codigoEmpresaAtiva(), sessao().codigoEstab(), exceto);
 }
 
 QString TnDMPowerParam::ClasseParams() const {
@@ -218,8 +224,16 @@ void TnDMPowerParam::LimparParamsINI() {
 // ---------------------------------------------------------------- TnDMPowerParamTab
 
 int TnDMPowerParamTab::CriarTab(const QString& caption) {
-    m_tabs.append({caption, false});
+    m_tabs.append({caption, false, {}});
     return int(m_tabs.size()) - 1;
+}
+
+void TnDMPowerParamTab::SetFrameTab(int tab, TnFrameResultado* frame) {
+    if (tab >= 0 && tab < m_tabs.size()) m_tabs[tab].frame = frame;
+}
+
+TnFrameResultado* TnDMPowerParamTab::FrameTab(int tab) const {
+    return tab >= 0 && tab < m_tabs.size() ? qobject_cast<TnFrameResultado*>(m_tabs.at(tab).frame.data()) : nullptr;
 }
 
 void TnDMPowerParamTab::SetTabAlterado(int tab, bool a) {

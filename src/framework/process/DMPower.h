@@ -2,17 +2,20 @@
 // Process bases, as models without widgets. A screen (or the job runner, or a test) fills the
 // parameters and calls Processar; a driving process calls Executar directly.
 #include "core/DM.h"
+#include "data/EstiloCelula.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 #include "report/Relatorio.h"
 
 #include <QElapsedTimer>
 #include <QList>
+#include <QPointer>
 #include <functional>
 #include <memory>
 
 class TnClientDataSet;
 class TnFraProgresso;
+class TnFrameResultado;
 
 class TnDMPower : public TnDM {
     Q_OBJECT
@@ -96,9 +99,12 @@ public:
     bool Processar();
     // The item of the EnParam that stopped the last run (the screen focuses it); empty otherwise.
     const QString& AliasErro() const { return m_aliasErro; }
-    // What the screen does when it opens: marks the process as having a screen and loads the
-    // remembered values.
+    // What the screen does when it opens: marks the process as having a screen, loads the
+    // remembered values, then the session's company and establishment (PreencherEmpresaSessao).
     void AbrirTela();
+    // The session's active company and establishment into the items that name them, as the job
+    // runner does with --empresa / --estab; items whose alias is in `exceto` keep their value.
+    void PreencherEmpresaSessao(const QStringList& exceto = {});
 
     // Remembered parameter values, per user and class (RUK_PARAMUSUARIO). Hidden items and items
     // with lembrar off are not kept. LimparParamsINI is overridable (some blank their items too).
@@ -138,6 +144,10 @@ public:
     using CorLinha = std::function<int(const TnClientDataSet& linha)>;
     void SetCorLinha(CorLinha c) { m_corLinha = std::move(c); }
     const CorLinha& corLinha() const { return m_corLinha; }
+    // The cell style of the result grid by the row's kind (bold titles, grey totals…); it wins over
+    // the row colour where it gives one.
+    void SetEstiloCelula(TnEstiloGrade e) { m_estiloCelula = std::move(e); }
+    const TnEstiloGrade& estiloCelula() const { return m_estiloCelula; }
     // How a row is drawn in the grid and on paper (row kind, bold, colours); unset, the colour above.
     void SetEstiloLinha(TnEstiloDeLinha e) { m_estiloLinha = std::move(e); }
     const TnEstiloDeLinha& estiloLinha() const { return m_estiloLinha; }
@@ -156,6 +166,7 @@ private:
     bool m_pesquisa = false;
     QString m_autoSizeField;
     CorLinha m_corLinha;
+    TnEstiloGrade m_estiloCelula;
     TnEstiloDeLinha m_estiloLinha;
 };
 
@@ -165,10 +176,13 @@ class TnDMPowerParamTab : public TnDMPowerParamGrid {
 public:
     using TnDMPowerParamGrid::TnDMPowerParamGrid;
 
-    struct Tab { QString caption; bool alterado = false; };
+    struct Tab { QString caption; bool alterado = false; QPointer<QObject> frame; };
     int CriarTab(const QString& caption);  // the new tab's index
     const QList<Tab>& Tabs() const { return m_tabs; }
     void SetTabAlterado(int tab, bool a);
+    // A tab holding a frame draws the frame in place of a grid.
+    void SetFrameTab(int tab, TnFrameResultado* frame);
+    TnFrameResultado* FrameTab(int tab) const;
 
     void SetTemAlteracao(bool v) { m_temAlteracao = v; }
     bool TemAlteracao() const;  // the process's mark or any tab's

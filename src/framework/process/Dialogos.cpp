@@ -99,6 +99,11 @@ void DialogosRoteirizados::nShowMessage(const QString& texto) {
     m_perguntas.push_back(p);
 }
 
+void DialogosRoteirizados::nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
+    nShowMessage(texto);
+    m_perguntas.back().tipo = tipo;
+}
+
 bool DialogosRoteirizados::nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo,
                                           const QString& dica, QString& valor) {
     PerguntaFeita p;
@@ -154,6 +159,10 @@ int DialogosExecutorJobs::nMessageDlg(const QString& texto, TipoDialogo tipo, co
 }
 
 void DialogosExecutorJobs::nShowMessage(const QString& texto) { linha(TipoMsg::Informacao, texto); }
+
+void DialogosExecutorJobs::nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
+    linha(tipo == TipoDialogo::Erro ? TipoMsg::Erro : tipo == TipoDialogo::Aviso ? TipoMsg::Aviso : TipoMsg::Informacao, texto);
+}
 
 bool DialogosExecutorJobs::nInputQueryBox(const QString&, const QString& titulo, const QString& rotulo, const QString&,
                                           QString&) {

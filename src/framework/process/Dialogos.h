@@ -43,6 +43,7 @@ public:
 
     int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;
     void nShowMessage(const QString& texto) override;  // recorded; needs no answer
+    void nShowMessageTipo(const QString& texto, TipoDialogo tipo) override;  // recorded with its kind
     bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
                         QString& valor) override;
     bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) override;
@@ -71,6 +72,7 @@ public:
     // A notice line with the question, and under it the answer taken.
     int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;
     void nShowMessage(const QString& texto) override;  // a notice line
+    void nShowMessageTipo(const QString& texto, TipoDialogo tipo) override;  // an error or warning line by kind
     // Nobody can type: a warning line, and the input counts as cancelled.
     bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
                         QString& valor) override;

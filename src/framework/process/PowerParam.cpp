@@ -56,6 +56,13 @@ QString erroData(const QString& texto) { return QStringLiteral("'%1' não é uma
 
 }  // namespace nConversao
 
+namespace {
+// A conversion error names the item by its caption, so that the person knows which field to mend.
+[[noreturn]] void recusarConversao(const TnkxParamItem& item, const QString& motivo) {
+    throw EnParam(item, item.Rotulo() + QStringLiteral(": ") + motivo);
+}
+}  // namespace
+
 TnkxParamItem::TnkxParamItem(TnkxPowerParam& dono, QString alias) : m_dono(dono), m_alias(std::move(alias)) {}
 
 bool TnkxParamItem::Habilitado() const {
@@ -114,25 +121,25 @@ bool TnkxParamItem::AsBoolean() const {
 int TnkxParamItem::AsIntegerOuErro() const {
     qint64 v = 0;
     if (!nConversao::paraInt64(m_valor, &v) || v < INT_MIN || v > INT_MAX)
-        throw nException(nConversao::erroInteiro(m_valor));
+        recusarConversao(*this, nConversao::erroInteiro(m_valor));
     return int(v);
 }
 
 qint64 TnkxParamItem::AsInt64OuErro() const {
     qint64 v = 0;
-    if (!nConversao::paraInt64(m_valor, &v)) throw nException(nConversao::erroInteiro(m_valor));
+    if (!nConversao::paraInt64(m_valor, &v)) recusarConversao(*this, nConversao::erroInteiro(m_valor));
     return v;
 }
 
 double TnkxParamItem::AsFloatOuErro() const {
     double v = 0;
-    if (!nConversao::paraDouble(m_valor, &v)) throw nException(nConversao::erroFloat(m_valor));
+    if (!nConversao::paraDouble(m_valor, &v)) recusarConversao(*this, nConversao::erroFloat(m_valor));
     return v;
 }
 
 QDate TnkxParamItem::AsDateOuErro() const {
     QDate d;
-    if (!nConversao::paraData(m_valor, &d)) throw nException(nConversao::erroData(m_valor));
+    if (!nConversao::paraData(m_valor, &d)) recusarConversao(*this, nConversao::erroData(m_valor));
     return d;
 }
 

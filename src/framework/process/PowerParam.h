@@ -57,6 +57,13 @@ public:
     bool lembrar = true;       // remembered between uses of the screen
 
     bool Oculto() const { return kind == nkxptHidden; }
+    // What screens and messages call the item: its caption, else its dictionary entry's label, else
+    // the caption of a common alias, else the alias spelt as words. Never the alias itself.
+    QString Rotulo() const;
+    // The item stands for the company the process runs for (dictionary entry CODIGOEMPRESA, or the
+    // alias pCodigoEmpresa without an entry) / for its establishment (dictionary entry CODIGOESTAB).
+    bool NomeiaEmpresa() const;
+    bool NomeiaEstab() const;
 
     // Run-time state; the expressions are read on top of the flags.
     void SetHabilitado(bool h) { m_habilitado = h; }
@@ -142,6 +149,10 @@ public:
     TnkxParamItem& Item(int i) const { return *m_itens.at(std::size_t(i)); }
     std::vector<TnkxParamItem*> ItensOrdenados() const;  // by posicao, then by order of creation
     void AplicarPadroes();  // every item to its default text
+    // The session's company and establishment into the single-valued items that name them (hidden
+    // ones too), typed and left as a screen would; the establishment only when `estab` > 0. Items
+    // whose alias is in `exceto` (given on the command line) keep their value.
+    void PreencherEmpresa(int empresa, int estab, const QStringList& exceto = {});
 
     // Enabled and required expressions are read by the expression engine; without an
     // evaluator an expression counts as true. The global one serves every set without its own.

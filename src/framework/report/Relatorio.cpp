@@ -6,6 +6,7 @@
 #include "data/ClientDataSet.h"
 #include "data/Field.h"
 #include "fields/Definicao.h"
+#include "fields/Dicionario.h"
 #include "process/DMPower.h"
 #include "registry/Registry.h"
 
@@ -37,7 +38,7 @@ QList<TnColunaRelatorio> colunasDe(const TnClientDataSet& ds) {
             continue;
         TnColunaRelatorio c;
         c.campo = f.FieldName();
-        c.titulo = f.DisplayLabel().isEmpty() ? f.FieldName() : f.DisplayLabel();
+        c.titulo = RotuloExibicaoCampo(f);
         c.direita = ehNumero(f.DataType()) && !(f.definicao() && f.definicao()->TemNomesValores());
         c.largura = int(c.titulo.size());
         out << c;
@@ -94,7 +95,7 @@ QList<QPair<QString, QString>> parametrosExibidos(TnDMPowerParam& p) {
             }
             valor = nomes.join(QStringLiteral(", "));
         }
-        out.append({item->caption.isEmpty() ? item->alias() : item->caption, valor});
+        out.append({item->Rotulo(), valor});
     }
     return out;
 }
@@ -145,6 +146,17 @@ QString TextoExibicaoCampo(const TnField& f) {
     if (f.DataType() == TnFieldType::Boolean && !f.IsNull())
         return f.AsBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
     return f.DisplayText();
+}
+
+QString RotuloExibicaoCampo(const TnField& f) {
+    const QString& proprio = f.DisplayLabel();
+    if (!proprio.isEmpty() && proprio != f.FieldName())
+        return proprio;
+    if (const TnDefinicao* d = f.definicao(); d && !d->label.isEmpty())
+        return d->label;
+    if (const auto e = TnDicionario::Entrada(f.FieldName()); e && !e->label.isEmpty())
+        return e->label;
+    return proprio.isEmpty() ? f.FieldName() : proprio;
 }
 
 bool TnRelatorio::vazio() const { return linhas() == 0; }

@@ -28,6 +28,8 @@ using TnEstiloDeLinha = std::function<TnEstiloLinha(const TnClientDataSet& linha
 
 // The text of a field as screens show it: name–value labels, Sim/Não, the display format.
 QString TextoExibicaoCampo(const TnField& f);
+// A column's title: the field's label, else its definition's, else the dictionary entry of its name.
+QString RotuloExibicaoCampo(const TnField& f);
 
 struct TnColunaRelatorio {
     QString campo;

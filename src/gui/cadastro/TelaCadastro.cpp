@@ -7,6 +7,7 @@
 #include "gui/QtDialogs.h"
 #include "gui/cadastro/FormPesquisa.h"
 #include "gui/grid/GradeDados.h"
+#include "forms/GerentecxGrid.h"
 #include "registry/Registry.h"
 
 #include <QAction>
@@ -19,6 +20,7 @@
 #include <QFocusEvent>
 #include <QFormLayout>
 #include <QGridLayout>
+#include <QHeaderView>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -33,14 +35,15 @@
 
 namespace {
 
+// Refusals of the rules, with the error icon.
 void mostrarMensagem(QWidget* pai, const QString& texto) {
     try {
-        Sessao::atual().dialogs().nShowMessage(texto);
+        Sessao::atual().dialogs().nShowMessageTipo(texto, TipoDialogo::Erro);
         return;
     } catch (const nException&) {
         // no dialogs bound to the session: the screen's own
     }
-    QtDialogs(pai).nShowMessage(texto);
+    QtDialogs(pai).nShowMessageTipo(texto, TipoDialogo::Erro);
 }
 
 bool ehCheck(const TnField& f) {
@@ -80,17 +83,32 @@ TnTelaCadastro::TnTelaCadastro(TnDMClientDataSet& modulo, QWidget* parent, TnFrm
     m_rotulos->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_rotulos);
     auto* divisor = new QSplitter(Qt::Vertical, this);
+    divisor->setObjectName(QStringLiteral("DivisorCadastro"));
+    divisor->setChildrenCollapsible(false);
+    m_divisor = divisor;
     m_grade = new TnGradeDados(&modulo.nClientDataSet(), divisor);
     m_grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
     m_grade->setSortingEnabled(true);
     m_grade->modelo()->setSomenteLeitura(true);
-    m_paginas = new QTabWidget(divisor);
+    // The form scrolls when the person gives the grid more room than the form's pages leave.
+    auto* rolagemForm = new QScrollArea(divisor);
+    rolagemForm->setObjectName(QStringLiteral("RolagemFormulario"));
+    rolagemForm->setWidgetResizable(true);
+    rolagemForm->setFrameShape(QFrame::NoFrame);
+    m_paginas = new QTabWidget(rolagemForm);
+    rolagemForm->setWidget(m_paginas);
     divisor->addWidget(m_grade);
-    divisor->addWidget(m_paginas);
+    divisor->addWidget(rolagemForm);
     divisor->setStretchFactor(0, 1);
     divisor->setStretchFactor(1, 2);
     layout->addWidget(divisor, 1);
     m_grade->setVisible(!m_form->semGrade);
+    // The split is made once the splitter has its height, and kept per person and screen when moved.
+    divisor->installEventFilter(this);
+    connect(divisor, &QSplitter::splitterMoved, this, [this] {
+        if (m_divisaoAplicada && !m_form->semGrade)
+            TnGerentecxGrid::GravarCfgUsuario(grupoCfg(), QStringLiteral("grade"), m_divisor->sizes().value(0));
+    });
 
     construirFormulario();
     m_paginasProprias = m_paginas->count();
@@ -715,7 +733,36 @@ void TnTelaCadastro::pesquisar(Controle& c) {
     atualizar();
 }
 
+QString TnTelaCadastro::grupoCfg() const {
+    const QString nome = m_modulo.nomeClasse().isEmpty() ? QString::fromLatin1(m_modulo.metaObject()->className()) : m_modulo.nomeClasse();
+    return QStringLiteral("Cadastro.") + nome;
+}
+
+void TnTelaCadastro::aplicarDivisao() {
+    if (m_divisaoAplicada || m_form->semGrade || m_divisor->count() < 2)
+        return;
+    const int total = m_divisor->height() - m_divisor->handleWidth();
+    const int linha = m_grade->verticalHeader()->defaultSectionSize();
+    if (total < 8 * linha)
+        return;
+    m_divisaoAplicada = true;
+    // By default the grid shows several rows and the form keeps the larger part; what the person
+    // chose last time wins, within what the window holds.
+    const int cabecalho = m_grade->horizontalHeader()->sizeHint().height() + 2 * m_grade->frameWidth();
+    bool ok = false;
+    int grade = TnGerentecxGrid::LerCfgUsuario(grupoCfg(), QStringLiteral("grade")).toInt(&ok);
+    if (!ok || grade <= 0)
+        grade = qMax(cabecalho + 8 * linha, total * 2 / 5);
+    grade = qBound(cabecalho + 2 * linha, grade, qMax(cabecalho + 2 * linha, total - 6 * linha));
+    m_divisor->setSizes({grade, total - grade});
+}
+
 bool TnTelaCadastro::eventFilter(QObject* obj, QEvent* e) {
+    if (obj == m_divisor) {
+        if (e->type() == QEvent::Resize || e->type() == QEvent::Show)
+            aplicarDivisao();
+        return QWidget::eventFilter(obj, e);
+    }
     if (e->type() != QEvent::FocusIn && e->type() != QEvent::FocusOut && e->type() != QEvent::KeyPress)
         return QWidget::eventFilter(obj, e);
     Controle* c = controlePorWidget(obj);

@@ -16,6 +16,7 @@
 
 class QAction;
 class QLabel;
+class QSplitter;
 class QTabWidget;
 class QToolBar;
 class TnGradeDados;
@@ -33,6 +34,8 @@ public:
     TnDMClientDataSet& modulo() const { return m_modulo; }
     TnFrmCadastro* form() const { return m_form.data(); }
     TnGradeDados* grade() const { return m_grade; }
+    // The grid above, the form below; the grid's height is remembered per person and screen.
+    QSplitter* divisor() const { return m_divisor; }
     // The control built for a field (its objectName is the field name), nullptr when none.
     QWidget* controle(const QString& campo) const;
     QAction* acao(BotaoForm b) const;
@@ -66,6 +69,8 @@ private:
         int negritoColuna = -1;      // and its weight there: -1 as the label's, 0 plain, 1 bold
     };
     void construirFormulario();
+    void aplicarDivisao();
+    QString grupoCfg() const;
     void construirBarra();
     void construirRotulos();
     void construirBlocosColuna();
@@ -93,6 +98,8 @@ private:
     QPointer<TnDMClientDataSet> m_moduloVivo;  // a detail's module may go before its tab does
     QPointer<TnFrmCadastro> m_form;
     TnGradeDados* m_grade = nullptr;
+    QSplitter* m_divisor = nullptr;
+    bool m_divisaoAplicada = false;
     QToolBar* m_barra = nullptr;
     QTabWidget* m_paginas = nullptr;
     QWidget* m_rotulos = nullptr;

@@ -78,7 +78,7 @@ TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent)
             m_grade->setCurrentIndex(m_grade->modelo()->index(l, coluna));
     });
     connect(m_grade, &QAbstractItemView::doubleClicked, this, [this] { abrirCadastro(); });
-    connect(m_grade, &TnGradeDados::erro, this, [this](const QString& m) { QtDialogs(this).nShowMessage(m); });
+    connect(m_grade, &TnGradeDados::erro, this, [this](const QString& m) { QtDialogs(this).nShowMessageTipo(m, TipoDialogo::Erro); });
     aplicarFiltroInativos();
     modulo.DepoisConfigurar(m_form);
     resize(900, 560);
@@ -131,7 +131,7 @@ QWidget* TnTelaConsulta::abrirCadastro() {
         tela->show();
         return tela;
     } catch (const nException& e) {
-        QtDialogs(this).nShowMessage(e.message());
+        QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
         return nullptr;
     }
 }

@@ -4,6 +4,7 @@
 #include "gui/grid/GradeDados.h"
 #include "gui/grid/ModeloDataSet.h"
 
+#include <QColor>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QHeaderView>
@@ -90,10 +91,19 @@ TnGradeBandas::TnGradeBandas(TnGerentecxGrid& gerente, QWidget* parent)
     };
     static_cast<Faixa*>(m_rodape)->pintar = [this](QPainter& p) {
         p.setPen(palette().color(QPalette::ButtonText));
+        QFont negrito = p.font();
+        negrito.setBold(true);
+        p.setFont(negrito);
         for (const QString& c : m_gerente.camposSoma()) {
             const QRect r = retanguloColuna(c);
             if (r.isValid())
                 p.drawText(r.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, textoRodape(c));
+        }
+        const QString primeira = primeiraColunaRodape();
+        if (!primeira.isEmpty()) {
+            const QRect r = retanguloColuna(primeira);
+            if (r.isValid())
+                p.drawText(r.adjusted(4, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter, captionRodape());
         }
     };
     auto repintar = [this] {
@@ -150,10 +160,28 @@ TnGradeBandas::~TnGradeBandas() {
 QList<QStandardItem*> TnGradeBandas::linhaRegistro(int registro) {
     QList<QStandardItem*> linha;
     const QStringList textos = m_textos.value(registro);
+    TnClientDataSet* cursor = m_cursorEstilo.get();
+    if (cursor)
+        cursor->SetRecNo(registro);
     for (int c = 0; c < m_colunas.size(); ++c) {
         linha << celula(textos.value(c));
         if (m_numericas.contains(c))
             linha.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        if (cursor) {
+            // The row's kind as the rules draw it.
+            const TnEstiloCelula e = m_gerente.estilo(*cursor, m_colunas.at(c));
+            if (e.texto)
+                linha.last()->setText(*e.texto);
+            if (e.negrito) {
+                QFont f = linha.last()->font();
+                f.setBold(true);
+                linha.last()->setFont(f);
+            }
+            if (e.corFonte >= 0)
+                linha.last()->setForeground(QColor::fromRgb(QRgb(e.corFonte)));
+            if (e.corFundo >= 0)
+                linha.last()->setBackground(QColor::fromRgb(QRgb(e.corFundo)));
+        }
     }
     while (linha.size() < m_modelo->columnCount())
         linha << celula(QString());
@@ -174,7 +202,7 @@ void TnGradeBandas::adicionarDetalhes(QStandardItem* pai, TnClientDataSet& ds, i
         const QStringList campos = camposVisiveis(det);
         QList<QStandardItem*> titulo;
         for (const QString& c : campos) {
-            titulo << celula(det.FieldByName(c).DisplayLabel());
+            titulo << celula(RotuloDoCampo(det.FieldByName(c)));
             QFont f = titulo.last()->font();
             f.setBold(true);
             titulo.last()->setFont(f);
@@ -223,7 +251,7 @@ void TnGradeBandas::reconstruir() {
     QStringList titulos;
     m_numericas.clear();
     for (const QString& c : m_colunas) {
-        titulos << (ds && ds->FindField(c) ? ds->FieldByName(c).DisplayLabel() : c);
+        titulos << (ds && ds->FindField(c) ? RotuloDoCampo(ds->FieldByName(c)) : c);
         if (ds && ds->FindField(c) && ds->FieldByName(c).IsNumeric())
             m_numericas.insert(int(titulos.size()) - 1);
     }
@@ -240,6 +268,8 @@ void TnGradeBandas::reconstruir() {
         }
         registros = m_gerente.Registros();
     }
+    if (m_gerente.estilo && ds && ds->Active())
+        m_cursorEstilo = cursorDe(*ds);
     QList<QStandardItem*> expandir;
     auto adicionar = [&](QStandardItem* pai, int registro) {
         const QList<QStandardItem*> linha = linhaRegistro(registro);
@@ -248,7 +278,7 @@ void TnGradeBandas::reconstruir() {
             expandir << linha.first();
     };
     if (!m_gerente.agrupamento().isEmpty() && ds && ds->FindField(m_gerente.agrupamento())) {
-        const QString rotulo = ds->FieldByName(m_gerente.agrupamento()).DisplayLabel();
+        const QString rotulo = RotuloDoCampo(ds->FieldByName(m_gerente.agrupamento()));
         for (const TnGrupoGrid& g : m_gerente.Grupos()) {
             QList<QStandardItem*> linha;
             for (int c = 0; c < colunas; ++c) {
@@ -272,6 +302,7 @@ void TnGradeBandas::reconstruir() {
         for (int r : registros)
             adicionar(m_modelo->invisibleRootItem(), r);
     }
+    m_cursorEstilo.reset();
     // A level's title row only heads its rows: it is open whenever its row is.
     expandir << m_titulos;
     m_titulos.clear();
@@ -281,10 +312,23 @@ void TnGradeBandas::reconstruir() {
     QHeaderView* h = m_arvore->header();
     h->setSectionsMovable(m_gerente.opcoes.moverColunas);
     m_arvore->setAlternatingRowColors(m_gerente.opcoes.zebra);
+    // The person's widths; the other columns fit their title and texts (as the plain grid's do).
+    const QFontMetrics fm(m_arvore->font());
+    const int maxima = fm.averageCharWidth() * 40;
+    const int folga = 16;
     for (int c = 0; c < m_colunas.size(); ++c) {
         const int w = m_gerente.Largura(m_colunas.at(c));
-        if (w > 0)
+        if (w > 0) {
             h->resizeSection(c, w);
+            continue;
+        }
+        int conteudo = 0, n = 0;
+        for (auto it = m_textos.cbegin(); it != m_textos.cend() && n < 300; ++it, ++n)
+            conteudo = qMax(conteudo, fm.horizontalAdvance(it.value().value(c)));
+        const QString nome = m_colunas.at(c).toUpper();
+        const bool descricao = nome.startsWith(QLatin1String("DESCR")) || nome.startsWith(QLatin1String("NOME"));
+        const int recuo = c == 0 ? 2 * m_arvore->indentation() : 0;  // the tree's own indentation
+        h->resizeSection(c, qMax(h->sectionSizeHint(c), qMin(conteudo + folga, descricao ? 2 * maxima : maxima) + recuo));
     }
     m_filtro->setVisible(m_gerente.opcoes.filtro);
     m_faixaBandas->setVisible(!m_gerente.bandas().empty());
@@ -344,6 +388,17 @@ QString TnGradeBandas::textoRodape(const QString& campo) const {
     return TnGerentecxGrid::TextoSoma(m_gerente.Soma(campo));
 }
 
+QString TnGradeBandas::primeiraColunaRodape() const {
+    QHeaderView* h = m_arvore->header();
+    for (int v = 0; v < h->count(); ++v) {
+        if (h->isSectionHidden(h->logicalIndex(v)))
+            continue;
+        const QString campo = m_colunas.value(h->logicalIndex(v));
+        return m_gerente.camposSoma().contains(campo, Qt::CaseInsensitive) ? QString() : campo;
+    }
+    return {};
+}
+
 QList<QStringList> TnGradeBandas::linhasExibidas() const {
     QList<QStringList> linhas;
     QHeaderView* h = m_arvore->header();
@@ -374,9 +429,12 @@ QList<QStringList> TnGradeBandas::linhasExibidas() const {
     percorrer({});
     if (m_rodape->isVisible() || (m_gerente.opcoes.totais && !m_gerente.camposSoma().isEmpty())) {
         QStringList total;
+        const QString primeira = primeiraColunaRodape();
         for (int v = 0; v < h->count(); ++v)
-            if (!h->isSectionHidden(h->logicalIndex(v)))
-                total << textoRodape(m_colunas.value(h->logicalIndex(v)));
+            if (!h->isSectionHidden(h->logicalIndex(v))) {
+                const QString campo = m_colunas.value(h->logicalIndex(v));
+                total << (!primeira.isEmpty() && campo == primeira ? captionRodape() : textoRodape(campo));
+            }
         linhas << total;
     }
     return linhas;
@@ -441,7 +499,7 @@ void TnGradeBandas::menuCabecalho(const QPoint& pos) {
     if (m_gerente.opcoes.ocultarColunas && ds) {
         QMenu* colunas = menu.addMenu(QStringLiteral("Colunas"));
         for (const QString& c : m_gerente.todasColunas()) {
-            QAction* a = colunas->addAction(ds->FindField(c) ? ds->FieldByName(c).DisplayLabel() : c);
+            QAction* a = colunas->addAction(ds->FindField(c) ? RotuloDoCampo(ds->FieldByName(c)) : c);
             a->setCheckable(true);
             a->setChecked(!m_gerente.ColunaOculta(c));
             connect(a, &QAction::toggled, this, [this, c](bool on) { m_gerente.SetColunaOculta(c, !on); });

@@ -5,6 +5,8 @@
 // saves the person's layout. The grid is read-only: it shows a snapshot rebuilt on every change.
 #include "forms/GerentecxGrid.h"
 
+#include "data/ClientDataSet.h"
+
 #include <QSet>
 #include <QTabWidget>
 #include <QTreeView>
@@ -41,8 +43,10 @@ public:
     QRect retanguloColuna(const QString& campo) const;
     QList<QRect> retangulosBanda(const QString& banda) const;
     QString captionBanda(const QString& banda) const;
-    // The footer text under a field ("" when it is not summed).
+    // The footer text under a field ("" when it is not summed); the first shown column, when it is
+    // not summed, carries the footer's caption.
     QString textoRodape(const QString& campo) const;
+    static QString captionRodape() { return QStringLiteral("Total"); }
     // What is shown (expanded levels included) as lines of cell texts, the header first.
     QList<QStringList> linhasExibidas() const;
     bool exportarCsv(const QString& arquivo, QString* erro = nullptr) const;
@@ -52,6 +56,7 @@ protected:
 
 private:
     void colunaMovida();
+    QString primeiraColunaRodape() const;  // the field under the footer's caption, empty when summed
     void larguraMudou(int coluna, int largura);
     void expansao(const QModelIndex& indice, bool expandido);
     void duploClique(const QModelIndex& indice);
@@ -69,6 +74,7 @@ private:
     QHash<int, QStringList> m_textos;  // record → texts of m_colunas
     QSet<int> m_numericas;             // model columns of numeric fields, drawn to the right
     QList<QStandardItem*> m_titulos;   // title rows of detail levels, while building
+    std::unique_ptr<TnClientDataSet> m_cursorEstilo;  // the rows' own cursor for their style, while building
     bool m_construindo = false;
     QList<QMetaObject::Connection> m_conexoes;
 };

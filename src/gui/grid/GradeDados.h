@@ -17,18 +17,37 @@ public:
     // Asks for a file name and runs `exportar` on it, warning when it fails.
     static void perguntarExportacao(QWidget* pai, const std::function<bool(const QString&, QString*)>& exportar);
 
+    // Column widths fit their title and their texts (up to a maximum; the description column may take
+    // more and gets the width left over). They follow the rows (added, removed, new columns; not the
+    // edit of a row) until the person resizes a column; a new set of columns sizes them again.
+    void ajustarColunas();
+    // The field whose column takes the room; empty: the first description-like text field.
+    void setCampoDescricao(const QString& campo);
+    int colunaDescricao() const;
+
 signals:
     // The person moved to another row and the data set refused to leave the current one.
     void erro(const QString& mensagem);
 
 protected:
     void contextMenuEvent(QContextMenuEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    bool eventFilter(QObject* obj, QEvent* e) override;
     void currentChanged(const QModelIndex& atual, const QModelIndex& anterior) override;
 
 private:
     void seguirDataSet(int linha);
+    void agendarAjuste();
+    QString chaveColunas() const;
     TnModeloDataSet* m_modelo;
     bool m_sincronizando = false;
+    bool m_ajustando = false;
+    bool m_ajustePendente = false;
+    bool m_cabecalhoPressionado = false;
+    bool m_larguraDaPessoa = false;  // the person resized a column of these columns
+    QString m_colunasAjustadas;      // the field names the widths were made for
+    int m_linhasAjustadas = -1;      // and the number of rows
+    QString m_campoDescricao;
 };
 
 // CSV of a model: UTF-8, ';' between cells, a header of the column titles, cells as displayed;

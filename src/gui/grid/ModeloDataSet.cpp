@@ -1,21 +1,52 @@
 #include "gui/grid/ModeloDataSet.h"
+#include "report/Relatorio.h"
 
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "fields/Definicao.h"
+#include "fields/Dicionario.h"
 
+#include <QBrush>
+#include <QColor>
 #include <QFont>
 
-QString TextoDoCampo(const TnField& f) {
-    const TnDefinicao* d = f.definicao();
-    if (d && d->TemNomesValores())
-        return d->TextoExibicao(f.AsString());
-    if (d && d->controle == TnDefinicao::Controle::CheckBox && !f.IsNull())
-        return f.AsString() == u"1" ? QStringLiteral("Sim") : QStringLiteral("Não");
-    if (f.DataType() == TnFieldType::Boolean && !f.IsNull())
-        return f.AsBoolean() ? QStringLiteral("Sim") : QStringLiteral("Não");
-    return f.DisplayText();
+// The screens and paper read a field the same way.
+QString TextoDoCampo(const TnField& f) { return TextoExibicaoCampo(f); }
+QString RotuloDoCampo(const TnField& f) { return RotuloExibicaoCampo(f); }
+
+TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor, TnEstiloDeLinha estiloLinha) {
+    if (!estilo && !cor && !estiloLinha)
+        return {};
+    return [estilo = std::move(estilo), cor = std::move(cor), estiloLinha = std::move(estiloLinha)](
+               const TnClientDataSet& linha, const TnField& campo, int role) -> QVariant {
+        if (role != Qt::DisplayRole && role != Qt::FontRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole)
+            return {};
+        TnEstiloCelula e;
+        if (estilo) {
+            e = estilo(linha, campo.FieldName());
+        } else if (estiloLinha && role != Qt::DisplayRole) {
+            const TnEstiloLinha l = estiloLinha(linha);
+            e.negrito = l.negrito || l.tipo != TnEstiloLinha::Tipo::Detalhe;
+            e.corFonte = l.corFonte;
+            e.corFundo = l.corFundo < 0 && l.tipo == TnEstiloLinha::Tipo::Total ? 0xE2E2E2 : l.corFundo;
+        }
+        if (e.corFonte < 0 && cor && role == Qt::ForegroundRole)
+            e.corFonte = cor(linha);
+        switch (role) {
+        case Qt::DisplayRole: return e.texto ? QVariant(*e.texto) : QVariant();
+        case Qt::FontRole: {
+            if (!e.negrito)
+                return {};
+            QFont f;
+            f.setBold(true);
+            return f;
+        }
+        case Qt::ForegroundRole: return e.corFonte < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(e.corFonte))));
+        case Qt::BackgroundRole: return e.corFundo < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(e.corFundo))));
+        default: return {};
+        }
+    };
 }
 
 TnModeloDataSet::TnModeloDataSet(TnClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent) {
@@ -137,7 +168,13 @@ QString TnModeloDataSet::texto(int linha, int coluna) const {
     const TnClientDataSet* ds = posicionar(linha);
     if (!ds || coluna < 0 || coluna >= m_colunas.size())
         return {};
-    return TextoDoCampo(ds->Fields(m_colunas.at(coluna)));
+    const TnField& f = ds->Fields(m_colunas.at(coluna));
+    if (m_estilo) {
+        const QVariant v = m_estilo(*ds, f, Qt::DisplayRole);
+        if (v.isValid())
+            return v.toString();
+    }
+    return TextoDoCampo(f);
 }
 
 QVariant TnModeloDataSet::data(const QModelIndex& index, int role) const {
@@ -155,10 +192,17 @@ QVariant TnModeloDataSet::data(const QModelIndex& index, int role) const {
     switch (role) {
     case Qt::DisplayRole: return TextoDoCampo(f);
     case Qt::EditRole: return f.IsNumeric() ? f.EditText() : f.AsString();
-    case Qt::TextAlignmentRole:
-        if (f.IsNumeric() && !(f.definicao() && f.definicao()->TemNomesValores()))
-            return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
-        return {};
+    case Qt::TextAlignmentRole: {
+        if (!f.IsNumeric() || (f.definicao() && f.definicao()->TemNomesValores()))
+            return {};
+        // A number shown as a word (an operation's name) reads from the left.
+        if (f.OnGetText) {
+            const QString t = f.DisplayText().trimmed();
+            if (!t.isEmpty() && !t.front().isDigit() && t.front() != u'-')
+                return {};
+        }
+        return QVariant::fromValue(Qt::AlignRight | Qt::AlignVCenter);
+    }
     case Qt::ToolTipRole: return f.definicao() ? QVariant(f.definicao()->hint) : QVariant();
     default: return {};
     }
@@ -168,7 +212,7 @@ QVariant TnModeloDataSet::headerData(int section, Qt::Orientation orientation, i
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole)
         return QAbstractTableModel::headerData(section, orientation, role);
     const TnField* f = campoDaColuna(section);
-    return f ? QVariant(f->DisplayLabel()) : QVariant();
+    return f ? QVariant(RotuloDoCampo(*f)) : QVariant();
 }
 
 Qt::ItemFlags TnModeloDataSet::flags(const QModelIndex& index) const {
@@ -196,7 +240,7 @@ bool TnModeloDataSet::setData(const QModelIndex& index, const QVariant& value, i
         f->SetAsString(texto);
         return true;
     } catch (const nException& e) {
-        Sessao::atual().dialogs().nShowMessage(e.message());
+        Sessao::atual().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
         return false;
     }
 }

@@ -4,6 +4,8 @@
 // The model reads through a clone cursor of its own, so painting never moves the data set's
 // current row nor fires its scroll events; its order and row filter belong to the view only.
 #include "data/ClientDataSet.h"
+#include "data/EstiloCelula.h"
+#include "report/Relatorio.h"
 
 #include <QAbstractTableModel>
 #include <QPointer>
@@ -75,3 +77,11 @@ private:
 // The text of a field as a grid shows it: the label of a listed value, "Sim"/"Não" for a yes/no
 // check box, else the formatted text.
 QString TextoDoCampo(const TnField& f);
+// A column's title: the field's own label; for a field that has none but its name, the label of its
+// definition or of the dictionary entry of that name; the name only when nothing else names it.
+QString RotuloDoCampo(const TnField& f);
+// A model's style from the rules' cell style (bold, colours, own texts), else their row style (the one
+// printing uses: titles and totals bold, totals grey unless it gives a background), and the row
+// colour (0xRRGGBB, -1 none) where neither gives one; any may be empty.
+TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor = {},
+                                        TnEstiloDeLinha linha = {});

@@ -39,7 +39,7 @@ TnTelaFormResultado::TnTelaFormResultado(TnFrmResultado& form, QWidget* parent) 
             grade->setSelectionBehavior(g->linhaInteira ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
             grade->setEditTriggers(QAbstractItemView::NoEditTriggers);
             grade->modelo()->setSomenteLeitura(true);
-            grade->modelo()->setEstilo(EstiloCorLinha(g->corLinha));
+            grade->modelo()->setEstilo(EstiloDasLinhas(g->estilo, g->corLinha));
             if (g->rodape)
                 grade->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             lp->addWidget(grade, g->rodape ? 0 : 1);
@@ -89,7 +89,7 @@ void TnTelaFormResultado::atualizar() {
         // A fresh binding also re-reads which columns are visible.
         grade->modelo()->setDataSet(g->dataSet.data());
         if (g->autoAjuste)
-            grade->resizeColumnsToContents();
+            grade->ajustarColunas();
         if (g->rodape) {
             const int linhas = grade->modelo()->rowCount();
             grade->setFixedHeight(grade->verticalHeader()->defaultSectionSize() * qMax(linhas, 1) + 2 * grade->frameWidth() +

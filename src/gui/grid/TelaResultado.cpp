@@ -1,11 +1,11 @@
 #include "gui/grid/TelaResultado.h"
 
 #include "core/Exceptions.h"
+#include "forms/FrameResultado.h"
 #include "gui/QtDialogs.h"
 #include "gui/grid/GradeDados.h"
+#include "gui/grid/TelaFrame.h"
 
-#include <QBrush>
-#include <QColor>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
@@ -13,14 +13,7 @@
 #include <QVBoxLayout>
 
 TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) {
-    if (!cor)
-        return {};
-    return [cor = std::move(cor)](const TnClientDataSet& linha, const TnField&, int role) -> QVariant {
-        if (role != Qt::ForegroundRole)
-            return {};
-        const int rgb = cor(linha);
-        return rgb < 0 ? QVariant() : QVariant(QBrush(QColor::fromRgb(QRgb(rgb))));
-    };
+    return EstiloDasLinhas({}, std::move(cor));
 }
 
 TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) : QWidget(parent), m_processo(processo) {
@@ -32,9 +25,17 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
     if (tab && !tab->Tabs().isEmpty()) {
         m_tabs = new QTabWidget(this);
         for (int i = 0; i < tab->Tabs().size(); ++i) {
+            // A tab holding a frame draws it; the others a grid over the tab's data set.
+            if (TnFrameResultado* frame = tab->FrameTab(i)) {
+                auto* f = new TnTelaFrame(*frame, m_tabs);
+                m_tabs->addTab(f, tab->Tabs().at(i).caption);
+                m_frames << f;
+                continue;
+            }
             auto* g = new TnGradeDados(ds.value(i), m_tabs);
             m_tabs->addTab(g, tab->Tabs().at(i).caption);
             m_grades << g;
+            m_indices << i;
         }
         layout->addWidget(m_tabs, 1);
         auto* botoes = new QHBoxLayout;
@@ -50,6 +51,7 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
         auto* g = new TnGradeDados(ds.value(0), this);
         layout->addWidget(g, 1);
         m_grades << g;
+        m_indices << 0;
     }
     for (TnGradeDados* g : std::as_const(m_grades))
         connect(g, &QAbstractItemView::doubleClicked, this, [this, g](const QModelIndex& indice) {
@@ -61,7 +63,7 @@ TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) 
                 g->modelo()->irParaLinha(indice.row());
                 acao(*d);
             } catch (const nException& e) {
-                QtDialogs(this).nShowMessage(e.message());
+                QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             }
         });
     atualizar();
@@ -82,24 +84,25 @@ void TnTelaResultado::atualizar() {
     const QList<TnClientDataSet*> ds = dataSets();
     for (int i = 0; i < m_grades.size(); ++i) {
         TnGradeDados* g = m_grades.at(i);
-        if (g->modelo()->dataSet() != ds.value(i))
-            g->modelo()->setDataSet(ds.value(i));
+        TnClientDataSet* d = ds.value(m_indices.at(i));
+        if (g->modelo()->dataSet() != d)
+            g->modelo()->setDataSet(d);
         const bool somenteLeitura = m_processo.DBGridReadOnly();
         g->modelo()->setSomenteLeitura(somenteLeitura);
         g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
                                           : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
-        g->modelo()->setEstilo(EstiloCorLinha(m_processo.corLinha()));
+        g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha(), m_processo.estiloLinha()));
         // The process's auto-sized field takes the width the other columns leave.
-        const int ajustada = m_processo.AutoSizeField().isEmpty() ? -1 : g->modelo()->colunaDoCampo(m_processo.AutoSizeField());
-        for (int c = 0; c < g->modelo()->columnCount(); ++c)
-            g->horizontalHeader()->setSectionResizeMode(c, c == ajustada ? QHeaderView::Stretch : QHeaderView::Interactive);
+        g->setCampoDescricao(m_processo.AutoSizeField());
+        g->ajustarColunas();
     }
+    // A query offers neither: the buttons show only for what the process can save or throw away.
     if (auto* tab = qobject_cast<TnDMPowerParamTab*>(&m_processo)) {
         if (m_gravar)
-            m_gravar->setEnabled(tab->ActionGravar());
+            m_gravar->setVisible(tab->ActionGravar());
         if (m_cancelar)
-            m_cancelar->setEnabled(tab->ActionCancelar());
+            m_cancelar->setVisible(tab->ActionCancelar());
     }
 }
 
@@ -113,7 +116,7 @@ void TnTelaResultado::acionar(bool gravar) {
             if (d->Active() && d->IsEditing())
                 gravar ? d->Post() : d->Cancel();
         } catch (const nException& e) {
-            QtDialogs(this).nShowMessage(e.message());
+            QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
             return;
         }
     }
