@@ -213,8 +213,8 @@ void TnRukServicoDuplicarBem::GravarNovosBens() {
         t.commit();
     } catch (const EAbort&) {
         throw;
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao gravar os bens: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao gravar os bens: ") + e.message());
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKBEM"), {}, FBemOriginal->CodigoEmpresa());
     Sessao::atual().dialogs().nShowMessage(QStringLiteral("Novos bens criados com sucesso."));

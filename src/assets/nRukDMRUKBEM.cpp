@@ -720,6 +720,7 @@ void TnRukDMRUKBEM::ValidarDado() {
 // ---- save
 void TnRukDMRUKBEM::nClientDataSetBeforePost(TnClientDataSet& ds) {
     m_eraInsercao = ds.State() == TnDataSetState::dsInsert;
+    FCodigoBem = 0;  // a failed earlier post renumbered nothing
     m_numeroAntigo = campo(QStringLiteral("NUMEROBEM")).OldValue();
     m_chaveFisAntiga = campo(QStringLiteral("CHAVELCTOFISENT")).OldValue();
 }
@@ -731,7 +732,7 @@ void TnRukDMRUKBEM::CadastrarDocumentoFiscalPelaChave() {
         TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(empresa(), campo(QStringLiteral("CODIGOBEM")).AsLargeInt(),
                                                                          campo(QStringLiteral("CHAVELCTOFISENT")).AsLargeInt());
         c.Commit();
-    } catch (const std::exception& e) {
+    } catch (const nException& e) {
         c.RollBack();
         if (ErroBanco(e) == 1)
             return;  // the document is linked already
@@ -749,10 +750,8 @@ void TnRukDMRUKBEM::AtualizarNumeroBemAdicoes() {
              {QStringLiteral("pCodigoEmpresa"), empresa()},
              {QStringLiteral("pAntigo"), grande(m_numeroAntigo.toLongLong())}});
         c.Commit();
-        if (n > 0) {
-            FCodigoBem = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
-            sessao().dialogs().nShowMessage(QStringLiteral("Número do Bem atualizado nas adições."));
-        }
+        if (n > 0)
+            FCodigoBem = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();  // told after the post, outside its transaction
     } catch (const nException& e) {
         c.RollBack();
         throw nException(QStringLiteral("Erro ao atualizar o Número do Bem nas adições: ") + e.message());
@@ -774,6 +773,7 @@ void TnRukDMRUKBEM::nClientDataSetAfterPost(TnClientDataSet& ds) {
     if (FCodigoBem != 0) {
         const qint64 codigo = FCodigoBem;
         FCodigoBem = 0;
+        sessao().dialogs().nShowMessage(QStringLiteral("Número do Bem atualizado nas adições."));
         AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
         ds.Locate(QStringLiteral("CODIGOBEM"), {grande(codigo)});
     }

@@ -78,9 +78,11 @@ TnRukDPAlterarRegraAPropriacaoCredito::TnRukDPAlterarRegraAPropriacaoCredito(QOb
     TnkxParamItem& cstPis = p.Add(QStringLiteral("pCSTPIS"), QStringLiteral("CST PIS"));
     cstPis.dicionario = QStringLiteral("CSTPISCOFINSENT");
     cstPis.hint = QStringLiteral("Informe o código Cst PIS");
+    cstPis.selecaoMultipla = true;  // read as codes and ranges
     TnkxParamItem& cstCofins = p.Add(QStringLiteral("pCSTCOFINS"), QStringLiteral("CST COFINS"));
     cstCofins.dicionario = QStringLiteral("CSTPISCOFINSENT");
     cstCofins.hint = QStringLiteral("Informe Codigo CST Cofins");
+    cstCofins.selecaoMultipla = true;
     TnkxParamItem& aproveitamento = p.Add(QStringLiteral("pDataFinalAproveitamento"), QStringLiteral("Data Final Aproveitamento"));
     aproveitamento.dicionario = QStringLiteral("DICDATA");
     aproveitamento.expressaoHabilitado = kAlteracao;

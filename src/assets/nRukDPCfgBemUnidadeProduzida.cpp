@@ -318,11 +318,10 @@ void TnRukDPCfgBemUnidadeProduzida::GravarAlteracoes() {
         for (qint64 bem : bens)
             TnRukServicos::RegerarEncargos(bem, FMes);
         t.commit();
-    } catch (const std::exception& e) {
+    } catch (const nException& e) {
         if (m_dados->BookmarkValid(atual))
             m_dados->GotoBookmark(atual);
-        const QString motivo = dynamic_cast<const nException*>(&e) ? static_cast<const nException&>(e).message() : QString::fromUtf8(e.what());
-        throw nException(QStringLiteral("Não foi possível gravar as unidades produzidas: %1").arg(motivo));
+        throw nException(QStringLiteral("Não foi possível gravar as unidades produzidas: %1").arg(e.message()));
     }
     SetTemAlteracao(false);
 }

@@ -334,7 +334,7 @@ void TnRukDPConsultaEncargosBem::RecalcularEncargos() {
     if (!nInputQueryData(data))
         return;
     const qint64 bem = PegarParamsBem();
-    try {
+    {
         Connection& c = conexao();
         Transacao t(c);
         ControleContabilizacaoRuk().SetCodigoEmpresa(sessao().codigoEmpresa());
@@ -342,11 +342,6 @@ void TnRukDPConsultaEncargosBem::RecalcularEncargos() {
             throw nException(QStringLiteral("Operação cancelada, existem períodos apurados após o período informado!"));
         TnRukServicos::RegerarEncargos(bem, data);
         t.commit();
-    } catch (const nException&) {
-        throw;
-    } catch (const std::exception& e) {
-        // The screens report the framework's exceptions; a foreign one is given their form.
-        throw nException(QString::fromUtf8(e.what()));
     }
     // Shown again only after the commit: no transaction stays open while a form waits for the person.
     Executar();

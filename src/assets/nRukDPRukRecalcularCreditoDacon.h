@@ -9,6 +9,8 @@ class TnRukDPRukRecalcularCreditoDacon : public TnDMPowerParam {
 public:
     explicit TnRukDPRukRecalcularCreditoDacon(QObject* owner = nullptr);
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    // Its own action needs no right; it rewrites an asset's credits, so that register's right covers it.
+    QString AcaoDoDireito() const override { return QStringLiteral("actTnRukDMRUKBEM"); }
     QString PegarVerificaSelecao() override { return QStringLiteral("CODIGOEMPRESA"); }
     void ValidarDado() override;
     void Executar() override;

@@ -72,12 +72,6 @@ QString rotulo(const char* lista, int codigo) {
     return {};
 }
 
-QString sugerirErro(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nException*>(&e))
-        return n->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 void TMapCdsVisual::Mapear(TnClientDataSet& ds) {
@@ -579,8 +573,8 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::SalvarAlteracoes(TnFraProgresso
         Transacao t(conn());
         ProcessarRegistro(progresso, bens);
         t.commit();
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao gravar os bens: ") + sugerirErro(e));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao gravar os bens: ") + e.message());
     }
     // Only after the commit do the rows count as saved: a failed save leaves them as typed.
     for (FCdsVisual.First(); !FCdsVisual.Eof(); FCdsVisual.Next())

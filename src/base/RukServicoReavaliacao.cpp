@@ -128,18 +128,14 @@ void TnRukServicoReavaliacao::Reavaliar(int codigoEmpresa, qint64 codigoBem) {
         EncerrarConfiguracaoAtual();
         CriarNovaConfiguracao();
         t.commit();
-    } catch (const PerguntaInesperada&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Problemas ao efetuar reavaliação: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Problemas ao efetuar reavaliação: ") + e.message());
     }
     try {
         Transacao t(c);
         TnRukServicos::RegerarEncargos(FCodigoBem, InicioDoMes(FDataReav));
         t.commit();
-    } catch (const PerguntaInesperada&) {
-        throw;
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Problemas ao regerar encargos: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Problemas ao regerar encargos: ") + e.message());
     }
 }

@@ -15,7 +15,7 @@ void TnSuvPermissoes::nSuvDoGerarPrincAction(TnActionList& actions, const Action
             if (!dm)
                 continue;
             dm->GerarPrincAction(declaradas, handler, modulos);
-        } catch (const std::exception&) {
+        } catch (const nException&) {
             continue;  // a class that cannot be created declares no rights, as in the menu
         }
         for (const auto& a : declaradas) {

@@ -14,6 +14,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateEdit>
+#include <QKeyEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -484,6 +485,22 @@ void TnEditorParametro::mudou() {
 }
 
 bool TnEditorParametro::eventFilter(QObject* obj, QEvent* ev) {
+    if (obj == m_controle && ev->type() == QEvent::KeyPress
+        && (m_tipo == TnTipoEditor::Data || m_tipo == TnTipoEditor::MesAno)) {
+        // An empty date shows no sections to type into: the first digit starts one from today's,
+        // typed over from its first section; Ctrl+Delete (or Ctrl+Backspace) empties it.
+        auto* d = static_cast<QDateEdit*>(m_controle);
+        auto* tecla = static_cast<QKeyEvent*>(ev);
+        const bool vazia = d->date() <= kDataVazia;
+        if (vazia && !tecla->text().isEmpty() && tecla->text().at(0).isDigit()) {
+            d->setDate(QDate::currentDate());
+            d->setSelectedSection(m_tipo == TnTipoEditor::Data ? QDateTimeEdit::DaySection : QDateTimeEdit::MonthSection);
+        } else if (!vazia && (tecla->key() == Qt::Key_Delete || tecla->key() == Qt::Key_Backspace)
+                   && tecla->modifiers().testFlag(Qt::ControlModifier)) {
+            d->setDate(kDataVazia);
+            return true;
+        }
+    }
     if (obj == m_controle && ev->type() == QEvent::FocusOut) {
         if (m_tipo == TnTipoEditor::Valor) {
             // Brazilian format once the person leaves the field: 1.234,56.

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/PowerParam.h"
@@ -37,7 +38,10 @@ TnRukDPAlterarCstPisCofins::TnRukDPAlterarCstPisCofins(QObject* owner) : TnDMPow
     DataModuleCreate();
 }
 
-void TnRukDPAlterarCstPisCofins::DataModuleCreate() { SetMsgTreeExibir(true); }
+void TnRukDPAlterarCstPisCofins::DataModuleCreate() {
+    SetMsgTreeExibir(true);
+    SetProcessoGravacao(true);
+}
 
 void TnRukDPAlterarCstPisCofins::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {"Utilitários\\100 Dacon", "Alterar CST Pis e Cofins", 5, true, true});
@@ -80,15 +84,14 @@ void TnRukDPAlterarCstPisCofins::Executar() {
         return;
     }
     try {
-        // One statement: it changes every row or none.
+        Transacao t(conexao());
         const int alterados = TnRukServicosDACON::AtualizarCSTPisCofins(RecAtualizacaoCST());
+        t.commit();
         AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
         MsgTree(TipoMsg::Informacao, QStringLiteral("Número de registros alterados: ") + QString::number(alterados));
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Concluído"));
     } catch (const nException& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao atualizar informações: ") + e.message());
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao atualizar informações: ") + QString::fromUtf8(e.what()));
+        MsgErro(QStringLiteral("Erro ao atualizar informações: "), e);
     }
 }
 

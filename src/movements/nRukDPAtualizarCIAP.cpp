@@ -38,6 +38,7 @@ TnRukDPAtualizarCIAP::TnRukDPAtualizarCIAP(QObject* owner) : TnDMPowerParam(owne
     empresa.requerido = true;
     empresa.hint = QStringLiteral("Informe a empresa a atualizar, a mesma já deve estar convertida");
     SetMsgTreeExibir(true);
+    SetProcessoGravacao(true);
 }
 
 void TnRukDPAtualizarCIAP::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -58,7 +59,9 @@ void TnRukDPAtualizarCIAP::ValidarDado() {
 
 void TnRukDPAtualizarCIAP::Executar() {
     TnDMPowerParam::Executar();
+    Transacao t(conexao());  // the references of every item of the company, or none
     TnRukServicos::AtualizarBensCIAPFiscal(Param(QStringLiteral("pCodigoEmpresa")).AsInteger());
+    t.commit();
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Atualização efetuada com sucesso!"));
 }
 

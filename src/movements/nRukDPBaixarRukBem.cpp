@@ -127,10 +127,8 @@ void TnRukDPBaixarRukBem::Executar() {
         TnRukServicosBaixa::EfetuarBaixa(Param(QStringLiteral("pCodigoBem")).AsInt64(), *info, Param(QStringLiteral("pChaveLctoFisSai")).AsInt64());
         t.commit();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Baixa realizada com sucesso!"));
-    } catch (const PerguntaInesperada&) {
-        throw;
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Ocorreu um erro ao executar a baixa: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Ocorreu um erro ao executar a baixa: "), e);
     }
     if (TemTela())
         AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));

@@ -21,12 +21,6 @@ namespace {
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-QString mensagem(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nException*>(&e))
-        return n->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace
 
 TnRukDPCancelarAglutinacaoBem::TnRukDPCancelarAglutinacaoBem(QObject* owner) : TnDMPowerParam(owner) {
@@ -172,8 +166,8 @@ void TnRukDPCancelarAglutinacaoBem::Executar() {
         }
         ExcluirRukBem(FCodigoBem);
         t.commit();
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Problema ao cancelar aglutinação! Mensagem original: ") + mensagem(e));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Problema ao cancelar aglutinação! Mensagem original: "), e);
         return;
     }
     progresso->IncProgressoTotal(0);

@@ -95,10 +95,8 @@ void TnRukDPCancelarBaixaRukBem::Executar() {
         CriarDM(QStringLiteral("TnRukDCRUKCONTROLEBAIXA"))->Refresh();
         t.commit();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Baixa cancelada com sucesso!"));
-    } catch (const PerguntaInesperada&) {
-        throw;
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao cancelar a baixa: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro ao cancelar a baixa: "), e);
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
 }

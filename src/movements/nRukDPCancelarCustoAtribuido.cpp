@@ -100,8 +100,8 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
             if (!objeto)
                 throw nException(QStringLiteral("O bem %1 não foi encontrado.").arg(FCodigoBem));
             gerador->CancelarReavaliacao(*objeto, FDataReavaliacao);
-        } catch (const std::exception& e) {
-            throw nException(QStringLiteral("Erro ao Cancelar reavaliação:") + CustoAtribuido::Mensagem(e));
+        } catch (const nException& e) {
+            throw nException(QStringLiteral("Erro ao Cancelar reavaliação:") + e.message());
         }
         // 4
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKREAVALIACAO WHERE CODIGOREAVALIACAO = :pCodigoReavaliacao"),
@@ -109,8 +109,8 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
         // 5
         TnRukServicos::RegerarEncargos(FCodigoBem, FDataReavaliacao);
         t.commit();
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, CustoAtribuido::Mensagem(e));
+    } catch (const nException& e) {
+        MsgErro({}, e);
         return;
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKCFGBEM"));

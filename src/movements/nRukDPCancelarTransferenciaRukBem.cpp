@@ -77,10 +77,8 @@ void TnRukDPCancelarTransferenciaRukBem::Executar() {
         }
         AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Cancelado com sucesso!"));
-    } catch (const PerguntaInesperada&) {
-        throw;
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao cancelar transferência:") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro ao cancelar transferência:"), e);
     }
 }
 

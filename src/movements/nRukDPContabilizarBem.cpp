@@ -282,8 +282,8 @@ void TnRukDPContabilizarBem::Executar() {
             if (grupo.PossuiDiferenca())
                 throw nException(QStringLiteral("O estabelecimento %1 apresenta diferenças contábeis, contabilização cancelada!").arg(estab));
             t.commit();
-        } catch (const std::exception& e) {
-            MsgTree(TipoMsg::Erro, QString::fromUtf8(e.what()));
+        } catch (const nException& e) {
+            MsgErro({}, e);
             return;  // `run` rolls back every establishment's work
         }
     }

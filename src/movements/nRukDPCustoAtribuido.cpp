@@ -211,8 +211,8 @@ void TnRukDPCustoAtribuido::GerarReavaliacaoAlocacoes() {
         if (!FBem)
             throw nException(QStringLiteral("O bem %1 não foi encontrado.").arg(FCodigoBem));
         gerador->GerarReavaliacao(*FBem, FData, RoundValor(FValorSocietario - FValorResidual - FEncargosAteData));
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao Gerar reavaliação:") + CustoAtribuido::Mensagem(e));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao Gerar reavaliação:") + e.message());
     }
 }
 
@@ -225,8 +225,8 @@ void TnRukDPCustoAtribuido::Executar() {
         GerarRegistroReavaliacao();
         GerarReavaliacaoAlocacoes();
         t.commit();
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro: ") + CustoAtribuido::Mensagem(e));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro: "), e);
         return;
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKCFGBEM"));
@@ -235,8 +235,8 @@ void TnRukDPCustoAtribuido::Executar() {
         Transacao t(c);
         TnRukServicos::RegerarEncargos(FCodigoBem, FData);
         t.commit();
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro: ") + CustoAtribuido::Mensagem(e));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro: "), e);
         return;
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));

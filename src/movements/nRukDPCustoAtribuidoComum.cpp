@@ -39,10 +39,4 @@ QList<int> EstabelecimentosAfetados(qint64 codigoBem, const QDate& data) {
     return estabs;
 }
 
-QString Mensagem(const std::exception& e) {
-    if (auto* n = dynamic_cast<const nException*>(&e))
-        return n->message();
-    return QString::fromUtf8(e.what());
-}
-
 }  // namespace CustoAtribuido

@@ -19,7 +19,4 @@ void GerarAcao(TnDM& dm, TnActionList& actions, const ActionHandler& handler, co
 // just 0 (any establishment) when the asset has none.
 QList<int> EstabelecimentosAfetados(qint64 codigoBem, const QDate& data);
 
-// The text of any exception the run catches.
-QString Mensagem(const std::exception& e);
-
 }  // namespace CustoAtribuido

@@ -84,8 +84,8 @@ void TnRukDPDuplicarAdicao::Executar() {
         for (qint64 destino : destinos)
             InserirAdicao(empresa, adicao, origem, destino);
         t.commit();
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao gravar as adições: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao gravar as adições: ") + e.message());
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKBEM"), {}, empresa);
     Sessao::atual().dialogs().nShowMessage(QString::number(destinos.size()) + QStringLiteral(" Adições incluídas com sucesso."));

@@ -8,6 +8,8 @@ class TnRukDPDuplicarAdicao : public TnDMPowerParam {
 public:
     explicit TnRukDPDuplicarAdicao(QObject* owner = nullptr);
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    // Its own action needs no right; the asset register opens it, so that register's right covers it.
+    QString AcaoDoDireito() const override { return QStringLiteral("actTnRukDMRUKBEM"); }
     void Executar() override;
     // Copies the source addition onto the asset number `destino` inside the open transaction.
     void InserirAdicao(int empresa, int adicao, qint64 numeroOrigem, qint64 destino);

@@ -69,7 +69,10 @@ TnRukDPDuplicarTabelaContabil::TnRukDPDuplicarTabelaContabil(QObject* owner) : T
     DataModuleCreate();
 }
 
-void TnRukDPDuplicarTabelaContabil::DataModuleCreate() { SetMsgTreeExibir(true); }
+void TnRukDPDuplicarTabelaContabil::DataModuleCreate() {
+    SetMsgTreeExibir(true);
+    SetProcessoGravacao(true);
+}
 
 void TnRukDPDuplicarTabelaContabil::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {TabelaCtb::kCategoria, "Duplicar Tabela Contábil", 40, true, true});
@@ -91,6 +94,7 @@ void TnRukDPDuplicarTabelaContabil::Executar() {
     FAlterarDestino = Param(QStringLiteral("pAlterarTabelaDestino")).AsString().trimmed() == QLatin1String("1");
     CarregarEmpresasDestino();
     const std::unique_ptr<TnClientDataSet> dono(cdsEmpDestino);
+    Transacao t(conexao());  // both tables of every destination, or nothing
     for (cdsEmpDestino->First(); !cdsEmpDestino->Eof(); cdsEmpDestino->Next()) {
         FNoEmpresa = MsgTree(TipoMsg::Sucesso, CriarTextoItemEmpresa(FMapperEmpDest));
         FNoNaoEncontrado = nullptr;
@@ -98,6 +102,7 @@ void TnRukDPDuplicarTabelaContabil::Executar() {
         DuplicarTabelasNoDestino();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Concluído"), FNoEmpresa);
     }
+    t.commit();
     cdsEmpDestino = nullptr;
     FNoEmpresa = nullptr;
     FNoNaoEncontrado = nullptr;

@@ -174,8 +174,8 @@ void TnRukDPIntegracaoAnualOstrel::Executar() {
     progresso->MostrarMultiplo();
     try {
         ProcessarArquivo();
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao processar o arquivo: ") + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro ao processar o arquivo: "), e);
     }
     progresso->Esconder();
     FGenerator->Progresso = nullptr;

@@ -125,10 +125,10 @@ void TnRukDPLimparContabilizacaoBem::Executar() {
         t.commit();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Limpeza concluída."));
         MsgTree(TipoMsg::Aviso, QStringLiteral("Tempo decorrido: ") + TempoFinal());
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Limpeza cancelada! Não foi possível excluir os lançamentos contábeis no banco de dados "
-                                              "(Tabela: LCTOCTB).\r\n")
-                                   + QString::fromUtf8(e.what()));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Limpeza cancelada! Não foi possível excluir os lançamentos contábeis no banco de dados "
+                               "(Tabela: LCTOCTB).\r\n"),
+                e);
     }
     progresso->Esconder();
 }

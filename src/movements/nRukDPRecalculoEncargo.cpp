@@ -49,7 +49,7 @@ void TnRukDPRecalculoEncargo::Executar() {
     QList<qint64> bens;
     {
         auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = :pCodigoEmpresa")
-                                    + FilterInterval(QStringLiteral("CODIGOBEM"), FBens) + QStringLiteral("AND SITUACAO <> 3 ORDER BY CODIGOBEM"),
+                                    + FilterInterval(QStringLiteral("CODIGOBEM"), FBens) + QStringLiteral(" AND SITUACAO <> 3 ORDER BY CODIGOBEM"),
                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
         for (; !ds->Eof(); ds->Next())
             bens << ds->Value(0).toLongLong();
@@ -67,8 +67,8 @@ void TnRukDPRecalculoEncargo::Executar() {
             progresso->IncProgressoTotal();
         }
         t.commit();
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao regerar encargos para o bem %1:%2").arg(atual).arg(QString::fromUtf8(e.what())));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao regerar encargos para o bem %1:%2").arg(atual).arg(e.message()));
     }
     Msg(TipoMsg::Sucesso, QStringLiteral("Bens recalculados: %1").arg(bens.size()));
     Msg(TipoMsg::Sucesso, QStringLiteral("Operação concluída!"));

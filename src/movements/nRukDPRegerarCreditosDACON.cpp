@@ -13,11 +13,6 @@
 
 namespace {
 
-QString mensagem(const std::exception& e) {
-    if (const auto* n = dynamic_cast<const nException*>(&e))
-        return n->message();
-    return QString::fromUtf8(e.what());
-}
 
 }  // namespace
 
@@ -90,8 +85,8 @@ void TnRukDPRegerarCreditosDACON::Executar() {
             ++contador;
         }
         t.commit();
-    } catch (const std::exception& e) {
-        throw nException(QStringLiteral("Erro ao regerar créditos para o bem ") + QString::number(atual) + QLatin1Char(':') + mensagem(e));
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Erro ao regerar créditos para o bem ") + QString::number(atual) + QLatin1Char(':') + e.message());
     }
     AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Bens Recalculados: ") + QString::number(contador));

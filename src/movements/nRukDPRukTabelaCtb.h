@@ -9,6 +9,8 @@ public:
     ~TnRukDPRukTabelaCtb() override;
 
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
+    // Its own action needs no right; the accounting table register opens it, so that register's right covers it.
+    QString AcaoDoDireito() const override { return QStringLiteral("actTnRukDMRUKTABELACTB"); }
     void Executar() override;
     void DepoisConfigurar(TnFrmVisual* form) override;
 

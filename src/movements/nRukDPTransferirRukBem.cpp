@@ -104,8 +104,8 @@ void TnRukDPTransferirRukBem::Executar() {
             AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));
             MsgTree(TipoMsg::Sucesso, QStringLiteral("Transferido com sucesso."));
         }
-    } catch (const std::exception& e) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Erro ao transferir o bem %1:%2").arg(codigoBem).arg(QString::fromUtf8(e.what())));
+    } catch (const nException& e) {
+        MsgErro(QStringLiteral("Erro ao transferir o bem %1:").arg(codigoBem), e);
     }
 }
 

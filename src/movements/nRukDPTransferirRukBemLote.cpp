@@ -110,10 +110,11 @@ void TnRukDPTransferirRukBemLote::Executar() {
             transferir->Param(QStringLiteral("pRelacionarDoc")).SetAsString(QStringLiteral("0"));
             transferir->Executar();
             progresso->IncProgressoTotal();
-        } catch (const std::exception& e) {
+        } catch (const nException& e) {
             falhou = true;
-            MsgTree(TipoMsg::Erro, QStringLiteral("Encontrado problema ao fazer a transferência do Bem: ") + codigo + QStringLiteral(". ")
-                                       + QStringLiteral(" Mensagem Original: ") + QString::fromUtf8(e.what()));
+            MsgErro(QStringLiteral("Encontrado problema ao fazer a transferência do Bem: ") + codigo + QStringLiteral(". ")
+                        + QStringLiteral(" Mensagem Original: "),
+                    e);
         }
     }
     if (!falhou)

@@ -188,12 +188,11 @@ void TnRukTransfBaixaBemOstrel::Executar() {
                 throw nException(GetMsgTreeLista()->Textos(TipoMsg::Erro).value(GetMsgTreeLista()->ContarTipo(TipoMsg::Erro) - 1));
             FIntegrados << FMap->MOVIMOBZEL_ID->AsString().trimmed();
             progresso->IncProgressoTotal();
-        } catch (const PerguntaInesperada&) {
-            throw;
-        } catch (const std::exception& e) {
+        } catch (const nException& e) {
             falhou = true;
-            MsgTree(TipoMsg::Erro, QStringLiteral("Encontrado Problema ao Fazer a Integração do Bem: ") + bem + QStringLiteral("! ")
-                                       + QStringLiteral(" Mensagem Original: ") + QString::fromUtf8(e.what()));
+            MsgErro(QStringLiteral("Encontrado Problema ao Fazer a Integração do Bem: ") + bem + QStringLiteral("! ")
+                        + QStringLiteral(" Mensagem Original: "),
+                    e);
         }
     }
     if (falhou)
@@ -203,10 +202,10 @@ void TnRukTransfBaixaBemOstrel::Executar() {
     if (!FIntegrados.isEmpty()) {
         try {
             AtualizarPorChaves(c, QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("SIT = 1"), QStringLiteral("MOVIMOBZEL_ID"), FIntegrados, {}, {});
-        } catch (const std::exception& e) {
+        } catch (const nException& e) {
             // Nothing of the run stays: the lines that reported it go with it.
             GetMsgTreeLista()->Limpar();
-            MsgTree(TipoMsg::Erro, QStringLiteral("Não foi possivel atualizar a tabela de integração! ") + QString::fromUtf8(e.what()));
+            MsgErro(QStringLiteral("Não foi possivel atualizar a tabela de integração! "), e);
             throw;
         }
     }

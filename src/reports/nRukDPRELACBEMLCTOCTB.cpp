@@ -368,9 +368,8 @@ void TnRukDPRELACBEMLCTOCTB::GravarAlteracoes() {
             gravadas << m_cds->GetBookmark();
         }
         t.commit();
-    } catch (const std::exception& e) {
-        const QString motivo = dynamic_cast<const nException*>(&e) ? static_cast<const nException&>(e).message() : QString::fromUtf8(e.what());
-        throw nException(QStringLiteral("Ocorreu um erro ao tentar gravar as alterações no banco de dados: \n") + motivo);
+    } catch (const nException& e) {
+        throw nException(QStringLiteral("Ocorreu um erro ao tentar gravar as alterações no banco de dados: \n") + e.message());
     }
     // Only after the commit: a failed save keeps every row pending for the next try.
     for (const TnBookmark& b : gravadas) {

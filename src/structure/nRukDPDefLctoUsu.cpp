@@ -26,6 +26,7 @@ TnRukDPDefLctoUsu::TnRukDPDefLctoUsu(QObject* owner) : TnDMPowerParam(owner) {
     fim.posicao = 5;
     fim.dicionario = QStringLiteral("DicData");
     fim.requerido = true;
+    SetProcessoGravacao(true);
 }
 
 void TnRukDPDefLctoUsu::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -66,6 +67,7 @@ void TnRukDPDefLctoUsu::Executar() {
         + condicao + QStringLiteral(" Order by E.CODIGOEMPRESA "));
     if (empresas->IsEmpty())
         return;
+    Transacao t(c);  // every chosen company's window or none
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         const int codigo = empresas->Value(QStringLiteral("CODIGOEMPRESA")).toInt();
         const QString nome = empresas->Value(QStringLiteral("NOMEEMPRESA")).toString();
@@ -85,6 +87,7 @@ void TnRukDPDefLctoUsu::Executar() {
                              {QStringLiteral("pDataFinal"), final_},
                              {QStringLiteral("pCodigoEmpresa"), codigo}});
     }
+    t.commit();
     Msg(TipoMsg::Informacao, QStringLiteral("Operação concluída!"));
 }
 

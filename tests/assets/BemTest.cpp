@@ -11,6 +11,7 @@
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
+#include "support/Varredura.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -171,6 +172,37 @@ TEST_F(Bem, ChangingTheNumberOfAdditionZeroMovesItsAdditions) {
     EXPECT_EQ(dialogos.mensagens(), QStringList{QStringLiteral("Número do Bem atualizado nas adições.")});
     EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = 7")), 2);
     EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA = 2 AND NUMEROBEM = 1")), 1);
+}
+
+// Saving the asset writes its row and renumbers its additions: a fault at either write leaves both
+// as they were, the save refused with the data set still editing.
+TEST_F(Bem, SavingFailingAtAnyWriteLeavesTheAssetAndItsAdditionsAsTheyWere) {
+    dm.Abrir();
+    novo(1);
+    dm.nClientDataSet().Post();
+    const qint64 codigo = f("CODIGOBEM").AsLargeInt();
+    novo(1, 100, 1);
+    dm.nClientDataSet().Post();
+    const auto r = varrer(db(), [&](Connection&) {
+        TnRukDMRUKBEM m;
+        m.Abrir();
+        TnClientDataSet& ds = m.nClientDataSet();
+        EXPECT_TRUE(ds.Locate(QStringLiteral("CODIGOBEM"), {QVariant::fromValue<qlonglong>(codigo)}));
+        ds.Edit();
+        ds.FieldByName(QStringLiteral("NUMEROBEM")).SetAsLargeInt(7);
+        ds.FieldByName(QStringLiteral("DESCRISAO")).SetAsString(QStringLiteral("Mesa grande"));
+        try {
+            ds.Post();
+        } catch (const nException&) {
+            EXPECT_EQ(ds.State(), TnDataSetState::dsEdit);
+            ds.Cancel();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(r.passou());
+    EXPECT_GE(r.escritas, 2);
+    EXPECT_EQ(contar(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = 7")), 2);
 }
 
 TEST_F(Bem, DeletionGuardsInOrder) {

@@ -317,7 +317,7 @@ protected:
             refeitos << QPair<qint64, QDate>(b, d);
             encargo(1, 1, 1, d, 100);
             if (falhar)
-                throw std::runtime_error("falha simulada");
+                throw nException(QStringLiteral("falha simulada"));
         });
         form = p.CriarForm();
         ASSERT_TRUE(rodar(p));

@@ -14,6 +14,7 @@
 #include "menu/Action.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
+#include "support/Varredura.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
@@ -428,6 +429,29 @@ TEST_F(RegraCredito, DeletingARuleTakesItsInstalmentsUnlessOneIsPosted) {
     EXPECT_EQ(contar(QStringLiteral("RUKCREDITODACON")), 0);
 }
 
+// The rule's row and its instalments (written by the after-update handler) go or stay together.
+TEST_F(RegraCredito, SavingARuleFailingAtAnyWriteLeavesNeitherTheRuleNorItsInstalments) {
+    const auto r = varrer(db(), [this](Connection&) {
+        dm = std::make_unique<TnRukDMRUKCFGDACON>();
+        abrir();
+        ds().Append();
+        f("TIPODACONCREDITO").SetAsInteger(4);
+        f("DATAINICIAL").SetAsDate(QDate(2024, 1, 10));
+        f("DATAFINAL").SetAsDate(QDate(2027, 12, 31));
+        f("VALOROPERACAO").SetAsFloat(4800);
+        f("BASECALCULO").SetAsFloat(4800);
+        const QString erro = postar();
+        if (!erro.isEmpty()) {
+            EXPECT_NE(ds().State(), TnDataSetState::dsBrowse);
+            ds().Cancel();
+        }
+        return !erro.isEmpty();
+    });
+    EXPECT_TRUE(r.passou());
+    EXPECT_GE(r.escritas, 2);
+    EXPECT_EQ(parcelas().size(), 48u);
+}
+
 TEST_F(RegraCredito, TypeOneHasNoDatesAndWithoutTheSettingNoValues) {
     abrir();
     ds().Append();
@@ -590,6 +614,26 @@ TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDa
     EXPECT_TRUE(p.Processar());
     for (const Parcela& x : parcelas())
         EXPECT_DOUBLE_EQ(x.pis, x.parcela < 6 ? 99 : (x.parcela == 12 ? 1.38 : 1.37)) << x.parcela;
+}
+
+TEST_F(RegraCredito, RecalculationProcessFaultAtAnyWriteLeavesTheInstalmentsAsTheyWere) {
+    Regra r;
+    r.inicial = QDate(2024, 1, 1);
+    r.final_ = QDate(2024, 12, 31);
+    gravar(r);
+    TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        TnRukDPRukRecalcularCreditoDacon p;
+        p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
+        p.Param(QStringLiteral("pCodigoBem")).SetAsInteger(bem);
+        p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
+        const bool ok = p.Processar();
+        if (!ok) {
+            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+        }
+        return !ok;
+    }).passou());
 }
 
 // The menu actions of the four classes, per requested module set.

@@ -7,6 +7,7 @@
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
 #include "forms/FormModels.h"
+#include "support/Cadastros.h"
 #include "support/SessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
@@ -30,6 +31,7 @@ class UnidadeProduzida : public DbSessaoTest {
 protected:
     void SetUp() override {
         DbSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         // March 2025 is edited. Listed: 1 and 8 (8 has a stored March row); the others are not.
         const BemCfg bens[] = {{1},
                                {2, 1, QDate(2025, 4, 10)},                         // acquired after the month
@@ -63,7 +65,7 @@ protected:
         TnRukServicos::SetRegerarEncargos([this](qint64 bem, const QDate& data) {
             refeitos << QPair<qint64, QDate>(bem, data);
             if (bem == falharBem)
-                throw std::runtime_error("falha simulada");
+                throw nException(QStringLiteral("falha simulada"));
         });
     }
     void TearDown() override {

@@ -8,6 +8,7 @@
 #include "forms/FormModels.h"
 #include "menu/Action.h"
 #include "process/Dialogos.h"
+#include "support/Varredura.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
@@ -106,6 +107,25 @@ TEST_F(CfgEmpresaRuk, NewRowTakesDefaultsAndTheSelectedCompanyThenSavesAndRefres
     EXPECT_EQ(cfg.TipoContabilizacaoDacon(), 2);
     EXPECT_TRUE(ChecarConfiguracaoRuk(1));
     EXPECT_TRUE(dialogos.perguntas().empty());
+}
+
+TEST_F(CfgEmpresaRuk, SavingFailingAtAnyWriteLeavesNoRow) {
+    const auto r = varrer(db(), [](Connection&) {
+        TnRukDMCfgEmpresaRuk dm;
+        dm.Abrir();
+        TnClientDataSet& ds = dm.nClientDataSet();
+        preencherNovo(ds);
+        try {
+            ds.Post();
+        } catch (const nException&) {
+            EXPECT_EQ(ds.State(), TnDataSetState::dsInsert);
+            ds.Cancel();
+            return true;
+        }
+        return false;
+    });
+    EXPECT_TRUE(r.passou());
+    EXPECT_EQ(contar(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("CODIGOEMPRESA = 1")), 1);
 }
 
 TEST_F(CfgEmpresaRuk, UnderCompanyManagementTheSaveLeavesTheCacheAlone) {

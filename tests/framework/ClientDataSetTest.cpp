@@ -347,8 +347,15 @@ TEST(ClientDataSet, FieldRulesRefuseWithEnFieldAndKeepTheOldValue) {
     }
     EXPECT_EQ(nome.AsString(), QStringLiteral("mesa"));
     nome.SetUpperCase(true);
-    nome.SetAsString(QStringLiteral("mesa redonda de reuniões grande"));
-    EXPECT_EQ(nome.AsString(), QStringLiteral("MESA REDONDA DE REUN"));  // size 20
+    try {
+        nome.SetAsString(QStringLiteral("mesa redonda de reuniões grande"));  // typed text is checked whole
+        ADD_FAILURE() << "esperava EnField";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("O campo NOME aceita no máximo 20 caracteres."));
+    }
+    EXPECT_EQ(nome.AsString(), QStringLiteral("mesa"));
+    nome.SetAsVariant(QStringLiteral("mesa redonda de reuniões grande"));
+    EXPECT_EQ(nome.AsString(), QStringLiteral("MESA REDONDA DE REUN"));  // a value the rules assign is cut to size 20
     EXPECT_EQ(mudancas, 1);
     ds->Cancel();
 

@@ -197,7 +197,7 @@ INSTANTIATE_TEST_SUITE_P(
                    "NUMEROBEM", "O campo Número Bem deve ser informado."},
         RecusaCase{"faixa", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(-1); },
                    "VALOR", "Valor inválido!"},
-        RecusaCase{"tamanho", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QString(31, u'x')); },
+        RecusaCase{"tamanho", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsVariant(QString(31, u'x')); },
                    "DESCRICAO", "O campo Descrição aceita no máximo 30 caracteres."},
         RecusaCase{"requerido_por_expressao",
                    [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("USAGARANTIA")).SetAsString(QStringLiteral("1")); },

@@ -67,6 +67,57 @@ TEST_F(DbLayer, InnerRollbackKeepsOuterTransactionAndOnlyOuterCommitIsDurable) {
     EXPECT_EQ(ds->ValueAt(1, 0).toInt(), 3);
 }
 
+// The guard acts on its own frame, whatever inner code left open or closed under it.
+TEST_F(DbLayer, GuardUnwindsToItsOwnFrameAndRefusesToCommitAnother) {
+    auto outra = outraConexao();
+    db().StartTransaction();  // the caller's transaction
+    inserir(1);
+    {
+        Transacao tx(db());
+        inserir(2);
+        db().StartTransaction();  // an inner start left open
+        inserir(3);
+        try {
+            tx.commit();
+            ADD_FAILURE() << "commit of a frame that is not on top";
+        } catch (const nException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Não é possível confirmar a transação: um nível interno continua aberto."));
+        }
+        EXPECT_EQ(db().transactionDepth(), 3);
+    }  // undoes the inner level and its own, not the caller's
+    EXPECT_EQ(db().transactionDepth(), 1);
+    inserir(4);
+    db().Commit();
+    const auto ds = outra->ExecutarSQL(QStringLiteral("SELECT CODIGO FROM TESTE ORDER BY CODIGO"));
+    ASSERT_EQ(ds->RecordCount(), 2);
+    EXPECT_EQ(ds->ValueAt(0, 0).toInt(), 1);
+    EXPECT_EQ(ds->ValueAt(1, 0).toInt(), 4);
+
+    // Its frame ended by someone else (and another opened at the same depth) is not its own.
+    {
+        Transacao tx(db());
+        inserir(5);
+        db().RollBack();
+        db().StartTransaction();
+        inserir(6);
+        EXPECT_THROW(tx.commit(), nException);
+        db().Commit();
+    }  // leaves the other frame's work alone
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(contar(QStringLiteral("TESTE")), 3);
+    EXPECT_FALSE(db().PegarTemRegistro(QStringLiteral("TESTE"), QStringLiteral("CODIGO"), QStringLiteral("CODIGO = 5")));
+
+    // The outermost guard with an inner level left open ends the whole transaction.
+    {
+        Transacao tx(db());
+        inserir(7);
+        db().StartTransaction();
+        inserir(8);
+    }
+    EXPECT_FALSE(db().InTransaction());
+    EXPECT_EQ(contar(QStringLiteral("TESTE")), 3);
+}
+
 TEST_F(DbLayer, DuplicateKeyIsRecognisedAndCallerCanRetryInsideTransaction) {
     inserir(1);
     Transacao tx(db());
@@ -209,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(Selecoes, FilterIntervalRows,
 
 TEST_F(DbLayer, FilterIntervalRefusesAnythingButCodesAndRanges) {
     inserir(1);
-    for (const char* bad : {"1; DROP TABLE TESTE", "1' OR '1'='1", "1-", "abc", "1;2;3)--"}) {
+    for (const char* bad : {"1; DROP TABLE TESTE", "1' OR '1'='1", "1-", "abc", "1;2;3)--", ";", " , ", ";;;"}) {
         try {
             const QString cond = FilterInterval(QStringLiteral("CODIGO"), QString::fromUtf8(bad));
             db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM TESTE WHERE 1 = 1") + cond);

@@ -111,6 +111,10 @@ protected:
         static const Schema s = esquemaProcessoExemplo();
         return s;
     }
+    void SetUp() override {
+        DbTest::SetUp();
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
+    }
     void TearDown() override {
         Sessao::atual().reiniciar();
         DbTest::TearDown();

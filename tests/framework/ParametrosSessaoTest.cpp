@@ -7,6 +7,7 @@
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
+#include "support/Cadastros.h"
 #include "support/DbFixture.h"
 
 #include <gtest/gtest.h>
@@ -187,6 +188,7 @@ TEST_F(ParametrosTela, OpeningAScreenPutsTheSessionsCompanyOverTheRememberedOne)
         TnTesteDPLancamento dp;
         dp.AbrirTela();
         EXPECT_TRUE(dp.Param(QStringLiteral("pCodigoEmpresa")).Vazio()) << "sem empresa na sessão";
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         dp.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("2"));
         dp.Param(QStringLiteral("pQuantidade")).SetAsString(QStringLiteral("1"));
         ASSERT_TRUE(dp.Processar()) << dp.TextoMensagens().toStdString();

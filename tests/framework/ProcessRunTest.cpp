@@ -17,6 +17,10 @@ protected:
     void SetUp() override {
         DbTest::SetUp();
         m_sessao = std::make_unique<SessaoDeTeste>(&db(), &dialogos);
+        // The companies the runs name exist: the framework looks them up.
+        for (int empresa : {1, 5, 7, 42})
+            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pCodigo, 'Empresa')"),
+                                   {{QStringLiteral("pCodigo"), empresa}});
     }
     void TearDown() override {
         m_sessao.reset();
@@ -71,15 +75,16 @@ const RunCase kRunCases[] = {
     {"QuantidadeZeroRecusadaComEnParam", "1", "0", "", "", false, 0,
      "[ERRO] A quantidade deve ser maior que zero!\n"},
     {"QuantidadeNaoNumericaValeZero", "1", "três", "", "", false, 0, "[ERRO] A quantidade deve ser maior que zero!\n"},
-    {"DataInvalidaLevantaErroDeConversao", "1", "2", "31/02/2024", "", false, 0,
-     "[ERRO] Data: '31/02/2024' não é uma data válida\n"},
+    {"DataInvalidaRecusadaPeloTipo", "1", "2", "31/02/2024", "", false, 0,
+     "[ERRO] Data: '31/02/2024' não é uma data válida.\n"},
     {"EmpresaObrigatoria", "", "2", "", "", false, 0, "[ERRO] O parâmetro \"Empresa\" é obrigatório.\n"},
     {"LinhaDeErroNaValidacaoPara", "1", "2", "", "ERRO", false, 0, "[ERRO] Descrição recusada\n"},
     {"LinhaDeAvisoNaValidacaoNaoPara", "1", "2", "", "AVISO", true, 2,
      "[AVISO] Descrição de aviso\n[OK] Gravados 2 lançamentos.\n"},
     {"ExcecaoNoMeioDesfazTudo", "1", "3", "", "FALHA", false, 0, "[ERRO] Falha ao gravar o lançamento 2.\n"},
     {"AbortDesfazTudoSemMensagem", "1", "3", "", "ABORTAR", false, 0, ""},
-    {"EmpresaNaoNumericaNoExecutar", "x", "2", "", "", false, 0, "[ERRO] Empresa: 'x' não é um valor inteiro válido\n"},
+    {"EmpresaNaoNumericaRecusadaPeloTipo", "x", "2", "", "", false, 0, "[ERRO] Empresa: 'x' não é um valor inteiro válido.\n"},
+    {"EmpresaInexistente", "3", "2", "", "", false, 0, "[ERRO] Empresa: '3' não é uma empresa cadastrada.\n"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, ProcessoRun, ::testing::ValuesIn(kRunCases),

@@ -6,6 +6,7 @@
 #include "db/Schema.h"
 #include "process/DMPower.h"
 #include "process/EnParam.h"
+#include "session/Usuarios.h"
 
 inline Schema esquemaProcessoExemplo() {
     Schema s = Schema::global();
@@ -118,8 +119,19 @@ public:
         Sessao::atual().reiniciar();
         Sessao::atual().setConexao(conn);
         Sessao::atual().setDialogs(dialogs);
-        Sessao::atual().setUsuario({usuario, QStringLiteral("teste"), false});
+        this->usuario(usuario);
     }
     ~SessaoDeTeste() { Sessao::atual().reiniciar(); }
-    void usuario(int codigo) { Sessao::atual().setUsuario({codigo, QStringLiteral("teste"), false}); }
+    // The user may run the writing samples (a writing process needs its right).
+    void usuario(int codigo) {
+        Sessao::atual().setUsuario({codigo, QStringLiteral("teste"), false});
+        Connection* conn = Sessao::atual().conexao();
+        if (!conn)
+            return;
+        if (!conn->PegarTemRegistro(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"), QStringLiteral("CODIGOUSUARIO = :pCodigo"),
+                                    {{QStringLiteral("pCodigo"), codigo}}))
+            Usuarios::criar(*conn, codigo, QStringLiteral("teste%1").arg(codigo), QStringLiteral("senha de teste"));
+        for (const char* acao : {"actTnTesteDPLancamento", "actTnTesteDPSemCommit"})
+            Direitos::conceder(*conn, codigo, QString::fromLatin1(acao));
+    }
 };

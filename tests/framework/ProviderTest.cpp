@@ -184,4 +184,49 @@ TEST_F(Provider, OnLineKeyViolationLeavesTheInsertPendingAndWritesNothing) {
     EXPECT_TRUE(ds.FindKey({1}));
 }
 
+// The after-update handler is part of the row's write: when it fails the row is not in the table,
+// the data set stays in insert, and the next post (the handler now content) stores the row once.
+TEST_F(Provider, FailingAfterUpdateHandlerLeavesNothingWrittenAndThePostCanBeRepeated) {
+    for (const bool transacaoDoChamador : {false, true}) {
+        SCOPED_TRACE(transacaoDoChamador ? "inside the caller's transaction" : "alone");
+        db().ExecutarSQLDireto(QStringLiteral("DELETE FROM BEMTESTE WHERE CODIGOBEM = 9"));
+        TnClientDataSet ds;
+        abrir(ds);
+        TnProvider prov(db(), QStringLiteral("BEMTESTE"), QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
+        prov.SetOnLine(true);
+        bool falhar = true;
+        prov.AfterUpdateRecord = [&](TnClientDataSet&, TnUpdateKind) {
+            // what the handler wrote goes with the row
+            db().ExecutarSQLDireto(QStringLiteral("UPDATE BEMTESTE SET VALOR = 99 WHERE CODIGOBEM = 1"));
+            if (falhar)
+                throw nException(QStringLiteral("O documento fiscal não foi encontrado."));
+        };
+        ds.SetProvider(&prov);
+        if (transacaoDoChamador)
+            db().StartTransaction();
+        ds.Append();
+        ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).SetAsInteger(1);
+        ds.FieldByName(QStringLiteral("CODIGOBEM")).SetAsInteger(9);
+        ds.FieldByName(QStringLiteral("DESCRISAO")).SetAsString(QStringLiteral("novo"));
+        try {
+            ds.Post();
+            ADD_FAILURE() << "the handler's error must come out of Post";
+        } catch (const nException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("O documento fiscal não foi encontrado."));
+        }
+        EXPECT_EQ(ds.State(), TnDataSetState::dsInsert);
+        EXPECT_EQ(db().transactionDepth(), transacaoDoChamador ? 1 : 0);
+        EXPECT_EQ(tabela(), QStringLiteral("1:mesa 2:cadeira 3:cofre"));
+        EXPECT_EQ(db().PegarValorCampo(QStringLiteral("BEMTESTE"), QStringLiteral("VALOR"), QStringLiteral("CODIGOBEM = 1")).toDouble(), 10.0);
+        falhar = false;
+        ds.Post();  // no unique violation: the first try left no row
+        if (transacaoDoChamador)
+            db().Commit();
+        EXPECT_EQ(ds.State(), TnDataSetState::dsBrowse);
+        EXPECT_EQ(tabela(), QStringLiteral("1:mesa 2:cadeira 3:cofre 9:novo"));
+        EXPECT_EQ(db().PegarValorCampo(QStringLiteral("BEMTESTE"), QStringLiteral("VALOR"), QStringLiteral("CODIGOBEM = 1")).toDouble(), 99.0);
+        db().ExecutarSQLDireto(QStringLiteral("UPDATE BEMTESTE SET VALOR = 10 WHERE CODIGOBEM = 1"));
+    }
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include "menu/Menu.h"
 #include "session/Usuarios.h"
 #include "support/DbFixture.h"
+#include "support/Varredura.h"
 
 #include <ostream>
 
@@ -176,6 +177,15 @@ TEST_F(UsuariosTest, MenuHandlerRefusesAnActionWithoutTheRightAndOpensItWithTheR
     consulta.SetControlaDireito(false);
     consulta.Execute();
     EXPECT_EQ(aberturas, 2);
+}
+
+// `user add` and granting a right: a fault at any write leaves the users and rights as they were.
+TEST_F(UsuariosTest, AddingAUserOrGrantingARightFailingAtAnyWriteLeavesNothing) {
+    Usuarios::criar(db(), 1, QStringLiteral("ana"), QStringLiteral("segredo-1"), true);
+    Direitos::conceder(db(), 1, QStringLiteral("actTnRukDMRUKBEM"), false);
+    EXPECT_TRUE(varrer(db(), [](Connection& c) { Usuarios::criar(c, 2, QStringLiteral("bia"), QStringLiteral("segredo-2")); }).passou());
+    EXPECT_TRUE(varrer(db(), [](Connection& c) { Direitos::conceder(c, 1, QStringLiteral("actTnRukDMRUKBEM"), true); }).passou());
+    EXPECT_TRUE(Direitos::podeExecutar(db(), Usuario{1, QStringLiteral("ana"), false}, QStringLiteral("actTnRukDMRUKBEM")));
 }
 
 }  // namespace

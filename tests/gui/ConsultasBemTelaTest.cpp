@@ -4,6 +4,7 @@
 #include "assets/nRukDPCfgBemUnidadeProduzida.h"
 #include "assets/nRukDPConsultaEncargosBem.h"
 #include "base/RukServicos.h"
+#include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
 #include "forms/FrmResultado.h"
 #include "gui/FrmPowerParam.h"
@@ -116,7 +117,7 @@ TEST_F(TelasConsultaBem, ProducedUnitsGridShowsChangedRowsGreenAndAFailedSaveInT
                                           "DATAINICIAL, VALORSOCIETARIO, PRODUCAOMENSALUNIDADES, PRODUCAOTOTALUNIDADES) "
                                           "VALUES (1, 1, :b, 4, 1, '2025-01-01', 300, 10, 100)"),
                            {{QStringLiteral("b"), grande(bem)}});
-    TnRukServicos::SetRegerarEncargos([](qint64, const QDate&) { throw std::runtime_error("falha simulada"); });
+    TnRukServicos::SetRegerarEncargos([](qint64, const QDate&) { throw nException(QStringLiteral("falha simulada")); });
     TnRukDPCfgBemUnidadeProduzida p;
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
     p.Param(QStringLiteral("pPeriodo")).SetAsString(QStringLiteral("03/2025"));

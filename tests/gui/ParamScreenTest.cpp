@@ -9,6 +9,7 @@
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "registry/Registry.h"
+#include "support/Cadastros.h"
 #include "support/DbFixture.h"
 #include "suite/Demo.h"
 
@@ -99,6 +100,7 @@ protected:
         Sessao::atual().setConexao(&db());
         Sessao::atual().setDialogs(&dialogos);
         Sessao::atual().setUsuario({1, QStringLiteral("teste"), false});
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {1, 2}});
         abrir();
     }
     void TearDown() override {
@@ -197,6 +199,9 @@ TEST_F(ParamScreen, HiddenItemsHaveNoControlAndLabelsKeepTheCaptions) {
 // On the demo company: the screen opens on the session's company with its name beside it, and a
 // typed asset code shows the asset's description once left, as the register forms do.
 TEST_F(ParamScreen, CodesShowTheLookedUpNameBesideThemStartingWithTheSessionsCompany) {
+    // The demo brings its own company 1 in place of the fixture's.
+    db().ExecutarSQLDireto(QStringLiteral("DELETE FROM ESTAB"));
+    db().ExecutarSQLDireto(QStringLiteral("DELETE FROM EMPRESA"));
     CarregarEmpresaDemo(db());
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
@@ -269,6 +274,20 @@ TEST_F(ParamScreen, LeavingAValueShowsItInTheBrazilianFormat) {
     EXPECT_EQ(valor->text(), QStringLiteral("1.234,50"));
     EXPECT_EQ(ed("pValor").item().AsString(), QStringLiteral("1.234,50"));
     EXPECT_DOUBLE_EQ(ed("pValor").item().AsFloat(), 1234.5);
+}
+
+// An empty date is typed digit by digit as a person types it, and Ctrl+Delete empties it again.
+TEST_F(ParamScreen, AnEmptyDateTakesTheDigitsTypedIntoIt) {
+    for (const auto& [alias, digitos, esperado] : {std::tuple{"pData", "15122026", "15/12/2026"}, std::tuple{"pMes", "032025", "03/2025"}}) {
+        auto* d = static_cast<QDateEdit*>(ed(alias).controle());
+        ed(alias).setTexto({});
+        d->setFocus();
+        ASSERT_EQ(ed(alias).texto(), QString()) << alias;
+        QTest::keyClicks(d, QString::fromLatin1(digitos));
+        EXPECT_EQ(ed(alias).texto(), QString::fromLatin1(esperado)) << alias;
+        QTest::keyClick(d, Qt::Key_Delete, Qt::ControlModifier);
+        EXPECT_EQ(ed(alias).texto(), QString()) << alias;
+    }
 }
 
 TEST_F(ParamScreen, EnterMovesToTheNextField) {

@@ -68,8 +68,9 @@ TEST_P(JobRunnerRun, PrintsTheMessageTreeAndExitsByItsErrorLines) {
 const RunCase runCases[] = {
     {"Success", {QStringLiteral("pQuantidade=2")}, 0, "[OK] Empresa 1: 2 lançamentos gerados.\n  Lançamento 1\n  Lançamento 2\n"},
     {"ErrorLineExitsOne", {QStringLiteral("pModo=ERRO")}, 1, "[ERRO] Falha na geração do lançamento."},
-    // --empresa fills the company item unless --param gives it, even empty.
-    {"CompanyGivenAsParameterWins", {QStringLiteral("pCodigoEmpresa=2")}, 0, "[OK] Empresa 2: 1 lançamentos gerados."},
+    // --empresa fills the company item unless --param gives it, even empty; given, it must agree.
+    {"CompanyGivenAsParameterMustAgree", {QStringLiteral("pCodigoEmpresa=2")}, 2, "O parâmetro pCodigoEmpresa (2) não confere com --empresa 1."},
+    {"CompanyGivenAsParameterMayRepeatIt", {QStringLiteral("pCodigoEmpresa=1")}, 0, "[OK] Empresa 1: 1 lançamentos gerados."},
     {"EmptyCompanyGivenAsParameterStaysEmpty", {QStringLiteral("pCodigoEmpresa=")}, 1, "[ERRO] O parâmetro \"Empresa\" é obrigatório."},
     {"RefusedParameterIsAnErrorLine", {QStringLiteral("pquantidade=0")}, 1, "[ERRO] A quantidade deve ser maior que zero!"},
     {"QuestionTakesTheAffirmativeAnswer", {QStringLiteral("pModo=PERGUNTA")}, 0, "[INFO] Resposta: Sim"},

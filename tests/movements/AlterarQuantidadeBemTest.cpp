@@ -145,7 +145,7 @@ TEST_P(AlterarQuantidadeRecusa, NothingIsWritten) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, AlterarQuantidadeRecusa,
-                         ::testing::Values(CasoRecusa{"TextoNaoNumerico", "abc", "1", "'abc' não é um valor de ponto flutuante válido"},
+                         ::testing::Values(CasoRecusa{"TextoNaoNumerico", "abc", "1", "Quantidade: 'abc' não é um valor numérico válido."},
                                            CasoRecusa{"Negativa", "-1", "1", "Quantidade inválida"},
                                            CasoRecusa{"BemDeOutraEmpresa", "7", "2", "empresa"}),
                          [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });

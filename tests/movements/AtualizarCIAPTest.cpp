@@ -6,6 +6,7 @@
 #include "menu/Action.h"
 #include "movements/nRukDPAtualizarCIAP.h"
 #include "process/PowerParam.h"
+#include "support/Varredura.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 
@@ -46,6 +47,20 @@ TEST_F(AtualizarCIAP, CIAPEntriesOfConvertedItemsNameTheirAssets) {
     const Snapshot antes = Snapshot::tomar(db());
     ASSERT_TRUE(rodar(1));
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+}
+
+TEST_F(AtualizarCIAP, AFaultAtAnyWriteLeavesEveryReferenceAsItWas) {
+    exec("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
+         "VALUES (1, 1, 1, 500, '2024-01-01', 70), (2, 1, 2, 501, '2024-01-01', 71)");
+    exec("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES "
+         "(1, 1, 1, 'Torno', 500), (1, 2, 2, 'Prensa', 501)");
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        const bool ok = rodar(1);
+        if (!ok) {
+            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+        }
+        return !ok;
+    }).passou());
 }
 
 TEST_F(AtualizarCIAP, ACompanyWithoutConversionHistoryIsRefusedBeforeAnythingRuns) {

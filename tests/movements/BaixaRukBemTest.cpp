@@ -16,6 +16,7 @@
 #include "movements/nRukDPBaixarRukBem.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
+#include "support/Cadastros.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
@@ -44,6 +45,7 @@ class Baixa : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         TnRukServicos::SetRegerarEncargos({});
         bem = InsertRukBem()
                   .SetCodigoEmpresa(1)

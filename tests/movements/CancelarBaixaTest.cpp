@@ -15,6 +15,7 @@
 #include "movements/nRukDPCancelarBaixaRukBem.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
+#include "support/Cadastros.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
@@ -38,6 +39,7 @@ class CancelarBaixa : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         TnRukServicos::SetRegerarEncargos({});
         bem = InsertRukBem()
                   .SetCodigoEmpresa(1)

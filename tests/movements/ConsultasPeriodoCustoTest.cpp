@@ -4,6 +4,7 @@
 #include "forms/FormModels.h"
 #include "movements/nRukDPConsultaCustoAtribuido.h"
 #include "movements/nRukDPConsultaPeriodoContabilizado.h"
+#include "support/Cadastros.h"
 #include "support/EmpresaSessaoFixture.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +15,10 @@ QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 class ConsultasPeriodoCusto : public EmpresaSessaoTest {
 protected:
+    void SetUp() override {
+        EmpresaSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {1, 2}, {1, 3}, {2, 1}});
+    }
     void sql(const QString& t, const SqlParams& p = {}) { db().ExecutarSQLDireto(t, p); }
     void periodo(int estab, const QDate& ini, int usuario) {
         sql(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "

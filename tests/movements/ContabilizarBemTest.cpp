@@ -2,6 +2,7 @@
 // periods recorded, a rerun replacing, the audit and the per-establishment checks, and a failure
 // anywhere leaving the database as it was.
 #include "base/ControleContabilizacaoRuk.h"
+#include "support/Cadastros.h"
 #include "core/Sessao.h"
 #include "movements/AuditoriaFixture.h"
 #include "movements/nRukDPContabilizarBem.h"
@@ -201,6 +202,7 @@ TEST_F(Contabilizar, AnEstablishmentWithoutAccountingIsSkippedAndTheOthersPosted
 }
 
 TEST_F(Contabilizar, ValidationRefusesBeforeAnythingIsWritten) {
+    CadastrarEmpresasEstabs(db(), {{2, 1}, {2, 2}});  // the company without assets
     struct Caso {
         const char* nome;
         std::function<void(TnRukDPContabilizarBem&)> preparar;
@@ -208,9 +210,9 @@ TEST_F(Contabilizar, ValidationRefusesBeforeAnythingIsWritten) {
     };
     const Caso casos[] = {
         {"initial not a date", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("13/2025")); },
-         QStringLiteral("Data inicial inválida.")},
+         QStringLiteral("Período Inicial: '13/2025' não é uma data válida.")},
         {"final not a date", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("xx")); },
-         QStringLiteral("Data final inválida.")},
+         QStringLiteral("Período Final: 'xx' não é uma data válida.")},
         {"initial after final", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("03/2025")); },
          QStringLiteral("Data inicial deve ser anterior a data final.")},
         {"company without assets", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(2); },

@@ -139,7 +139,7 @@ TEST_P(AlteracaoCst, ReplacesTheChosenCodesInTheInstalmentsOfThePeriod) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, AlteracaoCst,
                          ::testing::Values(CasoCst{"SoPis", "1", "", 0, 4, 0, 4, 0}, CasoCst{"SoCofins", "2", "", 1, 4, 4, 0, 0},
-                                           CasoCst{"Ambos", "3", "", 2, 4, 0, 0, 4}, CasoCst{"OutroNumeroEAmbos", "7", "", 2, 4, 0, 0, 4},
+                                           CasoCst{"Ambos", "3", "", 2, 4, 0, 0, 4},
                                            CasoCst{"BensEscolhidos", "3", " 10 ", 2, 2, 0, 0, 2},
                                            CasoCst{"FaixaDeBens", "1", "25-35", 0, 2, 0, 2, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
@@ -157,6 +157,8 @@ TEST_F(CreditoUtil, CstChangeRefusalsAndTheNoAnswerWriteNothing) {
     EXPECT_EQ(linhas(*cst, TipoMsg::Erro), QStringList{QStringLiteral("Período inicial não pode ser maior que o período final!")});
     EXPECT_FALSE(alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("1"), QStringLiteral("10;x"), nullptr));
     EXPECT_EQ(linhas(*cst, TipoMsg::Erro).size(), 1);
+    EXPECT_FALSE(alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("7"), {}, nullptr));
+    EXPECT_EQ(linhas(*cst, TipoMsg::Erro), QStringList{QStringLiteral("Alterar: '7' não é um dos valores da lista (1, 2, 3).")});
     EXPECT_FALSE(alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("3"), {}, "Não"));
     EXPECT_EQ(linhas(*cst, TipoMsg::Erro), QStringList{QStringLiteral("Cancelado pelo usuário")});
     ASSERT_EQ(dialogos.perguntas().size(), 1u);
@@ -175,6 +177,16 @@ TEST_F(CreditoUtil, CstChangeFailureOfTheBasePackageIsAnErrorLineAndChangesNothi
     EXPECT_TRUE(erros.front().startsWith(QStringLiteral("Erro ao atualizar informações: "))) << erros.front().toStdString();
     EXPECT_TRUE(linhas(*cst, TipoMsg::Sucesso).isEmpty());
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+}
+
+TEST_F(CreditoUtil, CstChangeFaultAtAnyWriteLeavesNothingAndIsOneErrorLine) {
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        const bool ok = alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("3"));
+        if (!ok) {
+            EXPECT_EQ(linhas(*cst, TipoMsg::Erro).size(), 1);
+        }
+        return !ok;
+    }).passou());
 }
 
 // ---------------------------------------------------------------- credit regeneration

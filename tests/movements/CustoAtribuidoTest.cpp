@@ -12,6 +12,7 @@
 #include "movements/nRukDCRUKREAVALIACAO.h"
 #include "movements/nRukDPCancelarCustoAtribuido.h"
 #include "movements/nRukDPCustoAtribuido.h"
+#include "support/Cadastros.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
@@ -48,6 +49,10 @@ public:
 
 class CustoAtribuido : public EmpresaSessaoTest {
 protected:
+    void SetUp() override {
+        EmpresaSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {1, 2}, {2, 1}});
+    }
     void TearDown() override {
         TnRukServicos::SetRegerarEncargos({});
         TnRukFactoryGerador::SetGeradorReavaliacao({});

@@ -384,7 +384,7 @@ TEST_F(Desmembra, ACompanyThatIsNotAWholeNumberIsRefused) {
     criarBem();
     TnRukDPDesmembrarBem p;
     EXPECT_FALSE(abrir(p, bem, QStringLiteral("1,5")));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Valor inválido para Codigo da Empresa"))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Empresa: '1,5' não é um valor inteiro válido."))) << p.TextoMensagens().toStdString();
 }
 
 TEST_F(Desmembra, DepreciatedOrReturnedAssetsWithoutMovementsCanBeSplit) {

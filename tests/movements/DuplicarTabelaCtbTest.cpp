@@ -256,15 +256,26 @@ TEST_F(DuplicarEmpresas, SemAlterarSegundaRodadaNaoMudaNadaComAlterarSobrescreve
     EXPECT_EQ(linhas(3, 1201), linhas(1, 1201) << QStringLiteral("9:LF:1:VLRVENDA"));  // never removes a destination line
 }
 
-TEST_F(DuplicarEmpresas, FalhaDeUmComandoMantemAsEmpresasJaFeitas) {
+TEST_F(DuplicarEmpresas, FalhaDeUmComandoNaoDeixaNadaDeNenhumaEmpresa) {
+    const Snapshot antes = Snapshot::tomar(db());
     TnRukDPDuplicarTabelaContabil dp;
     db().armarFalhaNaEscrita(3);  // company 2's tables and lines, then company 3's tables
     EXPECT_FALSE(rodar(dp));
     db().desarmarFalha();
-    EXPECT_EQ(linhas(2, 1201), linhas(1, 1201));
-    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB"), QStringLiteral("CODIGOEMPRESA = 3")), 0);
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));  // company 2's copy goes with the run
     EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Erro), 1);
     EXPECT_FALSE(db().InTransaction());
+}
+
+TEST_F(DuplicarEmpresas, FalhaEmQualquerEscritaNaoDeixaNada) {
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        TnRukDPDuplicarTabelaContabil dp;
+        const bool ok = rodar(dp, {}, QStringLiteral("1"));
+        if (!ok) {
+            EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Erro), 1);
+        }
+        return !ok;
+    }).passou());
 }
 
 TEST_F(DuplicarEmpresas, ListaDeContasFaltantesQuebraDepoisDe250Caracteres) {

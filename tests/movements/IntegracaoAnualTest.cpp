@@ -126,6 +126,18 @@ TEST_F(IntegracaoAnual, AFailureIsOneErrorLineAndAnEarlierFileIsKept) {
                     .contains(QStringLiteral("Erro ao processar o arquivo: ")));
 }
 
+// The annual file is the run's only write: it makes no database write a fault could hit (counted),
+// and a failure keeps an earlier file whole (the test above).
+TEST_F(IntegracaoAnual, TheRunMakesNoDatabaseWrite) {
+    const qint64 a = bem(1, 1101);
+    encargo(a, 1, 1101, QDate(2024, 1, 1), 10);
+    encargo(a, 1, 1101, QDate(2024, 2, 1), 20);
+    db().contarEscritas();
+    EXPECT_TRUE(rodar(QStringLiteral("01/2024"), QStringLiteral("02/2024"), dir.path()).contains(QStringLiteral("sucesso")));
+    EXPECT_EQ(db().escritasContadas(), 0);
+    db().desarmarFalha();
+}
+
 TEST_F(IntegracaoAnual, AreaRegisterKeepsOneRowPerLocationAndRefusesAMissingAccount) {
     TnRukDMRukInfoCtbAdicOstrel dm;
     dm.Abrir();

@@ -1,10 +1,13 @@
 // Rebuilding the charges of chosen assets from a month: every chosen asset of the company that is not
 // merged, all in one transaction, refused when a posted period lies after the month.
 #include "base/RukServicos.h"
+#include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "movements/nRukDPRecalculoEncargo.h"
+#include "support/Cadastros.h"
 #include "support/SessaoFixture.h"
 #include "support/Snapshot.h"
+#include "support/Varredura.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +17,7 @@ class Recalculo : public DbSessaoTest {
 protected:
     void SetUp() override {
         DbSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         // company 1: assets 1, 2 and the merged 3; company 2: asset 4
         for (auto [bem, empresa, situacao] : {std::tuple{1, 1, 0}, std::tuple{2, 1, 0}, std::tuple{3, 1, 3}, std::tuple{4, 2, 0}})
             InsertRukBem()
@@ -29,7 +33,7 @@ protected:
                 .ExecSQL();
         TnRukServicos::SetRegerarEncargos([this](qint64 bem, const QDate& data) {
             if (bem == falhar)
-                throw std::runtime_error("falha simulada");
+                throw nException(QStringLiteral("falha simulada"));
             db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET DATASITUACAO = :d WHERE CODIGOBEM = :b"),
                                    {{QStringLiteral("d"), data}, {QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}});
             refeitos << QPair<qint64, QDate>(bem, data);
@@ -76,6 +80,19 @@ TEST_F(Recalculo, AFailingAssetUndoesTheWholeRunAndNamesTheAsset) {
     EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Erro ao regerar encargos para o bem 2:falha simulada")))
         << p.TextoMensagens().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+}
+
+TEST_F(Recalculo, AFaultAtAnyWriteLeavesNothingAndIsOneErrorLine) {
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+        refeitos.clear();
+        TnRukDPRecalculoEncargo p;
+        parametros(p, QStringLiteral("1-4"));
+        const bool ok = p.Processar();
+        if (!ok) {
+            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+        }
+        return !ok;
+    }).passou());
 }
 
 TEST_F(Recalculo, PostedPeriodAfterTheMonthRefusesBeforeAnyRebuild) {

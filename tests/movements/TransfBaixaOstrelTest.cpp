@@ -216,7 +216,7 @@ TEST_F(TransfBaixaOstrel, ACompanyOfZeroIsRefused) {
     requisitar({1, 2, QDate(2025, 10, 20), 1});
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(integrar(QStringLiteral("2;1"), QStringLiteral("x")));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("O Código da Empresa informado não é válido!"))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Empresa: 'x' não é um valor inteiro válido."))) << mensagens.toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 

@@ -58,7 +58,8 @@ protected:
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')"));
         // 1 and 2 use cost centres, 3 does not; 2 also uses locations.
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
-                           "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '1'), (1, 3, 'Depósito', '0', '0'), (2, 1, 'Outra', '0', '0')"));
+                           "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '1'), (1, 3, 'Depósito', '0', '0'), (2, 1, 'Outra', '0', '0'), "
+                           "(2, 2, 'Outra Filial', '0', '0')"));
         sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
                            "(1, 1, '1', 'Imobilizado', '1', '1'), (1, 10, '1.1', 'Máquinas', '2', '1'), (1, 20, '1.2', 'Veículos', '2', '1')"));
         sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPedido{"ContaForaDoPlano", {.conta = "99"}, kConta},
         CasoPedido{"BemDeOutraEmpresa", {.empresa = "2"}, "não pertence à empresa 2."},
         CasoPedido{"CodigoDoBemNaoNumerico", {.bem = "abc"}, "'abc' não é um valor inteiro válido"},
-        CasoPedido{"FilialInexistente", {.estab = "9"}, "A filial destino 9 não está cadastrada na empresa 1."},
+        CasoPedido{"FilialInexistente", {.estab = "9"}, "Filial Destino: '9' não é um estabelecimento cadastrado da empresa 1."},
         CasoPedido{"CentroDeCustoInexistente", {.centro = "77"}, "Centro de custo destino 77 inválido"},
         CasoPedido{"AntesDoInicioDaAlocacao", {.data = "15/03/2025"}, "a data da transferência deve ser posterior a 15/03/2025"},
         CasoPedido{"MesContabilizadoNoDestino", {.data = "20/09/2025"}, "existem períodos contabilizados a partir do mês da transferência!",
@@ -355,9 +356,11 @@ INSTANTIATE_TEST_SUITE_P(
                    }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
-TEST_F(Transferencia, ARefusalOfTheServiceIsReportedAsTheTransfersErrorLine) {
+TEST_F(Transferencia, AMissingBranchIsRefusedByItsParameterBeforeTheService) {
     EXPECT_FALSE(transferir({.estab = "9"}));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Erro ao transferir o bem %1:A filial destino 9").arg(bem))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("[ERRO] Filial Destino: '9' não é um estabelecimento cadastrado da empresa 1.")))
+        << mensagens.toStdString();
+    EXPECT_FALSE(mensagens.contains(QStringLiteral("Erro ao transferir o bem")));
     EXPECT_FALSE(mensagens.contains(QStringLiteral("Transferido com sucesso.")));
 }
 

@@ -233,14 +233,14 @@ TEST_F(ConsultaAquisicaoPeriodoTest, ParametrosInvalidosSaoRecusados) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "Valor inválido para Codigo da Empresa"},
-        {"pDataInicial", "31/02/2025", "Data inicial inválida"},
-        {"pDataFinal", "abc", "Data final inválida"},
+        {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
+        {"pDataInicial", "31/02/2025", "'31/02/2025' não é uma data válida."},
+        {"pDataFinal", "abc", "'abc' não é uma data válida."},
         {"pDataInicial", "01/04/2025", "A Data Inicial não pode ser maior que a Data Final"},
-        {"pTipoDepreciacao", "5", "Valor inválido para Forma Depreciação"},
-        {"pGrupo", "1 OR 1=1", "Valor inválido para Grupo"},
-        {"pCodigoEstab", "1) OR (1=1", "Seleção inválida"},
-        {"pContaContabil", "100; DELETE FROM RUKBEM", "Seleção inválida"},
+        {"pTipoDepreciacao", "5", "'5' não é um dos valores da lista"},
+        {"pGrupo", "1 OR 1=1", "'1 OR 1=1' não é um valor inteiro válido."},
+        {"pCodigoEstab", "1) OR (1=1", "'1) OR (1=1' não é uma seleção válida"},
+        {"pContaContabil", "100; DELETE FROM RUKBEM", "'100; DELETE FROM RUKBEM' não é uma seleção válida"},
     };
     empresaAquisicoes();
     for (const Caso& c : casos) {

@@ -222,7 +222,7 @@ TEST_F(ConsultaBaixasPeriodo, RefusesBadParametersBeforeReadingAnything) {
         const char *empresa, *ini, *fim, *estab, *mensagem;
     };
     const Caso casos[] = {
-        {"x", "01/03/2025", "31/03/2025", "", "Valor inválido para Codigo da Empresa"},
+        {"x", "01/03/2025", "31/03/2025", "", "'x' não é um valor inteiro válido."},
         {"1", "32/03/2025", "31/03/2025", "", "Data inicial inválida"},
         {"1", "01/03/2025", "março", "", "Data final inválida"},
         {"1", "01/04/2025", "31/03/2025", "", "A Data Inicial não pode ser maior que a Data Final"},

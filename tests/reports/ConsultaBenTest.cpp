@@ -131,10 +131,12 @@ TEST_F(ConsultaBen, MergedAssetWithTransferDocumentsAndCredits) {
 TEST_F(ConsultaBen, AnAssetOfAnotherCompanyIsRefusedAndKeepsThePreviousResult) {
     TnRukDPConsultaBen p;
     ASSERT_TRUE(rodar(p, "1"));
-    for (const auto& [bem, empresa] : {std::pair{"1", "2"}, std::pair{"99", "1"}, std::pair{"x", "1"}}) {
+    for (const auto& [bem, empresa] : {std::pair{"1", "2"}, std::pair{"99", "1"}}) {
         EXPECT_FALSE(rodar(p, bem, empresa));
         EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("O bem selecionado não pertence a empresa ou não existe!")));
     }
+    EXPECT_FALSE(rodar(p, "x", "1"));
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'x' não é um valor inteiro válido."))) << p.TextoMensagens().toStdString();
     EXPECT_EQ(linhas(p, "cdsEncargoFiscal"), 2);
 }
 

@@ -176,9 +176,11 @@ TEST_F(ConsultaBensAtivos, ValorJustoNegativoPassa) {
 }
 
 TEST_F(ConsultaBensAtivos, VisaoInicialNaoListaNemMostraValores) {
+    // The initial view is outside its list: the run asks for a view and lists nothing.
     TnRukDPConsultaBensAtivos p;
     EXPECT_EQ(p.Param(QStringLiteral("pFormaDepreciacao")).AsString(), QStringLiteral("5"));
-    ASSERT_TRUE(rodar(p, QString())) << p.TextoMensagens().toStdString();
+    EXPECT_FALSE(rodar(p, QString()));
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'5' não é um dos valores da lista (1, 2, 3)."))) << p.TextoMensagens().toStdString();
     EXPECT_TRUE(p.cdsDados().IsEmpty());
     for (const char* c : kValores)
         EXPECT_TRUE(p.Gerente().ColunaOculta(QString::fromLatin1(c))) << c;
@@ -247,10 +249,10 @@ TEST_P(ConsultaBensAtivosRecusa, RecusaSemListar) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Parametros, ConsultaBensAtivosRecusa,
-                         ::testing::Values(Recusa{"Empresa", "pCodigoEmpresa", "1;2", "Informe o código de uma empresa válida."},
-                                           Recusa{"Periodo", "pPeriodo", "abril", "Informe um período válido (mês/ano)."},
+                         ::testing::Values(Recusa{"Empresa", "pCodigoEmpresa", "1;2", "'1;2' não é um valor inteiro válido."},
+                                           Recusa{"Periodo", "pPeriodo", "abril", "'abril' não é uma data válida."},
                                            Recusa{"NumeroBem", "pNumeroBem", "x1", "Informe um número de bem válido."},
-                                           Recusa{"Percentual", "pPercentualEncargo", "dez", "Informe um percentual de encargo válido."},
+                                           Recusa{"Percentual", "pPercentualEncargo", "dez", "'dez' não é um valor numérico válido."},
                                            Recusa{"Filial", "pCodigoEstab", "1 or 1=1", ""}),
                          [](const auto& i) { return std::string(i.param.nome); });
 

@@ -79,8 +79,8 @@ TEST_F(ConsultaBensDepreciados, EachViewListsTheAssetsThatEndedInThePeriodThenTh
                                                                          QStringLiteral("  Total Geral|1.000,00")}));
     EXPECT_EQ(rodar("2", dia(30, 4), dia(30, 4)), (QStringList{QStringLiteral("1|2|100|Máquinas|30/04|800,00"),
                                                                QStringLiteral("  Total Geral|800,00")}));
-    // Anything but 1 and 2 is the fair-value list.
-    for (const char* forma : {"3", "9"})
+    // 3 is the fair-value list (a view outside the list is refused before anything is read).
+    for (const char* forma : {"3"})
         EXPECT_EQ(rodar(forma, dia(1, 1), dia(31, 12)), (QStringList{QStringLiteral("2|3|300|Móveis|31/03|500,00"),
                                                                      QStringLiteral("  Total Geral|500,00")}));
     EXPECT_EQ(rodar("1", dia(1, 4), dia(30, 4)), (QStringList{QStringLiteral("  Total Geral|0,00")}));

@@ -125,7 +125,7 @@ TEST_F(ConsultaCreditosDACON, RecusaSelecaoInvalida) {
     EXPECT_TRUE(p.cdsDadosDetalhe().IsEmpty());
     TnRukDPConsultaCreditosDACON q;
     EXPECT_FALSE(rodar(q, QStringLiteral("maio")));
-    EXPECT_TRUE(q.TextoMensagens().contains(QStringLiteral("Informe um período válido (mês/ano)."))) << q.TextoMensagens().toStdString();
+    EXPECT_TRUE(q.TextoMensagens().contains(QStringLiteral("'maio' não é uma data válida."))) << q.TextoMensagens().toStdString();
 }
 
 }  // namespace

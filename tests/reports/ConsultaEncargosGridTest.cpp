@@ -107,7 +107,7 @@ TEST_F(ConsultaEncargos, PorContaNaoRelacionaContas) {
 TEST_F(ConsultaEncargos, LocalFisicoFiltrado) {
     TnRukDPConsultaEncargos p;
     ASSERT_TRUE(rodar(p, {{QStringLiteral("pTipoEncargo"), QStringLiteral("3")}, {QStringLiteral("pCodigoLocalFisico"), QStringLiteral("8")},
-                          {QStringLiteral("pRelacionarConta"), QStringLiteral("2")}}))
+                          {QStringLiteral("pRelacionarConta"), QStringLiteral("0")}}))
         << p.TextoMensagens().toStdString();
     EXPECT_EQ(linhas(p), QStringList{QStringLiteral("- 8 1.2 6.50")});
     EXPECT_TRUE(p.cdsContas().IsEmpty());

@@ -1,6 +1,7 @@
 #pragma once
 // A small company whose ledger is checked by hand: two establishments, accounts 100 and 200, cost
 // centres 10 and 20, locations 7 and 8, assets and movements written straight into their tables.
+#include "support/Cadastros.h"
 #include "base/ConfiguracaoRuk.h"
 #include "data/ClientDataSet.h"
 #include "movements/TabelaCtbFixture.h"
@@ -28,6 +29,7 @@ protected:
         TabelaCtbTest::SetUp();
         ControleRuk().Limpar();
         empresa(1);
+        CadastrarEmpresasEstabs(db(), {{2, 0}});  // the other company the refusals name
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 1, 'Matriz SA', 'Matriz')"));
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'Filial SA', 'Filial')"));
         plano(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("CLASSIFCONTA"), QStringLiteral("DESCRCONTA"),

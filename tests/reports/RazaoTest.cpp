@@ -347,13 +347,13 @@ TEST_P(RazaoRecusaTest, ParametroInvalidoNaoExecuta) {
 
 INSTANTIATE_TEST_SUITE_P(
     Recusas, RazaoRecusaTest,
-    ::testing::Values(CasoRecusa{"Empresa", "pCodigoEmpresa", "um", "Valor inválido para Codigo da Empresa"},
-                      CasoRecusa{"DataInicial", "pDataInicial", "32/13/2025", "Valor inválido para Data Inicial"},
-                      CasoRecusa{"DataFinal", "pDataFinal", "abc", "Valor inválido para Data Final"},
+    ::testing::Values(CasoRecusa{"Empresa", "pCodigoEmpresa", "um", "'um' não é um valor inteiro válido."},
+                      CasoRecusa{"DataInicial", "pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+                      CasoRecusa{"DataFinal", "pDataFinal", "abc", "'abc' não é uma data válida."},
                       CasoRecusa{"Periodo", "pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
-                      CasoRecusa{"TipoEncargo", "pTipoEncargo", "5", "Valor inválido para Tipo de Encargo"},
-                      CasoRecusa{"EstabNaoCodigo", "pCodigoEstab", "1) OR (1=1", "Seleção inválida"},
-                      CasoRecusa{"PlanoNaoCodigo", "pParamTabela", "10; DELETE FROM RUKBEM", "Seleção inválida"}),
+                      CasoRecusa{"TipoEncargo", "pTipoEncargo", "5", "'5' não é um dos valores da lista (0, 1, 2)."},
+                      CasoRecusa{"EstabNaoCodigo", "pCodigoEstab", "1) OR (1=1", "não é uma seleção válida"},
+                      CasoRecusa{"PlanoNaoCodigo", "pParamTabela", "10; DELETE FROM RUKBEM", "não é uma seleção válida"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RazaoTest, AcoesDeMenu) {

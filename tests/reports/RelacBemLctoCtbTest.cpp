@@ -6,6 +6,7 @@
 #include "menu/Action.h"
 #include "registry/Registry.h"
 #include "reports/nRukDPRELACBEMLCTOCTB.h"
+#include "support/Cadastros.h"
 #include "support/SessaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
@@ -20,6 +21,7 @@ class RelacBemLctoCtb : public DbSessaoTest {
 protected:
     void SetUp() override {
         DbSessaoTest::SetUp();
+        CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         for (const auto& [codigo, empresa] : {std::pair{100, 1}, std::pair{200, 1}, std::pair{300, 2}})
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DESCRISAO, DATAAQUISICAO, "
                                                   "DATAINCORPORACAO, QUANTIDADE, VALOR, SITUACAO) VALUES (:b, :e, :b, 0, :d, :a, :a, 1, 1000, 0)"),
@@ -109,7 +111,7 @@ TEST_F(RelacBemLctoCtb, ASubAccountSelectionMatchesEitherSideOfTheEntry) {
 TEST_F(RelacBemLctoCtb, BadParametersAreRefusedBeforeAnyLoad) {
     const struct {
         const char *alias, *valor, *erro;
-    } casos[] = {{"pCodigoEstab", "x", "Informe o código de um estabelecimento válido."},
+    } casos[] = {{"pCodigoEstab", "x", "'x' não é um valor inteiro válido."},
                  {"pDataFinal", "28/02/2025", "A data final deve ser igual ou posterior à data inicial."},
                  {"pSubConta", "10;abc", ""}};
     for (const auto& c : casos) {

@@ -172,11 +172,11 @@ TEST_F(RelacBensTransfTest, ParametrosInvalidosSaoRecusadosAntesDeLer) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "Codigo de Empresa inválido"},
+        {"pCodigoEmpresa", "x", "'x' não é uma seleção válida"},
         {"pCodigoEmpresa", "1;2", "Codigo de Empresa inválido"},
         {"pCodigoEmpresa", "", "Codigo de Empresa inválido"},
-        {"pDataInicial", "32/13/2025", "Valor inválido para Data Inicial"},
-        {"pDataFinal", "abc", "Valor inválido para Data Final"},
+        {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+        {"pDataFinal", "abc", "'abc' não é uma data válida."},
         {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
         {"pDataFinal", "", "O parâmetro \"Data Final\" é obrigatório."},
         {"pCodigoEstab", "1 or 1=1", ""},

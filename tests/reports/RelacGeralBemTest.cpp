@@ -448,14 +448,14 @@ TEST_F(RelacGeralBemTest, ParametrosInvalidosSaoRecusadosAntesDeLer) {
         const char* mensagem;
     };
     const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "Codigo de Empresa inválido"},
-        {"pDataInicial", "32/13/2025", "Valor inválido para Data Inicial"},
-        {"pDataFinal", "abc", "Valor inválido para Data Final"},
+        {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
+        {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+        {"pDataFinal", "abc", "'abc' não é uma data válida."},
         {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
-        {"pModelo", "x", "Modelo de impressão inválido"},
-        {"pFormaDeprec", "x", "Forma de depreciação inválida"},
-        {"pFormaDeprec", "7", "Forma de depreciação inválida"},
-        {"pDataAquisicaoInicial", "99/99/9999", "Valor inválido para Data Aquisicao Inicial"},
+        {"pModelo", "x", "'x' não é um dos valores da lista"},
+        {"pFormaDeprec", "x", "'x' não é um dos valores da lista"},
+        {"pFormaDeprec", "7", "'7' não é um dos valores da lista"},
+        {"pDataAquisicaoInicial", "99/99/9999", "'99/99/9999' não é uma data válida."},
         {"pCodigoEstab", "1 or 1=1", ""},
         {"pCodigoLocal", "100'; drop table RUKBEM; --", ""},
     };

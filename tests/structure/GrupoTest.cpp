@@ -9,6 +9,7 @@
 #include "structure/nRukDMRukGrupo.h"
 #include "structure/nRukDMRukGrupoDetalhe.h"
 #include "support/Snapshot.h"
+#include "support/Varredura.h"
 
 namespace {
 
@@ -82,6 +83,27 @@ TEST_F(Grupo, CompanyWithoutMasksCannotSaveAGroup) {
         }
         EXPECT_EQ(contar(QStringLiteral("RUKGRUPO")), 0);
     }
+}
+
+// A company-level register's save (code drawn from the generator, then the row): a fault at either
+// leaves no group.
+TEST_F(Grupo, SavingFailingAtAnyWriteLeavesNoGroup) {
+    // A code drawn for a refused row is not given back, as with a PostgreSQL sequence.
+    OpcoesVarredura opcoes;
+    opcoes.tabelas = Snapshot::tabelasDoBanco(db());
+    opcoes.tabelas.removeAll(QStringLiteral("RUK_GERADOR"));
+    const auto r = varrer(db(), [](Connection&) {
+        TnRukDMRukGrupo dm;
+        dm.Abrir();
+        novo(dm, 1, 1, QStringLiteral("1"));
+        if (mensagemDoPost(dm.nClientDataSet()).isEmpty())
+            return false;
+        EXPECT_EQ(dm.nClientDataSet().State(), TnDataSetState::dsInsert);
+        dm.nClientDataSet().Cancel();
+        return true;
+    }, opcoes);
+    EXPECT_TRUE(r.passou());
+    EXPECT_EQ(contar(QStringLiteral("RUKGRUPO")), 1);
 }
 
 TEST_F(Grupo, CodesComeFromTheSharedGeneratorAndTheHierarchyIsKept) {

@@ -15,6 +15,8 @@
 #include "structure/nRukDMPeriodoApuradoRuk.h"
 #include "structure/nRukDPConsultaPeriodoApurado.h"
 #include "structure/nRukDPDefLctoUsu.h"
+#include "support/Cadastros.h"
+#include "support/Varredura.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 
@@ -31,6 +33,8 @@ protected:
         Sessao::atual().setDialogs(&dialogos);
         usuario = Usuarios::criar(db(), 7, QStringLiteral("MARIA DA SILVA"), QStringLiteral("segredo"));
         Sessao::atual().setUsuario(usuario);
+        // Defining the limits is a writing process: Maria runs it by her right to its menu action.
+        Direitos::conceder(db(), usuario.codigo, QStringLiteral("actTnRukDPDefLctoUsu"));
     }
     void TearDown() override {
         Sessao::atual().reiniciar();
@@ -165,6 +169,26 @@ TEST_F(PeriodosTest, DefinirLimitesEmVariasEmpresas) {
               QStringLiteral("Empresa 3 - Gama não configurada no módulo Patrimônio; limites não definidos."));
 }
 
+// Two companies' windows: a fault at either update leaves both as they were, with one error line.
+TEST_F(PeriodosTest, DefinirLimitesFalhaEmQualquerEscritaNaoDeixaNada) {
+    empresa(1, QStringLiteral("Alfa"));
+    empresa(2, QStringLiteral("Beta"));
+    configuracao(1, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    configuracao(2, QDate(2024, 1, 1), QDate(2024, 12, 31));
+    EXPECT_TRUE(varrer(db(), [](Connection&) {
+        TnRukDPDefLctoUsu p;
+        p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1-2"));
+        p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("01/02/2024"));
+        p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/03/2024"));
+        const bool ok = p.Processar();
+        if (!ok) {
+            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+        }
+        return !ok;
+    }).passou());
+    EXPECT_EQ(janela(2), (QVariantList{QDate(2024, 2, 1), QDate(2024, 3, 31)}));
+}
+
 struct RecusaCase {
     const char* name;
     const char* inicial;
@@ -254,6 +278,7 @@ TEST_F(PeriodosTest, ApuracaoMesAMesEPesquisas) {
 }
 
 TEST_F(PeriodosTest, ConsultaDePeriodosComNomeDoUsuario) {
+    CadastrarEmpresasEstabs(db(), {{1, 0}});
     ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 1, 1), QDate(2024, 2, 29));
     Sessao::atual().setUsuario(Usuario{99, QStringLiteral("sem cadastro"), false});  // no USUARIO row
     ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 3, 1), QDate(2024, 3, 31));

@@ -4,6 +4,7 @@
 
 #include "suite/Demo.h"
 #include "support/Snapshot.h"
+#include "support/Varredura.h"
 
 namespace {
 
@@ -41,6 +42,13 @@ TEST_F(DemoTest, LoadsACompanyReadyForAssetsAndASecondRunAddsNothing) {
     CarregarEmpresaDemo(db());
     EXPECT_TRUE(semMudanca(primeira, Snapshot::tomar(db())));
     EXPECT_FALSE(db().InTransaction());
+}
+
+// `demo` is one transaction: a fault at any of its writes leaves an empty database.
+TEST_F(DemoTest, AFaultAtAnyWriteLeavesNothing) {
+    const auto r = varrer(db(), [](Connection& c) { CarregarEmpresaDemo(c); });
+    EXPECT_TRUE(r.passou());
+    EXPECT_EQ(contar(QStringLiteral("EMPRESA")), 1);
 }
 
 TEST_F(DemoTest, CompanyIsFoundByItsNameAndTakesTheNextFreeCodeBesideOthers) {

@@ -12,6 +12,7 @@
 #include "fields/Dicionario.h"
 #include "fields/Definicao.h"
 #include "menu/Menu.h"
+#include "process/ChecagemParametros.h"
 #include "process/DMPower.h"
 #include "process/Dialogos.h"
 #include "registry/Pacotes.h"
@@ -116,6 +117,20 @@ int inteiroDaOpcao(Contexto& ctx, const QString& nome, int* out) {
     return Ok;
 }
 
+// A single company or establishment item given on the command line must agree with its option.
+int conferirComOpcao(Contexto& ctx, const TnkxPowerParam& params, const QString& alias, const QString& opcao, int valor,
+                     const QStringList& dados) {
+    const TnkxParamItem* item = params.FindParam(alias);
+    if (!item || !dados.contains(item->alias().toUpper()))
+        return Ok;
+    const ChecagemParametros::TipoParametro t = ChecagemParametros::TipoDoItem(*item);
+    qint64 n = 0;
+    if (!(t.empresa || t.estab) || t.multiplo || !nConversao::paraInt64(item->AsString(), &n) || n == valor)
+        return Ok;  // what is not a code is the parameter check's to refuse
+    ctx.err << QStringLiteral("O parâmetro %1 (%2) não confere com --%3 %4.\n").arg(item->alias()).arg(n).arg(opcao).arg(valor);
+    return ErroUso;
+}
+
 // A report's or query's result: to the file --saida names (PDF by the framework's layout, CSV as the
 // grids export it), to standard output for "-", or a line saying how to keep it.
 int gravarResultado(Contexto& ctx, TnDMPowerParam& processo, const QString& saida) {
@@ -173,14 +188,11 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
     sessao.nDMPersonalizacao().ehExecutorJobs = true;
     Inicio::definirEmpresa(sessao, empresa, estab);
 
-    // The rights of the menu action that opens the class, when it has one.
+    // The program's action list, which the rights look-ups read.
     MenuModelo menu;
     menu.construir(sessao.nDMPersonalizacao().modulos);
     SetActionListPrincipal(&menu.acoes());
     struct Limpar { ~Limpar() { SetActionListPrincipal(nullptr); } } limpar;
-    if (sessao.usuario().codigo != 0)
-        if (TnAction* acao = menu.acoes().Find(QStringLiteral("act") + nNomeClasseRegistrada(classe)))
-            Direitos::VerificarDireito(*acao);
 
     std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
     auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
@@ -188,6 +200,8 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         ctx.err << QStringLiteral("A classe %1 não é um processo.\n").arg(classe);
         return ErroUso;
     }
+    // The rights of the class as its screen would need them, menu action or not.
+    Direitos::VerificarDireitoDaClasse(*processo, processo->AcaoDoDireito(), processo->nkxPowerParam()->caption);
     DialogosExecutorJobs dialogos;
     dialogos.SetMsgTreeLista(processo->GetMsgTreeLista());
     ProgressoExecutorJobs progresso;
@@ -212,6 +226,13 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
         item->Sair();
         dados << item->alias().toUpper();
     }
+    // One run is for the company of --empresa: the item that stands for it may repeat it, never name
+    // another (the session, its caches and locks are that company's).
+    if (const int r = conferirComOpcao(ctx, params, QStringLiteral("pCodigoEmpresa"), QStringLiteral("empresa"), empresa, dados))
+        return r;
+    if (estab > 0)
+        if (const int r = conferirComOpcao(ctx, params, QStringLiteral("pCodigoEstab"), QStringLiteral("estab"), estab, dados))
+            return r;
     // The session's company and establishment, as a screen fills them when it opens.
     processo->PreencherEmpresaSessao(dados);
 
@@ -359,13 +380,29 @@ int user(Contexto& ctx) {
 
 int importar(Contexto& ctx) {
     if (ctx.argumentos.size() != 1 || !ctx.parser.isSet(QStringLiteral("file"))) {
-        ctx.err << QStringLiteral("Uso: nRuk import CLASSE --file LINHAS.csv\n");
+        ctx.err << QStringLiteral("Uso: nRuk import CLASSE --file LINHAS.csv [--codificacao windows-1252]\n");
         return ErroUso;
     }
     ctx.entrar(true);
-    return ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err) == 0
-               ? Ok
-               : ErroProcesso;
+    // The register's rights, as its screen would need them.
+    if (nClasseRegistrada(ctx.argumentos.first())) {
+        std::unique_ptr<TnDM> cadastro(CriarDMNovo(ctx.argumentos.first()));
+        Direitos::VerificarDireitoDaClasse(*cadastro);
+    }
+    ProgressoExecutorJobs progresso(true, [&](const QString& linha) {
+        ctx.out << linha << '\n';
+        ctx.out.flush();
+    });
+    Sessao::atual().setProgress(&progresso);
+    struct Soltar { ~Soltar() { Sessao::atual().setProgress(nullptr); } } soltar;
+    const int recusadas = ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err,
+                                             ctx.parser.value(QStringLiteral("codificacao")));
+    if (recusadas > 0) {
+        ctx.err << QStringLiteral("Nenhuma linha foi gravada: %1 linha(s) recusada(s).\n").arg(recusadas);
+        return ErroProcesso;
+    }
+    ctx.out << QStringLiteral("Importação concluída.\n");
+    return Ok;
 }
 
 int demo(Contexto& ctx) {
@@ -461,8 +498,11 @@ void registrarComandosPadrao() {
     registrar({QStringLiteral("params"), QStringLiteral("CLASSE: lista os parâmetros de um processo (alias, título, tipo, padrão, valores)"),
                {}, params});
     registrar({QStringLiteral("import"),
-               QStringLiteral("CLASSE --file LINHAS.csv: grava linhas num cadastro como na tela (modo de importação)"),
-               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO"))},
+               QStringLiteral("CLASSE --file LINHAS.csv [--codificacao windows-1252]: grava as linhas num cadastro como na tela (modo de importação), todas ou nenhuma"),
+               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO")),
+                QCommandLineOption(QStringLiteral("codificacao"),
+                                   QStringLiteral("Codificação do arquivo: utf-8 (padrão) ou windows-1252 (planilhas)."),
+                                   QStringLiteral("NOME"))},
                importar});
     registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
                {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},

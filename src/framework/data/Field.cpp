@@ -3,7 +3,11 @@
 #include "data/ClientDataSet.h"
 #include "data/ClientDataSetPrivate.h"
 #include "data/EnField.h"
+#include "fields/Definicao.h"
 
+#include <QRegularExpression>
+
+#include <algorithm>
 #include <cmath>
 
 EnField::EnField(const TnField* field, QString text)
@@ -107,6 +111,9 @@ QDate textoParaData(const QString& t) {
     return d;
 }
 
+// An echoed value stays readable.
+QString resumoTexto(const QString& t) { return t.size() > 60 ? t.left(60) + QStringLiteral("…") : t; }
+
 QDateTime textoParaDataHora(const QString& t) {
     const QString s = t.trimmed();
     for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
@@ -133,13 +140,13 @@ QVariant TnField::converter(const QVariant& v) const {
     auto numero = [&]() {
         if (texto) {
             double d = 0;
-            if (!textoParaNumero(v.toString(), &d))
+            if (!textoParaNumero(v.toString(), &d) || !std::isfinite(d))
                 throw invalido();
             return d;
         }
         bool ok = false;
         const double d = v.toDouble(&ok);
-        if (!ok)
+        if (!ok || !std::isfinite(d))
             throw invalido();
         return d;
     };
@@ -148,7 +155,7 @@ QVariant TnField::converter(const QVariant& v) const {
         if (t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::Short)
             return v.toLongLong();
         const double d = numero();
-        if (d != std::trunc(d))
+        if (d != std::trunc(d) || std::abs(d) >= 9.2e18)
             throw invalido();
         return qlonglong(d);
     };
@@ -167,7 +174,12 @@ QVariant TnField::converter(const QVariant& v) const {
     }
     case TnFieldType::LargeInt: return inteiro();
     case TnFieldType::Float: return numero();
-    case TnFieldType::Currency: return Currency::fromDouble(numero()).toDouble();
+    case TnFieldType::Currency: {
+        const double d = numero();
+        if (std::abs(d) >= 9.2e14)  // beyond the fixed point's reach
+            throw invalido();
+        return Currency::fromDouble(d).toDouble();
+    }
     case TnFieldType::BCD: {
         const double d = numero();
         if (m_size <= 0 || m_size > 8)
@@ -248,6 +260,70 @@ QString TnField::AsString() const {
     }
 }
 
+// A text typed or read from a file is checked whole before anything is converted or cut: the data
+// set's own conversion is lenient (it cuts long texts and reads a date's first ten characters) for
+// the values the rules assign.
+void TnField::verificarTexto(const QString& text) const {
+    auto invalido = [&] {
+        return EnField(this, QStringLiteral("Valor inválido para o campo %1: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
+    };
+    const QString t = text.trimmed();
+    switch (m_type) {
+    case TnFieldType::String:
+    case TnFieldType::Memo: {
+        const int limite = m_definicao && m_definicao->tamanho > 0 ? m_definicao->tamanho
+                         : m_type == TnFieldType::String        ? m_size
+                                                                 : 0;
+        if (limite > 0 && text.size() > limite)
+            throw EnField(this, QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(m_displayLabel).arg(limite));
+        return;
+    }
+    case TnFieldType::Date:
+    case TnFieldType::DateTime: {
+        if (t.isEmpty())
+            return;
+        // A date, and at most a time after it: "15/03/2026xyz" is no date.
+        static const QRegularExpression forma(QStringLiteral(
+            "^(\\d{1,2}/\\d{1,2}/\\d{4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"));
+        if (!forma.match(t).hasMatch())
+            throw invalido();
+        const QDate d = textoParaData(t);
+        if (!d.isValid())
+            throw invalido();
+        if (d.year() < 1900 || d.year() > 2099)
+            throw EnField(this, QStringLiteral("A data do campo %1 deve estar entre 1900 e 2099: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
+        return;
+    }
+    case TnFieldType::Float:
+    case TnFieldType::Currency:
+    case TnFieldType::BCD:
+    case TnFieldType::SmallInt:
+    case TnFieldType::Integer:
+    case TnFieldType::LargeInt: {
+        if (t.isEmpty())
+            return;
+        double d = 0;
+        if (!textoParaNumero(t, &d) || !std::isfinite(d))
+            throw invalido();
+        if (m_definicao && m_definicao->TemFaixa() && !m_definicao->DentroDaFaixa(d))
+            return;  // the post's range check gives the definition's own message
+        // The field's digits bound its whole part; without them, 15 digits for a value (what a
+        // double keeps exactly) and 18 for a code.
+        const bool inteiro = m_type == TnFieldType::SmallInt || m_type == TnFieldType::Integer || m_type == TnFieldType::LargeInt;
+        int inteiros = m_definicao && m_definicao->digitos > 0 ? m_definicao->digitos - m_definicao->decimais : 0;
+        if (inteiros <= 0)
+            inteiros = inteiro ? 18 : 15;
+        if (m_type == TnFieldType::Currency)
+            inteiros = std::min(inteiros, 14);  // the fixed point's reach
+        if (std::abs(d) >= std::pow(10.0, inteiros))
+            throw EnField(this, QStringLiteral("Valor fora da faixa do campo %1: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
+        return;
+    }
+    default:
+        return;
+    }
+}
+
 void TnField::SetAsString(const QString& text) {
     if (OnSetText) {
         OnSetText(*this, text);
@@ -258,6 +334,7 @@ void TnField::SetAsString(const QString& text) {
             if (!m_validChars.contains(c))
                 throw EnField(this, QStringLiteral("Caractere inválido \"%1\" no campo %2.").arg(c).arg(m_displayLabel));
     }
+    verificarTexto(text);
     SetAsVariant(text);
 }
 

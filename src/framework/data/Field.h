@@ -75,6 +75,9 @@ public:
     // dd/MM/yyyy hh:mm:ss (without the time at midnight), logicals "1"/"0", null as "".
     QString AsString() const;
     // Goes through OnSetText when set; checks ValidChars and UpperCase; "" is null for non-text.
+    // The whole text is checked first: a text longer than the field, a date with anything but a time
+    // after it or outside 1900–2099, a number that is not finite or beyond the field's digits are
+    // refused with the field's label (EnField).
     void SetAsString(const QString& text);
     int AsInteger() const;
     qint64 AsLargeInt() const;
@@ -127,6 +130,7 @@ public:
 
     // The field's definition from the dictionary; not owned.
     const TnDefinicao* definicao() const { return m_definicao; }
+    void verificarTexto(const QString& text) const;
     void setDefinicao(const TnDefinicao* d) { m_definicao = d; }
 
     // Lookup fields.

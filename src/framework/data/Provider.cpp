@@ -96,25 +96,23 @@ void TnProvider::gravar(TnClientDataSet& ds, TnUpdateKind kind) {
         throw nException(QStringLiteral("Registro não encontrado ou alterado por outro usuário (tabela %1).").arg(m_tabela));
 }
 
-// One row in a savepoint of its own; the handler may write it itself.
-void TnProvider::aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler) {
-    m_conn.StartTransaction();
-    try {
-        bool applied = false;
-        if (comHandler && BeforeUpdateRecord)
-            BeforeUpdateRecord(ds, kind, applied);
-        if (!applied)
-            gravar(ds, kind);
-        m_conn.Commit();
-    } catch (...) {
-        m_conn.RollBack();
-        throw;
-    }
+// One row in a savepoint of its own; the handler may write it itself. The after-update handler runs
+// inside the same savepoint, so its failure leaves nothing of the row written.
+void TnProvider::aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler, bool comDepois) {
+    Transacao t(m_conn);
+    bool applied = false;
+    if (comHandler && BeforeUpdateRecord)
+        BeforeUpdateRecord(ds, kind, applied);
+    if (!applied)
+        gravar(ds, kind);
+    if (comDepois && AfterUpdateRecord)
+        AfterUpdateRecord(ds, kind);
+    t.commit();
 }
 
 void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
     try {
-        aplicarLinha(ds, kind, true);
+        aplicarLinha(ds, kind, true, true);
     } catch (const nException& e) {
         TnUpdateResponse resp = TnUpdateResponse::urFail;
         if (OnUpdateError && !dynamic_cast<const EAbort*>(&e))
@@ -123,10 +121,8 @@ void TnProvider::aplicarOnLine(TnClientDataSet& ds, TnUpdateKind kind) {
             return;
         if (resp != TnUpdateResponse::urApply)
             throw;
-        aplicarLinha(ds, kind, false);
+        aplicarLinha(ds, kind, false, true);
     }
-    if (AfterUpdateRecord)
-        AfterUpdateRecord(ds, kind);
 }
 
 int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
@@ -158,9 +154,7 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
                                 : row->status == TnUpdateStatus::usInserted ? TnUpdateKind::ukInsert
                                                                             : TnUpdateKind::ukModify;
         try {
-            aplicarLinha(ds, kind, true);
-            if (AfterUpdateRecord)
-                AfterUpdateRecord(ds, kind);
+            aplicarLinha(ds, kind, true, true);
             aplicados.push_back(row);
         } catch (const EAbort&) {
             throw;
@@ -183,7 +177,7 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
             case TnUpdateResponse::urIgnore: aplicados.push_back(row); break;
             case TnUpdateResponse::urApply:
                 try {
-                    aplicarLinha(ds, kind, false);
+                    aplicarLinha(ds, kind, false, false);
                     aplicados.push_back(row);
                 } catch (const nException& e2) {
                     ++erros;

@@ -15,7 +15,8 @@
 //   urMerge, urIgnore   the row is not written and leaves the change log as if applied;
 //   urApply  the write is tried once more (the handler may have changed the values); a second
 //            failure counts as an error.
-// On line, urFail/urSkip/urAbort let the exception out of Post/Delete.
+// On line, urFail/urSkip/urAbort let the exception out of Post/Delete. AfterUpdateRecord runs inside
+// the row's savepoint: when it throws, the row is not written and the error is the row's.
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -54,7 +55,7 @@ public:
 
 private:
     void gravar(TnClientDataSet& ds, TnUpdateKind kind);
-    void aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler);
+    void aplicarLinha(TnClientDataSet& ds, TnUpdateKind kind, bool comHandler, bool comDepois);
     const QStringList& colunas();
 
     Connection& m_conn;

@@ -316,11 +316,11 @@ void Connection::clearStatementCache() {
 void Connection::StartTransaction(int, bool, bool) {
     if (m_frames.empty()) {
         execRaw(isPostgres() ? QStringLiteral("BEGIN") : QStringLiteral("BEGIN IMMEDIATE"));
-        m_frames.push_back({false, {}});
+        m_frames.push_back({false, {}, ++m_frameSeq});
     } else {
         const QString sp = QStringLiteral("RUK_SP_%1").arg(++m_savepointSeq);
         execRaw(QStringLiteral("SAVEPOINT ") + sp);
-        m_frames.push_back({false, sp});
+        m_frames.push_back({false, sp, ++m_frameSeq});
     }
 }
 
@@ -357,7 +357,7 @@ void Connection::StartTransactionRO(int) {
     if (m_frames.empty())
         execRaw(isPostgres() ? QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")
                              : QStringLiteral("BEGIN"));
-    m_frames.push_back({true, {}});
+    m_frames.push_back({true, {}, ++m_frameSeq});
 }
 
 void Connection::CommitRO(int) {
@@ -877,11 +877,15 @@ Transacao::Transacao(Connection& conn, bool readOnly) : m_conn(conn), m_readOnly
         conn.StartTransactionRO();
     else
         conn.StartTransaction();
+    m_quadro = conn.quadroAtual();
 }
 
 Transacao::~Transacao() {
-    if (m_done)
+    if (m_done || !m_conn.quadroAberto(m_quadro))
         return;
+    // Levels left open above this one go first, then its own.
+    while (m_conn.transactionDepth() > m_quadro.nivel)
+        m_conn.RollBack();
     if (m_readOnly) {
         try { m_conn.CommitRO(); } catch (const std::exception& e) { qWarning("%s", e.what()); }
     } else {
@@ -890,6 +894,10 @@ Transacao::~Transacao() {
 }
 
 void Transacao::commit() {
+    if (!m_conn.quadroAberto(m_quadro))
+        throw nException(QStringLiteral("Não é possível confirmar a transação: ela já foi encerrada."));
+    if (m_conn.transactionDepth() != m_quadro.nivel)
+        throw nException(QStringLiteral("Não é possível confirmar a transação: um nível interno continua aberto."));
     if (m_readOnly)
         m_conn.CommitRO();
     else

@@ -60,6 +60,13 @@ public:
     void CommitRO(int nivel = 1);
     bool InTransaction() const { return !m_frames.empty(); }
     int transactionDepth() const { return int(m_frames.size()); }
+    // The top frame as a scoped transaction remembers it: its depth (1 = outermost) and an identity
+    // that no later frame reuses, so a frame ended and started again at the same depth is not it.
+    struct Quadro { int nivel = 0; quint64 id = 0; };
+    Quadro quadroAtual() const { return m_frames.empty() ? Quadro{} : Quadro{int(m_frames.size()), m_frames.back().id}; }
+    bool quadroAberto(const Quadro& q) const {
+        return q.nivel > 0 && q.nivel <= int(m_frames.size()) && m_frames[size_t(q.nivel - 1)].id == q.id;
+    }
 
     // Runs a query and hands the caller its rows (DestruirSQL is the unique_ptr's reset).
     std::unique_ptr<SQLDataSet> ExecutarSQL(const QString& sql, const SqlParams& params = {});
@@ -117,7 +124,7 @@ public:
 
 private:
     explicit Connection(const DatabaseUrl& url);
-    struct Frame { bool readOnly; QString savepoint; };
+    struct Frame { bool readOnly; QString savepoint; quint64 id; };
 
     QSqlQuery& prepared(const QString& sql, ParsedSql* parsedOut);
     QSqlQuery& run(const QString& sql, const SqlParams& params, const QString& action);
@@ -141,6 +148,7 @@ private:
     int m_codigoUsuario = 0;
     std::vector<Frame> m_frames;
     int m_savepointSeq = 0;
+    quint64 m_frameSeq = 0;
     struct Cached { std::unique_ptr<QSqlQuery> query; ParsedSql parsed; };
     std::unordered_map<QString, Cached> m_cache;
     std::unique_ptr<QSqlQuery> m_direct;
@@ -150,7 +158,9 @@ private:
     friend class SQLDataSet;
 };
 
-// A write transaction for one scope: rolls back in its destructor unless committed.
+// A write transaction for one scope: rolls back in its destructor unless committed. It acts on its
+// own frame only: the destructor also undoes the levels an inner start left open above it, and
+// commit refuses (throws) while such a level is open or when its frame was already ended.
 class Transacao {
 public:
     explicit Transacao(Connection& conn, bool readOnly = false);
@@ -163,4 +173,5 @@ private:
     Connection& m_conn;
     bool m_readOnly;
     bool m_done = false;
+    Connection::Quadro m_quadro;
 };

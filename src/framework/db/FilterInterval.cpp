@@ -55,6 +55,9 @@ QList<ItemFiltro> ParseSelecao(const QString& texto, TipoFiltro tipo) {
             std::swap(item.inicio, item.fim);
         itens.append(item);
     }
+    // Only separators ("; ,") name no code: that is never "every code".
+    if (itens.isEmpty())
+        recusar(t);
     return itens;
 }
 

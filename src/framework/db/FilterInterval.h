@@ -11,7 +11,8 @@ struct ItemFiltro {
     QString fim;  // equal to inicio for a single code
 };
 
-// Parses the selection; throws nException with the Portuguese message on anything else.
+// Parses the selection; throws nException with the Portuguese message on anything else, a text of
+// only separators included (only an empty text selects no filter).
 QList<ItemFiltro> ParseSelecao(const QString& texto, TipoFiltro tipo = TipoFiltro::Numerico);
 
 // " AND (COL IN (1, 9) OR COL BETWEEN 3 AND 5) ": the fragment carries its own surrounding spaces and,

@@ -417,11 +417,62 @@ void TnDMClientDataSet::verificarCampos() {
     }
 }
 
+void TnDMClientDataSet::verificarConsultas() {
+    for (int i = 0; i < m_cds->FieldCount(); ++i) {
+        TnField& f = m_cds->Fields(i);
+        const TnDefinicao* d = f.definicao();
+        if (f.FieldKind() != TnFieldKind::Data || !d || !d->lookup.Ativo() || f.IsNull())
+            continue;
+        const QString nome = f.FieldName().toUpper();
+        auto it = m_consultas.find(nome);
+        if (it == m_consultas.end()) {
+            std::optional<ConsultaCampo> c;
+            std::unique_ptr<TnDM> criado(nClasseRegistrada(d->lookup.modulo) ? CriarDMNovo(d->lookup.modulo) : nullptr);
+            const auto* modulo = qobject_cast<TnDMClientDataSet*>(criado.get());
+            const QString tabela = modulo ? modulo->Definicao().tabelaGravacao() : QString();
+            // A register's own code (its lookup is its own table) names the row being written.
+            if (!tabela.isEmpty() && tabela != m_def.tabelaGravacao() && conexao().tableExists(tabela)) {
+                const QStringList colunas = conexao().tableColumns(tabela);
+                ConsultaCampo cc{tabela, {}, {}};
+                const QStringList chaves = d->lookup.ListaChaves(), locais = d->lookup.ListaCamposLocais();
+                bool ok = chaves.size() == locais.size();
+                for (int k = 0; ok && k < chaves.size(); ++k) {
+                    ok = colunas.contains(chaves.at(k).trimmed().toUpper()) && m_cds->FindField(locais.at(k).trimmed());
+                    cc.colunas << chaves.at(k).trimmed().toUpper();
+                    cc.locais << locais.at(k).trimmed();
+                }
+                if (ok)
+                    c = cc;
+            }
+            it = m_consultas.insert(nome, c);
+        }
+        if (!*it)
+            continue;
+        const ConsultaCampo& c = **it;
+        SqlParams p;
+        QStringList cond;
+        bool completo = true;
+        for (int k = 0; k < c.colunas.size(); ++k) {
+            const QVariant v = m_cds->FieldByName(c.locais.at(k)).AsVariant();
+            if (v.isNull()) {
+                completo = false;  // the required check speaks for a missing part of the key
+                break;
+            }
+            cond << QStringLiteral("%1 = :pChave%2").arg(c.colunas.at(k)).arg(k);
+            p.set(QStringLiteral("pChave%1").arg(k), v);
+        }
+        if (completo && !conexao().PegarTemRegistro(c.tabela, {}, cond.join(QStringLiteral(" AND ")), p))
+            throw EnField(&f, QStringLiteral("Valor não cadastrado para o campo %1: \"%2\".").arg(rotulo(f), f.AsString()));
+    }
+}
+
 void TnDMClientDataSet::antesDeGravar() {
     if (m_sincronizando)
         return;
     preencherChavesGeradas();
     verificarCampos();
+    if (m_verificarConsultas)
+        verificarConsultas();
     ValidarDado();
     if (eventos.BeforePost)
         eventos.BeforePost(*m_cds);

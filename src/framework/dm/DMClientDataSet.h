@@ -79,6 +79,9 @@ public:
     // ---- import mode: the module runs without its screen, suggests nothing and asks nothing.
     void SetImportacao(bool importacao) { m_importacao = importacao; }
     bool Importacao() const { return m_importacao; }
+    // A code whose lookup table has no row with it is refused at post with the field's label (the
+    // import of a file turns it on; the screen offers its lookups instead).
+    void SetVerificarConsultas(bool v) { m_verificarConsultas = v; }
     // Whether a value is to be suggested for a field (never in import mode).
     virtual bool IsSugerir(const QString& campo = {}) const;
 
@@ -126,6 +129,7 @@ private:
     void antesDeGravar();
     void preencherChavesGeradas();
     void verificarCampos();
+    void verificarConsultas();
     void configurarCampos();
     void campoMudou(TnField& f);
     void novoRegistro();
@@ -138,6 +142,10 @@ private:
     TnProvider* m_provider = nullptr;
     QHash<QString, EventoCampo> m_enter, m_exit, m_change;
     bool m_importacao = false;
+    bool m_verificarConsultas = false;
+    // Per field with a lookup: the table and key columns its codes must name (read once per module).
+    struct ConsultaCampo { QString tabela; QStringList colunas, locais; };
+    QHash<QString, std::optional<ConsultaCampo>> m_consultas;
     bool m_avaliando = false;
     QString m_campoMudou;  // the field whose change is being followed by the expressions
     bool m_sincronizando = false;  // a copy from the paired module: no rules, no writes

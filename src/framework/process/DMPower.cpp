@@ -5,8 +5,10 @@
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
+#include "process/ChecagemParametros.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "session/Usuarios.h"
 
 namespace {
 
@@ -129,6 +131,10 @@ bool TnDMPowerParam::Processar() {
     };
     LigacaoControleMensagem ligacao(GetMsgTreeLista());
     try {
+        // Whoever runs it (screen, job runner, another screen's action), a write needs its right.
+        if (ProcessoGravacao())
+            Direitos::VerificarDireitoDaClasse(*this, AcaoDoDireito(), m_params->caption);
+        ChecagemParametros::Checar(*m_params, sessao().conexao(), sessao().codigoEmpresa(), sessao().codigoEstab());
         ValidarDado();
     } catch (const EAbort&) {
         return false;

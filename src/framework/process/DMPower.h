@@ -3,6 +3,7 @@
 // parameters and calls Processar; a driving process calls Executar directly.
 #include "core/DM.h"
 #include "data/EstiloCelula.h"
+#include "core/Exceptions.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 #include "report/Relatorio.h"
@@ -26,6 +27,12 @@ public:
     // The message tree (possibly shared with a driver) and the plain list.
     TnMsgNode* MsgTree(int tipo, const QString& texto, TnMsgNode* pai = nullptr);
     TnMsgNode* MsgTree(const QString& texto, TnMsgNode* pai = nullptr) { return MsgTree(TipoMsg::Nenhum, texto, pai); }
+    // The error line of an item that failed: `prefixo` then the framework error's message. Rule code
+    // catches nException only; anything else (a programmer error, a test's unexpected question)
+    // goes up untouched.
+    TnMsgNode* MsgErro(const QString& prefixo, const nException& e, TnMsgNode* pai = nullptr) {
+        return MsgTree(TipoMsg::Erro, prefixo + e.message(), pai);
+    }
     void SetarIconErro(TnMsgNode* node) { if (node) node->SetarIconErro(); }
     std::shared_ptr<TnMsgTreeLista> GetMsgTreeLista() const { return m_tree; }
     void SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree);
@@ -81,6 +88,10 @@ public:
     TnkxPowerParam* nkxPowerParam() const { return m_params; }
     TnkxParamItem& Param(const QString& alias) const { return m_params->ParamByName(alias); }
 
+    // The action whose right covers this process when its own action is not rights-controlled: the
+    // register that opens it ("actTnRukDMRUKBEM"). Empty when the process needs no right then.
+    virtual QString AcaoDoDireito() const { return {}; }
+
     // The result form class the framework opens; empty for the plain parameter form.
     virtual QString GetFormClass() { return {}; }
     // The names of the printed reports of this process; the first names the printed layout.
@@ -92,7 +103,8 @@ public:
     virtual void nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
     virtual void nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
 
-    // The framework's run: clears the messages, ValidarDado (an exception or an error line stops
+    // The framework's run: clears the messages, a writing process's right, the parameters' check by
+    // kind (process/ChecagemParametros.h), ValidarDado (an exception or an error line stops
     // here), then Executar, whose exceptions become an error line (EAbort: none). From a screen, the
     // values are remembered once validation passed. True when Executar ran to its end and no error
     // line was written.

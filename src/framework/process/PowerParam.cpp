@@ -1,6 +1,7 @@
 #include "process/PowerParam.h"
 
 #include "core/Exceptions.h"
+#include "fields/Dicionario.h"
 #include "process/EnParam.h"
 
 #include <QLocale>

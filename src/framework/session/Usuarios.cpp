@@ -100,6 +100,7 @@ Usuario criar(Connection& conn, int codigo, const QString& nome, const QString& 
     if (n.isEmpty())
         throw nException(QStringLiteral("Informe o nome do usuário."));
     validarSenha(senha);
+    Transacao tx(conn);  // the check and the insert see the same table
     if (conn.PegarTemRegistro(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"),
                               QStringLiteral("UPPER(NOMEUSUARIO) = UPPER(:pNome) OR CODIGOUSUARIO = :pCodigo"),
                               {{QStringLiteral("pNome"), n}, {QStringLiteral("pCodigo"), codigo}}))
@@ -114,6 +115,7 @@ Usuario criar(Connection& conn, int codigo, const QString& nome, const QString& 
          {QStringLiteral("pSal"), s.sal},
          {QStringLiteral("pIter"), s.iteracoes},
          {QStringLiteral("pAdm"), administrador ? QStringLiteral("1") : QStringLiteral("0")}});
+    tx.commit();
     return Usuario{codigo, n, administrador};
 }
 
@@ -216,6 +218,33 @@ void VerificarDireito(const TnAction& acao) {
         return;
     if (!podeExecutar(s.nDMConexao(), s.usuario(), acao))
         throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(acao.captionLimpo()));
+}
+
+void VerificarDireitoDaClasse(TnDM& dm, const QString& acaoHospedeira, const QString& caption) {
+    Sessao& s = Sessao::atual();
+    if (s.usuario().administrador || s.usuario().codigo == 0)
+        return;
+    const QString classe = dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse();
+    const QString nome = QStringLiteral("act") + classe;
+    TnActionList acoes;
+    dm.GerarPrincAction(acoes, {}, s.nDMPersonalizacao().modulos);
+    const TnAction* acao = acoes.Find(nome);
+    const auto negar = [](const QString& oque) {
+        throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(oque));
+    };
+    Connection& conn = s.nDMConexao();
+    if (!acao) {
+        if (!podeExecutar(conn, s.usuario(), nome))
+            negar(caption.trimmed().isEmpty() ? classe : caption.trimmed());
+        return;
+    }
+    if (acao->controlaDireito) {
+        if (!podeExecutar(conn, s.usuario(), *acao))
+            negar(acao->captionLimpo());
+        return;
+    }
+    if (!acaoHospedeira.isEmpty() && !podeExecutar(conn, s.usuario(), acaoHospedeira))
+        negar(acao->captionLimpo());
 }
 
 }  // namespace Direitos

@@ -8,6 +8,7 @@
 
 class Connection;
 class TnAction;
+class TnDM;
 
 namespace Senha {
 constexpr int iteracoesPadrao = 120000;
@@ -41,4 +42,10 @@ void conceder(Connection& conn, int codigoUsuario, const QString& nomeAcao, bool
 void revogar(Connection& conn, int codigoUsuario, const QString& nomeAcao);
 // The menu handler's check for the session's user: "Usuário sem direito de acesso a <caption>."
 void VerificarDireito(const TnAction& acao);
+// The same check for work of a class run off the menu (job runner, import, a writing process): the
+// class's own action for the session's modules when it is rights-controlled; when it is not, the
+// right of `acaoHospedeira` (the register that opens it), none without one; a class that declares
+// no action needs a right by its action's name ("act" + class). `caption` names it in the refusal
+// when it has no action. Administrators, and a session nobody logged in to, pass.
+void VerificarDireitoDaClasse(TnDM& dm, const QString& acaoHospedeira = {}, const QString& caption = {});
 }  // namespace Direitos

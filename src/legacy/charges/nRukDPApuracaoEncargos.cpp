@@ -200,9 +200,6 @@ void TnRukDPApuracaoEncargos::Executar() {
     } catch (const nException& e) {
         Msg(TipoMsg::Erro, QStringLiteral("Problema na apuração dos encargos. ") + e.message());
         throw;
-    } catch (const std::exception& e) {
-        Msg(TipoMsg::Erro, QStringLiteral("Problema na apuração dos encargos. ") + QString::fromUtf8(e.what()));
-        throw;
     }
     Msg(TipoMsg::Sucesso, QStringLiteral("Apuração dos encargos efetuada com sucesso."));
 }

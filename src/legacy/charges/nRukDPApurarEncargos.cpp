@@ -173,10 +173,9 @@ void TnRukDPApurarEncargos::Executar() {
             dm.Param(QStringLiteral("pDataFinal")).SetAsString(textoData(mes.DataFinal));
             try {
                 dm.Executar();
-            } catch (const std::exception& e) {
+            } catch (const nException& e) {
                 // The month rolled itself back; the company's later months are not run.
-                const auto* n = dynamic_cast<const nException*>(&e);
-                TestarErro(node, n ? n->message() : QString::fromUtf8(e.what()));
+                TestarErro(node, e.message());
                 break;
             }
             MsgTree(TipoMsg::Informacao, QStringLiteral("Apurando ") + textoData(mes.DataInicial) + QStringLiteral(" e ") + textoData(mes.DataFinal),

@@ -237,9 +237,8 @@ void TnRukDPEncerrarPeriodoExercSocial::Executar() {
         ExcluiObjto();
         AtualizarDataCfg();
         t.commit();
-    } catch (const std::exception& e) {
-        const auto* n = dynamic_cast<const nException*>(&e);
-        const QString mensagem = n ? n->message() : QString::fromUtf8(e.what());
+    } catch (const nException& e) {
+        const QString mensagem = e.message();
         Msg(TipoMsg::Erro, QStringLiteral("Não foi possivél encerrar período de exercício social da empresa selecionada"));
         ControleEstab().Refresh();
         throw nException(mensagem);

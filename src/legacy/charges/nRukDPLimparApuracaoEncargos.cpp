@@ -120,10 +120,9 @@ void TnRukDPLimparApuracaoEncargos::Executar() {
         }
         try {
             LimparEmpresa(codigo);
-        } catch (const std::exception& e) {
+        } catch (const nException& e) {
             // The transaction rolled itself back; the next company goes on.
-            const auto* n = dynamic_cast<const nException*>(&e);
-            MsgTree(TipoMsg::Erro, n ? n->message() : QString::fromUtf8(e.what()), node);
+            MsgErro({}, e, node);
             SetarIconErro(node);
         }
     }

@@ -116,6 +116,7 @@ struct ParametroInvalido {
     const char* inicial;
     const char* final_;
     const char* mensagem;
+    const char* mensagemDaTela = nullptr;  // what the framework's check says first, when it does
 };
 
 class ApuracaoEncargosParametros : public ApuracaoEncargos, public ::testing::WithParamInterface<ParametroInvalido> {};
@@ -137,7 +138,8 @@ TEST_P(ApuracaoEncargosParametros, RefusedBeforeAnythingIsWritten) {
         EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
     }
     EXPECT_FALSE(p.Processar());
-    EXPECT_TRUE(p.GetMsgTreeLista()->Texto().contains(QString::fromUtf8(c.mensagem))) << p.GetMsgTreeLista()->Texto().toStdString();
+    EXPECT_TRUE(p.GetMsgTreeLista()->Texto().contains(QString::fromUtf8(c.mensagemDaTela ? c.mensagemDaTela : c.mensagem)))
+        << p.GetMsgTreeLista()->Texto().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
@@ -145,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(, ApuracaoEncargosParametros,
                          ::testing::Values(ParametroInvalido{"SemEmpresa", "0", "01/03/2024", "31/03/2024", "Valor inválido para código empresa."},
                                            ParametroInvalido{"EmpresaNaoNumerica", "1;2", "01/03/2024", "31/03/2024",
                                                              "Valor inválido para código empresa."},
-                                           ParametroInvalido{"DataInicial", "1", "32/03/2024", "31/03/2024", "Valor inválido para data inicial."},
-                                           ParametroInvalido{"DataFinal", "1", "01/03/2024", "março", "Valor inválido para data final."},
+                                           ParametroInvalido{"DataInicial", "1", "32/03/2024", "31/03/2024", "Valor inválido para data inicial.",
+                                                             "'32/03/2024' não é uma data válida."},
+                                           ParametroInvalido{"DataFinal", "1", "01/03/2024", "março", "Valor inválido para data final.",
+                                                             "não é uma data válida."},
                                            ParametroInvalido{"FinalAntesDaInicial", "1", "31/03/2024", "01/03/2024",
                                                              "A data inicial deve ser anterior a final."},
                                            ParametroInvalido{"MaisDeUmMes", "1", "01/03/2024", "30/04/2024",
@@ -388,7 +392,7 @@ TEST_F(ApuracaoEncargos, FromItsScreenTheRunAsksFirst) {
 
 TEST_F(ApuracaoEncargos, RangeAndCompaniesThatGiveNothingToDo) {
     EXPECT_FALSE(rodar(QStringLiteral("9"), QStringLiteral("01/2024"), QStringLiteral("01/2024")));
-    EXPECT_EQ(arvore(), QStringLiteral("[ERRO] Nenhuma empresa a ser processada.\n"));
+    EXPECT_TRUE(arvore().endsWith(QStringLiteral(": '9' não é uma empresa cadastrada.\n"))) << arvore().toStdString();
     EXPECT_FALSE(rodar(QStringLiteral("1"), QStringLiteral("03/2024"), QStringLiteral("01/2024")));
     EXPECT_EQ(run->AliasErro().toLower(), QStringLiteral("pcompetinicial"));
     EXPECT_TRUE(arvore().contains(QStringLiteral("A data inicial deve ser anterior a final."))) << arvore().toStdString();

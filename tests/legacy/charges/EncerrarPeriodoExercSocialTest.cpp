@@ -1,6 +1,7 @@
 // Closing of the fiscal year: the proposed new year, the checks that refuse it before anything is
 // written, and what the closing leaves of the items, their rows and the configuration.
 #include "base/ControleApuracao.h"
+#include "support/Cadastros.h"
 #include "legacy/charges/ApuracaoFixture.h"
 #include "legacy/charges/nRukDPEncerrarPeriodoExercSocial.h"
 #include "menu/Action.h"
@@ -169,11 +170,12 @@ INSTANTIATE_TEST_SUITE_P(, EncerrarExercicioRecusa,
                                                   "pDataInicialAtual"},
                                            Recusa{"FinalAntesDoInicio", true, "31/12/2024",
                                                   "A nova data inicial não pode ser maior do que a nova data final!", "pDataFinal"},
-                                           Recusa{"FinalInvalido", true, "31/13/2025", "Nova data final inválida!", "pDataFinal"}),
+                                           Recusa{"FinalInvalido", true, "31/13/2025", "'31/13/2025' não é uma data válida.", "pDataFinal"}),
                          [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
 TEST_F(EncerrarExercicio, ACompanyWithoutAYearOrAnAnswerOfNoWritesNothing) {
     cenario();
+    CadastrarEmpresasEstabs(db(), {{9, 0}});  // a company without a fiscal year of the program
     const Snapshot antes = Snapshot::tomar(db());
     TnRukDPEncerrarPeriodoExercSocial p;
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("9"));

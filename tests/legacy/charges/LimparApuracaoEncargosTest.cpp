@@ -183,7 +183,7 @@ TEST_F(AumentarExercicio, AnInvalidDateOrSelectionWritesNothing) {
     p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/02/2025"));
     EXPECT_FALSE(p.Processar());
     EXPECT_EQ(p.AliasErro().toLower(), QStringLiteral("pdatafinal"));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("A nova data para o exercício social das empresas é inválida!")))
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'31/02/2025' não é uma data válida.")))
         << p.TextoMensagens().toStdString();
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1;x"));
     p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/12/2025"));

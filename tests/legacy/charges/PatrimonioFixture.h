@@ -16,6 +16,11 @@ protected:
         ControleEstab().Refresh();
         usuario = Usuarios::criar(db(), 7, QStringLiteral("MARIA DA SILVA"), QStringLiteral("segredo"));
         Sessao::atual().setUsuario(usuario);
+        // She may run the charge processes (a writing process needs its right); her posting window is the tests'.
+        for (const char* classe : {"TnRukDPApuracaoEncargos", "TnRukDPApurarEncObjRuk", "TnRukDPEncerrarPeriodoExercSocial",
+                                   "TnRukDPApurarEncObjCCusto", "TnRukDPAumentarPeriodoExercSocial", "TnRukDPLimparApuracaoEncargos",
+                                   "TnRukDPApurarEncargos", "TnRukDPApurarEncObjLFisico"})
+            Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
         configuracao(1, 1);
     }
     void TearDown() override {

@@ -364,6 +364,9 @@ TEST_F(Baixas, RowsCarryTheUserTheTimeAndWhereTheyCameFrom) {
 }
 
 TEST_F(Baixas, TheImportFeedsRowsMarkedAsImported) {
+    // The file's codes name rows of their registers, as the import checks.
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz')"));
     QTemporaryDir dir;
     const QString nome = dir.filePath(QStringLiteral("baixas.csv"));
     QFile f(nome);
@@ -376,7 +379,17 @@ TEST_F(Baixas, TheImportFeedsRowsMarkedAsImported) {
     QString erros;
     QTextStream saida(&erros);
     EXPECT_EQ(ExecutarImportacao(db(), QStringLiteral("TnRukDMPatrimonioObjBaixa"), nome, saida), 1);
-    EXPECT_EQ(erros.trimmed(), QStringLiteral("line 3: O campo Quantidade de Patrimônio deve ser informado."));
+    EXPECT_EQ(erros.trimmed().toStdString(), "line 3: O campo Quantidade de Patrimônio deve ser informado.");
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJBAIXA")), 0);  // one refused row: nothing of the file
+
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    f.write("CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
+            "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
+            "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n");
+    f.close();
+    erros.clear();
+    EXPECT_EQ(ExecutarImportacao(db(), QStringLiteral("TnRukDMPatrimonioObjBaixa"), nome, saida), 0);
+    EXPECT_EQ(erros, QString());
     const QVariantList c = carimbo(1);
     ASSERT_EQ(c.size(), 3);
     EXPECT_EQ(c[0].toInt(), 7);
