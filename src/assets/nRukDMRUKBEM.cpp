@@ -622,10 +622,14 @@ void TnRukDMRUKBEM::ConfigurarCampo(TnField& f) {
     if (nome == QLatin1String("DATAINCORPORACAO")) {
         const bool tipo3 = campo(QStringLiteral("TIPOPATRIMONIO")).AsInteger() == 3;
         const bool numeroHabilitado = inserindo || !m_bloqueado;
-        f.SetReadOnly(!(tipo3 && numeroHabilitado));
-        // Types 1 and 2 take the acquisition date at the save.
+        // Types 1 and 2 take the acquisition date at the save; an imported row may carry the
+        // column, which the save then overwrites as on the screen.
+        f.SetReadOnly(!Importacao() && !(tipo3 && numeroHabilitado));
         f.SetRequired(tipo3);
     }
+    // The type is not importable: a file that gives it is refused on that field.
+    if (Importacao() && nome == QLatin1String("TIPOPATRIMONIO"))
+        f.SetReadOnly(true);
     // In import mode an empty number and addition are filled at the save.
     if (Importacao() && (nome == QLatin1String("NUMEROBEM") || nome == QLatin1String("ADICAO")))
         f.SetRequired(false);

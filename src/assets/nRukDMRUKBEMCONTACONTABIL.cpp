@@ -118,9 +118,13 @@ void TnRukDMRUKBEMCONTACONTABIL::habilitar(const char* campoNome, bool usa) {
     }
 }
 
-void TnRukDMRUKBEMCONTACONTABIL::HabiliarContaContabil() { habilitar("CODIGOCENTROCUSTO", ControleRuk().UsaCentroCusto()); }
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarContaContabil() {
+    habilitar("CODIGOCENTROCUSTO", TnRukServicos::AlocacaoUsaCentroCusto(ControleRuk().CodigoEmpresa()));
+}
 
-void TnRukDMRUKBEMCONTACONTABIL::HabiliarLocalFisico() { habilitar("CODIGOLOCALFISICO", ControleRuk().UsaLocalFisico()); }
+void TnRukDMRUKBEMCONTACONTABIL::HabiliarLocalFisico() {
+    habilitar("CODIGOLOCALFISICO", TnRukServicos::AlocacaoUsaLocalFisico(ControleRuk().CodigoEmpresa()));
+}
 
 QString TnRukDMRUKBEMCONTACONTABIL::PegarVerificaSelecao() {
     return sessao().nDMPersonalizacao().EhCloud() ? QStringLiteral("CODIGOEMPRESA") : QStringLiteral("CODIGOEMPRESA;CODIGOBEM");

@@ -129,7 +129,15 @@ TnRukDMRUKCFGDACON::TnRukDMRUKCFGDACON(QObject* owner) : TnRukDMRukBemDetalhe(ow
 
 void TnRukDMRUKCFGDACON::DataModuleCreate() {
     eventos.BeforePost = [this](TnClientDataSet& ds) { nClientDataSetBeforePost(ds); };
-    eventos.ProviderAfterUpdateRecord = [this](TnClientDataSet& ds, TnUpdateKind) { nDataSetProviderAfterUpdateRecord(ds); };
+    // A rule's instalments go with it, in the row's own savepoint: none is left to be posted.
+    eventos.ProviderBeforeUpdateRecord = [this](TnClientDataSet&, TnUpdateKind k, bool&) {
+        if (k == TnUpdateKind::ukDelete)
+            ExcluirCreditosRegra();
+    };
+    eventos.ProviderAfterUpdateRecord = [this](TnClientDataSet& ds, TnUpdateKind k) {
+        if (k != TnUpdateKind::ukDelete)
+            nDataSetProviderAfterUpdateRecord(ds);
+    };
     SetDefIntEnter(QStringLiteral("DATAINICIAL"), [this](TnField& f) { nClientDataSetDATAINICIALDefIntEnter(f); });
     SetDefIntEnter(QStringLiteral("DATAFINAL"), [this](TnField& f) { nClientDataSetDATAFINALDefIntEnter(f); });
     SetDefIntExit(QStringLiteral("DATAFINAL"), [this](TnField& f) { nClientDataSetDATAFINALDefIntExit(f); });
@@ -368,6 +376,24 @@ void TnRukDMRUKCFGDACON::ValidarDado() {
         ValidarContabilizacaoAlteracao(ultima);
     else if (estado == TnDataSetState::dsInsert)
         ValidarContabilizacaoInsercao(ultima);
+}
+
+void TnRukDMRUKCFGDACON::ExcluirCreditosRegra() {
+    const qint64 bem = campo("CODIGOBEM").AsLargeInt();
+    const int seq = campo("SEQ").AsInteger();
+    Connection& c = conexao();
+    if (!c.tableExists(QStringLiteral("RUKCREDITODACON")))
+        return;
+    atualizarEmpresa();
+    ControleContabilizacaoRuk().SetCodigoEmpresa(FCodigoEmpresa);
+    const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(0);
+    if (ultima.isValid()
+        && c.PegarTemRegistro(QStringLiteral("RUKCREDITODACON"), QStringLiteral("CODIGOBEM"),
+                              QStringLiteral("CODIGOBEM = :pBem AND SEQ = :pSeq AND PERIODO <= :pUltima"),
+                              {{QStringLiteral("pBem"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("pSeq"), seq},
+                               {QStringLiteral("pUltima"), ultima}}))
+        throw EnField(&campo("DATAINICIAL"), QStringLiteral("Já existem períodos apurados após a data inicial, impossível alterar!"));
+    TnRukServicosDACON::LimparCreditosDaconBem(bem, QDate(), seq);
 }
 
 void TnRukDMRUKCFGDACON::nClientDataSetBeforePost(TnClientDataSet&) {

@@ -57,6 +57,7 @@ private:
     void ValidarDataAproveitamentoConfiguracaoAnterior();
     void ValidarContabilizacaoAlteracao(const QDate& ultima);
     void ValidarContabilizacaoInsercao(const QDate& ultima);
+    void ExcluirCreditosRegra();
 
     bool FEnabledRequiredFields = false;
     QPointer<TnDMClientDataSet> FDMCredito;

@@ -53,7 +53,8 @@ private:
     void atribuir(const TEncargo& e, qint64 valor);
     void emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 valor, int tipo, const TConfiguracao& cfg);
     const TConfiguracao& cfgDoMovimento(int mes) const;
-    std::vector<double> pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf) const;
+    std::vector<double> pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf,
+                              const QDate& ate = {}) const;
     bool repartir(int mes, qint64 valor, const std::vector<double>& pesos, const TConfiguracao& cfg);
 
     const DadosBem& m_bem;
@@ -65,6 +66,7 @@ private:
     std::vector<Cfg> m_cfgs;
     QHash<qint64, int> m_indice;  // allocation key → position
     std::vector<qint64> m_accAloc;
+    std::vector<qint64> m_parteMes;  // each allocation's share of the month being computed
     std::vector<double> m_vivo;   // allocation's VALOR still in the asset
     qint64 m_acc = 0;
     double m_fracao = 1;          // live fraction of the asset
@@ -90,7 +92,9 @@ void Calculo::preparar(Cfg& cfg, bool primeira, qint64 cobradoNoMes) {
         if (!primeira)  // a new rate runs over what is left
             meses *= m_valorFiscal > 0 ? std::max(0.0, (m_valorFiscal - acumulado / std::max(m_fracao, 1e-12)) / m_valorFiscal) : 0.0;
         if (m_p.controleEncargo == 1) {
-            cfg.ultimoMes = cfg.maxMes = int(std::floor(meses + 1e-9));
+            // The view ends at acquisition + the whole months of the life: a broken month left over
+            // is one more month, which takes the remainder (never more than a month's quota).
+            cfg.ultimoMes = cfg.maxMes = int(std::ceil(meses - 1e-9));
         } else {
             cfg.ultimoMes = int(std::ceil(meses - 1e-9));
             cfg.maxMes = kSemLimite;
@@ -187,10 +191,11 @@ void Calculo::emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 v
 }
 
 // Each allocation's weight in the month: its view value times the days it was in force, the days
-// after a transfer out on what the transfer left.
-std::vector<double> Calculo::pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf) const {
+// after a transfer out on what the transfer left; with `ate`, only the days before it.
+std::vector<double> Calculo::pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf,
+                                   const QDate& ate) const {
     std::vector<double> w(m_bem.alocacoes.size(), 0.0);
-    const QDate d0m = primeiroDia(mes), d1m = ultimoDia(mes);
+    const QDate d0m = primeiroDia(mes), d1m = ate.isValid() && ate.addDays(-1) < ultimoDia(mes) ? ate.addDays(-1) : ultimoDia(mes);
     for (int i = 0; i < m_bem.alocacoes.size(); ++i) {
         const TAlocacao& a = m_bem.alocacoes[i];
         const QDate d0 = a.DataInicial.isValid() && a.DataInicial > d0m ? a.DataInicial : d0m;
@@ -245,6 +250,7 @@ bool Calculo::repartir(int mes, qint64 valor, const std::vector<double>& w, cons
             continue;
         const TAlocacao& a = m_bem.alocacoes[int(i)];
         m_accAloc[i] += partes[i];
+        m_parteMes[i] += partes[i];
         if (m_emitir)
             emitirLinha(int(i), a.DataInicial.isValid() && a.DataInicial > d0m ? a.DataInicial : d0m,
                         a.DataFinal.isValid() && a.DataFinal < d1m ? a.DataFinal : d1m, partes[i], 1, cfg);
@@ -277,6 +283,7 @@ ResultadoVisao Calculo::executar() {
 
     const int n = int(m_bem.alocacoes.size());
     m_accAloc.assign(n, 0);
+    m_parteMes.assign(n, 0);
     m_vivo.resize(n);
     QDate primeiraData;
     for (int i = 0; i < n; ++i) {
@@ -378,6 +385,15 @@ ResultadoVisao Calculo::executar() {
         }
         m_fracao = std::max(0.0, m_fracao);
         const std::vector<double> vivoInicio = m_vivo;
+        // A transfer moves what the source held at the month's start now, and its share of the
+        // month's days before T once the month is charged, so a closed source row keeps nothing.
+        struct Saida {
+            const Movimento* mv;
+            int origem, destino;
+            double parte, vivo;  // the value moved and the source's live value on T
+            qint64 movido;
+        };
+        std::vector<Saida> saidas;
         for (const Movimento* mv : transf) {
             const int a = m_indice.value(mv->alocacao);
             const int d = m_indice.value(mv->destino, -1);
@@ -386,16 +402,13 @@ ResultadoVisao Calculo::executar() {
             const double t = std::min(mv->valor, m_vivo[a]);
             if (calcular && m_emitir && d >= 0) {
                 const qint64 v = qRound64(double(m_accAloc[a]) * t / m_vivo[a]);
-                if (v != 0) {
-                    const TConfiguracao& cfg = cfgDoMovimento(mes);
-                    emitirLinha(a, mv->data, mv->data, v, 4, cfg);
-                    emitirLinha(d, mv->data, mv->data, v, 5, cfg);
-                }
                 m_accAloc[a] -= v;
                 m_accAloc[d] += v;
+                saidas.push_back({mv, a, d, t, m_vivo[a], v});
             }
             m_vivo[a] -= t;
         }
+        std::fill(m_parteMes.begin(), m_parteMes.end(), 0);
 
         const int ci = cfgNoMes(mes);
         int vidaMes = 0;
@@ -437,6 +450,32 @@ ResultadoVisao Calculo::executar() {
                     completo = true;
                 } else {
                     completo = false;
+                }
+            }
+        }
+
+        if (!saidas.empty()) {
+            const std::vector<double> wMes = pesos(mes, vivoInicio, transf);
+            QHash<int, qint64> pendente;    // source's month charge before the transfer not yet moved
+            QHash<int, double> pesoVisto;   // source's weight already counted
+            for (Saida& s : saidas) {
+                const int a = s.origem;
+                if (m_parteMes[a] != 0 && wMes[a] > 0) {
+                    const double wAte = pesos(mes, vivoInicio, transf, s.mv->data)[a];
+                    const double antes = pesoVisto.value(a);
+                    const qint64 cobrado = qRound64(double(m_parteMes[a]) * wAte / wMes[a]) - qRound64(double(m_parteMes[a]) * antes / wMes[a]);
+                    pesoVisto[a] = wAte;
+                    pendente[a] += cobrado;
+                    const qint64 v = qRound64(double(pendente[a]) * s.parte / s.vivo);
+                    pendente[a] -= v;
+                    m_accAloc[a] -= v;
+                    m_accAloc[s.destino] += v;
+                    s.movido += v;
+                }
+                if (s.movido != 0) {
+                    const TConfiguracao& cfg = cfgDoMovimento(mes);
+                    emitirLinha(a, s.mv->data, s.mv->data, s.movido, 4, cfg);
+                    emitirLinha(s.destino, s.mv->data, s.mv->data, s.movido, 5, cfg);
                 }
             }
         }

@@ -1,5 +1,6 @@
 #include "base/RukServicos.h"
 
+#include "base/ConfiguracaoRuk.h"
 #include "base/Encargos.h"
 
 #include "core/Exceptions.h"
@@ -99,6 +100,16 @@ void TnRukServicos::VerificaSeBemPertenceEmpresa(qint64 codigoBem, int codigoEmp
                                     {QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
     if (!pertence)
         throw nException(QStringLiteral("O bem %1 não pertence à empresa %2.").arg(codigoBem).arg(codigoEmpresa));
+}
+
+bool TnRukServicos::AlocacaoUsaCentroCusto(int codigoEmpresa) {
+    ControleRuk().SetCodigoEmpresa(codigoEmpresa);
+    return ControleRuk().UsaCentroCusto();
+}
+
+bool TnRukServicos::AlocacaoUsaLocalFisico(int codigoEmpresa) {
+    ControleRuk().SetCodigoEmpresa(codigoEmpresa);
+    return ControleRuk().UsaLocalFisico();
 }
 
 bool TnRukServicos::BemAglutinado(qint64 codigoBem) {

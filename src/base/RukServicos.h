@@ -29,6 +29,10 @@ public:
     // The asset was made by a merge (RUKBEM.BEMAGLUTINADO = '1').
     static bool BemOriginadoAglutinacao(qint64 codigoBem);
     static bool NaoPossuiBensCadastrados(int codigoEmpresa);
+    // Whether an allocation of the company takes a cost centre / a physical location: the company
+    // configuration's flags. The one rule of the allocation register, the transfers and the audit.
+    static bool AlocacaoUsaCentroCusto(int codigoEmpresa);
+    static bool AlocacaoUsaLocalFisico(int codigoEmpresa);
     // At least one stored configuration with TIPODEPRECIACAO 1.
     static bool PossuiConfiguracaoFiscal(qint64 codigoBem);
     // The shared instance of the asset register, open and on the asset; null when the register's

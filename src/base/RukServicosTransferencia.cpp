@@ -20,13 +20,17 @@ Connection& conn() { return Sessao::atual().nDMConexao(); }
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-// A disabled item offers nothing: its value belongs to a choice the screen no longer shows.
-QString texto(const TnkxPowerParam& params, const char* alias) {
+// A disabled item offers nothing: its value belongs to a choice the screen no longer shows. The
+// cost centre and the location are read whatever their state: the transfer refuses one the
+// company does not use instead of dropping it.
+QString texto(const TnkxPowerParam& params, const char* alias, bool mesmoDesabilitado = false) {
     const TnkxParamItem* item = params.FindParam(QString::fromLatin1(alias));
-    return item && item->Habilitado() ? item->AsString().trimmed() : QString();
+    return item && (mesmoDesabilitado || item->Habilitado()) ? item->AsString().trimmed() : QString();
 }
 
-qint64 numero(const TnkxPowerParam& params, const char* alias) { return StrToInt64Def(texto(params, alias), 0); }
+qint64 numero(const TnkxPowerParam& params, const char* alias, bool mesmoDesabilitado = false) {
+    return StrToInt64Def(texto(params, alias, mesmoDesabilitado), 0);
+}
 
 // A source row as the transfer moves it: what is still live on the date.
 struct Origem {
@@ -127,8 +131,8 @@ ITransferenciaInfoPtr TTransferenciaFactory::nkxPowerParamToTransferenciaInfo(co
     nConversao::paraData(texto(params, "pDataTransferencia"), &info->FDataTransferencia);
     info->FCodigoEstab = int(numero(params, "pCodigoEstab"));
     info->FContaCtb = numero(params, "pContaCTB");
-    info->FCodigoCentroCusto = numero(params, "pCodigoCentroCusto");
-    info->FCodigoLocalFisico = numero(params, "pCodigoLocalFisico");
+    info->FCodigoCentroCusto = numero(params, "pCodigoCentroCusto", true);
+    info->FCodigoLocalFisico = numero(params, "pCodigoLocalFisico", true);
     info->FRelacionarDocumento = texto(params, "pRelacionarDoc") == QLatin1String("1");
     return info;
 }
@@ -161,6 +165,16 @@ QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
         throw nException(QStringLiteral("A filial destino %1 não está cadastrada na empresa %2.").arg(info.CodigoEstab()).arg(empresa));
     if (info.ContaCtb() != 0 && !TnRukServicosTransferencia::ContaAnalitica(empresa, info.ContaCtb()))
         throw nException(TnRukServicosTransferencia::MensagemContaInvalida());
+    // The new allocation follows the allocations' rule, so the audit never refuses it.
+    const bool usaCentro = TnRukServicos::AlocacaoUsaCentroCusto(empresa), usaLocal = TnRukServicos::AlocacaoUsaLocalFisico(empresa);
+    if (!usaCentro && info.CodigoCentroCusto() != 0)
+        throw nException(QStringLiteral("A empresa não utiliza centro de custo: o centro de custo destino %1 não pode ser informado.").arg(info.CodigoCentroCusto()));
+    if (usaCentro && info.CodigoCentroCusto() == 0)
+        throw nException(QStringLiteral("Informe o centro de custo destino: a empresa utiliza centro de custo."));
+    if (!usaLocal && info.CodigoLocalFisico() != 0)
+        throw nException(QStringLiteral("A empresa não utiliza local físico: o local físico destino %1 não pode ser informado.").arg(info.CodigoLocalFisico()));
+    if (usaLocal && info.CodigoLocalFisico() == 0)
+        throw nException(QStringLiteral("Informe o local físico destino: a empresa utiliza local físico."));
     if (info.CodigoCentroCusto() != 0
         && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),

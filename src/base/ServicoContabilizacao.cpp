@@ -374,6 +374,8 @@ private:
     void lerCreditos() {
         auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT C.CODIGOBEM, SUM(C.VALOROPERACAO), SUM(C.QUOTAMENSAL), SUM(C.VALORPIS), "
                                                  "SUM(C.VALORCOFINS) FROM RUKCREDITODACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+                                                 // only instalments of a rule that still exists
+                                                 "JOIN RUKCFGDACON R ON R.CODIGOBEM = C.CODIGOBEM AND R.SEQ = C.SEQ "
                                                  "WHERE B.CODIGOEMPRESA = :pEmpresa AND C.CODIGOESTAB = :pEstab "
                                                  "AND C.PERIODO BETWEEN :pInicial AND :pFinal GROUP BY C.CODIGOBEM"),
                                   m_p);

@@ -2,6 +2,7 @@
 
 #include "base/Auditoria.h"
 #include "base/ConfiguracaoRuk.h"
+#include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
 #include "menu/Action.h"
@@ -213,7 +214,7 @@ void TnRukDPAuditoriaPatrimonial::Executar() {
         if (!escolhidas.contains(QString::number(a.codigo)))
             continue;
         const QString caption = QString::fromUtf8(a.caption);
-        if ((a.codigo == 2 && !ControleRuk().UsaCentroCusto()) || (a.codigo == 3 && !ControleRuk().UsaLocalFisico())) {
+        if ((a.codigo == 2 && !TnRukServicos::AlocacaoUsaCentroCusto(empresa)) || (a.codigo == 3 && !TnRukServicos::AlocacaoUsaLocalFisico(empresa))) {
             MsgTree(TipoMsg::Ignorado, QStringLiteral("%1: não verificada, a empresa não utiliza %2.")
                                            .arg(caption, a.codigo == 2 ? QStringLiteral("centro de custo") : QStringLiteral("local físico")));
             continue;

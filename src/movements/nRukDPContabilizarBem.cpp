@@ -177,7 +177,7 @@ void TnRukDPContabilizarBem::ExecutarAuditoria() {
     VerificaProblemasAuditoria(saldo, QStringLiteral("Saldos Anteriores"));
     VerificaProblemasAuditoria(contasBem, QStringLiteral("Contas Contábeis Débito Encargo no Bem"));
     VerificaProblemasAuditoria(encargo, QStringLiteral("Contas Contábeis dos Lançamentos"));
-    if (ControleRuk().UsaCentroCusto()) {
+    if (TnRukServicos::AlocacaoUsaCentroCusto(empresa)) {
         TnClientDataSet& centro = auditoria->Resultado(QStringLiteral("cdsCentroCusto"));
         auditoria->GerarAuditoria(*TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(empresa), centro);
         VerificaProblemasAuditoria(centro, QStringLiteral("Alocação Por Centro de Custo"));

@@ -9,7 +9,6 @@
 #include "movements/TabelaCtbComum.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
-#include "suite/ControleEstab.h"
 
 TnRukDPTransferirRukBem::TnRukDPTransferirRukBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
@@ -48,9 +47,9 @@ void TnRukDPTransferirRukBem::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDPTransferirRukBem::HabilitarPorFilial(TnkxPowerParam& params) {
     const int empresa = int(StrToInt64Def(params.ParamByName(QStringLiteral("pCodigoEmpresa")).TextoControle().trimmed(), 0));
-    const int estab = int(StrToInt64Def(params.ParamByName(QStringLiteral("pCodigoEstab")).TextoControle().trimmed(), 0));
-    params.ParamByName(QStringLiteral("pCodigoCentroCusto")).SetHabilitado(ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UTILCENTROCUSTO")));
-    params.ParamByName(QStringLiteral("pCodigoLocalFisico")).SetHabilitado(ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UTILLOCALFISICO")));
+    // The allocations' rule, as the transfer service and the audit read it.
+    params.ParamByName(QStringLiteral("pCodigoCentroCusto")).SetHabilitado(TnRukServicos::AlocacaoUsaCentroCusto(empresa));
+    params.ParamByName(QStringLiteral("pCodigoLocalFisico")).SetHabilitado(TnRukServicos::AlocacaoUsaLocalFisico(empresa));
 }
 
 void TnRukDPTransferirRukBem::nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) {

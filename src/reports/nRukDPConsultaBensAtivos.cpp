@@ -1,6 +1,7 @@
 #include "reports/nRukDPConsultaBensAtivos.h"
 
 #include "base/ConfiguracaoRuk.h"
+#include "base/EncargosAlocacao.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
@@ -71,20 +72,11 @@ TnClientDataSet* novoDataSet(const QString& nome, QObject* dono) {
     return ds;
 }
 
-QString chaveAlocacao(const QVariant& bem, const QVariant& estab, const QVariant& conta, const QVariant& centro, const QVariant& local) {
-    const auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("-") : QString::number(qint64(v.toDouble())); };
-    return t(bem) + u'|' + t(estab) + u'|' + t(conta) + u'|' + t(centro) + u'|' + t(local);
-}
-
 // The view of a charge or configuration row: fiscal 1/1, corporate <>1/1, fair value <>1/2.
 const QString kVisaoSql = QStringLiteral("CASE WHEN %1.TIPODEPRECIACAO = 1 AND %1.TIPOCONFIGURACAO = 1 THEN 1 "
                                          "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 1 THEN 2 "
                                          "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END");
 
-struct Encargos {
-    double mes[4] = {0, 0, 0, 0};
-    double total[4] = {0, 0, 0, 0};
-};
 struct Configuracao {
     double valor[4] = {0, 0, 0, 0};
     bool tem[4] = {false, false, false, false};
@@ -486,7 +478,7 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     // Held on the date: incorporated, not written off, merged or returned by then; the allocation in
     // force on the date and not transferred by then (as the ledger's closing balance reads it).
     const QString sqlAlocacoes =
-        QStringLiteral("SELECT B.CODIGOBEM, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, ALO.QUANTIDADE, ALO.VALOR, "
+        QStringLiteral("SELECT B.CODIGOBEM, ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, ALO.QUANTIDADE, ALO.VALOR, "
                        "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
                        "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
                        " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
@@ -501,15 +493,6 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
             .arg(FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), s.estab), FilterInterval(QStringLiteral("ALO.CONTACTB"), s.conta),
                  FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro), FilterInterval(QStringLiteral("ALO.CODIGOLOCALFISICO"), s.local),
                  numero);
-    // Charges up to the date per allocation and view: types 1, 5, 6 add, the others take away.
-    const QString sqlEncargos =
-        QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, %1 VISAO, "
-                       "SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) TOTAL, "
-                       "SUM(CASE WHEN ENC.TIPOENCARGO = 1 AND ENC.DATAFINAL >= :pInicioMes THEN ENC.VALOR ELSE 0 END) MES "
-                       "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData %2 "
-                       "GROUP BY ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, %1")
-            .arg(kVisaoSql.arg(QStringLiteral("ENC")), numero);
     // Each view's configuration in force on the date (the latest started by then).
     const QString sqlConfiguracoes =
         QStringLiteral("SELECT C.CODIGOBEM, %1 VISAO, C.VALORSOCIETARIO, C.PERCENTUALENCARGO FROM RUKCFGBEM C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
@@ -517,18 +500,9 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
                        "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
             .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
 
-    QHash<QString, Encargos> encargos;
-    {
-        const auto e = c.ExecutarSQL(sqlEncargos, params);
-        for (e->First(); !e->Eof(); e->Next()) {
-            const int v = e->Value(5).toInt();
-            if (v < 1 || v > 3)
-                continue;
-            Encargos& x = encargos[chaveAlocacao(e->Value(0), e->Value(1), e->Value(2), e->Value(3), e->Value(4))];
-            x.total[v] += e->Value(6).toDouble();
-            x.mes[v] += e->Value(7).toDouble();
-        }
-    }
+    // Charges up to the date per allocation row and view, shared among the rows of one chart place.
+    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao =
+        encargos::EncargosPorAlocacao(c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1));
     QHash<qint64, Configuracao> configuracoes;
     {
         const auto cf = c.ExecutarSQL(sqlConfiguracoes, params);
@@ -568,9 +542,7 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
         // The allocation's share of the asset, for the views whose value is the asset's.
         const double parte = valorBem != 0 ? vivo / valorBem : 0;
         const Configuracao cfg = configuracoes.value(bem);
-        // The charges of one chart place count once, on the first allocation found there.
-        const QString chave = chaveAlocacao(col("CODIGOBEM"), col("CODIGOESTAB"), col("CONTACTB"), col("CODIGOCENTROCUSTO"), col("CODIGOLOCALFISICO"));
-        const Encargos enc = encargos.take(chave);
+        const encargos::EncargoAlocacao enc = porAlocacao.value(col("CODIGOBEMCONTACONTABIL").toLongLong());
         r->Append();
         set("Codigobem", double(bem));
         set("CodigoEstab", col("CODIGOESTAB"));

@@ -80,7 +80,7 @@ struct LeitorRelacGeral {
             *PERCENTUALENCARGO = nullptr, *DATAINICIAL = nullptr, *VIDAUTIL = nullptr, *PRODUCAOTOTALUNIDADES = nullptr,
             *UNIDADEMEDIDA = nullptr, *DATAGARANTIA = nullptr, *NUMERONF = nullptr, *ESPECIENF = nullptr,
             *VALORCONTABIL = nullptr, *SERIENF = nullptr, *DATALCTO = nullptr, *CODIGOPESSOA = nullptr, *NOMEPESSOA = nullptr,
-            *INSCRFEDERAL = nullptr, *CODIGOFAMILIA = nullptr, *DESCRICAOFAMILIA = nullptr;
+            *INSCRFEDERAL = nullptr, *CODIGOFAMILIA = nullptr, *DESCRICAOFAMILIA = nullptr, *CODIGOALOCACAO = nullptr;
 };
 
 TnRukDPRelacGeralBem::TnRukDPRelacGeralBem(QObject* owner) : TnDMPowerParamGrid(owner) {
@@ -369,7 +369,8 @@ QString TnRukDPRelacGeralBem::GetSQLDados() {
                         "P.NUMEROBEM , P.ADICAO , P.DESCRISAO DESCRICAO , P.NUMEROCHAPEIRA CHAPEIRA , P.DATAGARANTIA , P.SITUACAO , P.DATASITUACAO ");
     s += QStringLiteral(", GF.CODIGOGRUPO CODIGOFAMILIA , GF.DESCRICAO DESCRICAOFAMILIA ");
     s += QStringLiteral(" ,DOCCOMPRA.NUMERONF  ,DOCCOMPRA.ESPECIENF  ,DOCCOMPRA.SERIENF  ,DOCCOMPRA.DATALCTO  ,DOCVENDA.VALORCONTABIL ");
-    s += QStringLiteral(", ALO.%1 CODIGOCONTA , ALO.CODIGOESTAB , PE.%2 CLASSIFCONTA , PE.%3 DESCRCONTA , ALO.VALORSOCIETARIO ")
+    s += QStringLiteral(", ALO.%1 CODIGOCONTA , ALO.CODIGOESTAB , PE.%2 CLASSIFCONTA , PE.%3 DESCRCONTA , ALO.VALORSOCIETARIO , "
+                        "ALO.CODIGOBEMCONTACONTABIL CODIGOALOCACAO ")
              .arg(c, GetClassifConta(), GetDescrConta());
     if (FRelacionarContaCtb)
         s += QStringLiteral(",CTAREL.CONTACTB CONTACTBREL ,CTAREL.CLASSIFCONTA CLASSIFCONTAREL ,CTAREL.DESCRCONTA DESCRCONTAREL ");
@@ -421,22 +422,6 @@ QString TnRukDPRelacGeralBem::GetSQLDados() {
     return s;
 }
 
-QString TnRukDPRelacGeralBem::GetSQLEncAcumulado() const {
-    return QStringLiteral("select ACU.CODIGOBEM, ACU.TIPODEPRECIACAO, sum(ACU.VALOR) ENCACUMULADO from RUKENCCONTACONTABIL ACU "
-                          "where ACU.CODIGOEMPRESA = :pCodigoEmpresa and ACU.DATAFINAL <= :pDataFinal and ACU.TIPOENCARGO in (1, 6) "
-                          "and ACU.TIPOCONFIGURACAO = :pTipoConfiguracao%1 "
-                          "group by ACU.CODIGOBEM, ACU.TIPODEPRECIACAO order by ACU.CODIGOBEM, ACU.TIPODEPRECIACAO")
-        .arg(AFormaDeprec == 0 ? QStringLiteral(" and ACU.TIPODEPRECIACAO = 1") : QString());
-}
-
-QString TnRukDPRelacGeralBem::GetSQLEncPeriodo() const {
-    return QStringLiteral("select EP.CODIGOBEM, EP.TIPODEPRECIACAO, sum(EP.VALOR) ENCPERIODO from RUKENCCONTACONTABIL EP "
-                          "where EP.CODIGOEMPRESA = :pCodigoEmpresa and (EP.DATAINICIAL >= :pDataInicial and EP.DATAFINAL <= :pDataFinal) "
-                          "and EP.TIPOENCARGO in (1) and EP.TIPOCONFIGURACAO = :pTipoConfiguracao%1 "
-                          "group by EP.CODIGOBEM, EP.TIPODEPRECIACAO order by EP.CODIGOBEM, EP.TIPODEPRECIACAO")
-        .arg(AFormaDeprec == 0 ? QStringLiteral(" and EP.TIPODEPRECIACAO = 1") : QString());
-}
-
 // ---------------------------------------------------------------- the run
 
 void TnRukDPRelacGeralBem::Executar() {
@@ -465,24 +450,17 @@ void TnRukDPRelacGeralBem::Executar() {
         const SqlParams params = Parametros();
         auto dados = std::make_unique<TnClientDataSet>();
         dados->AbrirSQL(conexao(), GetSQLDados(), params);
-        CarregarEncargos(GetSQLEncAcumulado(), QStringLiteral("ENCACUMULADO"), m_encAcumulado);
-        CarregarEncargos(GetSQLEncPeriodo(), QStringLiteral("ENCPERIODO"), m_encPeriodo);
+        // The same charges per allocation row as every other report of the asset reads.
+        m_porAlocacao = encargos::EncargosPorAlocacao(conexao(), ACodigoEmpresa, ADataFinalAux, ADataInicialAux);
+        m_vivoBem.clear();
+        for (const encargos::EncargoAlocacao& a : std::as_const(m_porAlocacao))
+            m_vivoBem[a.bem] += a.vivo;
         PrepararCursor(*dados);
         if (!dados->IsEmpty())
             GerarPeriodo(*dados);
     } while (ADataFinalAux != ADataFinal);
     leitura.commit();
     m_cds->First();
-}
-
-void TnRukDPRelacGeralBem::CarregarEncargos(const QString& sql, const QString& coluna, QHash<QPair<qint64, int>, double>& destino) {
-    destino.clear();
-    const auto ds = conexao().ExecutarSQL(sql, Parametros());
-    const int bem = ds->FieldIndex(QStringLiteral("CODIGOBEM"));
-    const int tipo = ds->FieldIndex(QStringLiteral("TIPODEPRECIACAO"));
-    const int valor = ds->FieldIndex(coluna);
-    for (ds->First(); !ds->Eof(); ds->Next())
-        destino.insert({ds->Value(bem).toLongLong(), ds->Value(tipo).toInt()}, ds->Value(valor).toDouble());
 }
 
 void TnRukDPRelacGeralBem::PrepararCursor(TnClientDataSet& dados) {
@@ -505,7 +483,7 @@ void TnRukDPRelacGeralBem::GerarPeriodo(TnClientDataSet& dados) {
                 RUK_CAMPO(f, VIDAUTIL), RUK_CAMPO(f, PRODUCAOTOTALUNIDADES), RUK_CAMPO(f, UNIDADEMEDIDA), RUK_CAMPO(f, DATAGARANTIA),
                 RUK_CAMPO(f, NUMERONF), RUK_CAMPO(f, ESPECIENF), RUK_CAMPO(f, VALORCONTABIL), RUK_CAMPO(f, SERIENF),
                 RUK_CAMPO(f, DATALCTO), RUK_CAMPO(f, CODIGOPESSOA), RUK_CAMPO(f, NOMEPESSOA), RUK_CAMPO(f, INSCRFEDERAL),
-                RUK_CAMPO(f, CODIGOFAMILIA), RUK_CAMPO(f, DESCRICAOFAMILIA)});
+                RUK_CAMPO(f, CODIGOFAMILIA), RUK_CAMPO(f, DESCRICAOFAMILIA), RUK_CAMPO(f, CODIGOALOCACAO)});
     // The readers live only while the period is generated.
     m_f = &f;
     struct Soltar {
@@ -656,24 +634,51 @@ void TnRukDPRelacGeralBem::GerarSintetico(TnClientDataSet& dados) {
 
 // ---------------------------------------------------------------- rows
 
-double TnRukDPRelacGeralBem::EncAcumulado(TnClientDataSet&) const {
-    const LeitorRelacGeral& f = *m_f;
-    return m_encAcumulado.value({qint64(num(f.CODIGOBEM)), inteiro(f.TIPODEPRECIACAO)}, 0.0);
+int TnRukDPRelacGeralBem::VisaoLinha() const {
+    if (inteiro(m_f->TIPODEPRECIACAO) == 1)
+        return 1;
+    return FTipoConfiguracao == 2 ? 3 : 2;
 }
 
-double TnRukDPRelacGeralBem::EncPeriodo(TnClientDataSet&) const {
+// The condensed generation shows one line per asset: its allocation rows summed.
+double TnRukDPRelacGeralBem::EncargoLinha(bool acumulado) const {
+    const int visao = VisaoLinha();
+    if (FModelo != 1) {
+        const qint64 bem = qint64(num(m_f->CODIGOBEM));
+        double soma = 0;
+        for (const encargos::EncargoAlocacao& a : std::as_const(m_porAlocacao))
+            if (a.bem == bem)
+                soma += acumulado ? a.total[visao] : a.mes[visao];
+        return RoundValor(soma);
+    }
+    const encargos::EncargoAlocacao a = m_porAlocacao.value(qint64(num(m_f->CODIGOALOCACAO)));
+    return acumulado ? a.total[visao] : a.mes[visao];
+}
+
+double TnRukDPRelacGeralBem::EncAcumulado(TnClientDataSet&) const { return EncargoLinha(true); }
+
+double TnRukDPRelacGeralBem::EncPeriodo(TnClientDataSet&) const { return EncargoLinha(false); }
+
+double TnRukDPRelacGeralBem::ValorAquisicao() const {
     const LeitorRelacGeral& f = *m_f;
-    return m_encPeriodo.value({qint64(num(f.CODIGOBEM)), inteiro(f.TIPODEPRECIACAO)}, 0.0);
+    const double valor = num(f.VALAQUISICAO);
+    if (FModelo != 1)
+        return valor;
+    const auto it = m_porAlocacao.constFind(qint64(num(f.CODIGOALOCACAO)));
+    const double total = m_vivoBem.value(qint64(num(f.CODIGOBEM)));
+    if (it == m_porAlocacao.constEnd() || total <= 0)
+        return valor;
+    return RoundValor(valor * it->vivo / total);
 }
 
 void TnRukDPRelacGeralBem::Somar(TotalRelacGeral& total, TnClientDataSet& dados) {
     const LeitorRelacGeral& f = *m_f;
-    // Several rows of one asset and addition (purchase documents, allocation rows) count once.
-    const qint64 bem = qint64(num(f.CODIGOBEM));
-    if (total.bens.contains(bem))
+    // Several rows of one allocation (purchase documents) count once; each allocation row holds its share.
+    const qint64 alocacao = qint64(num(f.CODIGOALOCACAO));
+    if (total.bens.contains(alocacao))
         return;
-    total.bens.insert(bem);
-    const double valor = num(f.VALAQUISICAO);
+    total.bens.insert(alocacao);
+    const double valor = ValorAquisicao();
     const double acumulado = EncAcumulado(dados);
     total.valAquisicao += valor;
     total.encAcumulado += acumulado;
@@ -777,7 +782,7 @@ void TnRukDPRelacGeralBem::TotalPeriodo() {
 void TnRukDPRelacGeralBem::InserirDetalhado(TnClientDataSet& dados) {
     const LeitorRelacGeral& f = *m_f;
     TnClientDataSet& r = *m_cds;
-    const double valor = num(f.VALAQUISICAO);
+    const double valor = ValorAquisicao();
     const double acumulado = EncAcumulado(dados);
     const double periodo = EncPeriodo(dados);
     const int tipo = inteiro(f.TIPODEPRECIACAO);
@@ -851,7 +856,7 @@ void TnRukDPRelacGeralBem::InserirDetalhado(TnClientDataSet& dados) {
 void TnRukDPRelacGeralBem::InserirSintetico(TnClientDataSet& dados) {
     const LeitorRelacGeral& f = *m_f;
     TnClientDataSet& r = *m_cds;
-    const double valor = num(f.VALAQUISICAO);
+    const double valor = ValorAquisicao();
     const double acumulado = EncAcumulado(dados);
     r.Append();
     r.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(TextoTituloAlocacao(dados));

@@ -4,6 +4,7 @@
 // quota and depreciation parameters, grouped by establishment, optionally by the allocation's
 // ledger account, and by the variant's chart. Only reads; the rows come out in report order
 // (titles, asset rows, totals), told apart by TIPOREGISTRO.
+#include "base/EncargosAlocacao.h"
 #include "db/SqlParams.h"
 #include "process/DMPower.h"
 
@@ -60,8 +61,6 @@ public:
 
     // The statements of a period, as built from the validated parameters (values are bound).
     QString GetSQLDados();
-    QString GetSQLEncAcumulado() const;
-    QString GetSQLEncPeriodo() const;
 
     // The monthly quota of a straight-line life and of a fiscal annual rate, in money.
     static double CalcularQuotaMensalLinhaReta(double valor, int vidaUtilMeses);
@@ -83,7 +82,6 @@ protected:
 private:
     void CriarCds();
     SqlParams Parametros() const;
-    void CarregarEncargos(const QString& sql, const QString& coluna, QHash<QPair<qint64, int>, double>& destino);
     void PrepararCursor(TnClientDataSet& dados);
     void GerarPeriodo(TnClientDataSet& dados);
     void GerarDetalhado(TnClientDataSet& dados);
@@ -103,6 +101,10 @@ private:
     QString TextoContaRel(TnClientDataSet& dados) const;
     double EncAcumulado(TnClientDataSet& dados) const;
     double EncPeriodo(TnClientDataSet& dados) const;
+    // The row's share of the asset's value: its allocation's live value in the asset's.
+    double ValorAquisicao() const;
+    int VisaoLinha() const;
+    double EncargoLinha(bool acumulado) const;
 
     // Totals of the groups that end at the current row.
     void TotalAlocacao();
@@ -130,8 +132,9 @@ private:
     QString FiltroCodigoBem;
     QString FiltroCodigoLocal;
 
-    QHash<QPair<qint64, int>, double> m_encAcumulado;
-    QHash<QPair<qint64, int>, double> m_encPeriodo;
+    // Charges per allocation row at the period's end, and each asset's live value over its rows.
+    QHash<qint64, encargos::EncargoAlocacao> m_porAlocacao;
+    QHash<qint64, double> m_vivoBem;
     QHash<int, QString> m_apelidos;
 
     TotalRelacGeral ATotalEstab, ATotalBem, ATotalConta, ATotalContaRel, ATotalPeriodo;

@@ -27,6 +27,8 @@ const QString kNomeEmpresa = QStringLiteral("Empresa Demonstração Ltda");
 
 using Valores = std::vector<std::pair<QString, QVariant>>;
 
+int g_acrescentados = 0;  // rows this run wrote: none means the demo was there already
+
 // The registers run on the connection given, whatever the session held before.
 class ConexaoDaSessao {
 public:
@@ -51,6 +53,7 @@ void gravar(TnDMClientDataSet& dm, const Valores& v) {
     if (valoresChave.size() == chave.size() && !ds.IsEmpty() && ds.Locate(chave.join(u';'), valoresChave))
         return;
     ds.Append();
+    ++g_acrescentados;
     for (const auto& [campo, valor] : v)
         ds.FieldByName(campo).SetAsVariant(valor);
     ds.Post();
@@ -77,6 +80,7 @@ void carregarPorNome(const QString& classe, const std::vector<Valores>& linhas, 
         if (!identidade.isEmpty() && !ds.IsEmpty() && ds.Locate(identidade.join(u';'), chave))
             continue;
         ds.Append();
+        ++g_acrescentados;
         for (const auto& [campo, valor] : v) {
             TnField& f = ds.FieldByName(campo);
             if (!(f.ReadOnly() && f.AsVariant() == valor))  // the register may have filled it already
@@ -272,6 +276,7 @@ void carregarBens(Connection& c, int e, int ano) {
                                            {QVariant::fromValue<qlonglong>(a.conta), QVariant::fromValue<qlonglong>(a.centroCusto)}))
                 continue;
             ds.Append();
+            ++g_acrescentados;
             ds.FieldByName(E).SetAsInteger(e);
             ds.FieldByName(QStringLiteral("CODIGOESTAB")).SetAsInteger(1);
             ds.FieldByName(QStringLiteral("CONTACTB")).SetAsLargeInt(a.conta);
@@ -302,6 +307,7 @@ void carregarBens(Connection& c, int e, int ano) {
         const qint64 despesa = codigoPorClassificacao(c, QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("CLASSIFCONTA"), e,
                                                       "3.1.01.001")
                                    .toLongLong();
+        ++g_acrescentados;
         InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
             .SetDataInicial(aquisicao).SetPercentualEncargo(b.taxaFiscal).SetContaCtbEncargo(despesa).ExecSQL();
         if (b.vidaSocietaria > 0) {
@@ -318,7 +324,8 @@ void carregarBens(Connection& c, int e, int ano) {
 
 }  // namespace
 
-void CarregarEmpresaDemo(Connection& conn) {
+bool CarregarEmpresaDemo(Connection& conn) {
+    g_acrescentados = 0;
     ConexaoDaSessao sessao(conn);
     Transacao tx(conn);
     const int e = codigoEmpresaDemo(conn);
@@ -454,4 +461,5 @@ void CarregarEmpresaDemo(Connection& conn) {
         s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
     }
     tx.commit();
+    return g_acrescentados > 0;
 }

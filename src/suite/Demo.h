@@ -5,4 +5,5 @@
 // (by key, the company by its name) is left alone, so a second run adds nothing.
 class Connection;
 
-void CarregarEmpresaDemo(Connection& conn);
+// True when it wrote anything; false when the demo was loaded already.
+bool CarregarEmpresaDemo(Connection& conn);

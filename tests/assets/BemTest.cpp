@@ -1,6 +1,7 @@
 // The asset register: numbering, validation, deletion guards and renumbering of additions.
 #include "assets/nRukDCRUKBEM.h"
 #include "assets/nRukDMRUKBEM.h"
+#include "app/Importacao.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"
 #include "base/RukServicos.h"
@@ -8,8 +9,13 @@
 #include "data/EnField.h"
 #include "process/Dialogos.h"
 #include "support/EmpresaSessaoFixture.h"
+#include "support/Snapshot.h"
 #include "support/TabelasProvisorias.h"
 #include "support/Varredura.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTextStream>
 
 namespace {
 
@@ -117,6 +123,37 @@ TEST_F(Bem, IncorporationDateMayNotPrecedeAcquisition) {
     EXPECT_FALSE(f("DATAINCORPORACAO").ReadOnly());
     f("DATAINCORPORACAO").SetAsDate(kAquisicao.addDays(-1));
     EXPECT_EQ(mensagemDoPost(), QStringLiteral("A data da Incorporação não pode ser menor que a data da aquisição!"));
+}
+
+// A file is imported as the screen saves: types 1 and 2 take the acquisition date as incorporation
+// date whatever the file says, and the type, not importable, is refused naming the field.
+TEST_F(Bem, ImportSavesAsTheScreenDoes) {
+    QTemporaryDir dir;
+    const auto importar = [&](const QByteArray& csv, QString& erros) {
+        const QString nome = dir.filePath(QStringLiteral("bens.csv"));
+        QFile arquivo(nome);
+        EXPECT_TRUE(arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        arquivo.write(csv);
+        arquivo.close();
+        QTextStream saida(&erros);
+        return ExecutarImportacao(db(), QStringLiteral("TnRukDMRUKBEM"), nome, saida);
+    };
+    QString erros;
+    EXPECT_EQ(importar("CODIGOEMPRESA;NUMEROBEM;DATAAQUISICAO;DATAINCORPORACAO;QUANTIDADE;VALOR;DESCRISAO\n"
+                       "1;7;10/03/2024;20/03/2024;1;1000,00;Mesa\n",
+                       erros),
+              0)
+        << erros.toStdString();
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("NUMEROBEM = 7")).toDate(), kAquisicao);
+
+    erros.clear();
+    const Snapshot antes = Snapshot::tomar(db());
+    EXPECT_GT(importar("CODIGOEMPRESA;NUMEROBEM;DATAAQUISICAO;TIPOPATRIMONIO;DATAINCORPORACAO;QUANTIDADE;VALOR;DESCRISAO\n"
+                       "1;8;10/03/2024;3;20/03/2024;1;1000,00;Mesa\n",
+                       erros),
+              0);
+    EXPECT_TRUE(erros.contains(QStringLiteral("O campo Tipo não pode ser alterado."))) << erros.toStdString();
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
 TEST_F(Bem, ChangingTheNumberOfAdditionZeroMovesItsAdditions) {

@@ -398,6 +398,37 @@ TEST_F(RegraCredito, NewRuleTakesSuggestedDatesAndGetsItsInstalments) {
     EXPECT_TRUE(perguntas().isEmpty());
 }
 
+TEST_F(RegraCredito, DeletingARuleTakesItsInstalmentsUnlessOneIsPosted) {
+    abrir();
+    ds().Append();
+    f("TIPODACONCREDITO").SetAsInteger(4);
+    dm->CampoEntrar(QStringLiteral("DATAINICIAL"));
+    dm->CampoEntrar(QStringLiteral("DATAFINAL"));
+    f("VALOROPERACAO").SetAsFloat(4800);
+    f("BASECALCULO").SetAsFloat(4800);
+    ASSERT_EQ(postar(), QString());
+    ASSERT_EQ(contar(QStringLiteral("RUKCREDITODACON")), 48);
+
+    // An instalment in a posted period keeps the rule and all its instalments.
+    postado(QDate(2024, 3, 31));
+    const Snapshot antes = Snapshot::tomar(db());
+    QString erro;
+    try {
+        ds().Delete();
+    } catch (const nException& e) {
+        erro = e.message();
+    }
+    EXPECT_EQ(erro, QStringLiteral("Já existem períodos apurados após a data inicial, impossível alterar!"));
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
+
+    db().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKPERIODOCONTABILIZADO"));
+    dm->Refresh();
+    ASSERT_FALSE(ds().IsEmpty());
+    ds().Delete();
+    EXPECT_EQ(contar(QStringLiteral("RUKCFGDACON")), 0);
+    EXPECT_EQ(contar(QStringLiteral("RUKCREDITODACON")), 0);
+}
+
 // The rule's row and its instalments (written by the after-update handler) go or stay together.
 TEST_F(RegraCredito, SavingARuleFailingAtAnyWriteLeavesNeitherTheRuleNorItsInstalments) {
     const auto r = varrer(db(), [this](Connection&) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <map>
+#include <tuple>
 #include <ostream>
 #include <vector>
 
@@ -353,6 +354,46 @@ TEST_F(Encargos, TransferMovesTheAccumulatedChargesToTheDestinationRow) {
     EXPECT_EQ(linhas(tipo(4)).size() + linhas(tipo(5)).size(), 2u);
 }
 
+// Mid-month transfer of two allocations: the source rows' days of T's month before T move with
+// what they held at the month's start, so no source row keeps an accumulated charge.
+TEST_F(Encargos, MidMonthTransferMovesTheDaysOfTheMonthBeforeIt) {
+    novoBem(QDate(2025, 1, 10), 12000);
+    const QDate t(2025, 6, 16);
+    const qint64 a1 = alocar({7000, 2, {}, t.addDays(-1)});
+    const qint64 a2 = alocar({5000, 3, {}, t.addDays(-1)});
+    alocar({7000, 4, t, {}, a1});
+    alocar({5000, 4, t, {}, a2});
+    fiscal(10, QDate(2025, 1, 10));
+    for (const auto& [k, origem, valor] : {std::tuple{1, a1, 7000.0}, std::tuple{2, a2, 5000.0}})
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
+                                              "QUANTIDADE, VALOR, CONTACTB) VALUES (:pK, :pAloc, :pData, 1, :pValor, 4)"),
+                               {{QStringLiteral("pK"), k}, {QStringLiteral("pAloc"), grande(origem)}, {QStringLiteral("pData"), t},
+                                {QStringLiteral("pValor"), valor}});
+    for (const QDate& desde : {QDate(), QDate(2025, 6, 1)}) {
+        SCOPED_TRACE(desde.isValid() ? "rebuilt from June" : "full rebuild");
+        regerar(desde);
+        const auto junho = linhas([](const Linha& l) { return l.tipoEncargo == 1 && l.inicial.month() == 6 && l.inicial.year() == 2025; });
+        ASSERT_EQ(junho.size(), 4u);  // the two sources for days 1–15, the two destinations for 16–30
+        EXPECT_NEAR(junho[0].valor, 29.17, 0.001);
+        EXPECT_NEAR(junho[1].valor, 20.83, 0.001);
+        const auto saida = linhas(tipo(4));
+        const auto entrada = linhas(tipo(5));
+        ASSERT_EQ(saida.size(), 2u);
+        ASSERT_EQ(entrada.size(), 2u);
+        EXPECT_EQ(saida[0].conta, 2);
+        EXPECT_NEAR(saida[0].valor, 291.65 + 29.17, 0.001);
+        EXPECT_EQ(saida[1].conta, 3);
+        EXPECT_NEAR(saida[1].valor, 208.35 + 20.83, 0.001);
+        EXPECT_EQ(saida[0].inicial, t);
+        EXPECT_NEAR(entrada[0].valor + entrada[1].valor, 550.00, 0.001);
+        // Nothing stays on the closed source accounts.
+        for (qint64 conta : {2, 3})
+            EXPECT_NEAR(somaCentavos(linhas([conta](const Linha& l) { return l.conta == conta; })), 0, 0.001) << conta;
+        EXPECT_NEAR(somaCentavos(linhas()), 12000, 0.001);
+        EXPECT_EQ(meses(1).size(), 120u);
+    }
+}
+
 TEST_F(Encargos, MergedAssetIsNotChargedFromItsMerge) {
     novoBem(QDate(2025, 1, 10), 1200, 3, QDate(2025, 6, 10));
     alocar({1200});
@@ -403,6 +444,28 @@ TEST_F(Encargos, ControleEncargoTwoRunsTheFiscalViewUntilTheValueIsSpent) {
     const auto m = meses(1);
     ASSERT_EQ(m.size(), 172u);
     EXPECT_NEAR(m.back().second, 1000 - 171 * 5.83, 0.001);
+}
+
+// 1200 / 7 = 171.4: the life ends at acquisition + 171 whole months (18/06/2039), so June 2039
+// takes what is left, less than a month's quota.
+TEST_F(Encargos, ControleEncargoOneEndsTheFiscalViewAtTheFullDepreciationDate) {
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, CONTROLEENCARGO) VALUES (1, :pControle)"),
+                           {{QStringLiteral("pControle"), QStringLiteral("1")}});
+    novoBem(QDate(2025, 3, 18), 10000);
+    alocar({10000});
+    fiscal(7, QDate(2025, 3, 18));
+    regerar();
+    const auto m = meses(1);
+    ASSERT_EQ(m.size(), 172u);
+    EXPECT_EQ(m[170].first, QDate(2039, 5, 1));
+    EXPECT_NEAR(m[170].second, 58.33, 0.001);
+    EXPECT_EQ(m.back().first, QDate(2039, 6, 1));
+    EXPECT_NEAR(m.back().second, 25.57, 0.001);
+    // No month takes more than a quota beyond the rounding of the others.
+    for (const auto& [mes, v] : m)
+        EXPECT_LE(v, 58.33 + 0.001) << mes.toString(Qt::ISODate).toStdString();
+    EXPECT_NEAR(somaCentavos(linhas()), 10000, 0.001);
+    EXPECT_EQ(campoBem("DATAFINALDEPRFISCAL").toDate(), QDate(2039, 6, 30));
 }
 
 TEST_F(Encargos, ConfigurationBeforeTheAcquisitionStartsEarlyOnlyWithRetroactiveDepreciation) {

@@ -341,4 +341,23 @@ TEST(DatabaseUrlTest, ParsesAndKeepsPasswordsOut) {
     EXPECT_THROW(DatabaseUrl::parse(QStringLiteral("mysql://x")), nException);
 }
 
+TEST(DatabaseUrlTest, ABadServerAddressIsReportedAsGiven) {
+    struct Caso {
+        const char* endereco;
+        const char* mostrado;
+    };
+    for (const Caso& c : {Caso{"postgresql://ruk@/patrimonio", "postgresql://ruk@/patrimonio"},
+                          Caso{"postgres://ruk@servidor:porta/x", "postgres://ruk@servidor:porta/x"},
+                          Caso{"postgresql://ruk:segredo@:99999/x", "postgresql://ruk:***@:99999/x"}}) {
+        SCOPED_TRACE(c.endereco);
+        QString mensagem;
+        try {
+            DatabaseUrl::parse(QString::fromLatin1(c.endereco));
+        } catch (const nException& e) {
+            mensagem = e.message();
+        }
+        EXPECT_EQ(mensagem.toStdString(), QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(QString::fromLatin1(c.mostrado)).toStdString());
+    }
+}
+
 }  // namespace

@@ -1,5 +1,6 @@
 // Reports from the command line, as a controller's batch would file them: the demo company with a
 // transfer and a sale in December, then each report written with --saida to CSV and to PDF.
+#include "db/Connection.h"
 #include "launcher/NRukJobFixture.h"
 #include "support/Pdf.h"
 
@@ -28,8 +29,13 @@ protected:
         NRukJobTest::SetUp();
         QString saida;
         ASSERT_EQ(nRuk({QStringLiteral("demo")}, &saida), 0) << saida.toStdString();
+        // The demo company allocates to cost centres and locations: the transfer names both.
+        const qint64 local = db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
+                                                  QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFLOCALFISICO = '1.01.002'"))
+                                 .toLongLong();
         ASSERT_EQ(rodar({QStringLiteral("TnRukDPTransferirRukBem"), QStringLiteral("pCodigoBem=2"),
-                         QStringLiteral("pDataTransferencia=15/12/2026"), QStringLiteral("pCodigoEstab=1"), QStringLiteral("pContaCTB=13")},
+                         QStringLiteral("pDataTransferencia=15/12/2026"), QStringLiteral("pCodigoEstab=1"), QStringLiteral("pContaCTB=13"),
+                         QStringLiteral("pCodigoCentroCusto=4"), QStringLiteral("pCodigoLocalFisico=%1").arg(local)},
                         &saida),
                   0)
             << saida.toStdString();

@@ -1,5 +1,6 @@
 // The cancellation of a transfer: the new rows and the operation go, the sources reopen, charges and
 // credits are as before; the guards of the screen and of the service; nothing left by a failure.
+#include "base/ConfiguracaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
@@ -34,6 +35,9 @@ public:
         EmpresaSessaoTest::SetUp();
         ControleEstab().Refresh();
         TnRukServicos::SetRegerarEncargos({});
+        // Company 1 allocates to cost centres, not to locations.
+        sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, '1', '0')"));
+        ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
                            "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '1')"));

@@ -69,7 +69,11 @@ protected:
                            "DATATRANSF, QUANTIDADE, VALOR) VALUES (:k, 1, :a, :d, 1, :v)"),
             {{QStringLiteral("k"), ++m_movimentos}, {QStringLiteral("a"), origem}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor}});
     }
+    // An instalment of the asset's credit rule 1 (the rule made when missing).
     void credito(qint64 bem, int estab, const QDate& periodo, double operacao, double quota, double pis, double cofins) {
+        sql(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO) SELECT :b, 1, 2 "
+                           "WHERE NOT EXISTS (SELECT 1 FROM RUKCFGDACON WHERE CODIGOBEM = :b AND SEQ = 1)"),
+            {{QStringLiteral("b"), bem}});
         sql(QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, VALOROPERACAO, QUOTAMENSAL, "
                            "VALORPIS, VALORCOFINS) VALUES (:b, 1, :e, :p, :d, :o, :q, :pis, :cof)"),
             {{QStringLiteral("b"), bem}, {QStringLiteral("e"), estab}, {QStringLiteral("p"), ++m_movimentos}, {QStringLiteral("d"), periodo},

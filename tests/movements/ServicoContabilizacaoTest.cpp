@@ -222,6 +222,15 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoVariavel{"ValorZero", "VLRENC - VLRENC", "LF", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
+// Instalments left by a deleted rule are not the asset's credits any more.
+TEST_F(Variaveis, InstalmentsWithoutTheirRuleAreNotPosted) {
+    linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRQUOTA + VLRCREDPIS"), 1, 9000, QStringLiteral("[DESCRSUMARIA]"));
+    sql(QStringLiteral("DELETE FROM RUKCFGDACON WHERE CODIGOBEM = 10"));
+    TGrupoLancamento g;
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, 1, QDate(2026, 2, 1), {}, true);
+    EXPECT_EQ(g.Count(), 0);
+}
+
 TEST_F(Variaveis, WriteOffSummaryFillsTheComplement) {
     linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRVENDA"), 1, 9000, QStringLiteral("Baixa: [DESCRSUMARIA] [DESCRBEM] [ADICAOBEM] [CHAVELANCAMENTO] [DATA]"));
     TGrupoLancamento g;

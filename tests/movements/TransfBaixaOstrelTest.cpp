@@ -41,6 +41,9 @@ protected:
         EmpresaSessaoTest::SetUp();
         ControleEstab().Refresh();
         TnRukServicos::SetRegerarEncargos({});
+        // Company 1 allocates to cost centres, not to locations.
+        sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, '1', '0')"));
+        ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')"));
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
                            "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '0')"));

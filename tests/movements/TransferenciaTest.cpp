@@ -3,6 +3,8 @@
 #include "assets/nRukDPConsultaTransferenciasBem.h"
 #include "base/Encargos.h"
 #include "base/Lancamento.h"
+#include "base/Auditoria.h"
+#include "base/ConfiguracaoRuk.h"
 #include "base/RukServicos.h"
 #include "base/RukServicosTransferencia.h"
 #include "base/ServicoContabilizacao.h"
@@ -50,6 +52,9 @@ protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
         ControleEstab().Refresh();
+        // Company 1 allocates to cost centres, not to locations.
+        sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, '1', '0')"));
+        ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')"));
         // 1 and 2 use cost centres, 3 does not; 2 also uses locations.
         sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
@@ -256,7 +261,7 @@ TEST_F(Transferencia, ThePostingOfTheMonthPostsTheMoveInBothEstablishments) {
 
 TEST_F(Transferencia, CreditInstalmentsFollowTheAssetFromTheTransferMonth) {
     const BemCompleto b = criarBemCompleto(50, QStringLiteral("Empilhadeira"));
-    ASSERT_TRUE(transferir({.bem = QString::number(b.codigoBem), .data = QStringLiteral("10/01/2025"), .conta = {}, .centro = {}}))
+    ASSERT_TRUE(transferir({.bem = QString::number(b.codigoBem), .data = QStringLiteral("10/01/2025"), .conta = {}}))
         << mensagens.toStdString();
     auto ds = db().ExecutarSQL(QStringLiteral("SELECT PERIODO, CODIGOESTAB FROM RUKCREDITODACON WHERE CODIGOBEM = :b ORDER BY PERIODO"),
                                {{QStringLiteral("b"), grande(b.codigoBem)}});
@@ -325,7 +330,9 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPedido{"MesmoLugarContaVazia", {.estab = "1", .conta = "", .centro = "5"}, kMesmoLocal},
         CasoPedido{"MesmoLugarMesmaConta", {.estab = "1", .conta = "10", .centro = "5"}, kMesmoLocal},
         CasoPedido{"OutroCentroDeCusto", {.estab = "1", .conta = "", .centro = "6"}, ""},
-        CasoPedido{"ContaECentroVazios", {.estab = "1", .conta = "", .centro = ""}, ""},
+        // Not the same place, but the company allocates to cost centres: the new row needs one.
+        CasoPedido{"ContaECentroVazios", {.estab = "1", .conta = "", .centro = ""}, "Informe o centro de custo destino: a empresa utiliza centro de custo."},
+        CasoPedido{"LocalQueAEmpresaNaoUsa", {.local = "7"}, "A empresa não utiliza local físico: o local físico destino 7 não pode ser informado."},
         CasoPedido{"ReavaliacaoPosterior", {}, kReavaliacao, [](Transferencia& t) { reavaliacao(t, QDate(2025, 9, 2)); }},
         CasoPedido{"ReavaliacaoNaData", {}, "", [](Transferencia& t) { reavaliacao(t, QDate(2025, 9, 1)); }},
         CasoPedido{"ContaSintetica", {.conta = "1"}, kConta},
@@ -370,22 +377,40 @@ TEST_F(Transferencia, APartlyWrittenOffRowMovesWhatIsLeft) {
                      12000);
 }
 
-TEST_F(Transferencia, AnEstablishmentWithoutCostCentresDisablesTheCostCentre) {
+// The screen, the transfer service and the audit read one rule: the company's flags, whatever the
+// establishment's own settings say.
+TEST_F(Transferencia, CostCentreAndLocationFollowTheCompanysAllocationRule) {
     for (bool lote : {false, true}) {
+        SCOPED_TRACE(lote ? "batch" : "single");
         std::unique_ptr<TnDMPowerParam> p(lote ? static_cast<TnDMPowerParam*>(new TnRukDPTransferirRukBemLote)
                                                : static_cast<TnDMPowerParam*>(new TnRukDPTransferirRukBem));
         p->Param(QStringLiteral("pCodigoEmpresa")).Digitar(QStringLiteral("1"));
-        p->Param(QStringLiteral("pCodigoEstab")).Digitar(QStringLiteral("3"));
-        EXPECT_FALSE(p->Param(QStringLiteral("pCodigoCentroCusto")).Habilitado());
-        EXPECT_FALSE(p->Param(QStringLiteral("pCodigoLocalFisico")).Habilitado());
-        p->Param(QStringLiteral("pCodigoEstab")).Digitar(QStringLiteral("2"));
+        p->Param(QStringLiteral("pCodigoEstab")).Digitar(QStringLiteral("3"));  // uses none by its own settings
         EXPECT_TRUE(p->Param(QStringLiteral("pCodigoCentroCusto")).Habilitado());
-        EXPECT_TRUE(p->Param(QStringLiteral("pCodigoLocalFisico")).Habilitado());
-        // A disabled item's leftover value is not a destination.
-        p->Param(QStringLiteral("pCodigoCentroCusto")).SetAsString(QStringLiteral("6"));
-        p->Param(QStringLiteral("pCodigoEstab")).Digitar(QStringLiteral("3"));
-        EXPECT_EQ(TTransferenciaFactory::nkxPowerParamToTransferenciaInfo(*p->nkxPowerParam())->CodigoCentroCusto(), 0);
+        EXPECT_FALSE(p->Param(QStringLiteral("pCodigoLocalFisico")).Habilitado());
+        p->Param(QStringLiteral("pCodigoEmpresa")).Digitar(QStringLiteral("2"));
+        EXPECT_FALSE(p->Param(QStringLiteral("pCodigoCentroCusto")).Habilitado());
+        // A value left in a disabled item reaches the service, which refuses it: never dropped.
+        p->Param(QStringLiteral("pCodigoLocalFisico")).SetAsString(QStringLiteral("7"));
+        EXPECT_EQ(TTransferenciaFactory::nkxPowerParamToTransferenciaInfo(*p->nkxPowerParam())->CodigoLocalFisico(), 7);
     }
+
+    // To an establishment that uses no cost centre by its settings: the typed one is kept, and the
+    // audit of the new allocation finds nothing.
+    ASSERT_TRUE(transferir({.estab = "3", .centro = "6"})) << mensagens.toStdString();
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"), {{QStringLiteral("k"), grande(origem)}})
+                  .toLongLong(),
+              6);
+    EXPECT_TRUE(TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(1)->Auditar().isEmpty());
+
+    // A company without cost centres refuses a typed one, and writes nothing.
+    sql(QStringLiteral("UPDATE CFGEMPRESARUK SET UTILCENTROCUSTO = '0' WHERE CODIGOEMPRESA = 1"));
+    ControleRuk().Limpar();
+    const Snapshot antes = Snapshot::tomar(db());
+    EXPECT_FALSE(transferir({.data = QStringLiteral("01/11/2025"), .centro = "5"}));
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("A empresa não utiliza centro de custo: o centro de custo destino 5 não pode ser informado.")))
+        << mensagens.toStdString();
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
 TEST_F(Transferencia, AFailingWriteAnywhereLeavesNothing) {
@@ -405,7 +430,7 @@ TEST_F(Transferencia, AllRowsInForceMoveInOneOperationListedOncePerAsset) {
                              .SetQuantidade(0)
                              .SetValor(4000)
                              .ExecSQL();
-    ASSERT_TRUE(transferir({.conta = {}, .centro = {}})) << mensagens.toStdString();
+    ASSERT_TRUE(transferir({.conta = {}})) << mensagens.toStdString();
     EXPECT_EQ(contar(QStringLiteral("RUKCONTROLEOPERACAO")), 1);
     EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(DISTINCT CODIGOCONTROLETRANSF) FROM RUKTRANSFBEMCONTACONTABIL")).toInt(), 1);
     for (const auto& [k, v] : {std::pair{origem, 8000.0}, std::pair{outra, 4000.0}})

@@ -148,6 +148,29 @@ TEST_F(ConsultaAquisicaoPeriodoTest, FormaDepreciacaoLeOValorDaVisaoESemConfigur
     EXPECT_EQ(linhas(*justo), QStringList{QStringLiteral("3 - - - - - 0.00 -")});
 }
 
+// An asset on two allocations shows each its own share of the corporate value, so the total is the
+// asset's value once: the allocations' corporate values, or the configuration's by their values.
+TEST_F(ConsultaAquisicaoPeriodoTest, VisaoSocietariaRepartePelasAlocacoes) {
+    bemAq(6, dia(10, 3), 9000);
+    configuracao(6, 1, 1, 9000);
+    configuracao(6, 2, 1, 9000);
+    alocacao(61, 6, M100, dia(10, 3), 6000);
+    alocacao(62, 6, F200, dia(10, 3), 3000);
+    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET VALORSOCIETARIO = VALOR WHERE CODIGOBEM = 6"));
+    bemAq(7, dia(12, 3), 1000);
+    configuracao(7, 2, 1, 500);
+    alocacao(71, 7, M100, dia(12, 3), 600);
+    alocacao(72, 7, F200, dia(12, 3), 400);
+    auto dp = rodar({{QStringLiteral("pTipoDepreciacao"), QStringLiteral("1")}});
+    ASSERT_TRUE(dp);
+    EXPECT_EQ(linhas(*dp), (QStringList{QStringLiteral("2 6 1 100 - - 6000.00 -"), QStringLiteral("2 6 2 200 - - 3000.00 -"),
+                                        QStringLiteral("2 7 1 100 - - 300.00 -"), QStringLiteral("2 7 2 200 - - 200.00 -"),
+                                        QStringLiteral("3 - - - - - 9500.00 -")}));
+    auto fiscal = rodar();
+    ASSERT_TRUE(fiscal);
+    EXPECT_EQ(linhas(*fiscal).last(), QStringLiteral("3 - - - - - 9000.00 -"));
+}
+
 TEST_F(ConsultaAquisicaoPeriodoTest, SemCentroDeCustoOParametroEDesabilitadoEIgnorado) {
     empresaAquisicoes();
     usar(false, true, false);

@@ -418,8 +418,10 @@ int demo(Contexto& ctx) {
         return Ok;
     }
     ctx.entrar(true);
-    CarregarEmpresaDemo(conn);
-    ctx.out << QStringLiteral("Empresa de demonstração carregada.\n");
+    if (CarregarEmpresaDemo(conn))
+        ctx.out << QStringLiteral("Empresa de demonstração carregada.\n");
+    else
+        ctx.out << QStringLiteral("A empresa de demonstração já está carregada; nada foi acrescentado.\n");
     return Ok;
 }
 

@@ -174,6 +174,14 @@ SQLColumnInfo columnInfo(const QSqlField& f, const QByteArray& declType, bool pg
 
 }  // namespace
 
+// The address as the user gave it, a password in it masked: messages never show one.
+static QString semSenha(const QString& text) {
+    static const QRegularExpression senha(QStringLiteral("^([A-Za-z]+://[^:@/]*):[^@/]*@"));
+    QString s = text;
+    s.replace(senha, QStringLiteral("\\1:***@"));
+    return s;
+}
+
 // ---------------------------------------------------------------------------------------------
 DatabaseUrl DatabaseUrl::parse(const QString& text) {
     DatabaseUrl u;
@@ -190,7 +198,7 @@ DatabaseUrl DatabaseUrl::parse(const QString& text) {
         || text.startsWith(QLatin1String("postgres://"), Qt::CaseInsensitive)) {
         const QUrl url(text, QUrl::StrictMode);
         if (!url.isValid() || url.host().isEmpty())
-            throw nException(QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(DatabaseUrl{}.display()));
+            throw nException(QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(semSenha(text)));
         if (!url.password().isEmpty())
             throw nException(QStringLiteral("A senha do banco de dados não pode ir no endereço; use a variável RUK_PG_PASSWORD."));
         u.tipo = TipoBanco::PostgreSQL;
