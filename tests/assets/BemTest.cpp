@@ -138,6 +138,7 @@ TEST_F(Bem, ImportSavesAsTheScreenDoes) {
         QTextStream saida(&erros);
         return ExecutarImportacao(db(), QStringLiteral("TnRukDMRUKBEM"), nome, saida);
     };
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
     QString erros;
     EXPECT_EQ(importar("CODIGOEMPRESA;NUMEROBEM;DATAAQUISICAO;DATAINCORPORACAO;QUANTIDADE;VALOR;DESCRISAO\n"
                        "1;7;10/03/2024;20/03/2024;1;1000,00;Mesa\n",
