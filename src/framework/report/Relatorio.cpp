@@ -39,7 +39,7 @@ QList<TnColunaRelatorio> colunasDe(const TnClientDataSet& ds) {
         TnColunaRelatorio c;
         c.campo = f.FieldName();
         c.titulo = RotuloExibicaoCampo(f);
-        c.direita = ehNumero(f.DataType()) && !(f.definicao() && f.definicao()->TemNomesValores());
+        c.direita = ehNumero(f.DataType()) && !(f.definicao() && f.definicao()->TemNomesValores()) && !f.OnGetText;
         c.largura = int(c.titulo.size());
         out << c;
     }
