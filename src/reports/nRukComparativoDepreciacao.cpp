@@ -69,6 +69,9 @@ const std::pair<const char*, const char*> kBandas[] = {
 };
 
 const QString kIndice = QStringLiteral("CodigoEstab;CodigoBem;NumeroBem");
+// clang-format off
+const QString kSomas = QStringLiteral("FiscalValor;FiscalDepreciacao;FiscalResidual;SocietarioValor;SocietarioDepreciacao;SocietarioResidual;JustoValor;JustoDepreciacao;JustoResidual;DifResidualFiscalSocietario;DifResidualFiscalJusto;DifResidualSocietarioJusto");
+// clang-format on
 const QString kFormato = QStringLiteral("###,###,##0.00");
 
 bool ehValor(const CampoResultado& c) { return c.tipo == TnFieldType::Currency; }
@@ -155,11 +158,11 @@ void TnRukComparativoDepreciacaoDataSetDados::ConfigurarBandas(TnGerentecxGrid& 
             gerente.SetColunaOculta(ds->Fields(i).FieldName(), !ds->Fields(i).Visible());
     for (const auto& [nome, caption] : kBandas)
         gerente.Banda(QString::fromLatin1(nome)).caption = QString::fromUtf8(caption);
-    for (const CampoResultado& c : kCampos) {
+    for (const CampoResultado& c : kCampos)
         gerente.SetarBandaField(QString::fromLatin1(c.nome), QString::fromLatin1(c.banda));
-        if (ehValor(c) && !gerente.camposSoma().contains(QString::fromLatin1(c.nome)))
-            gerente.AdicionarSoma(QString::fromLatin1(c.nome));
-    }
+    for (const QString& campo : kSomas.split(u';'))
+        if (!gerente.camposSoma().contains(campo))
+            gerente.AdicionarSoma(campo);
     gerente.AtualizarBandasGrid();
 }
 

@@ -47,8 +47,9 @@ TnRukDPComparativoDepreciacoes::TnRukDPComparativoDepreciacoes(QObject* owner)
     p.ParamByName(QStringLiteral("pCodigoEmpresa")).kind = nkxptHidden;
     TnkxParamItem& forma = p.ParamByName(QStringLiteral("pFormaDepreciacao"));
     forma.controle = TnkxControle::ComboBox;
-    forma.nomeValor = QStringLiteral("Todas=0;Fiscal=1;Societária=2;Valor Justo=3;Comparativo Residual=4;Comparativo Fiscal/Societário=5;"
-                                     "Comparativo Fiscal/Valor justo=6;Comparativo Societário/Valor justo=7;");
+    // clang-format off
+    forma.nomeValor = QStringLiteral("Todas=0;Fiscal=1;Societária=2;Valor Justo=3;Comparativo Residual=4;Comparativo Fiscal/Societário=5;Comparativo Fiscal/Valor justo=6;Comparativo Societário/Valor justo=7;");
+    // clang-format on
     forma.padrao = QStringLiteral("0");
     forma.SetAsString(forma.padrao);
 
