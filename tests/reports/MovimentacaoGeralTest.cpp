@@ -201,9 +201,10 @@ class MovimentacaoRazao : public MovimentacaoGeral, public ::testing::WithParamI
 TEST_P(MovimentacaoRazao, ItsFiguresByAccountAreTheLedgers) {
     empresaPequena();
     const int visao = GetParam();
-    if (visao == 1)
-        for (const auto& [b, valor] : {std::pair{1, 900.0}, std::pair{2, 1800.0}, std::pair{3, 450.0}, std::pair{4, 700.0}, std::pair{5, 1350.0}})
-            configuracao(b, 2, 1, valor);
+    // Corporate configurations beside the fiscal ones: in the fiscal view a movement still shows once,
+    // at the fiscal value.
+    for (const auto& [b, valor] : {std::pair{1, 900.0}, std::pair{2, 1800.0}, std::pair{3, 450.0}, std::pair{4, 700.0}, std::pair{5, 1350.0}})
+        configuracao(b, 2, 1, valor);
     using Figuras = std::array<double, 5>;  // opening, in, out, depreciation, closing
     QMap<QString, Figuras> relatorio, livro;
     auto p = rodar({{QStringLiteral("pFormaDeprec"), QString::number(visao)}});
@@ -242,6 +243,7 @@ TEST_P(MovimentacaoRazao, ItsFiguresByAccountAreTheLedgers) {
     }
     EXPECT_EQ(relatorio, livro);
     EXPECT_EQ(relatorio.size(), 3);
+    EXPECT_EQ(r.RecordCount(), 10);  // a title, seven rows, two totals
 }
 
 INSTANTIATE_TEST_SUITE_P(Visoes, MovimentacaoRazao, ::testing::Values(0, 1));
