@@ -1,5 +1,6 @@
 #include "reports/SaldosBemVisao.h"
 
+#include "base/CodigosBem.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -25,6 +26,8 @@ Local local(const SQLDataSet& q) {
 const QString kValor = QStringLiteral("CASE CF.TIPODEPRECIACAO WHEN 1 THEN COALESCE(%1.VALOR, 0) ELSE COALESCE(CF.VALORSOCIETARIO, 0) END");
 
 }  // namespace
+
+int Leitor::tipoConfiguracao() const { return m_visao == Visao::ValorJusto ? TiposConfiguracao::ValorJusto : TiposConfiguracao::VidaUtil; }
 
 QString Leitor::filtros(const QString& alias, bool comNumero) const {
     QString f = FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), m_filtros.empresas) +
@@ -148,8 +151,8 @@ QList<Movimento> Leitor::Movimentos(const QDate& inicio, const QDate& fim) const
             .arg(kValor.arg(QStringLiteral("ALO")), joinConfiguracao(QStringLiteral("ALO")), comum, filtros(QStringLiteral("ALO"))),
         [](const SQLDataSet& q) {
             switch (q.Value(QStringLiteral("TIPOBAIXA")).toInt()) {
-            case 2: return TipoMov::Perda;
-            case 3: return TipoMov::Venda;
+            case TiposEncargo::BaixaPerda: return TipoMov::Perda;
+            case TiposEncargo::BaixaVenda: return TipoMov::Venda;
             default: return TipoMov::Devolucao;
             }
         });

@@ -87,7 +87,7 @@ private:
     QString joinConfiguracao(const QString& alias) const;
     QHash<Local, Currency> valores(const QString& condicao, const QDate& inicio, const QDate& fim) const;
     QHash<Local, Currency> encargos(const QString& condicao, const QDate& data) const;
-    int tipoConfiguracao() const { return m_visao == Visao::ValorJusto ? 2 : 1; }
+    int tipoConfiguracao() const;
     QString comparacao() const { return m_visao == Visao::Fiscal ? QStringLiteral("=") : QStringLiteral("<>"); }
 
     Connection& m_conn;

@@ -1,7 +1,8 @@
 #include "reports/nRukComparativoDepreciacao.h"
 
-#include "core/Sessao.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -18,10 +19,7 @@ using saldosbem::Local;
 using saldosbem::Visao;
 
 struct CampoResultado {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;
+    TnCampoDataSet campo;
     const char* banda;
     unsigned visivel;  // the comparisons that show it, one bit each; 0: always
 };
@@ -35,27 +33,27 @@ constexpr unsigned em(std::initializer_list<int> formas) {
 
 // The result's fields in order; the value fields name their view's band and the comparisons that show them.
 const CampoResultado kCampos[] = {
-    {"CodigoEstab", TnFieldType::Float, 0, "Estabelecimento", "Vazio", 0},
-    {"CodigoBem", TnFieldType::Float, 0, "Chave Lançamento", "Vazio", 0},
-    {"Descricao", TnFieldType::String, 100, "Descrição", "Vazio", 0},
-    {"NumeroBem", TnFieldType::Integer, 0, "Número Bem", "Vazio", 0},
-    {"Adicao", TnFieldType::Integer, 0, "Adição", "Vazio", 0},
-    {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", "Vazio", 0},
-    {"PeriodoInicial", TnFieldType::Date, 0, "Período Inicial", "Vazio", 0},
-    {"PeriodoFinal", TnFieldType::Date, 0, "Período Final", "Vazio", 0},
-    {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", "Vazio", 0},
-    {"FiscalValor", TnFieldType::Currency, 0, "Valor", "Fiscal", em({0, 1, 5, 6})},
-    {"FiscalDepreciacao", TnFieldType::Currency, 0, "Depreciação", "Fiscal", em({0, 1, 5, 6})},
-    {"FiscalResidual", TnFieldType::Currency, 0, "Residual", "Fiscal", em({0, 1, 4, 5, 6})},
-    {"SocietarioValor", TnFieldType::Currency, 0, "Valor", "Societaria", em({0, 2, 5, 7})},
-    {"SocietarioDepreciacao", TnFieldType::Currency, 0, "Depreciação", "Societaria", em({0, 2, 5, 7})},
-    {"SocietarioResidual", TnFieldType::Currency, 0, "Residual", "Societaria", em({0, 2, 4, 5, 7})},
-    {"JustoValor", TnFieldType::Currency, 0, "Valor", "ValorJusto", em({0, 3, 6, 7})},
-    {"JustoDepreciacao", TnFieldType::Currency, 0, "Depreciação", "ValorJusto", em({0, 3, 6, 7})},
-    {"JustoResidual", TnFieldType::Currency, 0, "Residual", "ValorJusto", em({0, 3, 4, 6, 7})},
-    {"DifResidualFiscalSocietario", TnFieldType::Currency, 0, "Diferença Residual", "FiscalSocietario", em({0, 4, 5})},
-    {"DifResidualFiscalJusto", TnFieldType::Currency, 0, "Diferença Residual", "FiscalValorJusto", em({0, 4, 6})},
-    {"DifResidualSocietarioJusto", TnFieldType::Currency, 0, "Diferença Residual", "SocietarioValorJusto", em({0, 4, 7})},
+    {{"CodigoEstab", TnFieldType::Float, 0, "Estabelecimento"}, "Vazio", 0},
+    {{"CodigoBem", TnFieldType::Float, 0, "Chave Lançamento"}, "Vazio", 0},
+    {{"Descricao", TnFieldType::String, 100, "Descrição"}, "Vazio", 0},
+    {{"NumeroBem", TnFieldType::Integer, 0, "Número Bem"}, "Vazio", 0},
+    {{"Adicao", TnFieldType::Integer, 0, "Adição"}, "Vazio", 0},
+    {{"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição"}, "Vazio", 0},
+    {{"PeriodoInicial", TnFieldType::Date, 0, "Período Inicial"}, "Vazio", 0},
+    {{"PeriodoFinal", TnFieldType::Date, 0, "Período Final"}, "Vazio", 0},
+    {{"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"}, "Vazio", 0},
+    {{"FiscalValor", TnFieldType::Currency, 0, "Valor", true, "###,###,##0.00"}, "Fiscal", em({0, 1, 5, 6})},
+    {{"FiscalDepreciacao", TnFieldType::Currency, 0, "Depreciação", true, "###,###,##0.00"}, "Fiscal", em({0, 1, 5, 6})},
+    {{"FiscalResidual", TnFieldType::Currency, 0, "Residual", true, "###,###,##0.00"}, "Fiscal", em({0, 1, 4, 5, 6})},
+    {{"SocietarioValor", TnFieldType::Currency, 0, "Valor", true, "###,###,##0.00"}, "Societaria", em({0, 2, 5, 7})},
+    {{"SocietarioDepreciacao", TnFieldType::Currency, 0, "Depreciação", true, "###,###,##0.00"}, "Societaria", em({0, 2, 5, 7})},
+    {{"SocietarioResidual", TnFieldType::Currency, 0, "Residual", true, "###,###,##0.00"}, "Societaria", em({0, 2, 4, 5, 7})},
+    {{"JustoValor", TnFieldType::Currency, 0, "Valor", true, "###,###,##0.00"}, "ValorJusto", em({0, 3, 6, 7})},
+    {{"JustoDepreciacao", TnFieldType::Currency, 0, "Depreciação", true, "###,###,##0.00"}, "ValorJusto", em({0, 3, 6, 7})},
+    {{"JustoResidual", TnFieldType::Currency, 0, "Residual", true, "###,###,##0.00"}, "ValorJusto", em({0, 3, 4, 6, 7})},
+    {{"DifResidualFiscalSocietario", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "FiscalSocietario", em({0, 4, 5})},
+    {{"DifResidualFiscalJusto", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "FiscalValorJusto", em({0, 4, 6})},
+    {{"DifResidualSocietarioJusto", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "SocietarioValorJusto", em({0, 4, 7})},
 };
 
 const std::pair<const char*, const char*> kBandas[] = {
@@ -74,7 +72,7 @@ const QString kSomas = QStringLiteral("FiscalValor;FiscalDepreciacao;FiscalResid
 // clang-format on
 const QString kFormato = QStringLiteral("###,###,##0.00");
 
-bool ehValor(const CampoResultado& c) { return c.tipo == TnFieldType::Currency; }
+bool ehValor(const CampoResultado& c) { return c.campo.tipo == TnFieldType::Currency; }
 
 }  // namespace
 
@@ -118,34 +116,32 @@ void TnRukComparativoDepreciacaoDataSetDados::Configurar() {
     if (cdsDados->FieldDefs().Count() > 0 && cdsDados->Active())
         return;
     cdsDados->FieldDefs().Clear();
-    for (const CampoResultado& c : kCampos)
-        cdsDados->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    cdsDados->CreateDataSet();
+    CriarCampos(*cdsDados, kCampos, &CampoResultado::campo);
     cdsDados->SetLogChanges(false);
     cdsDados->SetIndexFieldNames(kIndice);
 }
 
 void TnRukComparativoDepreciacaoDataSetDados::ConfigurarDisplayLabel() {
     for (const CampoResultado& c : kCampos)
-        cdsDados->FieldByName(QString::fromLatin1(c.nome)).SetDisplayLabel(QString::fromUtf8(c.label));
+        cdsDados->FieldByName(QString::fromLatin1(c.campo.nome)).SetDisplayLabel(QString::fromUtf8(c.campo.rotulo));
 }
 
 bool TnRukComparativoDepreciacaoDataSetDados::Visivel(const QString& campo, TnFormaDepreciacao forma) {
     for (const CampoResultado& c : kCampos)
-        if (campo.compare(QString::fromLatin1(c.nome), Qt::CaseInsensitive) == 0)
+        if (campo.compare(QString::fromLatin1(c.campo.nome), Qt::CaseInsensitive) == 0)
             return c.visivel == 0 || (c.visivel & (1u << unsigned(forma))) != 0;
     return true;
 }
 
 void TnRukComparativoDepreciacaoDataSetDados::ConfigurarVisible() {
     for (const CampoResultado& c : kCampos)
-        cdsDados->FieldByName(QString::fromLatin1(c.nome)).SetVisible(Visivel(QString::fromLatin1(c.nome), FParam.FormaDepreciacao));
+        cdsDados->FieldByName(QString::fromLatin1(c.campo.nome)).SetVisible(Visivel(QString::fromLatin1(c.campo.nome), FParam.FormaDepreciacao));
 }
 
 void TnRukComparativoDepreciacaoDataSetDados::ConfigurarDisplayText() {
     for (const CampoResultado& c : kCampos)
         if (ehValor(c))
-            cdsDados->FieldByName(QString::fromLatin1(c.nome)).SetDisplayFormat(kFormato);
+            cdsDados->FieldByName(QString::fromLatin1(c.campo.nome)).SetDisplayFormat(kFormato);
 }
 
 // Bands, centred, each holding its view's fields; the twelve values are summed in the footer.
@@ -159,7 +155,7 @@ void TnRukComparativoDepreciacaoDataSetDados::ConfigurarBandas(TnGerentecxGrid& 
     for (const auto& [nome, caption] : kBandas)
         gerente.Banda(QString::fromLatin1(nome)).caption = QString::fromUtf8(caption);
     for (const CampoResultado& c : kCampos)
-        gerente.SetarBandaField(QString::fromLatin1(c.nome), QString::fromLatin1(c.banda));
+        gerente.SetarBandaField(QString::fromLatin1(c.campo.nome), QString::fromLatin1(c.banda));
     for (const QString& campo : kSomas.split(u';'))
         if (!gerente.camposSoma().contains(campo))
             gerente.AdicionarSoma(campo);
@@ -231,20 +227,22 @@ std::unique_ptr<TnClientDataSet> TnRukServicosEncargo::ListarEncargoComparativoD
                                                                                             const QString& contaContabil, const QDate& periodoInicial,
                                                                                             const QDate& periodoFinal, const QString& numeroBem) {
     auto lista = std::make_unique<TnClientDataSet>();
-    TnFieldDefs& d = lista->FieldDefs();
-    d.Add(QStringLiteral("CodigoBem"), TnFieldType::Float);
-    d.Add(QStringLiteral("CodigoEstab"), TnFieldType::Float);
-    d.Add(QStringLiteral("Descricao"), TnFieldType::String, 100);
-    d.Add(QStringLiteral("NumeroBem"), TnFieldType::Integer);
-    d.Add(QStringLiteral("Adicao"), TnFieldType::Integer);
-    d.Add(QStringLiteral("DataAquisicao"), TnFieldType::Date);
-    d.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
-    for (const char* n : {"Valor", "ValorSocietario", "ValorJusto", "EncargoFiscal", "EncargoSocietario", "EncargoJusto"})
-        d.Add(QString::fromLatin1(n), TnFieldType::Currency);
-    lista->CreateDataSet();
+    CriarCampos(*lista, {{"CodigoBem", TnFieldType::Float},
+                         {"CodigoEstab", TnFieldType::Float},
+                         {"Descricao", TnFieldType::String, 100},
+                         {"NumeroBem", TnFieldType::Integer},
+                         {"Adicao", TnFieldType::Integer},
+                         {"DataAquisicao", TnFieldType::Date},
+                         {"ContaCtb", TnFieldType::Float},
+                         {"Valor", TnFieldType::Currency},
+                         {"ValorSocietario", TnFieldType::Currency},
+                         {"ValorJusto", TnFieldType::Currency},
+                         {"EncargoFiscal", TnFieldType::Currency},
+                         {"EncargoSocietario", TnFieldType::Currency},
+                         {"EncargoJusto", TnFieldType::Currency}});
     lista->SetLogChanges(false);
 
-    Connection& conn = Sessao::atual().nDMConexao();
+    Connection& conn = ConexaoSessao();
     const saldosbem::Filtros filtros{codigoEmpresa.trimmed(), codigoEstab.trimmed(), contaContabil.trimmed(), numeroBem.trimmed()};
     struct Figuras {
         Currency valor[3];

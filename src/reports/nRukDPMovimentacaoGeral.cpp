@@ -1,7 +1,9 @@
 #include "reports/nRukDPMovimentacaoGeral.h"
 
+#include "base/CodigosBem.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -22,15 +24,9 @@ namespace {
 using saldosbem::Local;
 namespace TipoMov = saldosbem::TipoMov;
 
-struct CampoMov {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // nullptr: hidden
-};
-
-const CampoMov kCampos[] = {
-    {"TIPOMOV", TnFieldType::Integer, 0, nullptr},
+// The result's fields; hidden: the row kinds and the balances the totals take.
+const TnCampoDataSet kCampos[] = {
+    {"TIPOMOV", TnFieldType::Integer, 0, nullptr, false},
     {"CODIGOEMPRESA", TnFieldType::Integer, 0, "Empresa"},
     {"CODIGOESTAB", TnFieldType::Integer, 0, "Estab."},
     {"CODIGOBEM", TnFieldType::Float, 0, "Código Bem"},
@@ -42,17 +38,17 @@ const CampoMov kCampos[] = {
     {"DESCRICAOCONTACTB", TnFieldType::String, 50, "Descrição Conta"},
     {"DATA", TnFieldType::Date, 0, "Data Movimentação"},
     {"TIPO", TnFieldType::String, 25, "Movimento"},
-    {"AQUISICOES", TnFieldType::Currency, 0, "Aquisições"},
-    {"BAIXAS", TnFieldType::Currency, 0, "Baixas"},
-    {"DEPRECIACAO", TnFieldType::Currency, 0, "Depreciação"},
-    {"DEPRECIACAO_TOTALIZAR", TnFieldType::Currency, 0, nullptr},
-    {"SALDOINICIAL", TnFieldType::Currency, 0, "Saldo Inicial"},
-    {"SALDOFINAL", TnFieldType::Currency, 0, "Saldo Final"},
-    {"SALDOFINAL_TOTALIZAR", TnFieldType::Currency, 0, nullptr},
-    {"PERCENTUALENCARGO", TnFieldType::Float, 0, "% Encargo"},
-    {"TAXAENCARGO", TnFieldType::Float, 0, "Taxa Encargo"},
-    {"SALDOINICIAL_TOTALIZAR", TnFieldType::Currency, 0, nullptr},
-    {"TIPOREGISTRO", TnFieldType::Integer, 0, nullptr},
+    {"AQUISICOES", TnFieldType::Currency, 0, "Aquisições", true, "#,##0.00"},
+    {"BAIXAS", TnFieldType::Currency, 0, "Baixas", true, "#,##0.00"},
+    {"DEPRECIACAO", TnFieldType::Currency, 0, "Depreciação", true, "#,##0.00"},
+    {"DEPRECIACAO_TOTALIZAR", TnFieldType::Currency, 0, nullptr, false},
+    {"SALDOINICIAL", TnFieldType::Currency, 0, "Saldo Inicial", true, "#,##0.00"},
+    {"SALDOFINAL", TnFieldType::Currency, 0, "Saldo Final", true, "#,##0.00"},
+    {"SALDOFINAL_TOTALIZAR", TnFieldType::Currency, 0, nullptr, false},
+    {"PERCENTUALENCARGO", TnFieldType::Float, 0, "% Encargo", true, "#,##0.00"},
+    {"TAXAENCARGO", TnFieldType::Float, 0, "Taxa Encargo", true, "#,##0.00"},
+    {"SALDOINICIAL_TOTALIZAR", TnFieldType::Currency, 0, nullptr, false},
+    {"TIPOREGISTRO", TnFieldType::Integer, 0, nullptr, false},
 };
 
 // One row of a group before it goes into the result.
@@ -122,21 +118,8 @@ TnRukDPMovimentacaoGeral::TnRukDPMovimentacaoGeral(QObject* owner) : TnDMPowerPa
     p.ParamByName(QStringLiteral("pListarTaxaEncargo")).hint = QStringLiteral("Listar coluna Taxa Encargo");
 
     m_cds->setObjectName(QStringLiteral("cdsDados"));
-    for (const CampoMov& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, kCampos);
     m_cds->SetLogChanges(false);
-    for (const CampoMov& c : kCampos) {
-        TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        else
-            f.SetVisible(false);
-        if (c.tipo == TnFieldType::Currency)
-            f.SetDisplayFormat(QStringLiteral("#,##0.00"));
-    }
-    m_cds->FieldByName(QStringLiteral("PERCENTUALENCARGO")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    m_cds->FieldByName(QStringLiteral("TAXAENCARGO")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddDataSet(m_cds, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cds);
     SetEstiloLinha([](const TnClientDataSet& linha) {
@@ -309,7 +292,7 @@ void TnRukDPMovimentacaoGeral::GerarGrupo(int tipoMov, const QString& contas) {
                            "WHERE CF.CODIGOCFGBEM = (SELECT MAX(M.CODIGOCFGBEM) FROM RUKCFGBEM M WHERE M.CODIGOBEM = CF.CODIGOBEM "
                            "AND M.TIPODEPRECIACAO %1 1 AND M.TIPOCONFIGURACAO = :pTipoConfiguracao AND M.DATAINICIAL <= :pDataFinal) %2")
                 .arg(fiscal ? QStringLiteral("=") : QStringLiteral("<>"), FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), FCodigoEmpresa)),
-            {{QStringLiteral("pTipoConfiguracao"), visao == saldosbem::Visao::ValorJusto ? 2 : 1}, {QStringLiteral("pDataFinal"), FDataFinal}});
+            {{QStringLiteral("pTipoConfiguracao"), int(visao == saldosbem::Visao::ValorJusto ? TiposConfiguracao::ValorJusto : TiposConfiguracao::VidaUtil)}, {QStringLiteral("pDataFinal"), FDataFinal}});
         for (c->First(); !c->Eof(); c->Next())
             percentuais.insert(c->Value(0).toLongLong(), c->Value(1).toDouble());
     }
