@@ -116,7 +116,7 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
     ASSERT_TRUE(digitar(*tela, "QUANTIDADE", QStringLiteral("2")));
     ASSERT_TRUE(digitar(*tela, "VALORPATRIMONIO", QStringLiteral("2.000,00")));
     ASSERT_TRUE(digitar(*tela, "PERCENTENCARGO", QStringLiteral("10")));
-    ASSERT_TRUE(digitar(*tela, "DESCRPATRIMONIO", QStringLiteral("Mesa de reunião oval")));
+    ASSERT_TRUE(digitar(*tela, "DESCRPATRIMONIO", QStringLiteral("Mesa oval para reunioes")));
     foto(QStringLiteral("item-antigo-digitado"));
 
     const QString cc2 = QStringLiteral("2"), cc3 = QStringLiteral("3");
@@ -133,7 +133,7 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
                                                QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROITEM = 77"));
     ASSERT_FALSE(item.isNull()) << "o item não foi gravado";
     const SqlParams p{{QStringLiteral("pI"), item}, {QStringLiteral("pD"), QDate(ano, 6, 15)}};
-    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO = 'Mesa de reunião oval'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO = 'Mesa oval para reunioes'")), 1);
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("COUNT(*)"),
                                    QStringLiteral("CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI AND DATALCTORUK = :pD"), p)
                   .toInt(),

@@ -8,7 +8,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
-#include "legacy/charges/CarimboUsuario.h"
+#include "legacy/register/CarimboItem.h"
 #include "menu/Action.h"
 
 #include <algorithm>
@@ -232,13 +232,13 @@ void TnRukDMObjetoCCustoLFisico::ConfigurarAutoValor() {
         if (ds.FieldByName(kData).IsNull() && FDataLctoRuk.isValid())
             ds.FieldByName(kData).SetAsDate(FDataLctoRuk);
     }
-    CarimboUsuario::Carimbar(*this);
+    CarimboItem::Carimbar(*this);
 }
 
 void TnRukDMObjetoCCustoLFisico::ValidarDado() {
     TnRukDMObjetoCabecalho::ValidarDado();
     TnClientDataSet& ds = nClientDataSet();
-    CarimboUsuario::Carimbar(*this);
+    CarimboItem::Carimbar(*this);
     const int empresa = ds.FieldByName(kEmpresa).AsInteger();
     const qint64 codigoItem = ds.FieldByName(kItem).AsLargeInt();
     if (!Importacao()) {

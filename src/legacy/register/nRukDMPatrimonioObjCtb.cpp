@@ -8,8 +8,8 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
-#include "legacy/charges/CarimboUsuario.h"
-#include "legacy/charges/ConfiguracaoPatrimonio.h"
+#include "legacy/register/CarimboItem.h"
+#include "base/ConfiguracaoRuk.h"
 #include "legacy/register/nRukDMObjetoCCustoLFisico.h"
 #include "menu/Action.h"
 #include "registry/Registry.h"
@@ -280,7 +280,9 @@ int TnRukDMPatrimonioObjCtb::tipoEncargo() {
 }
 
 QDate TnRukDMPatrimonioObjCtb::inicioExercicio() {
-    return ConfiguracaoPatrimonio::Ler(nClientDataSet().FieldByName(kEmpresa).AsInteger()).inicioExercicio;
+    TnUtilCFGRuk cfg;  // its own cache, so the shared one stays on its company
+    cfg.SetCodigoEmpresa(nClientDataSet().FieldByName(kEmpresa).AsInteger());
+    return cfg.DataInicialExerc();
 }
 
 bool TnRukDMPatrimonioObjCtb::usaGarantia() {
@@ -427,8 +429,8 @@ void TnRukDMPatrimonioObjCtb::valoresAutomaticos() {
     if (!ds.IsEditing())
         return;
     auto f = [&ds](const char* n) -> TnField& { return ds.FieldByName(QString::fromLatin1(n)); };
-    if (CarimboUsuario::HouveAlteracoes(ds)) {
-        CarimboUsuario::Carimbar(*this);
+    if (CarimboItem::HouveAlteracoes(ds)) {
+        CarimboItem::Carimbar(*this);
         // A row of a movement keeps how it entered.
         if (ds.State() == TnDataSetState::dsInsert && f("TIPOENTRADA").IsNull())
             GravarCampo(f("TIPOENTRADA"), 1);
@@ -464,7 +466,8 @@ void TnRukDMPatrimonioObjCtb::ConfigurarCampo(TnField& campo) {
     if (campo.Index() != 0 || Importacao() || !ds.Active())
         return;
     auto f = [&ds](const char* n) -> TnField& { return ds.FieldByName(QString::fromLatin1(n)); };
-    const bool encargo = tipoEncargo() > 1;
+    // As the charge computation reads it: only type 1 carries no charge (an empty type does).
+    const bool encargo = tipoEncargo() != 1;
     f("PERCENTENCARGO").SetReadOnly(!encargo);
     const QDate inicio = inicioExercicio();
     f("VALORENCARGOACUM").SetReadOnly(!(encargo && !f("DATALCTORUK").IsNull() && inicio.isValid() && f("DATALCTORUK").AsDate() < inicio));
@@ -506,7 +509,7 @@ void TnRukDMPatrimonioObjCtb::ValidarDado() {
         if (tipoConta.isEmpty() || tipoConta == QLatin1String("1"))
             throw EnField(&f("CONTACTB"), QStringLiteral("A conta contábil não deve ser sintética!"));
     }
-    if (f("DACONCREDITO").AsInteger() == 6 && tipoEncargo() < 2)
+    if (f("DACONCREDITO").AsInteger() == 6 && tipoEncargo() == 1)
         throw EnField(&f("DACONCREDITO"), QStringLiteral("Para utilizar a regra da DACON igual a \"Depreciação\" a conta contábil deve "
                                                          "obrigatoriamente, possuir encargo!"));
     ValidarAlteracao();
@@ -583,10 +586,11 @@ void TnRukDMPatrimonioObjCtb::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
 
 void TnRukDMPatrimonioObjCtb::nClientDataSetAfterPost(TnClientDataSet&) {
     if (!Importacao() && FMostrarDMAux) {
-        const ConfiguracaoPatrimonio::Empresa cfg = ConfiguracaoPatrimonio::Ler(nClientDataSet().FieldByName(kEmpresa).AsInteger());
-        if (cfg.usaCentroCusto)
+        TnUtilCFGRuk cfg;
+        cfg.SetCodigoEmpresa(nClientDataSet().FieldByName(kEmpresa).AsInteger());
+        if (cfg.UsaCentroCusto())
             ExibirDMCentroCusto();
-        if (cfg.usaLocalFisico)
+        if (cfg.UsaLocalFisico())
             ExibirDMLocalFisico();
     }
     FMostrarDMAux = true;
