@@ -1,8 +1,10 @@
 #include "legacy/charges/nRukDPConfigContabilizacaoItem.h"
 
+#include "core/Valores.h"
 #include "core/Dialogs.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -10,6 +12,7 @@
 #include "forms/FormModels.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -52,27 +55,18 @@ TnRukDPConfigContabilizacaoItem::TnRukDPConfigContabilizacaoItem(QObject* owner)
     SetAutoSizeField(QStringLiteral("DESCRCONTA"));
     SetPesquisa(false);
 
-    m_cds = new TnClientDataSet;
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("DescrEstab"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
-    d.Add(QStringLiteral("DescrContaCtb"), TnFieldType::String, 70);
-    d.Add(QStringLiteral("ItemAdicao"), TnFieldType::String, 20);
-    d.Add(QStringLiteral("CodigoPatrimonioObjCtb"), TnFieldType::Float);
-    d.Add(QStringLiteral("DescrRukObjCtb"), TnFieldType::String, 70);
-    d.Add(kConta, TnFieldType::Float);
-    d.Add(kAlterado, TnFieldType::SmallInt);
-    m_cds->CreateDataSet();
+    m_cds = CriarDataSet({}, {{"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false},
+                              {"CodigoEstab", TnFieldType::SmallInt, 0, nullptr, false},
+                              {"DescrEstab", TnFieldType::String, 50, nullptr, false},
+                              {"ContaCtb", TnFieldType::Float, 0, nullptr, false},
+                              {"DescrContaCtb", TnFieldType::String, 70, "Conta Contábil"},
+                              {"ItemAdicao", TnFieldType::String, 20, "Item / Adicao"},
+                              {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, false},
+                              {"DescrRukObjCtb", TnFieldType::String, 70, "Item"},
+                              {"ContaCtbEncargo", TnFieldType::Float, 0, "Conta Contábil Encargo"},
+                              {"Alterado", TnFieldType::SmallInt, 0, nullptr, false}});
     m_cds->SetLogChanges(false);
-    for (const char* oculto : {"CodigoEmpresa", "CodigoEstab", "DescrEstab", "ContaCtb", "CodigoPatrimonioObjCtb", "Alterado"})
-        m_cds->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
-    m_cds->FieldByName(QStringLiteral("DescrContaCtb")).SetDisplayLabel(QStringLiteral("Conta Contábil"));
     m_cds->FieldByName(QStringLiteral("DescrContaCtb")).SetDisplayWidth(40);
-    m_cds->FieldByName(QStringLiteral("ItemAdicao")).SetDisplayLabel(QStringLiteral("Item / Adicao"));
-    m_cds->FieldByName(QStringLiteral("DescrRukObjCtb")).SetDisplayLabel(QStringLiteral("Item"));
-    m_cds->FieldByName(kConta).SetDisplayLabel(QStringLiteral("Conta Contábil Encargo"));
     for (const char* n : kExibicao)
         m_cds->FieldByName(QString::fromLatin1(n)).SetReadOnly(true);
     m_cds->BeforePost = [this](TnClientDataSet& ds) { cdsBeforePost(ds); };
@@ -102,10 +96,7 @@ void TnRukDPConfigContabilizacaoItem::DepoisConfigurar(TnFrmVisual* form) {
     if (form)
         form->CriarToolButton(QStringLiteral("Configurar Todos"), QStringLiteral("Configurar Todos os Itens"), 24, QStringLiteral("Shift+F6"), [this] {
             TnkxPowerParam dialogo;
-            TnkxParamItem& empresa = dialogo.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-            empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
-            empresa.kind = nkxptHidden;
-            empresa.SetAsInteger(FCodigoEmpresa);
+            AddParamEmpresa(dialogo, QStringLiteral("Empresa"), nkxptHidden).SetAsInteger(FCodigoEmpresa);
             TnkxParamItem& conta = dialogo.Add(QStringLiteral("pContaCtb"), QStringLiteral("Conta Contábil Encargo"));
             conta.dicionario = QStringLiteral("CONTACTB");
             conta.hint = QStringLiteral("Informe a conta contábil do encargo a ser utilizada");
@@ -118,7 +109,7 @@ void TnRukDPConfigContabilizacaoItem::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDPConfigContabilizacaoItem::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
-    FCodigoEmpresa = Param(QStringLiteral("pCodigoEmpresa")).AsInteger();
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
     if (FCodigoEmpresa == 0)
         throw EnParam(Param(QStringLiteral("pCodigoEmpresa")), QStringLiteral("Valor inválido para Código Empresa!"));
 }
@@ -232,10 +223,10 @@ void TnRukDPConfigContabilizacaoItem::actGravarExecute() {
             continue;
         c.ExecutarSQLDireto(QStringLiteral("update PATRIMONIOOBJCTB set CONTACTBENCARGO = :pCONTACTBENCARGO where CODIGOEMPRESA = "
                                            ":pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb "),
-                            {{QStringLiteral("pCONTACTBENCARGO"), QVariant::fromValue<qlonglong>(m_cds->FieldByName(kConta).AsLargeInt())},
+                            {{QStringLiteral("pCONTACTBENCARGO"), ValorGrande(m_cds->FieldByName(kConta).AsLargeInt())},
                              {QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
                              {QStringLiteral("pCodigoPatrimonioObjCtb"),
-                              QVariant::fromValue<qlonglong>(qint64(m_cds->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()))}});
+                              ValorGrande(qint64(m_cds->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()))}});
     }
     t.commit();
     SetTabAlterado(0, false);

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "data/CriarDataSet.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
@@ -14,6 +15,7 @@
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
 #include "process/MsgTree.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -29,9 +31,7 @@ const QString kRegistro = QStringLiteral("TnRukDMPatrimonioObjPerc");
 TnRukDPAjustarPorcEncargo::TnRukDPAjustarPorcEncargo(QObject* owner) : TnDMPowerParamTab(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Gerar Percentuais de Encargo");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), {});
-    empresa.kind = nkxptHidden;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p, {}, nkxptHidden);
     TnkxParamItem& conta = p.Add(QStringLiteral("pContaContabil"), QStringLiteral("Conta Contábil"));
     conta.dicionario = QStringLiteral("CONTACTB");
     conta.selecaoMultipla = true;
@@ -60,28 +60,16 @@ TnRukDPAjustarPorcEncargo::TnRukDPAjustarPorcEncargo(QObject* owner) : TnDMPower
     SetActionGravar(true);
     SetMsgTreeExibir(true);
 
-    m_cds = new TnClientDataSet;
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("Gerar"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("Item"), TnFieldType::Integer);
-    d.Add(QStringLiteral("DescPatrimonio"), TnFieldType::String, 300);
-    d.Add(QStringLiteral("Conta"), TnFieldType::Integer);
-    d.Add(QStringLiteral("DescConta"), TnFieldType::String, 100);
-    d.Add(QStringLiteral("DataInicial"), TnFieldType::Date);
-    d.Add(QStringLiteral("DataFinal"), TnFieldType::Date);
-    d.Add(QStringLiteral("Percentual"), TnFieldType::Float);
-    d.Add(QStringLiteral("Banco"), TnFieldType::SmallInt);
-    m_cds->CreateDataSet();
+    m_cds = CriarDataSet({}, {{"Gerar", TnFieldType::SmallInt, 0, "Gerar"},
+                              {"Item", TnFieldType::Integer, 0, "Item"},
+                              {"DescPatrimonio", TnFieldType::String, 300, "Patrimônio"},
+                              {"Conta", TnFieldType::Integer, 0, "Conta"},
+                              {"DescConta", TnFieldType::String, 100, "Descrição"},
+                              {"DataInicial", TnFieldType::Date, 0, "Data Inicial"},
+                              {"DataFinal", TnFieldType::Date, 0, "Data Final"},
+                              {"Percentual", TnFieldType::Float, 0, "Percentual", true, "#,##0.00"},
+                              {"Banco", TnFieldType::SmallInt, 0, nullptr, false}});
     m_cds->SetLogChanges(false);
-    const struct {
-        const char* campo;
-        const char* label;
-    } rotulos[] = {{"Gerar", "Gerar"}, {"Item", "Item"}, {"DescPatrimonio", "Patrimônio"}, {"Conta", "Conta"}, {"DescConta", "Descrição"},
-                   {"DataInicial", "Data Inicial"}, {"DataFinal", "Data Final"}, {"Percentual", "Percentual"}};
-    for (const auto& r : rotulos)
-        m_cds->FieldByName(QString::fromLatin1(r.campo)).SetDisplayLabel(QString::fromUtf8(r.label));
-    m_cds->FieldByName(QStringLiteral("Banco")).SetVisible(false);
-    m_cds->FieldByName(QStringLiteral("Percentual")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     // The rows come from the search only.
     m_cds->BeforeInsert = [this](TnClientDataSet&) {
         if (!FBuscando)
@@ -151,7 +139,7 @@ void TnRukDPAjustarPorcEncargo::Executar() {
     FDataInicial = Param(QStringLiteral("pDataInicial")).AsDate();
     FDataFinal = Param(QStringLiteral("pDataFinal")).AsDate();
     FPercentual = Param(QStringLiteral("pPercentual")).AsFloat();
-    FCodigoEmpresa = Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed();
+    FCodigoEmpresa = QString::number(CodigoEmpresaParam(*nkxPowerParam()));
     SetTemAlteracao(true);
     auto rs = conexao().ExecutarSQL(sql, {{QStringLiteral("pDataInicial"), FDataInicial},
                                           {QStringLiteral("pDataFinal"), FDataFinal},

@@ -1,6 +1,8 @@
 #include "legacy/movements/nRukDPAuditoriaRuk.h"
 
 #include "core/Sessao.h"
+#include "core/Valores.h"
+#include "data/CriarDataSet.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -10,6 +12,7 @@
 #include "menu/Action.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "report/Relatorio.h"
@@ -34,9 +37,7 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
                                          "Custo=4;Valores Conta Contábil X Local Físico=5;");
     auditoria.requerido = true;
     auditoria.padrao = QStringLiteral("0");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
-    empresa.requerido = true;
+    AddParamEmpresa(p, QStringLiteral("Empresa")).requerido = true;
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
     estab.requerido = true;
     TnkxParamItem& inicial = p.Add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"));
@@ -52,21 +53,14 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
         p.ParamByName(QString::fromLatin1(a)).posicao = posicao++;
     p.AplicarPadroes();
 
-    m_cds = new TnClientDataSet;
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("ID"), TnFieldType::Integer);
-    d.Add(QStringLiteral("CodigoRuk"), TnFieldType::Float);
-    d.Add(QStringLiteral("MsgAuditoria"), TnFieldType::String, 200);
-    d.Add(QStringLiteral("Valor1"), TnFieldType::Float);
-    d.Add(QStringLiteral("Valor2"), TnFieldType::Float);
-    d.Add(QStringLiteral("Titulo"), TnFieldType::String, 60);
-    m_cds->CreateDataSet();
+    m_cds = CriarDataSet({}, {{"ID", TnFieldType::Integer, 0, nullptr, false},
+                              {"CodigoRuk", TnFieldType::Float, 0, "Codigo Item"},
+                              {"MsgAuditoria", TnFieldType::String, 200, "Descrição Auditoria"},
+                              {"Valor1", TnFieldType::Float, 0, nullptr, false},
+                              {"Valor2", TnFieldType::Float, 0, nullptr, false},
+                              {"Titulo", TnFieldType::String, 60, nullptr, false}});
     m_cds->SetLogChanges(false);
     m_cds->SetIndexFieldNames(QStringLiteral("ID"));
-    for (const char* oculto : {"ID", "Valor1", "Valor2", "Titulo"})
-        m_cds->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
-    m_cds->FieldByName(QStringLiteral("CodigoRuk")).SetDisplayLabel(QStringLiteral("Codigo Item"));
-    m_cds->FieldByName(QStringLiteral("MsgAuditoria")).SetDisplayLabel(QStringLiteral("Descrição Auditoria"));
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);
     SetDuploCliqueGrade([this](TnClientDataSet&) { AbrirCadastroItem(); });
@@ -236,8 +230,8 @@ void TnRukDPAuditoriaRuk::valoresDiferentes(const QString& tabela, const QString
     adicionar({}, {}, {}, {}, QStringLiteral("     Valores Conta Contábil X ") + caption + QStringLiteral(" diferentes"));
     for (; !rs->Eof(); rs->Next()) {
         // In cents, so that equal amounts compare equal whatever their floating-point form.
-        const qint64 liquido = qRound64(rs->Value(4).toDouble() * 100) - qRound64(rs->Value(6).toDouble() * 100);
-        const qint64 alocado = qRound64(rs->Value(5).toDouble() * 100);
+        const qint64 liquido = Centavos(rs->Value(4)) - Centavos(rs->Value(6));
+        const qint64 alocado = Centavos(rs->Value(5));
         if (liquido == alocado)
             continue;
         adicionar(rs->Value(0).toDouble(),

@@ -1,5 +1,6 @@
 #include "legacy/register/nRukDMObjetoCCustoLFisico.h"
 
+#include "core/Valores.h"
 #include "base/ControleApuracao.h"
 #include "base/ControleUsuario.h"
 #include "core/Dialogs.h"
@@ -127,7 +128,7 @@ void TnRukDMObjetoCCustoLFisico::FiltrarDados() {
 bool TnRukDMObjetoCCustoLFisico::item(int empresa, qint64 codigo, int& quantidade, double& valor) {
     const QVariant v = conexao().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("QUANTIDADE, VALORPATRIMONIO"),
                                                  QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
-                                                 {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(codigo)}});
+                                                 {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), ValorGrande(codigo)}});
     if (v.isNull())
         return false;
     const QVariantList l = v.toList();
@@ -150,15 +151,15 @@ void TnRukDMObjetoCCustoLFisico::calcular(int& quantidade, double& valor) {
         return;
     QString cond = QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI and DATALCTORUK = :pD");
     SqlParams p{{QStringLiteral("pE"), empresa.AsInteger()},
-                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item.AsLargeInt())},
+                {QStringLiteral("pI"), ValorGrande(item.AsLargeInt())},
                 {QStringLiteral("pD"), data.AsDate()}};
     TnField& codigo = ds.FieldByName(m_v.campo);
     if (ds.State() == TnDataSetState::dsEdit && !codigo.OldValue().isNull()) {
         cond += QStringLiteral(" and %1 <> :pC").arg(m_v.campo);
-        p.set(QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo.OldValue().toLongLong()));
+        p.set(QStringLiteral("pC"), ValorGrande(codigo.OldValue().toLongLong()));
     } else if (ds.State() == TnDataSetState::dsBrowse && !ds.IsEmpty()) {
         cond += QStringLiteral(" and %1 <> :pC").arg(m_v.campo);
-        p.set(QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo.AsLargeInt()));
+        p.set(QStringLiteral("pC"), ValorGrande(codigo.AsLargeInt()));
     }
     const QVariantList l = conexao().PegarValorCampo(m_v.tabela, QStringLiteral("sum(QUANTIDADE), sum(VALORPATRIMONIO)"), cond, p).toList();
     quantidade = l.value(0).toInt();
@@ -193,7 +194,7 @@ bool TnRukDMObjetoCCustoLFisico::VerificarValores() {
                                .PegarValorCampo(m_v.tabela, QStringLiteral("sum(QUANTIDADE), sum(VALORPATRIMONIO)"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI and DATALCTORUK = :pD"),
                                                 {{QStringLiteral("pE"), empresa},
-                                                 {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(codigo)},
+                                                 {QStringLiteral("pI"), ValorGrande(codigo)},
                                                  {QStringLiteral("pD"), ds.FieldByName(kData).AsDate()}})
                                .toList();
     return l.value(0).toInt() == qItem && RoundValor(l.value(1).toDouble(), 2) == RoundValor(vItem, 2);
@@ -270,7 +271,7 @@ void TnRukDMObjetoCCustoLFisico::ValidarDado() {
     const QVariant tipo = conexao().PegarValorCampo(
         m_v.tabela == QLatin1String("PATRIMONIOOBJCCUSTO") ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"), m_v.colunaTipo,
         QStringLiteral("CODIGOEMPRESA = :pE and %1 = :pC").arg(m_v.campo),
-        {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo.AsLargeInt())}});
+        {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(codigo.AsLargeInt())}});
     if (tipo.isNull() || tipo.toString().trimmed().isEmpty() || tipo.toString().trimmed() == QLatin1String("1"))
         throw EnField(&codigo, m_v.mensagemAnalitico);
 }

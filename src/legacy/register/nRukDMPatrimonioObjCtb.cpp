@@ -1,5 +1,6 @@
 #include "legacy/register/nRukDMPatrimonioObjCtb.h"
 
+#include "core/Valores.h"
 #include "base/ControleApuracao.h"
 #include "base/ControleUsuario.h"
 #include "core/Dialogs.h"
@@ -53,13 +54,14 @@ const QString kUpdateObjParcial = QStringLiteral(
 const QString kDeleteObj =
     QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJ = :CODIGOPATRIMONIOOBJ");
 
+// Object codes are carried as floating point, exact up to ten digits.
+QVariant codigoGrande(double v) { return ValorGrande(std::llround(v)); }
 QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
-QVariant bigint(double v) { return QVariant::fromValue<qlonglong>(std::llround(v)); }
 QVariant textoOuNulo(const QString& t) { return t.trimmed().isEmpty() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(t); }
 
 SqlParams paramsObjeto(const TRecDadosRukObj& r) {
     return {{QStringLiteral("CODIGOEMPRESA"), r.CodigoEmpresa},
-            {QStringLiteral("CODIGOPATRIMONIOOBJ"), bigint(r.CodigoPatrimonioObj)},
+            {QStringLiteral("CODIGOPATRIMONIOOBJ"), codigoGrande(r.CodigoPatrimonioObj)},
             {QStringLiteral("TIPOPATRIMONIO"), r.TipoPatrimonio},
             {QStringLiteral("DATALCTORUK"), dataOuNulo(r.DataLctoRuk)},
             {QStringLiteral("QUANTIDADE"), r.Quantidade},
@@ -74,7 +76,7 @@ SqlParams paramsObjeto(const TRecDadosRukObj& r) {
 }
 
 SqlParams chaveItem(int empresa, qint64 item) {
-    return {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)}};
+    return {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}};
 }
 const QString kCondItem = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
 
@@ -110,7 +112,7 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     chave.label = QStringLiteral("Número Lançamento");
     chave.autoIncremento = true;
     chave.minimo = 1;
-    chave.maximo = QVariant::fromValue<qlonglong>(9999999999LL);
+    chave.maximo = ValorGrande(9999999999LL);
     for (const char* oculto : {"CODIGOPATRIMONIOOBJ", "BAIXADO", "CODIGOUSUARIO", "DATAHORAUSUARIO", "ORIGEMDADO", "CODIGOPATRIMONIOOBJCTBORI",
                                "TIPOENTRADA"}) {
         TnDefinicao& o = d.campo(QString::fromLatin1(oculto));
@@ -340,7 +342,7 @@ int TnRukDMPatrimonioObjCtb::AlterarObjetoRuk(const TRecDadosRukObj& r) {
     Connection& c = conexao();
     const int itens = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("COUNT(*)"),
                                         QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                        {{QStringLiteral("pE"), r.CodigoEmpresa}, {QStringLiteral("pO"), bigint(r.CodigoPatrimonioObj)}})
+                                        {{QStringLiteral("pE"), r.CodigoEmpresa}, {QStringLiteral("pO"), codigoGrande(r.CodigoPatrimonioObj)}})
                           .toInt();
     TRecDadosRukObj dados = r;
     if (dados.DescrPatrimonio.isEmpty())
@@ -352,17 +354,17 @@ int TnRukDMPatrimonioObjCtb::AlterarObjetoRuk(const TRecDadosRukObj& r) {
         c.ExecutarSQLDireto(QStringLiteral("update PATRIMONIOOBJ set DATALCTORUK = :pD where CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
                             {{QStringLiteral("pD"), dataOuNulo(r.DataLctoRuk)},
                              {QStringLiteral("pE"), r.CodigoEmpresa},
-                             {QStringLiteral("pO"), bigint(r.CodigoPatrimonioObj)}});
+                             {QStringLiteral("pO"), codigoGrande(r.CodigoPatrimonioObj)}});
     return n;
 }
 
 int TnRukDMPatrimonioObjCtb::ExcluirObjetoRuk(int codigoEmpresa, double codigoPatrimonioObj) {
     Connection& c = conexao();
-    const SqlParams p{{QStringLiteral("pE"), codigoEmpresa}, {QStringLiteral("pO"), bigint(codigoPatrimonioObj)}};
+    const SqlParams p{{QStringLiteral("pE"), codigoEmpresa}, {QStringLiteral("pO"), codigoGrande(codigoPatrimonioObj)}};
     if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"), p))
         return 0;
     return c.ExecutarSQLDireto(kDeleteObj, {{QStringLiteral("CODIGOEMPRESA"), codigoEmpresa},
-                                            {QStringLiteral("CODIGOPATRIMONIOOBJ"), bigint(codigoPatrimonioObj)}});
+                                            {QStringLiteral("CODIGOPATRIMONIOOBJ"), codigoGrande(codigoPatrimonioObj)}});
 }
 
 TRecDadosRukObj TnRukDMPatrimonioObjCtb::dadosObjeto() const {
@@ -392,9 +394,9 @@ void TnRukDMPatrimonioObjCtb::antesDeGravar(TnClientDataSet& ds, TnUpdateKind ki
         // An imported item may name an object of its own; one that names none gets a new object too.
         if (Importacao() && !ds.FieldByName(kObjeto).IsNull() && ds.FieldByName(kObjeto).AsLargeInt() != 0
             && conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJ"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                          {{QStringLiteral("pE"), empresa}, {QStringLiteral("pO"), bigint(ds.FieldByName(kObjeto).AsFloat())}}))
+                                          {{QStringLiteral("pE"), empresa}, {QStringLiteral("pO"), codigoGrande(ds.FieldByName(kObjeto).AsFloat())}}))
             return;
-        GravarCampo(ds.FieldByName(kObjeto), bigint(InserirObjetoRuk(dadosObjeto())));
+        GravarCampo(ds.FieldByName(kObjeto), codigoGrande(InserirObjetoRuk(dadosObjeto())));
     } else if (kind == TnUpdateKind::ukModify) {
         if (!Importacao())
             AlterarObjetoRuk(dadosObjeto());
@@ -571,7 +573,7 @@ void TnRukDMPatrimonioObjCtb::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
                                                                    "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
                                                     {{QStringLiteral("pCodigoEmpresa"), empresa},
                                                      {QStringLiteral("pEstab"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
-                                                     {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)}})
+                                                     {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
                                        .toList();
         if (!ciap.isEmpty() && !ciap.value(0).toString().trimmed().isEmpty() && !ciap.value(1).toString().trimmed().isEmpty()) {
             sessao().dialogs().nMessageDlg(QStringLiteral("Existem lançamentos no \"CIAP - Cadastro de Bens\" vinculados a este Item!\n\n"
@@ -674,11 +676,11 @@ void TnRukDMPatrimonioObjCtb::DoNumeroItemEnter(TnField& f) {
                                                           QStringLiteral("CODIGOEMPRESA = :pE"), {{QStringLiteral("pE"), empresa}});
     if (automatica.toString().trimmed() != QLatin1String("1"))
         return;
-    sugerir(f, QVariant::fromValue<qlonglong>(conexao().PegarProximoCodigo(
+    sugerir(f, ValorGrande(conexao().PegarProximoCodigo(
                    QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
                    {{QStringLiteral("pE"), empresa},
                     {QStringLiteral("pS"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
-                    {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())}})));
+                    {QStringLiteral("pC"), ValorGrande(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())}})));
 }
 
 void TnRukDMPatrimonioObjCtb::DoNumeroAdicaoEnter(TnField& f) {
@@ -691,8 +693,8 @@ void TnRukDMPatrimonioObjCtb::DoNumeroAdicaoEnter(TnField& f) {
     const QString cond = QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC and NUMEROITEM = :pN");
     const SqlParams p{{QStringLiteral("pE"), ds.FieldByName(kEmpresa).AsInteger()},
                       {QStringLiteral("pS"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
-                      {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())},
-                      {QStringLiteral("pN"), QVariant::fromValue<qlonglong>(ds.FieldByName(QStringLiteral("NUMEROITEM")).AsLargeInt())}};
+                      {QStringLiteral("pC"), ValorGrande(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())},
+                      {QStringLiteral("pN"), ValorGrande(ds.FieldByName(QStringLiteral("NUMEROITEM")).AsLargeInt())}};
     const bool existe = conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa, cond, p);
     sugerir(f, existe ? conexao().PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROADICAO"), cond, 0, 1, p) : 0);
 }
@@ -709,8 +711,8 @@ void TnRukDMPatrimonioObjCtb::DoNumeroAdicaoExit(TnField& f) {
         QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC and NUMEROITEM = :pN and NUMEROADICAO = :pA"),
         {{QStringLiteral("pE"), ds.FieldByName(kEmpresa).AsInteger()},
          {QStringLiteral("pS"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
-         {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())},
-         {QStringLiteral("pN"), QVariant::fromValue<qlonglong>(ds.FieldByName(QStringLiteral("NUMEROITEM")).AsLargeInt())},
+         {QStringLiteral("pC"), ValorGrande(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())},
+         {QStringLiteral("pN"), ValorGrande(ds.FieldByName(QStringLiteral("NUMEROITEM")).AsLargeInt())},
          {QStringLiteral("pA"), f.AsInteger()}});
     if (existe)
         sessao().dialogs().nMessageDlg(QStringLiteral("Já existe um item cadastrado com o mesmo número de Adição!"), TipoDialogo::Informacao,
