@@ -35,8 +35,8 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
     auditoria.controle = TnkxControle::ComboBox;
     auditoria.nomeValor = QStringLiteral("Executar Todas=1;Itens sem Centro Custo=2;Itens sem Local Físico=3;Valores Conta Contábil X Centro "
                                          "Custo=4;Valores Conta Contábil X Local Físico=5;");
+    // No kind chosen at first: a default outside the list would only be refused.
     auditoria.requerido = true;
-    auditoria.padrao = QStringLiteral("0");
     AddParamEmpresa(p, QStringLiteral("Empresa")).requerido = true;
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
     estab.requerido = true;
@@ -51,7 +51,6 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
     int posicao = 0;
     for (const char* a : {"pAuditoria", "pCodigoEmpresa", "pCodigoEstab", "pDataInicial", "pDataFinal"})
         p.ParamByName(QString::fromLatin1(a)).posicao = posicao++;
-    p.AplicarPadroes();
 
     m_cds = CriarDataSet({}, {{"ID", TnFieldType::Integer, 0, nullptr, false},
                               {"CodigoRuk", TnFieldType::Float, 0, "Codigo Item"},

@@ -186,6 +186,22 @@ TEST_F(PatrimonioObjCtb, SavingAndDeletingSurviveEveryFailedWrite) {
                     }
                     return false;
                 }).passou());
+    // A change writes the object and the item together.
+    EXPECT_TRUE(varrer(db(), [&](Connection&) {
+                    if (!ir(1))
+                        return true;
+                    ds().Edit();
+                    ds().FieldByName(QStringLiteral("VALORPATRIMONIO")).SetAsFloat(1500);
+                    ds().FieldByName(QStringLiteral("DESCRPATRIMONIO")).SetAsString(QStringLiteral("Mesa nova"));
+                    try {
+                        ds().Post();
+                    } catch (const nException&) {
+                        ds().Cancel();
+                        return true;
+                    }
+                    return false;
+                }).passou());
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("VALORPATRIMONIO = 1500 AND DESCRPATRIMONIO = 'Mesa nova'")), 1);
     percentual(1, 1, QDate(2024, 4, 1), QDate(2024, 4, 30), 10);
     alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 1, 10, QDate(2024, 3, 10), 1000, 10);
     EXPECT_TRUE(varrer(db(), [&](Connection&) {
