@@ -57,7 +57,8 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
                               {"MsgAuditoria", TnFieldType::String, 200, "Descrição Auditoria"},
                               {"Valor1", TnFieldType::Float, 0, nullptr, false},
                               {"Valor2", TnFieldType::Float, 0, nullptr, false},
-                              {"Titulo", TnFieldType::String, 60, nullptr, false}});
+                              // Shown: the grid draws no text across a row, so the group's title needs a column.
+                              {"Titulo", TnFieldType::String, 60, "Grupo"}});
     m_cds->SetLogChanges(false);
     m_cds->SetIndexFieldNames(QStringLiteral("ID"));
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
