@@ -26,7 +26,8 @@ const QHash<QString, QString>& foraDoMenu() {
              QStringLiteral("actTnRukDCRUKCONTROLETRANSF"), QStringLiteral("actTnRukDCRUKREAVALIACAO"), QStringLiteral("actTnRukDCRUKTABELACTB"),
              QStringLiteral("actTnRukDCRUKTABELACTBLCTO"), QStringLiteral("actTnRukDCRukBemParaAglutinacao"),
              QStringLiteral("actTnRukDCPatrimonioObj"), QStringLiteral("actTnRukDCRUKBEM"), QStringLiteral("actTnRukDCRUKBEMCONTACONTABIL"),
-             QStringLiteral("actTnRukDCRUKCFGBEM"), QStringLiteral("actTnRukDCVALORADICIONAL")});
+             QStringLiteral("actTnRukDCRUKCFGBEM"), QStringLiteral("actTnRukDCVALORADICIONAL"), QStringLiteral("actTnRukDCPatrimonioObjCtb"),
+             QStringLiteral("actTnRukDCPatrimonioObjCCusto"), QStringLiteral("actTnRukDCPatrimonioObjLFisico")});
         por(QStringLiteral("the lists offered while a posting line is written"),
             {QStringLiteral("actTnRukDCDicRegraBaseCalculo"), QStringLiteral("actTnRukDCDicComplementoHistCtb")});
         por(QStringLiteral("a right of the rights screen; it opens nothing"), {QStringLiteral("DireitoLctoRuk"), QStringLiteral("DireitoLctoCtb")});
