@@ -11,6 +11,7 @@
 #include "DadosSinteticos.h"
 
 #include "core/Exceptions.h"
+#include "core/Utils.h"
 #include "db/BulkWriter.h"
 #include "legacy/posting/nRukDPContabilizacao.h"
 #include "suite/ControleEstab.h"

@@ -63,7 +63,7 @@ protected:
 };
 
 TEST_F(ContabilizacaoAntiga, FromTheMenuTheMonthsChargeReachesTheAccountingTables) {
-    clicarMenu({QStringLiteral("999 Antigo Patrimonial"), QStringLiteral("02 Movimentos"), QStringLiteral("25 Contabilização"),
+    clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Contabilização"),
                 QStringLiteral("Contabilização dos Movimentos")});
     TnTelaPowerParam* tela = telaProcesso();
     ASSERT_NE(tela, nullptr);

@@ -7,6 +7,7 @@
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "legacy/charges/AcoesPatrimonio.h"
+#include "process/FraProgresso.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
 
@@ -242,6 +243,11 @@ void TnRukDPConsultaItem::Executar() {
             q.m_itens->First();
         }
     } fim{*this};
+    std::unique_ptr<TnFraProgresso> progresso;
+    if (TemTela()) {
+        progresso.reset(CriarProgresso());
+        progresso->MostrarTexto(QStringLiteral("Carregando movimento..."));
+    }
     if (modo == 2)
         CarregarBaixados();
     else

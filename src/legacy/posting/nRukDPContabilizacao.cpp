@@ -203,12 +203,24 @@ void TnRukDPContabilizacao::ParametrosConstrutor(int empresa, const QString& ori
 void TnRukDPContabilizacao::GerarEventos(int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item,
                                          const TnEventosContabilizacao& eventos) {
     m_consulta.reset();
+    const auto texto = [this](const char* t) {
+        if (m_progresso)
+            m_progresso->SetTextoTotal(QString::fromUtf8(t));
+    };
+    if (eventos.encargo)
+        texto("Processando encargos...");
     if (eventos.encargo)
         Encargos(empresa, estab, inicial, final_, item);
     if (eventos.reavaliacao)
+        texto("Processando reavaliações...");
+    if (eventos.reavaliacao)
         Reavaliacoes(empresa, estab, inicial, final_, item);
     if (eventos.venda)
+        texto("Processando vendas...");
+    if (eventos.venda)
         Baixas(1, empresa, estab, inicial, final_, item);
+    if (eventos.perda)
+        texto("Processando perdas...");
     if (eventos.perda)
         Baixas(2, empresa, estab, inicial, final_, item);
 }
@@ -381,6 +393,11 @@ void TnRukDPContabilizacao::Executar() {
         progresso.reset(CriarProgresso());
         progresso->MostrarSimples();
     }
+    m_progresso = progresso.get();
+    struct SemProgresso {
+        TnFraProgresso*& p;
+        ~SemProgresso() { p = nullptr; }
+    } semProgresso{m_progresso};
     if (!FGravar || FIndividual) {
         // Individual: each event raises or writes itself; generation: the entries stay in the builder.
         if (!FGravar)

@@ -14,6 +14,7 @@
 
 class TGrupoLancamento;
 class TnDMListaErro;
+class TnFraProgresso;
 class TnRukDPContabiliza;
 class TnRukDPConsultaItem;
 
@@ -61,6 +62,7 @@ private:
 
     std::unique_ptr<TnRukDPContabiliza> m_construtor;
     std::unique_ptr<TnRukDPConsultaItem> m_consulta;
+    TnFraProgresso* m_progresso = nullptr;  // while a run shows progress
     bool FIndividual = false, FGravar = false, FConferencia = false;
     int FEmpresaPorItem = -1;
     bool FPorItem = false;
