@@ -3,6 +3,7 @@
 #include "core/Exceptions.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -16,84 +17,58 @@
 
 namespace {
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // null: hidden; empty: the field name
-    const char* formato;
+const TnCampoDataSet kItens[] = {
+    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"ApelidoEstab", TnFieldType::String, 10, "Filial", true, nullptr},
+    {"ContaCtb", TnFieldType::String, 20, nullptr, false, nullptr},
+    {"DescrConta", TnFieldType::String, 50, "Conta Contábil", true, nullptr},
+    {"ItemAdicDescr", TnFieldType::String, 60, "Nro Lcto/Item/Adição/Descrição", true, nullptr},
+    {"DataLctoRuk", TnFieldType::Date, 0, "Data Aquisição", true, nullptr},
+    {"TaxaEncargo", TnFieldType::Float, 0, "Taxa Encargo", true, "#,##0.00"},
+    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"},
+    {"Quantidade", TnFieldType::Integer, 0, nullptr, true, nullptr},
+    {"Encargos", TnFieldType::Float, 0, nullptr, true, "#,##0.00"},
+    {"ValorResidual", TnFieldType::Float, 0, "Valor Residual", true, "#,##0.00"},
+    {"CodigoPatrimonioObj", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"NumeroItem", TnFieldType::Integer, 0, nullptr, false, nullptr},
+    {"NumeroAdicao", TnFieldType::Integer, 0, nullptr, false, nullptr},
+    {"ClassifConta", TnFieldType::String, 30, nullptr, false, nullptr},
+    {"TipoConta", TnFieldType::Integer, 0, nullptr, false, nullptr},
+    {"DescrPatrimonio", TnFieldType::String, 300, nullptr, false, nullptr},
+    {"TipoBaixa", TnFieldType::Integer, 0, nullptr, false, nullptr},
+    {"DataBaixa", TnFieldType::Date, 0, nullptr, false, nullptr},
+    {"ValorEncargoPeriodo", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"BaixaParcial", TnFieldType::SmallInt, 0, nullptr, false, nullptr},
+    {"ValorBaixa", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"QuantidadeBaixa", TnFieldType::Integer, 0, nullptr, false, nullptr},
+    {"NumeroChap", TnFieldType::String, 15, nullptr, true, nullptr},
+    {"SumariaBaixa", TnFieldType::String, 100, nullptr, false, nullptr},
+};
+const TnCampoDataSet kBaixa[] = {
+    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"Baixa", TnFieldType::SmallInt, 0, nullptr, true, nullptr},
+    {"TipoBaixa", TnFieldType::SmallInt, 0, "Tipo Baixa", true, nullptr},
+    {"DataBaixa", TnFieldType::Date, 0, "Data Baixa", true, nullptr},
+    {"ValorBaixa", TnFieldType::Float, 0, "Valor Baixa", true, "#,##0.00"},
+    {"QuantidadeBaixa", TnFieldType::Integer, 0, "Quantidade", true, nullptr},
+};
+const TnCampoDataSet kCCusto[] = {
+    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"CodigoCentroCusto", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"CentroCusto", TnFieldType::String, 20, "Centro Custo", true, nullptr},
+    {"DataLctoRuk", TnFieldType::Date, 0, "Data", true, nullptr},
+    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"},
+    {"Quantidade", TnFieldType::Integer, 0, nullptr, true, nullptr},
+};
+const TnCampoDataSet kLFisico[] = {
+    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"CodigoLocalFisico", TnFieldType::Float, 0, nullptr, false, nullptr},
+    {"LocalFisico", TnFieldType::String, 20, "Local Físico", true, nullptr},
+    {"DataLctoRuk", TnFieldType::Date, 0, "Data", true, nullptr},
+    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"},
+    {"Quantidade", TnFieldType::Integer, 0, nullptr, true, nullptr},
 };
 
-const Campo kItens[] = {
-    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, nullptr},
-    {"ApelidoEstab", TnFieldType::String, 10, "Filial", nullptr},
-    {"ContaCtb", TnFieldType::String, 20, nullptr, nullptr},
-    {"DescrConta", TnFieldType::String, 50, "Conta Contábil", nullptr},
-    {"ItemAdicDescr", TnFieldType::String, 60, "Nro Lcto/Item/Adição/Descrição", nullptr},
-    {"DataLctoRuk", TnFieldType::Date, 0, "Data Aquisição", nullptr},
-    {"TaxaEncargo", TnFieldType::Float, 0, "Taxa Encargo", "#,##0.00"},
-    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", "#,##0.00"},
-    {"Quantidade", TnFieldType::Integer, 0, "", nullptr},
-    {"Encargos", TnFieldType::Float, 0, "", "#,##0.00"},
-    {"ValorResidual", TnFieldType::Float, 0, "Valor Residual", "#,##0.00"},
-    {"CodigoPatrimonioObj", TnFieldType::Float, 0, nullptr, nullptr},
-    {"NumeroItem", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"NumeroAdicao", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"ClassifConta", TnFieldType::String, 30, nullptr, nullptr},
-    {"TipoConta", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"DescrPatrimonio", TnFieldType::String, 300, nullptr, nullptr},
-    {"TipoBaixa", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"DataBaixa", TnFieldType::Date, 0, nullptr, nullptr},
-    {"ValorEncargoPeriodo", TnFieldType::Float, 0, nullptr, nullptr},
-    {"BaixaParcial", TnFieldType::SmallInt, 0, nullptr, nullptr},
-    {"ValorBaixa", TnFieldType::Float, 0, nullptr, nullptr},
-    {"QuantidadeBaixa", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"NumeroChap", TnFieldType::String, 15, "", nullptr},
-    {"SumariaBaixa", TnFieldType::String, 100, nullptr, nullptr},
-};
-const Campo kBaixa[] = {
-    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, nullptr},
-    {"Baixa", TnFieldType::SmallInt, 0, "", nullptr},
-    {"TipoBaixa", TnFieldType::SmallInt, 0, "Tipo Baixa", nullptr},
-    {"DataBaixa", TnFieldType::Date, 0, "Data Baixa", nullptr},
-    {"ValorBaixa", TnFieldType::Float, 0, "Valor Baixa", "#,##0.00"},
-    {"QuantidadeBaixa", TnFieldType::Integer, 0, "Quantidade", nullptr},
-};
-const Campo kCCusto[] = {
-    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, nullptr},
-    {"CodigoCentroCusto", TnFieldType::Float, 0, nullptr, nullptr},
-    {"CentroCusto", TnFieldType::String, 20, "Centro Custo", nullptr},
-    {"DataLctoRuk", TnFieldType::Date, 0, "Data", nullptr},
-    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", "#,##0.00"},
-    {"Quantidade", TnFieldType::Integer, 0, "", nullptr},
-};
-const Campo kLFisico[] = {
-    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, nullptr, nullptr},
-    {"CodigoLocalFisico", TnFieldType::Float, 0, nullptr, nullptr},
-    {"LocalFisico", TnFieldType::String, 20, "Local Físico", nullptr},
-    {"DataLctoRuk", TnFieldType::Date, 0, "Data", nullptr},
-    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", "#,##0.00"},
-    {"Quantidade", TnFieldType::Integer, 0, "", nullptr},
-};
-
-template <size_t N>
-TnClientDataSet* criar(QObject* dono, const QString& nome, const Campo (&campos)[N]) {
-    auto* ds = new TnClientDataSet(dono);
-    ds->setObjectName(nome);
-    for (const Campo& c : campos)
-        ds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    ds->CreateDataSet();
-    ds->SetLogChanges(false);
-    for (const Campo& c : campos) {
-        TnField& f = ds->FieldByName(QString::fromLatin1(c.nome));
-        f.SetVisible(c.label != nullptr);
-        if (c.label && *c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        if (c.formato)
-            f.SetDisplayFormat(QString::fromLatin1(c.formato));
-    }
-    return ds;
-}
 
 // The columns both modes read of an item row, its object, account and establishment.
 const QString kColunas = QStringLiteral(
@@ -163,12 +138,14 @@ TnRukDPConsultaItem::TnRukDPConsultaItem(QObject* owner) : TnDMPowerParamTab(own
     descr.hint = QStringLiteral("Informe um texto para pesquisar nas descrições dos itens");
     descr.posicao = 12;
 
-    m_itens = criar(nullptr, QStringLiteral("nClientDataSet"), kItens);
+    m_itens = CriarDataSet(QStringLiteral("nClientDataSet"), kItens);
     AddDataSet(m_itens, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_itens);
-    m_baixa = criar(this, QStringLiteral("cdsBaixa"), kBaixa);
-    m_ccusto = criar(this, QStringLiteral("cdsCCusto"), kCCusto);
-    m_lfisico = criar(this, QStringLiteral("cdsLFisico"), kLFisico);
+    m_baixa = CriarDataSet(QStringLiteral("cdsBaixa"), kBaixa, this);
+    m_ccusto = CriarDataSet(QStringLiteral("cdsCCusto"), kCCusto, this);
+    m_lfisico = CriarDataSet(QStringLiteral("cdsLFisico"), kLFisico, this);
+    for (TnClientDataSet* ds : {m_itens, m_baixa, m_ccusto, m_lfisico})
+        ds->SetLogChanges(false);
     SetDBGridReadOnly(true);
     SetAutoSizeScrollParam(false);
     SetActionGravar(false);

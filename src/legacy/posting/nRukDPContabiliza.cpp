@@ -4,6 +4,7 @@
 #include "base/Lancamento.h"
 #include "base/ServicoContabilizacao.h"
 #include "core/Exceptions.h"
+#include "core/Valores.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "db/BulkWriter.h"
@@ -31,8 +32,6 @@ struct TnRukDPContabiliza::Tabela {
 namespace {
 
 const QString kSimNao = QStringLiteral("DICSIMNAO");
-
-qint64 centavos(double v) { return std::llround(v * 100); }
 
 }  // namespace
 
@@ -130,7 +129,7 @@ const TnRukDPContabiliza::Tabela* TnRukDPContabiliza::ProcurarTabelaCtb(int empr
                        ",COMPLHISTCTBVENDACUSTO ,CONTACTBPERDACUSTO ,CODIGOHISTCTBPERDACUSTO ,COMPLHISTCTBPERDACUSTO ,CONTACTBBAIXAENC "
                        ",CODIGOHISTCTBBAIXAENC ,COMPLHISTCTBBAIXAENC from TABELACTBRUK where CODIGOEMPRESA = :pCodigoEmpresa "
                        "and CONTACTB = :pContaCtb and CODIGOESTAB = :pCodigoEstab"),
-        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(conta)}, {QStringLiteral("pCodigoEstab"), estab}});
+        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pContaCtb"), ValorGrande(conta)}, {QStringLiteral("pCodigoEstab"), estab}});
     std::shared_ptr<Tabela> t;
     if (!ds->Eof()) {
         t = std::make_shared<Tabela>();
@@ -160,7 +159,7 @@ QString TnRukDPContabiliza::Substituir(QString c) const {
             return it.value();
         auto ds = conexao().ExecutarSQL(QStringLiteral("select O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on O.CODIGOEMPRESA = C.CODIGOEMPRESA "
                                                        "and O.CODIGOPATRIMONIOOBJ = C.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pE and C.CODIGOPATRIMONIOOBJCTB = :pI"),
-                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(FItem)}});
+                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
         const QString d = ds->Eof() ? QString() : ds->Value(0).toString();
         m_descrObj.insert(FItem, d);
         return d;
@@ -170,7 +169,7 @@ QString TnRukDPContabiliza::Substituir(QString c) const {
         if (it != m_descrConta.constEnd())
             return it.value();
         auto ds = conexao().ExecutarSQL(QStringLiteral("select DESCRCONTA from PLANOESPEC where CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(FConta)}});
+                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pC"), ValorGrande(FConta)}});
         const QString d = ds->Eof() ? QString() : ds->Value(0).toString();
         m_descrConta.insert(FConta, d);
         return d;
@@ -217,7 +216,7 @@ bool TnRukDPContabiliza::GerarLcto(QString& motivo) {
                 auto it = m_contaEncargo.constFind(FItem);
                 if (it == m_contaEncargo.constEnd()) {
                     auto ds = conexao().ExecutarSQL(QStringLiteral("select CONTACTBENCARGO from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
-                                                    {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(FItem)}});
+                                                    {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
                     it = m_contaEncargo.insert(FItem, ds->Eof() ? 0 : ds->Value(0).toLongLong());
                 }
                 contaItem = it.value();
@@ -256,7 +255,7 @@ bool TnRukDPContabiliza::GerarLcto(QString& motivo) {
 }
 
 void TnRukDPContabiliza::GerarLctoGer(TnRukLancamento& l, int lado) {
-    const SqlParams base{{QStringLiteral("pCodigoEmpresa"), FEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(FItem)}};
+    const SqlParams base{{QStringLiteral("pCodigoEmpresa"), FEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(FItem)}};
     const auto parte = [&](qint64 centro, double valor) {
         if (valor <= 0)
             return;
@@ -289,7 +288,7 @@ void TnRukDPContabiliza::GerarLctoGer(TnRukLancamento& l, int lado) {
                                                       "group by C.CODIGOCENTROCUSTO order by C.CODIGOCENTROCUSTO"),
                                        p);
         } else {
-            p.set(QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(FConta));
+            p.set(QStringLiteral("pContaCtb"), ValorGrande(FConta));
             p.set(QStringLiteral("pCodigoEstab"), FEstab);
             ds = conexao().ExecutarSQL(QStringLiteral("select C.CODIGOCENTROCUSTO ,sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C join PATRIMONIOOBJCTB O "
                                                       "on O.CODIGOEMPRESA = C.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB "
@@ -328,7 +327,7 @@ bool TnRukDPContabiliza::ContaValida(qint64 conta) const {
     auto it = m_contas.constFind(conta);
     if (it == m_contas.constEnd()) {
         auto ds = conexao().ExecutarSQL(QStringLiteral("select TIPOCONTA from PLANOESPEC where CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}});
+                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
         it = m_contas.insert(conta, !ds->Eof() && ds->Value(0).toString().trimmed() == u"2");
     }
     return it.value();
@@ -352,9 +351,9 @@ QString TnRukDPContabiliza::Checar(int desde) const {
     for (int i = desde; i < m_grupo->Count(); ++i) {
         const TnRukLancamento& l = m_grupo->Item(i);
         if (l.ContaDebito != 0)
-            debito += centavos(l.Valor);
+            debito += Centavos(l.Valor);
         if (l.ContaCredito != 0)
-            credito += centavos(l.Valor);
+            credito += Centavos(l.Valor);
     }
     if (debito != credito)
         return QStringLiteral("diferenca");
@@ -380,7 +379,7 @@ void TnRukDPContabiliza::NumerarTransacoes(TGrupoLancamento& grupo, int desde) {
             numeros.insert(grupo.Item(i).Transacao, 0);
     if (numeros.isEmpty())
         return;
-    BlocoDeChaves bloco(Sessao::atual().nDMConexao(), QStringLiteral("GEN_TRANSCTBRUK"), int(std::min<qsizetype>(numeros.size(), 10000)));
+    BlocoDeChaves bloco(ConexaoSessao(), QStringLiteral("GEN_TRANSCTBRUK"), int(std::min<qsizetype>(numeros.size(), 10000)));
     QList<qint64> locais = numeros.keys();
     std::sort(locais.begin(), locais.end());
     for (qint64 n : locais)

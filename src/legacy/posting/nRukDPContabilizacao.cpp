@@ -3,6 +3,7 @@
 #include "base/Lancamento.h"
 #include "base/ServicoContabilizacao.h"
 #include "core/Dialogs.h"
+#include "core/Valores.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
@@ -72,12 +73,12 @@ QString TnEventosContabilizacao::letras() const {
 bool ExistemLancamentosModeloAntigo(int empresa, int estab, const QDate& inicial, const QDate& final_, const QString& letras) {
     SqlParams p = faixa(empresa, estab, inicial, final_);
     const QString f = filtroAntigo(letras, p);
-    auto ds = Sessao::atual().nDMConexao().ExecutarSQL(QStringLiteral("select 1 ") + kDaFaixa + f, p);
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("select 1 ") + kDaFaixa + f, p);
     return !ds->Eof();
 }
 
 int LimparLancamentosModeloAntigo(int empresa, int estab, const QDate& inicial, const QDate& final_, const QString& letras) {
-    Connection& c = Sessao::atual().nDMConexao();
+    Connection& c = ConexaoSessao();
     SqlParams p = faixa(empresa, estab, inicial, final_);
     const QString f = filtroAntigo(letras, p);
     QList<qint64> chaves;
@@ -247,7 +248,7 @@ void TnRukDPContabilizacao::Encargos(int empresa, int estab, const QDate& inicia
     for (const PeriodoData& mes : GerarDataPeriodo(inicial, final_, 3)) {
         auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), empresa},
                                               {QStringLiteral("pCodigoEstab"), estab},
-                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)},
+                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)},
                                               {QStringLiteral("pDataInicial"), mes.DataInicial},
                                               {QStringLiteral("pDataFinal"), mes.DataFinal}});
         if (ds->Eof())
@@ -276,7 +277,7 @@ void TnRukDPContabilizacao::Reavaliacoes(int empresa, int estab, const QDate& in
                         + QStringLiteral(" and C.DATALCTORUK between :pDataInicial and :pDataFinal order by C.CODIGOPATRIMONIOOBJCTB");
     auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), empresa},
                                           {QStringLiteral("pCodigoEstab"), estab},
-                                          {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)},
+                                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)},
                                           {QStringLiteral("pDataInicial"), inicial},
                                           {QStringLiteral("pDataFinal"), final_}});
     TnRukDPContabiliza& b = *m_construtor;
@@ -332,7 +333,7 @@ void TnRukDPContabilizacao::Baixas(int tipo, int empresa, int estab, const QDate
     auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pTipoBaixa"), tipo},
                                           {QStringLiteral("pCodigoEmpresa"), empresa},
                                           {QStringLiteral("pCodigoEstab"), estab},
-                                          {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)},
+                                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)},
                                           {QStringLiteral("pDataInicial"), inicial},
                                           {QStringLiteral("pDataFinal"), final_}});
     TnRukDPContabiliza& b = *m_construtor;

@@ -1,6 +1,7 @@
 #include "legacy/posting/nRukDPDuplicarContabilizacao.h"
 
 #include "core/Dialogs.h"
+#include "core/Valores.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "db/Connection.h"
@@ -22,7 +23,7 @@ QString listaIn(const QList<qint64>& contas, SqlParams& p) {
     QStringList marcas;
     for (int i = 0; i < contas.size(); ++i) {
         const QString nome = QStringLiteral("pConta%1").arg(i);
-        p.set(nome, QVariant::fromValue<qlonglong>(contas.at(i)));
+        p.set(nome, ValorGrande(contas.at(i)));
         marcas << QLatin1Char(':') + nome;
     }
     return marcas.join(QLatin1Char(','));

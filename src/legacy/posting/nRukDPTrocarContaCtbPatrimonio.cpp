@@ -1,6 +1,7 @@
 #include "legacy/posting/nRukDPTrocarContaCtbPatrimonio.h"
 
 #include "core/Dialogs.h"
+#include "core/Valores.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
@@ -182,7 +183,7 @@ void TnRukDPTrocarContaCtbPatrimonio::CarregarPlanoEspec() {
 }
 
 QString TnRukDPTrocarContaCtbPatrimonio::UsoDaConta(int empresa, qint64 conta) {
-    Connection& c = Sessao::atual().nDMConexao();
+    Connection& c = ConexaoSessao();
     for (const TabelaDef& t : Schema::global().tabelas()) {
         if (t.nome() == u"PLANOESPEC" || t.nome() == u"CONTAEXCLUIDA")
             continue;
@@ -199,7 +200,7 @@ QString TnRukDPTrocarContaCtbPatrimonio::UsoDaConta(int empresa, qint64 conta) {
             continue;
         for (const QString& col : colunas) {
             auto ds = c.ExecutarSQL(QStringLiteral("select 1 from %1 where CODIGOEMPRESA = :pE and %2 = :pC").arg(t.nome(), col),
-                                    {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}});
+                                    {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
             if (!ds->Eof())
                 return t.nome() + QLatin1Char('.') + col;
         }
@@ -231,8 +232,8 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
             }
             const qint64 nova = qint64(m_contas->FieldByName(QStringLiteral("ContaCtbNova")).AsFloat());
             const SqlParams p{{QStringLiteral("pE"), empresa},
-                              {QStringLiteral("pNova"), QVariant::fromValue<qlonglong>(nova)},
-                              {QStringLiteral("pAntiga"), QVariant::fromValue<qlonglong>(antiga)}};
+                              {QStringLiteral("pNova"), ValorGrande(nova)},
+                              {QStringLiteral("pAntiga"), ValorGrande(antiga)}};
             for (const auto& troca : kTrocas) {
                 if (!c.tableExists(QString::fromLatin1(troca[0])))
                     continue;

@@ -8,6 +8,7 @@
 
 #include "base/ChaveOrigem.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "session/Usuarios.h"
 #include "registry/Registry.h"
 
@@ -70,15 +71,15 @@ protected:
                            "COMPLHISTCTBPERDACUSTO, CONTACTBBAIXAENC, CODIGOHISTCTBBAIXAENC, COMPLHISTCTBBAIXAENC) VALUES (:pE, :pC, :pS, 3101, 10, "
                            "'Encargo [COMPET]', 1201, 11, 'Encargo [descrcontactb]', 1301, 12, 'Reavaliacao [DATA]', 3201, 13, 'Venda [DESCRBEM]', "
                            "3301, 14, 'Perda [DATA]', 1401, 15, 'Baixa [NUMEROBEM]')"),
-            {{QStringLiteral("pE"), e}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}, {QStringLiteral("pS"), estab}});
+            {{QStringLiteral("pE"), e}, {QStringLiteral("pC"), ValorGrande(conta)}, {QStringLiteral("pS"), estab}});
     }
     // A charge row of the item for the period starting on `inicio` (to the end of its month).
     void encargo(qint64 item, const QDate& inicio, double valor, qint64 conta = 1101, int e = 1) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
                                               "VALORENCARGO, VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) VALUES (:pE, :pI, :pC, :pA, :pB, :pV, 0, 1, 1)"),
                                {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)},
+                                {QStringLiteral("pI"), ValorGrande(item)},
+                                {QStringLiteral("pC"), ValorGrande(conta)},
                                 {QStringLiteral("pA"), inicio},
                                 {QStringLiteral("pB"), FimDoMes(inicio)},
                                 {QStringLiteral("pV"), valor}});
@@ -89,7 +90,7 @@ protected:
                                               "TIPOBAIXA, DATABAIXA, QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, SUMARIABAIXA, CODIGOUSUARIO, "
                                               "DATAHORAUSUARIO, ORIGEMDADO) VALUES (:pE, :pI, :pS, 1, 1101, :pT, :pD, 1, :pVI, 0, :pV, 'Baixa', 7, :pH, 2)"),
                                {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+                                {QStringLiteral("pI"), ValorGrande(item)},
                                 {QStringLiteral("pS"), seq},
                                 {QStringLiteral("pT"), tipo},
                                 {QStringLiteral("pD"), data},
@@ -151,7 +152,7 @@ protected:
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
                                               "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM) VALUES (:pE, :pK, :pS, :pD, 3101, 1201, 10, 'LN', :pC)"),
                                {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pK"), QVariant::fromValue<qlonglong>(chave)},
+                                {QStringLiteral("pK"), ValorGrande(chave)},
                                 {QStringLiteral("pS"), estab},
                                 {QStringLiteral("pD"), data},
                                 {QStringLiteral("pC"), PegarChaveOrigem(QString(letra), data, 10)}});

@@ -1,5 +1,6 @@
 // The older model's posting table: its register's checks, its copy between companies and
 // establishments, and the account replacement that moves every use of a retired account.
+#include "core/Valores.h"
 #include "legacy/posting/ContabilizacaoFixture.h"
 
 #include "data/EnField.h"
@@ -25,7 +26,7 @@ protected:
     QString complemento(int e, int s, qint64 conta) {
         return db().PegarValorCampo(QStringLiteral("TABELACTBRUK"), QStringLiteral("COMPLHISTCTBVENDACUSTO"),
                                     QStringLiteral("CODIGOEMPRESA = :pE AND CODIGOESTAB = :pS AND CONTACTB = :pC"),
-                                    {{QStringLiteral("pE"), e}, {QStringLiteral("pS"), s}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}})
+                                    {{QStringLiteral("pE"), e}, {QStringLiteral("pS"), s}, {QStringLiteral("pC"), ValorGrande(conta)}})
             .toString();
     }
 };
