@@ -81,6 +81,9 @@ void gerar(Connection& c, int n, bool porItem) {
     }
     enc.flush();
     tx.commit();
+    // A loaded server keeps statistics (autovacuum); the freshly copied rows have none yet.
+    if (c.isPostgres())
+        c.ExecutarSQLDireto(QStringLiteral("ANALYZE"));
     ControleEstab().Refresh();
 }
 

@@ -101,6 +101,7 @@ void TnRukDPContabiliza::Reiniciar() {
     m_descrObj.clear();
     m_descrConta.clear();
     m_contaEncargo.clear();
+    m_usoCentroCusto.clear();
     FTransacaoVenda = FTransacaoPerda = 0;
 }
 
@@ -116,13 +117,31 @@ void TnRukDPContabiliza::LerParametros() {
     FGravar = Param(QStringLiteral("pGravarLctoCtb")).AsInteger() == 1;
     FPorItem = Param(QStringLiteral("pContabilizaItem")).AsInteger() == 1;
     FOndeEstou = Param(QStringLiteral("pOndeEstou")).AsString().trimmed().toUpper();
+    const QString informada = Param(QStringLiteral("pContaCtbEncargo")).AsString().trimmed();
+    FContaEncargo = informada.isEmpty() ? -1 : informada.toLongLong();
+}
+
+void TnRukDPContabiliza::Lancar(const Evento& e) {
+    FEmpresa = e.empresa;
+    FEstab = e.estab;
+    FOrigem = e.origem;
+    FItem = e.item;
+    FConta = e.conta;
+    FData = e.data;
+    FValor = e.valor;
+    FIndividual = e.individual;
+    FGravar = e.gravar;
+    FPorItem = e.porItem;
+    FOndeEstou = e.ondeEstou;
+    FContaEncargo = e.contaEncargo;
+    LancarAtual();
 }
 
 const TnRukDPContabiliza::Tabela* TnRukDPContabiliza::ProcurarTabelaCtb(int empresa, qint64 conta, int estab) {
-    const QString chave = QStringLiteral("%1|%2|%3").arg(empresa).arg(conta).arg(estab);
-    const auto it = m_tabelas.constFind(chave);
-    if (it != m_tabelas.constEnd())
-        return it.value().get();
+    const auto chave = std::tuple{empresa, conta, estab};
+    const auto it = m_tabelas.find(chave);
+    if (it != m_tabelas.end())
+        return it->second.get();
     auto ds = conexao().ExecutarSQL(
         QStringLiteral("select CONTACTBDEBENC ,CODIGOHISTCTBDEBENC ,COMPLHISTCTBDEBENC ,CONTACTBCREDENC ,CODIGOHISTCTBCREDENC ,COMPLHISTCTBCREDENC "
                        ",CONTACTBREAVCUSTO ,CODIGOHISTCTBREAVCUSTO ,COMPLHISTCTBREAVCUSTO ,CONTACTBVENDACUSTO ,CODIGOHISTCTBVENDACUSTO "
@@ -140,7 +159,7 @@ const TnRukDPContabiliza::Tabela* TnRukDPContabiliza::ProcurarTabelaCtb(int empr
             eventos[i]->complemento = ds->Value(i * 3 + 2).toString();
         }
     }
-    m_tabelas.insert(chave, t);
+    m_tabelas.emplace(chave, t);
     return t.get();
 }
 
@@ -151,8 +170,13 @@ QString TnRukDPContabiliza::Substituir(QString c) const {
         if (c.contains(marca, Qt::CaseInsensitive))
             c.replace(marca, valor(), Qt::CaseInsensitive);
     };
-    trocar(QStringLiteral("[DATA]"), [this] { return FData.toString(QStringLiteral("dd/MM/yyyy")); });
-    trocar(QStringLiteral("[COMPET]"), [this] { return FData.toString(QStringLiteral("MM/yyyy")); });
+    if (m_dataTextos != FData) {
+        m_dataTextos = FData;
+        m_textoData = FData.toString(QStringLiteral("dd/MM/yyyy"));
+        m_textoCompet = FData.toString(QStringLiteral("MM/yyyy"));
+    }
+    trocar(QStringLiteral("[DATA]"), [this] { return m_textoData; });
+    trocar(QStringLiteral("[COMPET]"), [this] { return m_textoCompet; });
     trocar(QStringLiteral("[DESCRBEM]"), [this] {
         auto it = m_descrObj.constFind(FItem);
         if (it != m_descrObj.constEnd())
@@ -182,7 +206,12 @@ TnRukLancamento& TnRukDPContabiliza::NovoLancamento(qint64 debito, qint64 credit
     l.CodigoEmpresa = FEmpresa;
     l.CodigoEstab = FEstab;
     l.Data = FData;
-    l.ChaveOrigem = PegarChaveOrigem(FOrigem, FData, FItem);
+    const auto de = std::tuple{FOrigem, FData, FItem};
+    if (m_chave.isEmpty() || de != m_chaveDe) {
+        m_chave = PegarChaveOrigem(FOrigem, FData, FItem);
+        m_chaveDe = de;
+    }
+    l.ChaveOrigem = m_chave;
     l.CodigoOrigem = CodigoOrigemModeloAntigo();
     l.ContaDebito = debito;
     l.ContaCredito = credito;
@@ -203,15 +232,18 @@ bool TnRukDPContabiliza::GerarLcto(QString& motivo) {
         return false;
     }
     const Tabela& t = *FTabela;
-    const QDate inicioCC = ControleEstab().AsDate(FEmpresa, FEstab, QStringLiteral("InicioUtilCentroCusto"));
-    const bool rateio = ControleEstab().AsBoolean(FEmpresa, FEstab, QStringLiteral("UtilCentroCusto")) && (!inicioCC.isValid() || FData >= inicioCC);
+    const qint64 chaveUso = (qint64(FEmpresa) << 32) | quint32(FEstab);
+    auto uso = m_usoCentroCusto.constFind(chaveUso);
+    if (uso == m_usoCentroCusto.constEnd())
+        uso = m_usoCentroCusto.insert(chaveUso, {ControleEstab().AsBoolean(FEmpresa, FEstab, QStringLiteral("UtilCentroCusto")),
+                                                 ControleEstab().AsDate(FEmpresa, FEstab, QStringLiteral("InicioUtilCentroCusto"))});
+    const bool rateio = uso->usa && (!uso->inicio.isValid() || FData >= uso->inicio);
     if (FOrigem == u"E") {
         qint64 debito = t.debEnc.conta;
         if (FPorItem && FItem > 0) {
             qint64 contaItem = 0;
-            const QString informada = Param(QStringLiteral("pContaCtbEncargo")).AsString().trimmed();
-            if (!informada.isEmpty()) {
-                contaItem = informada.toLongLong();
+            if (FContaEncargo >= 0) {
+                contaItem = FContaEncargo;
             } else {
                 auto it = m_contaEncargo.constFind(FItem);
                 if (it == m_contaEncargo.constEnd()) {
@@ -392,6 +424,10 @@ void TnRukDPContabiliza::NumerarTransacoes(TGrupoLancamento& grupo, int desde) {
 void TnRukDPContabiliza::Executar() {
     TnDMPowerParam::Executar();
     LerParametros();
+    LancarAtual();
+}
+
+void TnRukDPContabiliza::LancarAtual() {
     const int desde = m_grupo->Count();
     QString motivo;
     if (FIndividual) {

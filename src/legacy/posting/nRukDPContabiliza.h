@@ -14,7 +14,9 @@
 
 #include <QDate>
 #include <QHash>
+#include <map>
 #include <memory>
+#include <tuple>
 
 class TGrupoLancamento;
 class TnDMListaErro;
@@ -27,6 +29,20 @@ public:
     ~TnRukDPContabiliza() override;
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
     void Executar() override;
+
+    // One event, as the parameters give it; callers in this subsystem hand it directly.
+    struct Evento {
+        int empresa = 0, estab = 0;
+        QString origem;  // E R V P B
+        qint64 item = 0, conta = 0;
+        qint64 contaEncargo = -1;  // the item's charge account when the caller read it; -1 read here
+        QDate data;
+        double valor = 0;
+        bool individual = false, gravar = false, porItem = false;
+        QString ondeEstou;  // V or P: the sale or loss a charge write-off belongs to
+    };
+    // What Executar does once the parameters are read.
+    void Lancar(const Evento& evento);
 
     // Where the entries go and where failures are listed; by default the builder's own.
     void SetGrupo(TGrupoLancamento* grupo);
@@ -44,6 +60,7 @@ public:
 
 private:
     void LerParametros();
+    void LancarAtual();
     // The entries of the current parameters; false (with the reason) when the event has no table row.
     bool GerarLcto(QString& motivo);
     QString Checar(int desde) const;
@@ -65,11 +82,24 @@ private:
     QDate FData;
     double FValor = 0;
     bool FIndividual = false, FGravar = false, FPorItem = false;
+    qint64 FContaEncargo = -1;
+    // The establishment's cost-centre use, read once per establishment.
+    struct UsoCentroCusto {
+        bool usa = false;
+        QDate inicio;
+    };
+    QHash<qint64, UsoCentroCusto> m_usoCentroCusto;
+    // The date placeholders of the last entry date.
+    mutable QDate m_dataTextos;
+    mutable QString m_textoData, m_textoCompet;
     qint64 FTransacaoVenda = 0, FTransacaoPerda = 0;
     qint64 FProximaTransacao = 0;
     const Tabela* FTabela = nullptr;
 
-    QHash<QString, std::shared_ptr<Tabela>> m_tabelas;
+    std::map<std::tuple<int, qint64, int>, std::shared_ptr<Tabela>> m_tabelas;
+    // The origin key of the last event (a charge's pair shares it).
+    QString m_chave;
+    std::tuple<QString, QDate, qint64> m_chaveDe;
     mutable QHash<qint64, bool> m_contas;
     mutable QHash<int, bool> m_historicos;
     mutable QHash<qint64, QString> m_descrObj;

@@ -26,7 +26,6 @@ namespace {
 const QString kLetrasAntigas = QStringLiteral("REVPB");
 
 QString texto(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
-QString valor(double v) { return QString::number(v, 'f', 2); }
 
 // The condition on the older model's entries of the letters; patterns and origin code bound.
 QString filtroAntigo(const QString& letras, SqlParams& p) {
@@ -187,18 +186,14 @@ bool TnRukDPContabilizacao::PorItem(int empresa) {
     return FPorItem;
 }
 
-void TnRukDPContabilizacao::ParametrosConstrutor(int empresa, const QString& origem, bool conferencia) {
-    TnRukDPContabiliza& b = *m_construtor;
-    const auto sn = [](bool v) { return v ? QStringLiteral("1") : QStringLiteral("0"); };
-    b.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QString::number(empresa));
-    b.Param(QStringLiteral("pOrigem")).SetAsString(origem);
-    b.Param(QStringLiteral("pIndividual")).SetAsString(sn(FIndividual));
-    b.Param(QStringLiteral("pGravarLctoCtb")).SetAsString(sn(FGravar));
-    b.Param(QStringLiteral("pConferencia")).SetAsString(sn(conferencia));
-    b.Param(QStringLiteral("pCorrecaoErro")).SetAsString(QStringLiteral("0"));
-    b.Param(QStringLiteral("pContabilizaItem")).SetAsString(sn(PorItem(empresa)));
-    b.Param(QStringLiteral("pContaCtbEncargo")).SetAsString(QString());
-    b.Param(QStringLiteral("pOndeEstou")).SetAsString(QString());
+TnRukDPContabiliza::Evento TnRukDPContabilizacao::NovoEvento(int empresa, const QString& origem) {
+    TnRukDPContabiliza::Evento e;
+    e.empresa = empresa;
+    e.origem = origem;
+    e.individual = FIndividual;
+    e.gravar = FGravar;
+    e.porItem = PorItem(empresa);
+    return e;
 }
 
 void TnRukDPContabilizacao::GerarEventos(int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item,
@@ -253,18 +248,18 @@ void TnRukDPContabilizacao::Encargos(int empresa, int estab, const QDate& inicia
                                               {QStringLiteral("pDataFinal"), mes.DataFinal}});
         if (ds->Eof())
             continue;
-        ParametrosConstrutor(empresa, QStringLiteral("E"), FConferencia);
-        b.Param(QStringLiteral("pDataLctoRuk")).SetAsString(texto(mes.DataFinal));
+        TnRukDPContabiliza::Evento ev = NovoEvento(empresa, QStringLiteral("E"));
+        ev.data = mes.DataFinal;
         for (; !ds->Eof(); ds->Next()) {
             const double v = RoundValor(ds->Value(4).toDouble(), 2);
             if (v <= 0)
                 continue;
-            b.Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsString(QString::number(ds->Value(0).toLongLong()));
-            b.Param(QStringLiteral("pContaCtb")).SetAsString(QString::number(ds->Value(1).toLongLong()));
-            b.Param(QStringLiteral("pValor")).SetAsString(valor(v));
-            b.Param(QStringLiteral("pCodigoEstab")).SetAsString(QString::number(ds->Value(2).toInt()));
-            b.Param(QStringLiteral("pContaCtbEncargo")).SetAsString(QString::number(ds->Value(3).toLongLong()));
-            b.Executar();
+            ev.item = ds->Value(0).toLongLong();
+            ev.conta = ds->Value(1).toLongLong();
+            ev.valor = v;
+            ev.estab = ds->Value(2).toInt();
+            ev.contaEncargo = ds->Value(3).toLongLong();
+            b.Lancar(ev);
         }
     }
 }
@@ -281,14 +276,14 @@ void TnRukDPContabilizacao::Reavaliacoes(int empresa, int estab, const QDate& in
                                           {QStringLiteral("pDataInicial"), inicial},
                                           {QStringLiteral("pDataFinal"), final_}});
     TnRukDPContabiliza& b = *m_construtor;
-    ParametrosConstrutor(empresa, QStringLiteral("R"), false);
+    TnRukDPContabiliza::Evento ev = NovoEvento(empresa, QStringLiteral("R"));
     for (; !ds->Eof(); ds->Next()) {
-        b.Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsString(QString::number(ds->Value(0).toLongLong()));
-        b.Param(QStringLiteral("pContaCtb")).SetAsString(QString::number(ds->Value(1).toLongLong()));
-        b.Param(QStringLiteral("pValor")).SetAsString(valor(ds->Value(3).toDouble()));
-        b.Param(QStringLiteral("pDataLctoRuk")).SetAsString(texto(ds->Value(4).toDate()));
-        b.Param(QStringLiteral("pCodigoEstab")).SetAsString(QString::number(ds->Value(2).toInt()));
-        b.Executar();
+        ev.item = ds->Value(0).toLongLong();
+        ev.conta = ds->Value(1).toLongLong();
+        ev.valor = RoundValor(ds->Value(3).toDouble(), 2);
+        ev.data = ds->Value(4).toDate();
+        ev.estab = ds->Value(2).toInt();
+        b.Lancar(ev);
     }
 }
 
@@ -343,13 +338,13 @@ void TnRukDPContabilizacao::Baixas(int tipo, int empresa, int estab, const QDate
         const QDate data = ds->Value(2).toDate();
         const qint64 conta = ds->Value(4).toLongLong();
         const int estabItem = ds->Value(5).toInt();
-        ParametrosConstrutor(empresa, letra, false);
-        b.Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsString(QString::number(codigo));
-        b.Param(QStringLiteral("pContaCtb")).SetAsString(QString::number(conta));
-        b.Param(QStringLiteral("pValor")).SetAsString(valor(ds->Value(3).toDouble()));
-        b.Param(QStringLiteral("pDataLctoRuk")).SetAsString(texto(data));
-        b.Param(QStringLiteral("pCodigoEstab")).SetAsString(QString::number(estabItem));
-        b.Executar();
+        TnRukDPContabiliza::Evento ev = NovoEvento(empresa, letra);
+        ev.item = codigo;
+        ev.conta = conta;
+        ev.valor = RoundValor(ds->Value(3).toDouble(), 2);
+        ev.data = data;
+        ev.estab = estabItem;
+        b.Lancar(ev);
         // The charges leave once per item and write-off day, with the first write-off of that day:
         // what the item query shows for the day less what it showed at the item's write-off before.
         if (ds->Value(1).toInt() != ds->Value(7).toInt())
@@ -361,14 +356,10 @@ void TnRukDPContabilizacao::Baixas(int tipo, int empresa, int estab, const QDate
         encargos = RoundValor(encargos, 2);
         if (encargos <= 0)
             continue;
-        ParametrosConstrutor(empresa, QStringLiteral("B"), false);
-        b.Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsString(QString::number(codigo));
-        b.Param(QStringLiteral("pContaCtb")).SetAsString(QString::number(conta));
-        b.Param(QStringLiteral("pValor")).SetAsString(valor(encargos));
-        b.Param(QStringLiteral("pDataLctoRuk")).SetAsString(texto(data));
-        b.Param(QStringLiteral("pCodigoEstab")).SetAsString(QString::number(estabItem));
-        b.Param(QStringLiteral("pOndeEstou")).SetAsString(letra);
-        b.Executar();
+        ev.origem = QStringLiteral("B");
+        ev.valor = encargos;
+        ev.ondeEstou = letra;
+        b.Lancar(ev);
     }
 }
 

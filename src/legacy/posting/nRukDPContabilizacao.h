@@ -5,6 +5,7 @@
 // (TnRukDPContabiliza); in writing mode the whole run is one transaction that writes the run's
 // entries through the current model's repository (bulk writer) only when no event failed, after
 // removing what earlier runs posted for the same events, establishment and range.
+#include "legacy/posting/nRukDPContabiliza.h"
 #include "menu/Action.h"
 #include "process/DMPower.h"
 
@@ -15,7 +16,6 @@
 class TGrupoLancamento;
 class TnDMListaErro;
 class TnFraProgresso;
-class TnRukDPContabiliza;
 class TnRukDPConsultaItem;
 
 // The events of a run.
@@ -58,7 +58,8 @@ private:
     void Baixas(int tipo, int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item);
     double EncargosBaixados(int empresa, int estab, qint64 conta, qint64 item, const QDate& data);
     bool PorItem(int empresa);
-    void ParametrosConstrutor(int empresa, const QString& origem, bool conferencia);
+    // An event of the run's mode for the builder.
+    TnRukDPContabiliza::Evento NovoEvento(int empresa, const QString& origem);
 
     std::unique_ptr<TnRukDPContabiliza> m_construtor;
     std::unique_ptr<TnRukDPConsultaItem> m_consulta;
