@@ -6,6 +6,7 @@
 #include "base/ServicoContabilizacao.h"
 #include "legacy/posting/nRukDPContabiliza.h"
 #include "legacy/posting/nRukDPContabilizacao.h"
+#include "core/Valores.h"
 #include "support/Varredura.h"
 
 #include <gtest/gtest.h>
@@ -273,6 +274,58 @@ TEST_F(Contabilizacao, OnlyTheOlderModelsLettersCanBeCleared) {
         SCOPED_TRACE(letras);
         EXPECT_THROW(LimparLancamentosModeloAntigo(1, 1, QDate(2024, 3, 1), k31, QString::fromLatin1(letras)), nException);
     }
+}
+
+}  // namespace
+
+namespace {
+
+// ---- cost-centre shares
+
+class RateioContabilizacao : public Contabilizacao {
+protected:
+    void SetUp() override {
+        Contabilizacao::SetUp();
+        db().ExecutarSQLDireto(QStringLiteral("UPDATE ESTAB SET UTILCENTROCUSTO = '1' WHERE CODIGOEMPRESA = 1"));
+        alocacoes(1, true, false);
+    }
+    // The stored shares: letter, nature (1 debit, 2 credit), cost centre, cents.
+    std::vector<std::tuple<QChar, int, qint64, qint64>> rateios() {
+        auto ds = db().ExecutarSQL(QStringLiteral("SELECT L.CHAVEORIGEM, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER FROM LCTOGER G JOIN LCTOCTB L "
+                                                  "ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB"));
+        std::vector<std::tuple<QChar, int, qint64, qint64>> r;
+        for (; !ds->Eof(); ds->Next())
+            r.emplace_back(LerChaveOrigem(ds->Value(0).toString()).origem, ds->Value(1).toInt(), ds->Value(2).toLongLong(),
+                           Centavos(ds->Value(3).toDouble()));
+        std::sort(r.begin(), r.end());
+        return r;
+    }
+};
+
+TEST_F(RateioContabilizacao, EachEntryCarriesItsCostCentreShares) {
+    movimentoMarco();
+    contabilizacaoPorItem(1);
+    // The charge of item 10 by cost centre; the revaluation split a third and two thirds; the sale
+    // lowering centre 502 from 500.00 to 200.00 while 501 keeps its value.
+    for (const auto& [centro, valor] : {std::pair{501, 120.0}, std::pair{502, 80.0}})
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, DATAFINAL, "
+                                              "CONTACTB, VALORENCARGO) VALUES (1, 10, :pC, '2024-03-01', '2024-03-31', 1101, :pV)"),
+                               {{QStringLiteral("pC"), centro}, {QStringLiteral("pV"), valor}});
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 20, 501, QDate(2024, 3, 15), 166.85);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 20, 502, QDate(2024, 3, 15), 333.70);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 30, 501, QDate(2023, 6, 10), 2500);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 30, 502, QDate(2023, 6, 10), 500);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 30, 501, QDate(2024, 3, 10), 2500);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 30, 502, QDate(2024, 3, 10), 200);
+    ASSERT_TRUE(contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"), QStringLiteral("ERV"))) << arvore().toStdString();
+    const std::vector<std::tuple<QChar, int, qint64, qint64>> esperado{
+        // charges: the debit entry's shares as debits, the credit entry's as credits
+        {QLatin1Char('B'), 1, 501, 16600}, {QLatin1Char('B'), 1, 502, 3400},  // 200.00 at 0.83 and 0.17 of the allocation before the sale
+        {QLatin1Char('E'), 1, 501, 12000}, {QLatin1Char('E'), 1, 502, 8000},  {QLatin1Char('E'), 2, 501, 12000}, {QLatin1Char('E'), 2, 502, 8000},
+        {QLatin1Char('R'), 1, 501, 16518}, {QLatin1Char('R'), 1, 502, 33537},  // 500.55 at rates 0.33 and 0.67
+        {QLatin1Char('V'), 2, 502, 30000},                                      // only the centre that lost value
+    };
+    EXPECT_EQ(rateios(), esperado);
 }
 
 }  // namespace
