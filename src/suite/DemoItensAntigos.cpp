@@ -140,6 +140,39 @@ int CarregarItensAntigosDemo(Connection& conn, int e, int ano) {
                     {QStringLiteral("BAIXA"), 1}}},
                   {E, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ")});
 
+    // How the items post: charges to the expense and the accumulated depreciation of each account; the
+    // cost of sales and losses, their written-off charges and revaluations against the loss account.
+    std::vector<Valores> tabela;
+    for (const auto& [conta, acumulada] : {std::pair{10, 20}, std::pair{12, 22}})
+        tabela.push_back({{E, e},
+                          {QStringLiteral("CONTACTB"), conta},
+                          {QStringLiteral("CODIGOESTAB"), 1},
+                          {QStringLiteral("CONTACTBDEBENC"), 30},
+                          {QStringLiteral("CODIGOHISTCTBDEBENC"), 1},
+                          {QStringLiteral("COMPLHISTCTBDEBENC"), QStringLiteral("Depreciação [COMPET]")},
+                          {QStringLiteral("CONTACTBCREDENC"), acumulada},
+                          {QStringLiteral("CODIGOHISTCTBCREDENC"), 1},
+                          {QStringLiteral("COMPLHISTCTBCREDENC"), QStringLiteral("Depreciação [COMPET]")},
+                          {QStringLiteral("CONTACTBREAVCUSTO"), 31},
+                          {QStringLiteral("CODIGOHISTCTBREAVCUSTO"), 2},
+                          {QStringLiteral("COMPLHISTCTBREAVCUSTO"), QStringLiteral("Reavaliação - [DESCRBEM]")},
+                          {QStringLiteral("CONTACTBVENDACUSTO"), 31},
+                          {QStringLiteral("CODIGOHISTCTBVENDACUSTO"), 3},
+                          {QStringLiteral("COMPLHISTCTBVENDACUSTO"), QStringLiteral("Venda - [DESCRBEM]")},
+                          {QStringLiteral("CONTACTBPERDACUSTO"), 31},
+                          {QStringLiteral("CODIGOHISTCTBPERDACUSTO"), 3},
+                          {QStringLiteral("COMPLHISTCTBPERDACUSTO"), QStringLiteral("Perda - [DESCRBEM]")},
+                          {QStringLiteral("CONTACTBBAIXAENC"), 31},
+                          {QStringLiteral("CODIGOHISTCTBBAIXAENC"), 3},
+                          {QStringLiteral("COMPLHISTCTBBAIXAENC"), QStringLiteral("Baixa de encargos - [DESCRBEM]")},
+                          {QStringLiteral("CONTACTBTRANSFENCFILIAIS"), acumulada},
+                          {QStringLiteral("CODIGOHISTCTBTRANSFENC"), 4},
+                          {QStringLiteral("COMPLHISTCTBTRANSFENC"), QStringLiteral("Transferência - [DESCRBEM]")},
+                          {QStringLiteral("CONTACTBTRANSFCUSTOFILIAIS"), conta},
+                          {QStringLiteral("CODIGOHISTCTBTRANSFCUSTO"), 4},
+                          {QStringLiteral("COMPLHISTCTBTRANSFCUSTO"), QStringLiteral("Transferência - [DESCRBEM]")}});
+    n += carregar(QStringLiteral("TnRukDMTabelaCtbRuk"), tabela, {E, QStringLiteral("CONTACTB"), QStringLiteral("CODIGOESTAB")});
+
     // The first two months computed, by account, cost centre and location.
     if (nClasseRegistrada(QStringLiteral("TnRukDPApuracaoEncargos"))) {
         std::unique_ptr<TnDM> modulo(CriarDMNovo(QStringLiteral("TnRukDPApuracaoEncargos")));

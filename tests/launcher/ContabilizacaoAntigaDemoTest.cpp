@@ -60,7 +60,9 @@ TEST_F(ContabilizacaoAntigaDemo, PostsTheOlderModelsItemsOfTheYearToAFile) {
     ASSERT_EQ(arquivos.size(), 1) << arquivos.join(QLatin1Char(' ')).toStdString();
     QFile f(dir.filePath(arquivos.first()));
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-    const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    // An entry's cost-centre shares follow it on lines of their own.
+    linhas.removeIf([](const QString& l) { return l.startsWith(QStringLiteral("XX;")); });
     EXPECT_GE(linhas.size(), 2);
     EXPECT_TRUE(saida.contains(QStringLiteral("Gerados %1 lançamentos").arg(linhas.size()))) << saida.toStdString();
     // To a file: nothing was written to the tables.

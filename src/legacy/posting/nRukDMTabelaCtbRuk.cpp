@@ -106,7 +106,7 @@ void TnRukDMTabelaCtbRuk::ConfigurarEncargos() {
         return;
     const bool encargo = ControleContaCtb().AsInteger(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger(),
                                                       ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt(), QStringLiteral("TipoEncargo"))
-                         > 1;
+                         != 1;  // 1 is the only type without charges; an empty type takes them, as the computation reads it
     QStringList campos;
     for (const char* ev : {"DEBENC", "CREDENC", "BAIXAENC"})
         campos << QStringLiteral("CONTACTB") + QLatin1String(ev) << QStringLiteral("CODIGOHISTCTB") + QLatin1String(ev)
