@@ -84,9 +84,8 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     connect(incluir, &QPushButton::clicked, this, [this] { incluirTabela(); });
     connect(m_navBar, &QTreeWidget::itemDoubleClicked, this, [this] { incluirTabela(); });
 
-    auto* direita = new QWidget(divisor);
-    auto* ld = new QVBoxLayout(direita);
-    ld->setContentsMargins(0, 0, 0, 0);
+    // Fields take most of the height; filters and order sit side by side under them, the SQL last.
+    auto* direita = new QSplitter(Qt::Vertical, divisor);
     auto* caixaCampos = new QGroupBox(QStringLiteral("Campos"), direita);
     auto* lc = new QVBoxLayout(caixaCampos);
     m_campos = new QTreeWidget(caixaCampos);
@@ -109,9 +108,10 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
                 m_form->Consulta().ExcluirCampo(classe, campo);
         });
     });
-    ld->addWidget(caixaCampos, 3);
-
-    auto* caixaFiltros = new QGroupBox(QStringLiteral("Filtros"), direita);
+    auto* meio = new QWidget(direita);
+    auto* lm = new QHBoxLayout(meio);
+    lm->setContentsMargins(0, 0, 0, 0);
+    auto* caixaFiltros = new QGroupBox(QStringLiteral("Filtros"), meio);
     auto* lf = new QVBoxLayout(caixaFiltros);
     auto* linhaFiltro = new QHBoxLayout;
     m_campoFiltro = new QComboBox(caixaFiltros);
@@ -134,9 +134,9 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     auto* excluirFiltro = botao(QStringLiteral("Excluir Filtro"), QStringLiteral("btnExcluirFiltro"), caixaFiltros);
     connect(excluirFiltro, &QPushButton::clicked, this, [this] { tentar([this] { m_form->Consulta().ExcluirFiltro(m_filtros->currentRow()); }); });
     lf->addWidget(excluirFiltro, 0, Qt::AlignLeft);
-    ld->addWidget(caixaFiltros, 2);
+    lm->addWidget(caixaFiltros, 3);
 
-    auto* caixaOrdem = new QGroupBox(QStringLiteral("Ordem"), direita);
+    auto* caixaOrdem = new QGroupBox(QStringLiteral("Ordem"), meio);
     auto* lo = new QVBoxLayout(caixaOrdem);
     auto* linhaOrdem = new QHBoxLayout;
     m_campoOrdem = new QComboBox(caixaOrdem);
@@ -155,7 +155,7 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     auto* excluirOrdem = botao(QStringLiteral("Excluir Ordem"), QStringLiteral("btnExcluirOrdem"), caixaOrdem);
     connect(excluirOrdem, &QPushButton::clicked, this, [this] { tentar([this] { m_form->Consulta().ExcluirOrdem(m_ordens->currentRow()); }); });
     lo->addWidget(excluirOrdem, 0, Qt::AlignLeft);
-    ld->addWidget(caixaOrdem, 2);
+    lm->addWidget(caixaOrdem, 2);
 
     auto* caixaSql = new QGroupBox(QStringLiteral("SQL"), direita);
     auto* ls = new QVBoxLayout(caixaSql);
@@ -163,12 +163,15 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     m_sql->setObjectName(QStringLiteral("edSQL"));
     m_sql->setReadOnly(true);
     ls->addWidget(m_sql);
-    ld->addWidget(caixaSql, 2);
+    direita->setStretchFactor(0, 5);
+    direita->setStretchFactor(1, 3);
+    direita->setStretchFactor(2, 2);
 
     divisor->addWidget(esquerda);
     divisor->addWidget(direita);
-    divisor->setStretchFactor(0, 1);
-    divisor->setStretchFactor(1, 3);
+    divisor->setStretchFactor(0, 0);
+    divisor->setStretchFactor(1, 1);
+    m_navBar->setMinimumWidth(m_navBar->fontMetrics().horizontalAdvance(QStringLiteral("Unidades Produzidas por Bem")) + 60);
     l->addWidget(divisor, 1);
     m_situacao = new QLabel(this);
     m_situacao->setObjectName(QStringLiteral("lbSituacao"));
@@ -177,7 +180,19 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
 
     connect(m_form, &TnFrmConfiguradorConsultaPersonalizada::navBarMudou, this, [this] { desenharNavBar(); });
     connect(m_form, &TnFrmConfiguradorConsultaPersonalizada::sqlMudou, this, [this] { m_sql->setPlainText(m_form->SQL()); });
-    connect(&m_form->Consulta(), &TnConsultaPersonalizada::alterada, this, [this] { atualizarEscolhas(); });
+    // Drawn again after the event that changed the query: a ticked field's item must outlive its own signal.
+    connect(&m_form->Consulta(), &TnConsultaPersonalizada::alterada, this, [this] {
+        if (m_redesenhar)
+            return;
+        m_redesenhar = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                m_redesenhar = false;
+                atualizarEscolhas();
+            },
+            Qt::QueuedConnection);
+    });
     desenharNavBar();
     atualizarEscolhas();
     resize(1000, 700);

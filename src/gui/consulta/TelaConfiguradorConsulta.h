@@ -54,4 +54,5 @@ private:
     QPlainTextEdit* m_sql = nullptr;
     QLabel* m_situacao = nullptr;
     bool m_atualizando = false;
+    bool m_redesenhar = false;
 };
