@@ -92,7 +92,7 @@ TEST_F(ConsultaPersonalizadaDesktop, BuiltFromTheMenuSavedAndRunFromItsOwnEntryT
     EXPECT_TRUE(sql.contains(QStringLiteral("FROM RUKBEM T1 LEFT JOIN RUKBEMCONTACONTABIL T2 ON"))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral("T2.VALOR > :pFiltro1"))) << sql.toStdString();
     EXPECT_TRUE(sql.contains(QStringLiteral(":PFILTRO1 = 0.5"))) << sql.toStdString();
-    foto(QStringLiteral("consulta-personalizada-gerador"));
+    foto(QStringLiteral("custom-query-generator"));
 
     // QTest types ASCII only; the accents go in as the input method would put them.
     auto* nome = gerador->findChild<QLineEdit*>(QStringLiteral("edNomeConsulta"));
@@ -115,7 +115,7 @@ TEST_F(ConsultaPersonalizadaDesktop, BuiltFromTheMenuSavedAndRunFromItsOwnEntryT
     const int linhas = grade->model()->rowCount();
     EXPECT_GT(linhas, 0);
     EXPECT_EQ(grade->model()->headerData(0, Qt::Horizontal).toString(), QStringLiteral("Número Bem"));
-    foto(QStringLiteral("consulta-personalizada-resultado"));
+    foto(QStringLiteral("custom-query-result"));
 
     QTemporaryDir dir;
     const QString arquivo = dir.filePath(QStringLiteral("consulta.pdf"));

@@ -4,7 +4,8 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
-#include "process/PowerParam.h"
+#include "core/Valores.h"
+#include "process/ParamEmpresa.h"
 
 #include <QHash>
 
@@ -45,7 +46,7 @@ QString escaparLike(const QString& texto) {
 QVariant valorDoFiltro(const TnCampoCatalogo& campo, const QString& texto) {
     switch (campo.tipo) {
     case TnTipoCampoConsulta::Inteiro:
-        return QVariant::fromValue<qlonglong>(StrToInt64OuErro(texto));
+        return ValorGrande(StrToInt64OuErro(texto));
     case TnTipoCampoConsulta::Numero:
         return StrToFloatOuErro(texto);
     case TnTipoCampoConsulta::Data:
@@ -117,9 +118,7 @@ TnSqlConsulta TnConstrutorConsultaPersonalizada::Montar(TnTipoJoin tipo) {
     TnSqlConsulta out;
     // The company the run names (the runner's hidden company item, filled from the session), else
     // the session's active company.
-    int empresa = 0;
-    if (const TnkxParamItem* item = m_params ? m_params->FindParam(QStringLiteral("pCodigoEmpresa")) : nullptr)
-        empresa = item->AsInteger();
+    int empresa = m_params ? CodigoEmpresaParam(*m_params) : 0;
     if (empresa <= 0)
         empresa = Sessao::atual().codigoEmpresaAtiva();
     bool usaEmpresa = false;

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "db/Schema.h"
@@ -138,7 +139,7 @@ void TnConsultaPersonalizada::resolver(TnTabelaConsulta& t) {
     }
     // The source's columns as the database has them now: a field the register still defines but
     // the table lost is not offered.
-    const auto ds = Sessao::atual().nDMConexao().ExecutarSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(fonte));
+    const auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT * FROM %1 WHERE 1 = 0").arg(fonte));
     t.colunas.clear();
     QList<SQLColumnInfo> info = ds->columnInfo();
     for (const QString& c : ds->columns())

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "menu/Menu.h"
@@ -42,7 +43,7 @@ namespace ConsultasPersonalizadas {
 QString Categoria() { return QStringLiteral("Consultas\\001 Consultas Personalizadas"); }
 
 QList<TnConsultaGravada> Listar(const QString& classeConfigurador) {
-    const auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
+    const auto ds = ConexaoSessao().ExecutarSQL(
         QStringLiteral("SELECT CODIGOCONSULTA, NOME, CLASSECONFIGURADOR, TIPOACAO, DEFINICAO FROM RUK_CONSULTAPERSONALIZADA "
                        "WHERE UPPER(CLASSECONFIGURADOR) = UPPER(:pClasse) ORDER BY NOME"),
         {{QStringLiteral("pClasse"), classeConfigurador}});
@@ -53,10 +54,10 @@ QList<TnConsultaGravada> Listar(const QString& classeConfigurador) {
 }
 
 TnConsultaGravada Ler(qint64 codigo) {
-    const auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
+    const auto ds = ConexaoSessao().ExecutarSQL(
         QStringLiteral("SELECT CODIGOCONSULTA, NOME, CLASSECONFIGURADOR, TIPOACAO, DEFINICAO FROM RUK_CONSULTAPERSONALIZADA "
                        "WHERE CODIGOCONSULTA = :pCodigo"),
-        {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigo)}});
+        {{QStringLiteral("pCodigo"), ValorGrande(codigo)}});
     if (ds->IsEmpty())
         throw nException(QStringLiteral("A consulta personalizada %1 não existe mais.").arg(codigo));
     ds->First();
@@ -153,7 +154,7 @@ void TnDPConfiguradorConsultaPersonalizada::Executar() {
     c.ExecutarSQLDireto(
         QStringLiteral("INSERT INTO RUK_CONSULTAPERSONALIZADA (CODIGOCONSULTA, CLASSECONFIGURADOR, TIPOACAO, NOME, DEFINICAO, "
                        "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (:pCodigo, :pClasse, :pTipo, :pNome, :pDefinicao, :pUsuario, :pDataHora)"),
-        {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigo)},
+        {{QStringLiteral("pCodigo"), ValorGrande(codigo)},
          {QStringLiteral("pClasse"), classe},
          {QStringLiteral("pTipo"), m_form->TipoAction()},
          {QStringLiteral("pNome"), nome},

@@ -7,7 +7,7 @@
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "fields/Definicao.h"
-#include "process/PowerParam.h"
+#include "process/ParamEmpresa.h"
 
 namespace {
 
@@ -34,8 +34,7 @@ TnDPConsultaPersonalizada::TnDPConsultaPersonalizada(QObject* owner, TnAction* a
     setAcao(action);
     nkxPowerParam()->caption = QStringLiteral("Consulta Personalizada");
     // The active company's rows only: the item is filled from the session as every screen's is.
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.kind = nkxptHidden;
+    AddParamEmpresa(*nkxPowerParam(), {}, nkxptHidden);
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
     m_cds->SetLogChanges(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
