@@ -116,11 +116,15 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     auto* linhaFiltro = new QHBoxLayout;
     m_campoFiltro = new QComboBox(caixaFiltros);
     m_campoFiltro->setObjectName(QStringLiteral("cbCampoFiltro"));
+    // Wide enough for "Cadastro.Campo" without pushing the window wider.
+    m_campoFiltro->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_campoFiltro->setMinimumContentsLength(20);
     m_operador = new QComboBox(caixaFiltros);
     m_operador->setObjectName(QStringLiteral("cbOperador"));
     m_operador->addItems(TnConsultaPersonalizada::TextosOperadores());
     m_valorFiltro = new QLineEdit(caixaFiltros);
     m_valorFiltro->setObjectName(QStringLiteral("edValorFiltro"));
+    m_valorFiltro->setMinimumWidth(m_valorFiltro->fontMetrics().horizontalAdvance(QStringLiteral("31/12/2026 000")));
     auto* btnFiltro = botao(QStringLiteral("Incluir Filtro"), QStringLiteral("btnIncluirFiltro"), caixaFiltros);
     connect(btnFiltro, &QPushButton::clicked, this, [this] { incluirFiltro(); });
     linhaFiltro->addWidget(m_campoFiltro, 2);
@@ -141,6 +145,8 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     auto* linhaOrdem = new QHBoxLayout;
     m_campoOrdem = new QComboBox(caixaOrdem);
     m_campoOrdem->setObjectName(QStringLiteral("cbCampoOrdem"));
+    m_campoOrdem->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    m_campoOrdem->setMinimumContentsLength(16);
     m_decrescente = new QCheckBox(QStringLiteral("Decrescente"), caixaOrdem);
     m_decrescente->setObjectName(QStringLiteral("chkDecrescente"));
     auto* btnOrdem = botao(QStringLiteral("Incluir Ordem"), QStringLiteral("btnIncluirOrdem"), caixaOrdem);
