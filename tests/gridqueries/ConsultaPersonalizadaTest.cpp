@@ -296,6 +296,31 @@ TEST_F(ConsultaPersonalizada, FiscalDocumentsJoinTheirSupplierAndTheirAsset) {
     }
 }
 
+TEST_F(ConsultaPersonalizada, RowsThatCarryAGeneratedCodeJoinTheRegisterItNumbers) {
+    struct Caso {
+        QString esquerda, campoEsquerda, direita, campoDireita, juncao;
+    };
+    const QList<Caso> casos{
+        {QStringLiteral("TnRukDMRukBaixaBemContaContabil"), QStringLiteral("VALOR"), kConta, QStringLiteral("CONTACTB"),
+         QStringLiteral("ON T2.CODIGOBEMCONTACONTABIL = T1.CODIGOBEMCONTACONTABIL")},
+        {QStringLiteral("TnRukDMRUKREAVALIACAO"), QStringLiteral("VALORNOVO"), QStringLiteral("TnRukDMRUKCFGBEM"), QStringLiteral("VIDAUTIL"),
+         QStringLiteral("ON T2.CODIGOCFGBEM = T1.CODIGOCFGBEM")},
+    };
+    for (const Caso& c : casos) {
+        consulta().Limpar();
+        consulta().IncluirTabela(c.esquerda);
+        consulta().IncluirTabela(c.direita);
+        consulta().IncluirCampo(c.esquerda, c.campoEsquerda);
+        consulta().IncluirCampo(c.direita, c.campoDireita);
+        form->MostrarSQL();
+        EXPECT_TRUE(form->SQL().contains(c.juncao)) << form->SQL().toStdString();
+        const qint64 codigo = gravar(c.esquerda);
+        auto dm = executor(codigo);
+        auto& p = *dynamic_cast<TnDPConsultaPersonalizada*>(dm.get());
+        EXPECT_TRUE(p.Processar()) << p.TextoMensagens().toStdString();  // the statement is valid SQL on this database
+    }
+}
+
 TEST_F(ConsultaPersonalizada, WhatCannotBeBuiltIsRefusedAndNothingIsSaved) {
     struct Caso {
         const char* nome;

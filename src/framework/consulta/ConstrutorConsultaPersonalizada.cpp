@@ -93,8 +93,17 @@ void TnConstrutorConsultaPersonalizada::OnIncluirJoinLigacao(TnListaJoin& lista,
             TnTabelaConsulta& dona = m_consulta->Tabela(classes.at(i));
             TnTabelaConsulta& outra = m_consulta->Tabela(classes.at(j));
             const QStringList chave = chaveParaJuntar(dona, outra);
-            if (!chave.isEmpty())
+            if (!chave.isEmpty()) {
                 lista.Add(&outra, &dona, chave.join(u';'), chave.join(u';'));
+                continue;
+            }
+            // A generated code names one row whatever the rest of the key: write-off rows carry the
+            // allocation's, revaluations the configuration's.
+            for (const QString& c : dona.codigosGerados)
+                if (outra.temColuna(c)) {
+                    lista.Add(&outra, &dona, c, c);
+                    break;
+                }
         }
 }
 

@@ -66,7 +66,8 @@ public:
 
 protected:
     // The links the query may join by. The framework's: for each two registers of the query, the key
-    // of one (without the company when the other has no company column) when the other has all its columns.
+    // of one (without the company when the other has no company column) when the other has all its
+    // columns, else a generated code of that key the other carries.
     virtual void OnIncluirJoinLigacao(TnListaJoin& lista, TnTipoJoin tipo);
 
 private:

@@ -144,6 +144,10 @@ void TnConsultaPersonalizada::resolver(TnTabelaConsulta& t) {
     QList<SQLColumnInfo> info = ds->columnInfo();
     for (const QString& c : ds->columns())
         t.colunas << c.toUpper();
+    t.codigosGerados.clear();
+    for (const QString& c : std::as_const(t.chave))
+        if (const TnDefinicao* d = def.find(c); d && !d->gerador.isEmpty() && t.colunas.contains(c))
+            t.codigosGerados << c;
     t.campos.clear();
     for (const auto& d : def.campos()) {
         const QString nome = d->nome.toUpper();

@@ -41,6 +41,7 @@ struct TnTabelaConsulta {
     QString caption;               // the register's caption
     QString fonte;                 // the table or view read
     QStringList chave;             // its key columns
+    QStringList codigosGerados;    // key columns numbered by a generator: unique on their own
     QStringList colunas;           // every column of the source, upper case
     std::vector<TnCampoCatalogo> campos;
     QPointer<TnDMClientDataSet> modulo;
