@@ -53,6 +53,7 @@ TnFrmMain::TnFrmMain(const QString& titulo, QWidget* parent) : QMainWindow(paren
 
 TnFrmMain::~TnFrmMain() {
     Menu::SetAbrirAcao({});
+    Menu::SetAoMudarMenu({});
     if (ActionListPrincipal() == &m_modelo.acoes())
         SetActionListPrincipal(nullptr);
     // Screens go first: their modules may still reach the menu's actions.
@@ -63,12 +64,28 @@ TnFrmMain::~TnFrmMain() {
 QString TnFrmMain::tituloVisivel(const QString& grupo) { return Menu::nivel(grupo).titulo; }
 
 void TnFrmMain::construirMenu(const ModuleSet& modulos, const QStringList& classes) {
+    montarMenus(modulos, classes);
+    CriarBtnToolBar();
+    ConfigurarVisualMenu();
+}
+
+void TnFrmMain::montarMenus(const ModuleSet& modulos, const QStringList& classes) {
+    const QList<QMenu*> antigos = menuBar()->findChildren<QMenu*>(Qt::FindDirectChildrenOnly);
     menuBar()->clear();
+    for (QMenu* m : antigos)
+        m->deleteLater();
+    for (QAction* a : std::as_const(m_acoes))
+        a->deleteLater();
     m_acoes.clear();
     m_menus.clear();
     m_modelo.construir(modulos, classes);
     SetActionListPrincipal(&m_modelo.acoes());
     Menu::SetAbrirAcao([this](TnAction& a) { abrir(a); });
+    // A new entry (a saved query) rebuilds the menus only; the tool bar stays as it is.
+    Menu::SetAoMudarMenu([this, modulos, classes] {
+        montarMenus(modulos, classes);
+        ConfigurarVisualMenu();
+    });
     // First, so that Sair is reachable however many menus follow.
     QMenu* sistema = menuBar()->addMenu(QStringLiteral("Sistema"));
     sistema->setObjectName(QStringLiteral("mnuSistema"));
@@ -76,8 +93,6 @@ void TnFrmMain::construirMenu(const ModuleSet& modulos, const QStringList& class
     sair->setObjectName(QStringLiteral("actSair"));
     sair->setShortcut(QKeySequence(QStringLiteral("Ctrl+Q")));
     preencher(nullptr, m_modelo.raiz(), {});
-    CriarBtnToolBar();
-    ConfigurarVisualMenu();
 }
 
 void TnFrmMain::preencher(QMenu* destino, const MenuNo& no, const QString& caminho) {

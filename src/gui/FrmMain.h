@@ -76,6 +76,7 @@ protected:
 
 private:
     void executar(TnAction& acao);
+    void montarMenus(const ModuleSet& modulos, const QStringList& classes);
     void preencher(QMenu* destino, const MenuNo& no, const QString& caminho);
     QList<QAction*> acoesDe(const QString& nomeClasse, const QString& caption) const;
     TnDM* criar(const QString& nomeClasse, TnAction* acao, QObject* dono);

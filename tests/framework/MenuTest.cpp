@@ -201,6 +201,28 @@ TEST_F(MenuTest, HandlerOpensTheClassNamedAfterAct) {
     EXPECT_EQ(dm->acao(), bem);
 }
 
+TEST_F(MenuTest, ARebuildAfterAChangeNoticeKeepsTheActionsAnOpenScreenStillHolds) {
+    MenuModelo menu;
+    menu.construir({12}, classesTeste);
+    TnAction* antiga = menu.acoes().Find(QStringLiteral("actTnTstMnuBem"));
+    ASSERT_NE(antiga, nullptr);
+    int reconstrucoes = 0;
+    Menu::SetAoMudarMenu([&] {
+        ++reconstrucoes;
+        menu.construir({12}, classesTeste);
+    });
+    Menu::AvisarMenuMudou();
+    Menu::SetAoMudarMenu({});
+    Menu::AvisarMenuMudou();  // nobody listening: nothing happens
+    EXPECT_EQ(reconstrucoes, 1);
+    TnAction* nova = menu.acoes().Find(QStringLiteral("actTnTstMnuBem"));
+    ASSERT_NE(nova, nullptr);
+    EXPECT_NE(nova, antiga);
+    // The earlier build's action is still whole (a screen opened from it reads it).
+    EXPECT_EQ(antiga->nomeClasse, nova->nomeClasse);
+    EXPECT_EQ(antiga->caption, nova->caption);
+}
+
 TEST_F(MenuTest, GetMenuActionGivesCategoryAndCaptionAsOnePath) {
     EXPECT_EQ(GetMenuAction(QStringLiteral("actTnTstMnuBaixa")),
               QStringLiteral("97 Teste\\02 Movimentos\\07 Baixas\\Baixa de bens"));

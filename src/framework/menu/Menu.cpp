@@ -14,6 +14,10 @@ Menu::AbrirAcao& hookAbrir() {
     static Menu::AbrirAcao h;
     return h;
 }
+std::function<void()>& hookMudou() {
+    static std::function<void()> h;
+    return h;
+}
 TnActionList*& listaPrincipal() {
     static TnActionList* l = nullptr;
     return l;
@@ -142,6 +146,12 @@ void coletar(const QString& classe, TnActionList& lista, const ModuleSet& modulo
 namespace Menu {
 
 void SetAbrirAcao(AbrirAcao hook) { hookAbrir() = std::move(hook); }
+void SetAoMudarMenu(std::function<void()> hook) { hookMudou() = std::move(hook); }
+void AvisarMenuMudou() {
+    // A copy: the rebuild sets the hook again while it runs.
+    if (const std::function<void()> h = hookMudou())
+        h();
+}
 
 QString categoriaWeb() { return QStringLiteral("Ruk 2.0"); }
 QString menuRelatorios() { return QStringLiteral("02 Relatórios"); }
@@ -258,7 +268,10 @@ void MenuModelo::inserir(TnAction& a, const QStringList& niveis, const QString& 
 }
 
 void MenuModelo::construir(const ModuleSet& modulos, const QStringList& classes) {
-    m_acoes.clear();
+    if (m_acoes.count() > 0) {
+        m_anteriores.push_back(std::make_unique<TnActionList>(std::move(m_acoes)));
+        m_acoes = TnActionList();
+    }
     m_raiz.filhos.clear();
     m_erros.clear();
     m_classes.clear();

@@ -18,6 +18,9 @@ void SetAbrirAcao(AbrirAcao hook);
 // The menu handler: checks the user's right when the action's rights flag is on, then opens it.
 void ExecutarAction(TnAction& acao);
 ActionHandler handlerPadrao();
+// What the menus offer changed (a saved query brings its own entry): the program rebuilds them.
+void SetAoMudarMenu(std::function<void()> hook);
+void AvisarMenuMudou();
 // "actTnRukDMRUKBEM" -> "TnRukDMRUKBEM".
 QString nomeClasseDaAcao(const QString& actionName);
 
@@ -103,6 +106,8 @@ private:
     void inserir(TnAction& a, const QStringList& niveis, const QString& familia, bool oferta);
 
     TnActionList m_acoes;
+    // Actions of earlier builds: screens opened from them may still point at them.
+    std::vector<std::unique_ptr<TnActionList>> m_anteriores;
     MenuNo m_raiz;
     QStringList m_erros;
     QHash<const TnAction*, Classe> m_classes;  // of the class that declared each action
