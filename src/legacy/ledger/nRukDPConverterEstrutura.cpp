@@ -1,0 +1,106 @@
+#include "legacy/ledger/nRukDPConverterEstrutura.h"
+
+#include "base/ControleContabilizacaoRuk.h"
+#include "base/RukServicos.h"
+#include "core/Dialogs.h"
+#include "core/Exceptions.h"
+#include "db/Connection.h"
+#include "db/SQLDataSet.h"
+#include "db/TravaEmpresa.h"
+#include "legacy/ledger/RukConversor.h"
+#include "menu/Action.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+#include <memory>
+
+TnRukDPConverterEstrutura::TnRukDPConverterEstrutura(QObject* owner) : TnDMPowerParam(owner) {
+    SetMsgTreeExibir(true);
+    SetProcessoGravacao(true);
+    TnkxPowerParam& p = *nkxPowerParam();
+    p.caption = QStringLiteral("Conversão de Estrutura");
+    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
+    empresa.posicao = 0;
+    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    empresa.requerido = true;
+    TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodoConversao"), QStringLiteral("Período para Conversão"));
+    periodo.posicao = 1;
+    periodo.controle = TnkxControle::ComboBox;
+    periodo.nomeValor = QStringLiteral("2009=2009;2010=2010;2011=2011;2012=2012;2013=2013;2014=2014;2015=2015;2016=2016;2017=2017");
+    periodo.hint = QStringLiteral("Utilize 2009 se for necessário fazer reavaliações em 2010, e 2010 se não for necessário.");
+    periodo.requerido = true;
+    p.AplicarPadroes();
+}
+
+void TnRukDPConverterEstrutura::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
+    if (!modulos.contains(Modulo::Patrimonio))
+        return;
+    TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConverterEstrutura"));
+    a.category = QStringLiteral("05 Utilitários\\109 Estrutura");
+    a.caption = QStringLiteral("Conversão de Estrutura");
+    a.index = 50;
+    a.onExecute = handler;
+    a.selecao = PegarVerificaSelecao();
+    a.modulo = Modulo::Patrimonio;
+}
+
+QDate TnRukDPConverterEstrutura::DataConversao() const {
+    qint64 ano = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pPeriodoConversao")).AsString().trimmed(), &ano) || ano < 1900 || ano > 2099)
+        ano = 2010;
+    return QDate(int(ano), 12, 31);
+}
+
+bool TnRukDPConverterEstrutura::PossuiRegistrosHistorico(int empresa) const {
+    return conexao().PegarTemRegistro(QStringLiteral("RUKHISTORICOCONVERSAO"), QStringLiteral("CODIGOHISTORICOCONVERSAO"),
+                                      QStringLiteral("CODIGOEMPRESA = :pE"), {{QStringLiteral("pE"), empresa}});
+}
+
+void TnRukDPConverterEstrutura::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    qint64 e = 0;
+    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &e) || e <= 0 || e > 32767)
+        throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
+    FCodigoEmpresa = int(e);
+    ValidarPeriodosApurados();
+    ValidarConversao();
+}
+
+void TnRukDPConverterEstrutura::ValidarPeriodosApurados() {
+    auto q = conexao().ExecutarSQL(QStringLiteral("select DATAFINAL from PERIODOAPURADORUK where CODIGOEMPRESA = :pCODIGOEMPRESA  and DATAFINAL <= "
+                                                  ":pDATAFINAL order by DATAFINAL "),
+                                   {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa}, {QStringLiteral("pDATAFINAL"), DataConversao()}});
+    if (!q->IsEmpty() && q->ValueAt(q->RecordCount() - 1, 0).toDate() != DataConversao())
+        throw nException(QStringLiteral("É necessário que a apuração do sistema anterior esteja efetuada até a data da conversão!"));
+}
+
+void TnRukDPConverterEstrutura::ValidarConversao() {
+    if (PossuiRegistrosHistorico(FCodigoEmpresa))
+        throw nException(QStringLiteral("A empresa selecionada já foi convertida."));
+}
+
+void TnRukDPConverterEstrutura::ConfirmarOperacao() {
+    const int r = sessao().dialogs().nMessageDlg(QStringLiteral("Este processo é irreversível, salvo backup. Tem certeza que deseja executar o mesmo?"),
+                                                 TipoDialogo::Informacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
+    if (r != 0)
+        throw nException(QStringLiteral("Cancelado pelo usuário!"));
+}
+
+void TnRukDPConverterEstrutura::Executar() {
+    TnDMPowerParam::Executar();
+    ConfirmarOperacao();
+    const QDate dia = DataConversao().addDays(1);
+    GravacaoDaEmpresa vez(conexao(), FCodigoEmpresa);
+    Transacao t(conexao());
+    // Another run may have converted the company while this one asked.
+    ValidarConversao();
+    auto conversor = std::make_unique<TnRukConversor>(FCodigoEmpresa, QString(), dia);
+    conversor->Executar(dia);
+    ControleContabilizacaoRuk().Atualizar();
+    TnRukServicos::AtualizarTotalmenteDepreciados(FCodigoEmpresa, DataConversao());
+    t.commit();
+    MsgTree(TipoMsg::Sucesso, QStringLiteral("Total de itens processados: ") + QString::number(conversor->ItensProcessados()));
+    MsgTree(TipoMsg::Sucesso, QStringLiteral("Convertido com sucesso"));
+}
+
+static const nClassRegistrar<TnRukDPConverterEstrutura> reg("TnRukDPConverterEstrutura");
