@@ -54,9 +54,11 @@ QString TnRukDPGerarRazaoContaCtb::SelecaoCodigos() {
     const QVariantList r = reg.toList();
     if (r.size() < 2 || r[0].toInt() != 1)
         return FCodigos;
-    auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pE AND TIPOCONTA = 2 "
+    auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pE AND TIPOCONTA = :pTipo "
                                                   "AND CLASSIFCONTA LIKE :pClassif ORDER BY CONTACTB"),
-                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pClassif"), r[1].toString() + QStringLiteral(".%")}});
+                                   {{QStringLiteral("pE"), FCodigoEmpresa},
+                                    {QStringLiteral("pTipo"), QStringLiteral("2")},
+                                    {QStringLiteral("pClassif"), r[1].toString() + QStringLiteral(".%")}});
     QStringList codigos;
     for (const QVariantList& l : q->rows())
         codigos << QString::number(qint64(l[0].toDouble()));

@@ -157,6 +157,8 @@ protected:
         const bool feito = r->Processar();
         if (ok)
             *ok = feito;
+        else
+            EXPECT_TRUE(feito) << classe.toStdString() << ": " << r->TextoMensagens().toStdString();
         return r;
     }
     static QList<QPair<QString, QString>> periodo(const QList<QPair<QString, QString>>& mais = {}) {

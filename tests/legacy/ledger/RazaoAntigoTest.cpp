@@ -135,7 +135,9 @@ TEST_F(RazaoAntigoTest, RelacaoComContasFicaNoSeuEstabelecimento) {
 
 TEST_F(RazaoAntigoTest, ContaSinteticaTrazAsAnaliticasAbaixoDela) {
     montarRazao();
-    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoContaCtb"), periodo({{QStringLiteral("pContaCtb"), QStringLiteral("10")}}));
+    bool ok = false;
+    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoContaCtb"), periodo({{QStringLiteral("pContaCtb"), QStringLiteral("10")}}), &ok);
+    ASSERT_TRUE(ok) << p->TextoMensagens().toStdString();
     QSet<qint64> contas;
     auto& ds = static_cast<TnRukDPGerarRazao&>(*p).cdsRazao();
     for (ds.First(); !ds.Eof(); ds.Next())
