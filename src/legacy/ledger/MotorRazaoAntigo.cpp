@@ -162,20 +162,21 @@ struct MotorRazaoAntigo::Dados {
                 porChave.insert({b.item, b.seq}, &b);
         // The charges a write-off finds: those of its row and of the rows its row is the rest of,
         // summed by the database per write-off and code.
-        auto e = c.ExecutarSQL(
-            QStringLiteral("SELECT B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1, SUM(E.VALORENCARGO) FROM PATRIMONIOOBJBAIXA B "
-                           "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB "
-                           "LEFT JOIN PATRIMONIOOBJCTB P1 ON P.TIPOENTRADA = 2 AND P1.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                           "AND P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI "
-                           "LEFT JOIN PATRIMONIOOBJCTB P2 ON P1.TIPOENTRADA = 2 AND P2.CODIGOEMPRESA = P1.CODIGOEMPRESA "
-                           "AND P2.CODIGOPATRIMONIOOBJCTB = P1.CODIGOPATRIMONIOOBJCTBORI "
-                           "JOIN %2 E ON E.CODIGOEMPRESA = B.CODIGOEMPRESA AND E.DATAFINAL <= B.DATABAIXA "
-                           "AND (E.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB OR E.CODIGOPATRIMONIOOBJCTB = P1.CODIGOPATRIMONIOOBJCTB "
-                           "OR E.CODIGOPATRIMONIOOBJCTB = P2.CODIGOPATRIMONIOOBJCTB) "
-                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND B.DATABAIXA <= :pDataFinal %3 "
-                           "GROUP BY B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1")
-                .arg(codigoEncargo(), plano.tabelaEnc, filtroEstab),
-            params);
+        // One branch per level of the chain, so that each joins the charges by their key.
+        const QString ramo = QStringLiteral(
+            "SELECT B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1, SUM(E.VALORENCARGO) FROM PATRIMONIOOBJBAIXA B "
+            "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB %3"
+            "JOIN %2 E ON E.CODIGOEMPRESA = B.CODIGOEMPRESA AND E.CODIGOPATRIMONIOOBJCTB = %4.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= B.DATABAIXA "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND B.DATABAIXA <= :pDataFinal %5 GROUP BY B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1");
+        const QString p1 = QStringLiteral("JOIN PATRIMONIOOBJCTB P1 ON P.TIPOENTRADA = 2 AND P1.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                                          "AND P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI ");
+        const QString p2 = p1 + QStringLiteral("JOIN PATRIMONIOOBJCTB P2 ON P1.TIPOENTRADA = 2 AND P2.CODIGOEMPRESA = P1.CODIGOEMPRESA "
+                                               "AND P2.CODIGOPATRIMONIOOBJCTB = P1.CODIGOPATRIMONIOOBJCTBORI ");
+        const QString cod = codigoEncargo();
+        const QString sqlEnc = ramo.arg(cod, plano.tabelaEnc, QString(), QStringLiteral("P"), filtroEstab) + QStringLiteral(" UNION ALL ")
+                             + ramo.arg(cod, plano.tabelaEnc, p1, QStringLiteral("P1"), filtroEstab) + QStringLiteral(" UNION ALL ")
+                             + ramo.arg(cod, plano.tabelaEnc, p2, QStringLiteral("P2"), filtroEstab);
+        auto e = c.ExecutarSQL(sqlEnc, params);
         for (const QVariantList& r : e->rows())
             if (Baixa* b = porChave.value({inteiro(r[0]), r[1].toInt()}))
                 b->encargos[inteiro(r[2])] += r[3].toDouble();

@@ -12,6 +12,8 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
+#include <QStringList>
+#include <algorithm>
 #include <memory>
 
 TnRukDPConverterEstrutura::TnRukDPConverterEstrutura(QObject* owner) : TnDMPowerParam(owner) {
@@ -26,7 +28,12 @@ TnRukDPConverterEstrutura::TnRukDPConverterEstrutura(QObject* owner) : TnDMPower
     TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodoConversao"), QStringLiteral("Período para Conversão"));
     periodo.posicao = 1;
     periodo.controle = TnkxControle::ComboBox;
-    periodo.nomeValor = QStringLiteral("2009=2009;2010=2010;2011=2011;2012=2012;2013=2013;2014=2014;2015=2015;2016=2016;2017=2017");
+    // From 2009 on; the years after 2017 up to the current one are offered too, so that a company
+    // still on the older model can be converted at the end of a recent year.
+    QStringList anos;
+    for (int ano = 2009; ano <= std::max(2017, QDate::currentDate().year()); ++ano)
+        anos << QStringLiteral("%1=%1").arg(ano);
+    periodo.nomeValor = anos.join(u';');
     periodo.hint = QStringLiteral("Utilize 2009 se for necessário fazer reavaliações em 2010, e 2010 se não for necessário.");
     periodo.requerido = true;
     p.AplicarPadroes();

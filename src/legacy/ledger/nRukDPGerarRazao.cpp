@@ -25,7 +25,9 @@ const QString kTipos = QStringLiteral(
     "Baixas Enc. Período=8;Saldo Atual=10");
 const QString kOrigens = QStringLiteral("Valores Normais=1;Encargos=2");
 
-QString textoDaLista(const QString& lista, const QVariant& valor) {
+}  // namespace
+
+QString TnRukDPGerarRazao::TextoDaLista(const QString& lista, const QVariant& valor) {
     if (valor.isNull())
         return {};
     const QString v = QString::number(valor.toInt());
@@ -37,7 +39,8 @@ QString textoDaLista(const QString& lista, const QVariant& valor) {
     return v;
 }
 
-
+namespace {
+QString textoDaLista(const QString& lista, const QVariant& valor) { return TnRukDPGerarRazao::TextoDaLista(lista, valor); }
 }  // namespace
 
 // ---------------------------------------------------------------- the process

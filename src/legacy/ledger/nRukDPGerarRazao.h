@@ -42,6 +42,8 @@ public:
     MotorRazaoAntigo::Plano Plano() const { return {GetCampoChave(), GetTabelaEnc(), GetTabelaAlocacao()}; }
 
     TnClientDataSet& cdsRazao() const { return *m_cds; }
+    // The name of `valor` in a name–value list ("Saldo Anterior=1;…"); the number itself when unlisted.
+    static QString TextoDaLista(const QString& lista, const QVariant& valor);
     TnClientDataSet& cdsRelacConta() const { return *m_relac; }
     bool RelacConta() const { return FRelacConta; }
 

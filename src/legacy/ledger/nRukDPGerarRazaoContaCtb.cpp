@@ -18,6 +18,11 @@ TnRukDPGerarRazaoContaCtb::TnRukDPGerarRazaoContaCtb(QObject* owner) : TnRukDPGe
     ds.FieldByName(QStringLiteral("Descricao")).SetDisplayLabel(QStringLiteral("Descrição"));
     ds.FieldByName(QStringLiteral("Classificacao")).SetDisplayLabel(QStringLiteral("Classificação"));
     ds.FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral(",0.00"));
+    ds.FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) {
+        return TextoDaLista(QStringLiteral("Saldo Anterior=1;Acrescimos Período=2;Entrada Transferência=3;Baixas Período=4;Saidas Trasferência=5;"
+                                           "Saldo Atual=6;Encargos no Período=7;Baixa Enc. Período=8;Saldo Atual=10"),
+                            f.AsVariant());
+    };
     for (const char* oculto : {"CodigoEstab", "Descricao", "Classificacao", "Codigo"})
         ds.FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
     // The title rows carry their text in the date column, so that grid and paper show it.

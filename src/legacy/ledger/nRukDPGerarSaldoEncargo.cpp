@@ -11,6 +11,7 @@
 #include "registry/Registry.h"
 
 #include <QHash>
+#include <algorithm>
 #include <map>
 #include <memory>
 
@@ -280,6 +281,11 @@ void TnRukDPGerarSaldoEncargo::Executar() {
             estabs << l[0].toInt();
             apelidos.insert(l[0].toInt(), l[1].toString());
         }
+        // An establishment the items name but the register lacks still counts.
+        for (const auto& [k, v] : porCodigoEstab)
+            if (!estabs.contains(k.second))
+                estabs << k.second;
+        std::sort(estabs.begin(), estabs.end());
     }
 
     const auto escrever = [this](const Entrada& e, int tipo, int estab, const QString& apelido, const Valores& v) {
