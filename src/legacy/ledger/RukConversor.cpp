@@ -1,9 +1,10 @@
 #include "legacy/ledger/RukConversor.h"
 
+#include "base/CodigosBem.h"
 #include "base/Encargos.h"
 #include "base/RukServicos.h"
-#include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -38,13 +39,13 @@ QList<Parte> partes(Connection& c, const QString& tabela, const QString& campo, 
                                           "AND A.DATALCTORUK = (SELECT MAX(X.DATALCTORUK) FROM %2 X WHERE X.CODIGOEMPRESA = A.CODIGOEMPRESA "
                                           "AND X.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB AND X.DATALCTORUK <= :pD) ORDER BY A.%1")
                                .arg(campo, tabela),
-                           {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}, {QStringLiteral("pD"), data}});
+                           {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), ValorGrande(item)}, {QStringLiteral("pD"), data}});
     QList<Parte> r;
     double total = 0;
     for (const QVariantList& l : q->rows())
         total += l[1].toDouble();
     for (const QVariantList& l : q->rows())
-        r.append({QVariant::fromValue<qlonglong>(inteiro(l[0])), total == 0 ? 1.0 / q->RecordCount() : l[1].toDouble() / total});
+        r.append({ValorGrande(inteiro(l[0])), total == 0 ? 1.0 / q->RecordCount() : l[1].toDouble() / total});
     if (r.isEmpty())
         r.append({QVariant(), 1.0});
     return r;
@@ -73,7 +74,7 @@ TnRukConversor::TnRukConversor(int codigoEmpresa, const QString& estabs, const Q
 void TnRukConversor::Executar(const QDate& dia) {
     m_dia = dia;
     m_processados = 0;
-    Connection& c = Sessao::atual().nDMConexao();
+    Connection& c = ConexaoSessao();
     const QDate data = dia.addDays(-1);
     const SqlParams p{{QStringLiteral("pE"), m_empresa}, {QStringLiteral("pD"), data}};
     const QString filtro = FilterInterval(QStringLiteral("P.CODIGOESTAB"), m_estabs);
@@ -183,14 +184,14 @@ void TnRukConversor::Executar(const QDate& dia) {
                         e.SetCodigoCentroCusto(cc.codigo.toLongLong());
                     if (!lf.codigo.isNull())
                         e.SetCodigoLocalFisico(lf.codigo.toLongLong());
-                    e.SetValor(encargos[k]).SetTipoEncargo(6).SetTipoDepreciacao(1).SetTipoConfiguracao(1);
+                    e.SetValor(encargos[k]).SetTipoEncargo(TiposEncargo::SaldoAnterior).SetTipoDepreciacao(TiposDepreciacao::Fiscal).SetTipoConfiguracao(TiposConfiguracao::VidaUtil);
                     e.ExecSQL();
                 }
                 ++k;
             }
 
         InsertRukCFGBem cfg;
-        cfg.SetCodigoEmpresa(m_empresa).SetCodigoBem(codigoBem).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(dia).SetValorSocietario(valor)
+        cfg.SetCodigoEmpresa(m_empresa).SetCodigoBem(codigoBem).SetTipoDepreciacao(TiposDepreciacao::Fiscal).SetTipoConfiguracao(TiposConfiguracao::VidaUtil).SetDataInicial(dia).SetValorSocietario(valor)
             .SetValorResidual(0).SetPercentualEncargo(taxa);
         if (taxa > 0)
             cfg.SetVidaUtil(int(std::ceil(1200.0 / taxa - 1e-9)));
@@ -200,12 +201,12 @@ void TnRukConversor::Executar(const QDate& dia) {
 
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, "
                                            "DATA, CODIGOBEM) VALUES (:pK, :pE, :pS, :pI, :pD, :pB)"),
-                            {{QStringLiteral("pK"), QVariant::fromValue<qlonglong>(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOHISTORICOCONVERSAO")))},
+                            {{QStringLiteral("pK"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOHISTORICOCONVERSAO")))},
                              {QStringLiteral("pE"), m_empresa},
                              {QStringLiteral("pS"), estab},
-                             {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+                             {QStringLiteral("pI"), ValorGrande(item)},
                              {QStringLiteral("pD"), dia},
-                             {QStringLiteral("pB"), QVariant::fromValue<qlonglong>(codigoBem)}});
+                             {QStringLiteral("pB"), ValorGrande(codigoBem)}});
         bens.append(codigoBem);
         ++m_processados;
     }

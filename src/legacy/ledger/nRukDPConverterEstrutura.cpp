@@ -9,6 +9,7 @@
 #include "db/TravaEmpresa.h"
 #include "legacy/ledger/RukConversor.h"
 #include "menu/Action.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -21,9 +22,8 @@ TnRukDPConverterEstrutura::TnRukDPConverterEstrutura(QObject* owner) : TnDMPower
     SetProcessoGravacao(true);
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Conversão de Estrutura");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.posicao = 0;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.requerido = true;
     TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodoConversao"), QStringLiteral("Período para Conversão"));
     periodo.posicao = 1;
@@ -65,10 +65,9 @@ bool TnRukDPConverterEstrutura::PossuiRegistrosHistorico(int empresa) const {
 
 void TnRukDPConverterEstrutura::ValidarDado() {
     TnDMPowerParam::ValidarDado();
-    qint64 e = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &e) || e <= 0 || e > 32767)
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (FCodigoEmpresa == 0)
         throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
-    FCodigoEmpresa = int(e);
     ValidarPeriodosApurados();
     ValidarConversao();
 }

@@ -2,12 +2,15 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -69,20 +72,15 @@ TnRukDPGerarRazao::~TnRukDPGerarRazao() = default;
 void TnRukDPGerarRazao::CriarCds() {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("Codigo"), TnFieldType::Float);
-    d.Add(QStringLiteral("Descricao"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("Classificacao"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("Data"), TnFieldType::Date);
-    d.Add(QStringLiteral("Origem"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("Tipo"), TnFieldType::Integer);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, {{"CodigoEstab", TnFieldType::SmallInt, 0, nullptr, true, "0000"},
+                         {"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"Descricao", TnFieldType::String, 50},
+                         {"Classificacao", TnFieldType::String, 50},
+                         {"Data", TnFieldType::Date},
+                         {"Origem", TnFieldType::SmallInt},
+                         {"Tipo", TnFieldType::Integer},
+                         {"Valor", TnFieldType::Float, 0, nullptr, true, "#,##0.00"}});
     m_cds->SetLogChanges(false);
-    m_cds->FieldByName(QStringLiteral("CodigoEstab")).SetDisplayFormat(QStringLiteral("0000"));
-    m_cds->FieldByName(QStringLiteral("Codigo")).SetDisplayFormat(QStringLiteral("0"));
-    m_cds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_cds->FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) { return textoDaLista(kTipos, f.AsVariant()); };
     m_cds->FieldByName(QStringLiteral("Origem")).OnGetText = [](const TnField& f) { return textoDaLista(kOrigens, f.AsVariant()); };
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
@@ -90,21 +88,15 @@ void TnRukDPGerarRazao::CriarCds() {
 
     m_relac = new TnClientDataSet;
     m_relac->setObjectName(QStringLiteral("cdsRelacConta"));
-    TnFieldDefs& r = m_relac->FieldDefs();
-    r.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    r.Add(QStringLiteral("Codigo"), TnFieldType::Float);
-    r.Add(QStringLiteral("Conta"), TnFieldType::Float);
-    r.Add(QStringLiteral("Descricao"), TnFieldType::String, 50);
-    r.Add(QStringLiteral("Data"), TnFieldType::Date);
-    r.Add(QStringLiteral("Origem"), TnFieldType::Integer);
-    r.Add(QStringLiteral("Tipo"), TnFieldType::Integer);
-    r.Add(QStringLiteral("Valor"), TnFieldType::Float);
-    m_relac->CreateDataSet();
+    CriarCampos(*m_relac, {{"CodigoEstab", TnFieldType::SmallInt, 0, nullptr, true, "0000"},
+                           {"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
+                           {"Conta", TnFieldType::Float, 0, nullptr, true, "0"},
+                           {"Descricao", TnFieldType::String, 50},
+                           {"Data", TnFieldType::Date},
+                           {"Origem", TnFieldType::Integer},
+                           {"Tipo", TnFieldType::Integer},
+                           {"Valor", TnFieldType::Float, 0, nullptr, true, "#,##0.00"}});
     m_relac->SetLogChanges(false);
-    m_relac->FieldByName(QStringLiteral("CodigoEstab")).SetDisplayFormat(QStringLiteral("0000"));
-    m_relac->FieldByName(QStringLiteral("Codigo")).SetDisplayFormat(QStringLiteral("0"));
-    m_relac->FieldByName(QStringLiteral("Conta")).SetDisplayFormat(QStringLiteral("0"));
-    m_relac->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_relac->FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) { return textoDaLista(kTipos, f.AsVariant()); };
     m_relac->FieldByName(QStringLiteral("Origem")).OnGetText = [](const TnField& f) { return textoDaLista(kOrigens, f.AsVariant()); };
     AddDataSet(m_relac, QStringLiteral("cdsRelacConta"));
@@ -113,9 +105,7 @@ void TnRukDPGerarRazao::CriarCds() {
 void TnRukDPGerarRazao::CriarParametros(const QString& caption, const QString& dicionarioCodigo, bool relacConta) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = caption;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.posicao = 0;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p, QStringLiteral("Empresa")).posicao = 0;
     TnkxParamItem& ini = p.Add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"));
     ini.posicao = 1;
     ini.dicionario = QStringLiteral("DATAINICIAL");
@@ -187,10 +177,9 @@ QString TnRukDPGerarRazao::GetParamCodigo() const { return QStringLiteral("pCodi
 void TnRukDPGerarRazao::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
     GetCampoChave();  // the base names no chart
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (FCodigoEmpresa == 0)
         throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
-    FCodigoEmpresa = int(empresa);
     QDate d;
     if (!nConversao::paraData(Param(QStringLiteral("pDataInicial")).AsString().trimmed(), &d) || !d.isValid())
         throw nException(QStringLiteral("Valor inválido para Data Inicial"));
@@ -221,7 +210,7 @@ QString TnRukDPGerarRazao::PegarValorPlano(double codigo, int coluna) {
         const QStringList reg = GetRegistro();  // table, code, description, classification, type
         auto q = conexao().ExecutarSQL(QStringLiteral("SELECT %1, %2, %3 FROM %4 WHERE CODIGOEMPRESA = :pCodigoEmpresa AND %5 = :pCodigo")
                                            .arg(reg[2], reg[3], reg[4], reg[0], reg[1]),
-                                       {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(k)}});
+                                       {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigo"), ValorGrande(k)}});
         QStringList v{QString(), QString(), QString()};
         if (!q->IsEmpty())
             v = QStringList{q->Value(0).toString(), q->Value(1).toString(), q->Value(2).toString()};
@@ -268,7 +257,7 @@ void TnRukDPGerarRazao::Executar() {
     std::map<std::pair<int, qint64>, Linhas> porCodigo;
     std::map<std::tuple<int, qint64, qint64>, Linhas> porConta;
     for (const auto& [k, s] : motor.Resultado()) {
-        if (!CheckInInclusion(QVariant::fromValue<qlonglong>(k.codigo), selecao))
+        if (!CheckInInclusion(ValorGrande(k.codigo), selecao))
             continue;
         Linhas& l = porCodigo[{k.estab, k.codigo}];
         Linhas* r = FRelacConta ? &porConta[{k.estab, k.codigo, k.conta}] : nullptr;
@@ -339,10 +328,10 @@ void TnRukDPGerarRazao::Executar() {
             if (!m_contas.contains(conta)) {
                 const QVariant d = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
                                                              QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
-                                                             {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}});
+                                                             {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
                 m_contas.insert(conta, d.toString());
             }
-            linhas(*m_relac, std::get<0>(k), std::get<1>(k), QVariant::fromValue<qlonglong>(conta), l, false);
+            linhas(*m_relac, std::get<0>(k), std::get<1>(k), ValorGrande(conta), l, false);
         }
         m_relac->SetIndexFieldNames(QStringLiteral("CodigoEstab;Codigo;Conta;Origem;Data;Tipo"));
     }

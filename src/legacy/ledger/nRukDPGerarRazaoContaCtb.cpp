@@ -1,5 +1,6 @@
 #include "legacy/ledger/nRukDPGerarRazaoContaCtb.h"
 
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -55,7 +56,7 @@ QString TnRukDPGerarRazaoContaCtb::SelecaoCodigos() {
         return FCodigos;
     const QVariant reg = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA, CLASSIFCONTA"),
                                                    QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
-                                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}});
+                                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
     const QVariantList r = reg.toList();
     if (r.size() < 2 || r[0].toInt() != 1)
         return FCodigos;

@@ -2,13 +2,16 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "legacy/ledger/MotorRazaoAntigo.h"
 #include "legacy/ledger/nRukDPGerarSaldoEncargo.h"
 #include "menu/Action.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -40,25 +43,19 @@ const Grafico kLocais{QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCAL
 TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPowerParamInterno(owner) {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("CONTAPLANO"), TnFieldType::Float);
-    d.Add(QStringLiteral("TIPOCONTA"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("CLASSIFICACAO"), TnFieldType::String, 30);
-    d.Add(QStringLiteral("DESCRCONTA"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("CONTAIMOB"), TnFieldType::String, 1);
-    d.Add(QStringLiteral("ID"), TnFieldType::Integer);
-    d.Add(QStringLiteral("CodigoAlocacao"), TnFieldType::Float);
-    d.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("SaldoAnterior"), TnFieldType::Float);
-    d.Add(QStringLiteral("Movimento"), TnFieldType::Float);
-    d.Add(QStringLiteral("SaldoAtual"), TnFieldType::Float);
-    m_cds->CreateDataSet();
+    const char* moeda = "#,##0.00";
+    CriarCampos(*m_cds, {{"CONTAPLANO", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"TIPOCONTA", TnFieldType::SmallInt},
+                         {"CLASSIFICACAO", TnFieldType::String, 30},
+                         {"DESCRCONTA", TnFieldType::String, 50},
+                         {"CONTAIMOB", TnFieldType::String, 1},
+                         {"ID", TnFieldType::Integer, 0, nullptr, false},
+                         {"CodigoAlocacao", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"CodigoEstab", TnFieldType::SmallInt},
+                         {"SaldoAnterior", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"Movimento", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"SaldoAtual", TnFieldType::Float, 0, nullptr, true, moeda}});
     m_cds->SetLogChanges(false);
-    for (const char* v : {"CONTAPLANO", "CodigoAlocacao"})
-        m_cds->FieldByName(QString::fromLatin1(v)).SetDisplayFormat(QStringLiteral("0"));
-    for (const char* v : {"SaldoAnterior", "Movimento", "SaldoAtual"})
-        m_cds->FieldByName(QString::fromLatin1(v)).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    m_cds->FieldByName(QStringLiteral("ID")).SetVisible(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);
     SetDBGridReadOnly(true);
@@ -78,7 +75,8 @@ TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPow
         i.hint = hint;
         return i;
     };
-    add(QStringLiteral("pCodigoEmpresa"), 0, QStringLiteral("Empresa"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("Informe apenas um código empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
+    empresa.hint = QStringLiteral("Informe apenas um código empresa");
     add(QStringLiteral("pCodigoPatrimonio"), 1, {}, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Informe os códigos dos patrimônios"))
         .selecaoMultipla = true;
     add(QStringLiteral("pCodigoEstab"), 2, {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais")).selecaoMultipla = true;
@@ -128,7 +126,7 @@ void TnRukDPGerarSaldoEncCtbGer::GerarPrincAction(TnActionList& actions, const A
 
 void TnRukDPGerarSaldoEncCtbGer::ValidarDado() {
     TnDMPowerParamInterno::ValidarDado();
-    FCodigoEmpresa = LerEmpresa(Param(QStringLiteral("pCodigoEmpresa")).AsString());
+    FCodigoEmpresa = LerEmpresa(*nkxPowerParam());
     FDataInicial = LerData(Param(QStringLiteral("pDataInicial")).AsString(), QStringLiteral("Valor inválido para Data Inicial"));
     FDataFinal = LerData(Param(QStringLiteral("pDataFinal")).AsString(), QStringLiteral("Valor inválido para Data Final"));
     if (FDataInicial > FDataFinal)
@@ -194,7 +192,7 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
             todas.append(e);
             if (porConta && e.imob.trimmed() != QLatin1String("0") && !e.imob.isEmpty())
                 imob << e.classif;
-            if (!filtroPrincipal.isEmpty() && e.tipo == 1 && CheckInInclusion(QVariant::fromValue<qlonglong>(e.codigo), filtroPrincipal))
+            if (!filtroPrincipal.isEmpty() && e.tipo == 1 && CheckInInclusion(ValorGrande(e.codigo), filtroPrincipal))
                 filtradas << e.classif;
         }
         int id = 0;
@@ -207,7 +205,7 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
                     continue;
             }
             if (!filtroPrincipal.isEmpty()) {
-                bool ok = e.tipo == 2 && CheckInInclusion(QVariant::fromValue<qlonglong>(e.codigo), filtroPrincipal);
+                bool ok = e.tipo == 2 && CheckInInclusion(ValorGrande(e.codigo), filtroPrincipal);
                 for (const QString& s : filtradas)
                     ok = ok || SobClassificacao(e.classif, s);
                 if (!ok)
@@ -245,7 +243,7 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
     for (const auto& [k, s] : motor.Resultado()) {
         const qint64 principalCod = porConta ? k.conta : k.codigo;
         const qint64 cruzadoCod = porConta ? k.codigo : k.conta;
-        if (!CheckInInclusion(QVariant::fromValue<qlonglong>(cruzadoCod), filtroCruzado))
+        if (!CheckInInclusion(ValorGrande(cruzadoCod), filtroCruzado))
             continue;
         const double ant = s.abertura[1], mov = s.Total(1, TipoRazaoAntigo::Encargos);
         for (const int e : {k.estab, 0}) {
@@ -267,7 +265,7 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
         if (!descrCruzado.contains(codigo))
             descrCruzado.insert(codigo, conexao()
                                             .PegarValorCampo(cruzado.tabela, cruzado.descr, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pC").arg(cruzado.codigo),
-                                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)}})
+                                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}})
                                             .toString());
         return descrCruzado.value(codigo);
     };

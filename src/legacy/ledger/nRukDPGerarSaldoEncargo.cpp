@@ -2,11 +2,14 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "menu/Action.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -21,11 +24,11 @@ bool SobClassificacao(const QString& classif, const QString& pai) {
     return !pai.isEmpty() && (classif == pai || (classif.startsWith(pai) && classif.at(pai.size()) == u'.'));
 }
 
-int LerEmpresa(const QString& texto) {
-    qint64 e = 0;
-    if (!nConversao::paraInt64(texto.trimmed(), &e) || e <= 0 || e > 32767)
+int LerEmpresa(const TnkxPowerParam& params) {
+    const int e = CodigoEmpresaParam(params);
+    if (e == 0)
         throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
-    return int(e);
+    return e;
 }
 
 QDate LerData(const QString& texto, const QString& mensagem) {
@@ -46,24 +49,20 @@ qint64 inteiro(const QVariant& v) { return qint64(v.toDouble()); }
 TnRukDPGerarSaldoEncargo::TnRukDPGerarSaldoEncargo(QObject* owner) : TnDMPowerParamInterno(owner) {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
-    TnFieldDefs& d = m_cds->FieldDefs();
-    d.Add(QStringLiteral("Codigo"), TnFieldType::Float);
-    d.Add(QStringLiteral("Tipo"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("Classif"), TnFieldType::String, 30);
-    d.Add(QStringLiteral("Descr"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    d.Add(QStringLiteral("ValorEncargo"), TnFieldType::Float);
-    d.Add(QStringLiteral("TotalAnterior"), TnFieldType::Float);
-    d.Add(QStringLiteral("TotalPeriodo"), TnFieldType::Float);
-    d.Add(QStringLiteral("TotalEncargo"), TnFieldType::Float);
-    d.Add(QStringLiteral("SaldoEncargo"), TnFieldType::Float);
-    d.Add(QStringLiteral("ApelidoEstab"), TnFieldType::String, 10);
-    d.Add(QStringLiteral("ValorAquisicao"), TnFieldType::Float);
-    m_cds->CreateDataSet();
+    const char* moeda = "#,##0.00";
+    CriarCampos(*m_cds, {{"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"Tipo", TnFieldType::SmallInt},
+                         {"Classif", TnFieldType::String, 30},
+                         {"Descr", TnFieldType::String, 50},
+                         {"CodigoEstab", TnFieldType::SmallInt},
+                         {"ValorEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"TotalAnterior", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"TotalPeriodo", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"TotalEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"SaldoEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"ApelidoEstab", TnFieldType::String, 10},
+                         {"ValorAquisicao", TnFieldType::Float, 0, nullptr, true, moeda}});
     m_cds->SetLogChanges(false);
-    m_cds->FieldByName(QStringLiteral("Codigo")).SetDisplayFormat(QStringLiteral("0"));
-    for (const char* v : {"ValorEncargo", "TotalAnterior", "TotalPeriodo", "TotalEncargo", "SaldoEncargo", "ValorAquisicao"})
-        m_cds->FieldByName(QString::fromLatin1(v)).SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);
     SetDBGridReadOnly(true);
@@ -76,19 +75,13 @@ TnRukDPGerarSaldoEncargo::TnRukDPGerarSaldoEncargo(QObject* owner) : TnDMPowerPa
 
     m_det = new TnClientDataSet;
     m_det->setObjectName(QStringLiteral("cdsDetalhamento"));
-    TnFieldDefs& x = m_det->FieldDefs();
-    x.Add(QStringLiteral("CodigoEstab"), TnFieldType::SmallInt);
-    x.Add(QStringLiteral("Codigo"), TnFieldType::Float);
-    x.Add(QStringLiteral("Conta"), TnFieldType::Float);
-    x.Add(QStringLiteral("DescrConta"), TnFieldType::String, 50);
-    x.Add(QStringLiteral("ValorTotal"), TnFieldType::Float);
-    x.Add(QStringLiteral("ValorTotalAcum"), TnFieldType::Float);
-    m_det->CreateDataSet();
+    CriarCampos(*m_det, {{"CodigoEstab", TnFieldType::SmallInt},
+                         {"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"Conta", TnFieldType::Float, 0, nullptr, true, "0"},
+                         {"DescrConta", TnFieldType::String, 50},
+                         {"ValorTotal", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"ValorTotalAcum", TnFieldType::Float, 0, nullptr, true, moeda}});
     m_det->SetLogChanges(false);
-    for (const char* v : {"Codigo", "Conta"})
-        m_det->FieldByName(QString::fromLatin1(v)).SetDisplayFormat(QStringLiteral("0"));
-    for (const char* v : {"ValorTotal", "ValorTotalAcum"})
-        m_det->FieldByName(QString::fromLatin1(v)).SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddDataSet(m_det, QStringLiteral("cdsDetalhamento"));
 }
 
@@ -105,7 +98,9 @@ void TnRukDPGerarSaldoEncargo::CriarParametros(const QString& caption, const QSt
         i.hint = hint;
         return i;
     };
-    add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("Informe apenas um código empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
+    empresa.posicao = pos++;
+    empresa.hint = QStringLiteral("Informe apenas um código empresa");
     add(QStringLiteral("pCodigoPatrimonio"), {}, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Informe os códigos dos patrimônios"))
         .selecaoMultipla = true;
     add(QStringLiteral("pCodigoEstab"), {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais")).selecaoMultipla = true;
@@ -176,7 +171,7 @@ MotorRazaoAntigo::Plano TnRukDPGerarSaldoEncargo::GetPlano() const { semPlano();
 
 void TnRukDPGerarSaldoEncargo::ValidarDado() {
     TnDMPowerParamInterno::ValidarDado();
-    FCodigoEmpresa = LerEmpresa(Param(QStringLiteral("pCodigoEmpresa")).AsString());
+    FCodigoEmpresa = LerEmpresa(*nkxPowerParam());
     FDataInicial = LerData(Param(QStringLiteral("pDataInicial")).AsString(), QStringLiteral("Valor inválido para Data Inicial"));
     FDataFinal = LerData(Param(QStringLiteral("pDataFinal")).AsString(), QStringLiteral("Valor inválido para Data Final"));
     if (FDataInicial > FDataFinal)
@@ -220,7 +215,7 @@ void TnRukDPGerarSaldoEncargo::Executar() {
     QStringList sinteticasFiltradas;
     const bool filtrado = !FCodigo.isEmpty() || !FClassif.isEmpty();
     const auto passa = [&](const Entrada& e) {
-        return (!FCodigo.isEmpty() && CheckInInclusion(QVariant::fromValue<qlonglong>(e.codigo), FCodigo))
+        return (!FCodigo.isEmpty() && CheckInInclusion(ValorGrande(e.codigo), FCodigo))
             || (!FClassif.isEmpty() && CheckInInclusion(e.classif, FClassif, TipoFiltro::Texto));
     };
     if (filtrado)
@@ -349,7 +344,7 @@ void TnRukDPGerarSaldoEncargo::Executar() {
                 descricoes.insert(conta, conexao()
                                              .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
                                                               QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
-                                                              {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(conta)}})
+                                                              {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
                                              .toString());
             m_det->Append();
             m_det->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(std::get<0>(k));

@@ -13,6 +13,7 @@
 #include <QString>
 
 class TnClientDataSet;
+class TnkxPowerParam;
 class SQLDataSet;
 
 class TnRukDPGerarSaldoEncargo : public TnDMPowerParamInterno {
@@ -97,6 +98,6 @@ namespace SaldoEncargoAntigo {
 // Whether `classif` lies under `pai` in the chart: equal, or starting with it at a level boundary.
 bool SobClassificacao(const QString& classif, const QString& pai);
 // The run's input checks, shared with the crossed balance.
-int LerEmpresa(const QString& texto);
+int LerEmpresa(const TnkxPowerParam& params);
 QDate LerData(const QString& texto, const QString& mensagem);
 }  // namespace SaldoEncargoAntigo
