@@ -44,17 +44,17 @@ TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPow
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
     const char* moeda = "#,##0.00";
-    CriarCampos(*m_cds, {{"CONTAPLANO", TnFieldType::Float, 0, nullptr, true, "0"},
-                         {"TIPOCONTA", TnFieldType::SmallInt},
-                         {"CLASSIFICACAO", TnFieldType::String, 30},
-                         {"DESCRCONTA", TnFieldType::String, 50},
+    CriarCampos(*m_cds, {{"CONTAPLANO", TnFieldType::Float, 0, "Código", true, "0"},
+                         {"TIPOCONTA", TnFieldType::SmallInt, 0, "Tipo"},
+                         {"CLASSIFICACAO", TnFieldType::String, 30, "Classificação"},
+                         {"DESCRCONTA", TnFieldType::String, 50, "Descrição"},
                          {"CONTAIMOB", TnFieldType::String, 1},
                          {"ID", TnFieldType::Integer, 0, nullptr, false},
-                         {"CodigoAlocacao", TnFieldType::Float, 0, nullptr, true, "0"},
-                         {"CodigoEstab", TnFieldType::SmallInt},
-                         {"SaldoAnterior", TnFieldType::Float, 0, nullptr, true, moeda},
+                         {"CodigoAlocacao", TnFieldType::Float, 0, "Alocação", true, "0"},
+                         {"CodigoEstab", TnFieldType::SmallInt, 0, "Filial"},
+                         {"SaldoAnterior", TnFieldType::Float, 0, "Saldo Anterior", true, moeda},
                          {"Movimento", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"SaldoAtual", TnFieldType::Float, 0, nullptr, true, moeda}});
+                         {"SaldoAtual", TnFieldType::Float, 0, "Saldo Atual", true, moeda}});
     m_cds->SetLogChanges(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);

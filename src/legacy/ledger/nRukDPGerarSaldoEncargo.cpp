@@ -50,18 +50,18 @@ TnRukDPGerarSaldoEncargo::TnRukDPGerarSaldoEncargo(QObject* owner) : TnDMPowerPa
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(QStringLiteral("nClientDataSet"));
     const char* moeda = "#,##0.00";
-    CriarCampos(*m_cds, {{"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
+    CriarCampos(*m_cds, {{"Codigo", TnFieldType::Float, 0, "Código", true, "0"},
                          {"Tipo", TnFieldType::SmallInt},
-                         {"Classif", TnFieldType::String, 30},
-                         {"Descr", TnFieldType::String, 50},
-                         {"CodigoEstab", TnFieldType::SmallInt},
-                         {"ValorEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"TotalAnterior", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"TotalPeriodo", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"TotalEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"SaldoEncargo", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"ApelidoEstab", TnFieldType::String, 10},
-                         {"ValorAquisicao", TnFieldType::Float, 0, nullptr, true, moeda}});
+                         {"Classif", TnFieldType::String, 30, "Classificação"},
+                         {"Descr", TnFieldType::String, 50, "Descrição"},
+                         {"CodigoEstab", TnFieldType::SmallInt, 0, "Filial"},
+                         {"ValorEncargo", TnFieldType::Float, 0, "Valor Encargo", true, moeda},
+                         {"TotalAnterior", TnFieldType::Float, 0, "Total Anterior", true, moeda},
+                         {"TotalPeriodo", TnFieldType::Float, 0, "Total Período", true, moeda},
+                         {"TotalEncargo", TnFieldType::Float, 0, "Total Encargo", true, moeda},
+                         {"SaldoEncargo", TnFieldType::Float, 0, "Saldo Encargo", true, moeda},
+                         {"ApelidoEstab", TnFieldType::String, 10, "Apelido"},
+                         {"ValorAquisicao", TnFieldType::Float, 0, "Valor Aquisição", true, moeda}});
     m_cds->SetLogChanges(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);

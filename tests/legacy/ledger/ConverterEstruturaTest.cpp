@@ -204,3 +204,25 @@ TEST_F(ConverterEstruturaTest, FalhaEmQualquerEscritaDeixaTudoComoEstava) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) { return !converter(); }).passou());
     EXPECT_EQ(linhasDe(QStringLiteral("SELECT CODIGOBEM FROM RUKHISTORICOCONVERSAO")).size(), 2);
 }
+
+TEST_F(ConverterEstruturaTest, BensConvertidosAparecemNoRazaoDoModeloAtual) {
+    historico();
+    ASSERT_TRUE(converter());
+    auto r = rodar(QStringLiteral("TnRukDPRazaoContaCtb"), {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                                                          {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2016")},
+                                                          {QStringLiteral("pDataFinal"), QStringLiteral("31/01/2016")},
+                                                          {QStringLiteral("pTipoEncargo"), QStringLiteral("0")}});
+    auto* grade = qobject_cast<TnDMPowerParamGrid*>(r.get());
+    ASSERT_NE(grade, nullptr);
+    auto& ds = *qobject_cast<TnClientDataSet*>(r->findChild<TnClientDataSet*>(QStringLiteral("cdsRazao")));
+    QStringList linhasRazao;
+    for (ds.First(); !ds.Eof(); ds.Next())
+        linhasRazao << QStringLiteral("%1|%2|%3|%4")
+                           .arg(qint64(ds.FieldByName(QStringLiteral("CodigoLocal")).AsFloat()))
+                           .arg(ds.FieldByName(QStringLiteral("Origem")).AsInteger())
+                           .arg(ds.FieldByName(QStringLiteral("Operacao")).AsInteger())
+                           .arg(ds.FieldByName(QStringLiteral("Valor")).AsFloat(), 0, 'f', 2);
+    // Item 1 (account 100) charged 12.00 in January, item 12 (account 200) 4.00; their carried charges open the month.
+    for (const QString& l : {QStringLiteral("100|1|2|12.00"), QStringLiteral("200|1|2|4.00")})
+        EXPECT_TRUE(linhasRazao.contains(l)) << l.toStdString() << "\n" << linhasRazao.join(u'\n').toStdString();
+}
