@@ -258,7 +258,8 @@ struct MotorRazaoAntigo::Dados {
         for (auto it = parte.cbegin(); it != parte.cend(); ++it)
             acumPorCodigo[it.key()] += raiz.acum * it.value();
 
-        // Dates of allocation changes after the entry, in order; each baixa applies after them.
+        // Dates of allocation changes after the entry, in order. A write-off on the day of a change still
+        // counts where the item stood: the rest of a partial write-off is allocated on that very day.
         std::vector<QDate> mudancas;
         for (const Alocacao& a : cad.alocacoes)
             if (a.data > raiz.data)
@@ -269,7 +270,7 @@ struct MotorRazaoAntigo::Dados {
         size_t ib = 0;
         size_t im = 0;
         while (ib < cad.baixas.size() || im < mudancas.size()) {
-            const bool mudancaPrimeiro = im < mudancas.size() && (ib >= cad.baixas.size() || mudancas[im] <= cad.baixas[ib].data);
+            const bool mudancaPrimeiro = im < mudancas.size() && (ib >= cad.baixas.size() || mudancas[im] < cad.baixas[ib].data);
             if (mudancaPrimeiro) {
                 const QDate d = mudancas[im++];
                 QHash<qint64, double> nova = partes(cad, raiz, d);

@@ -5,6 +5,7 @@
 #include "legacy/ledger/nRukDPGerarRazao.h"
 #include "legacy/ledger/nRukDPGerarRazaoContaCtb.h"
 
+#include <QRegularExpression>
 #include <gtest/gtest.h>
 
 namespace {
@@ -204,4 +205,19 @@ TEST_F(RazaoAntigoTest, BaseSozinhaNaoRoda) {
     auto p = rodar(QStringLiteral("TnRukDPGerarRazao"), {}, &ok);
     EXPECT_FALSE(ok);
     EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("Razão sem plano")));
+}
+
+TEST_F(RazaoAntigoTest, RestoEmOutroCentroSaiDoCentroDeOrigemDepoisDaBaixa) {
+    // 1,000.00 in cost centre 10, 400.00 sold on 10/02/2024, the rest allocated to cost centre 20.
+    linha(21, 1, 100, QDate(2023, 1, 1), 1000);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 21, 10, QDate(2023, 1, 1), 1000);
+    baixa(21, 1, 1, 100, 1, QDate(2024, 2, 10), 1000, 400);
+    linha(22, 1, 100, QDate(2024, 2, 10), 600, 0, 21, 2);
+    alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 22, 20, QDate(2024, 2, 10), 600);
+    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"), periodo());
+    const QStringList l = linhas(static_cast<TnRukDPGerarRazao&>(*p).cdsRazao());
+    const QStringList valores = l.filter(QRegularExpression(QStringLiteral("^1\\|\\d+\\|1\\|")));
+    EXPECT_EQ(valores, (QStringList{"1|10|1|1|31/12/2023|1000.00", "1|10|1|4|10/02/2024|400.00", "1|10|1|5|10/02/2024|600.00",
+                                    "1|10|1|10|30/06/2024|0.00", "1|20|1|1|31/12/2023|0.00", "1|20|1|3|10/02/2024|600.00",
+                                    "1|20|1|10|30/06/2024|600.00"}));
 }
