@@ -79,7 +79,7 @@ void TnRukDPGerarRazao::CriarCds() {
                          {"Data", TnFieldType::Date},
                          {"Origem", TnFieldType::SmallInt},
                          {"Tipo", TnFieldType::Integer},
-                         {"Valor", TnFieldType::Float, 0, nullptr, true, "#,##0.00"}});
+                         {"Valor", TnFieldType::Currency, 0, nullptr, true, "#,##0.00"}});
     m_cds->SetLogChanges(false);
     m_cds->FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) { return textoDaLista(kTipos, f.AsVariant()); };
     m_cds->FieldByName(QStringLiteral("Origem")).OnGetText = [](const TnField& f) { return textoDaLista(kOrigens, f.AsVariant()); };
@@ -95,7 +95,7 @@ void TnRukDPGerarRazao::CriarCds() {
                            {"Data", TnFieldType::Date},
                            {"Origem", TnFieldType::Integer},
                            {"Tipo", TnFieldType::Integer},
-                           {"Valor", TnFieldType::Float, 0, nullptr, true, "#,##0.00"}});
+                           {"Valor", TnFieldType::Currency, 0, nullptr, true, "#,##0.00"}});
     m_relac->SetLogChanges(false);
     m_relac->FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) { return textoDaLista(kTipos, f.AsVariant()); };
     m_relac->FieldByName(QStringLiteral("Origem")).OnGetText = [](const TnField& f) { return textoDaLista(kOrigens, f.AsVariant()); };

@@ -52,9 +52,9 @@ TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPow
                          {"ID", TnFieldType::Integer, 0, nullptr, false},
                          {"CodigoAlocacao", TnFieldType::Float, 0, "Alocação", true, "0"},
                          {"CodigoEstab", TnFieldType::SmallInt, 0, "Filial"},
-                         {"SaldoAnterior", TnFieldType::Float, 0, "Saldo Anterior", true, moeda},
-                         {"Movimento", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"SaldoAtual", TnFieldType::Float, 0, "Saldo Atual", true, moeda}});
+                         {"SaldoAnterior", TnFieldType::Currency, 0, "Saldo Anterior", true, moeda},
+                         {"Movimento", TnFieldType::Currency, 0, nullptr, true, moeda},
+                         {"SaldoAtual", TnFieldType::Currency, 0, "Saldo Atual", true, moeda}});
     m_cds->SetLogChanges(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);

@@ -55,13 +55,13 @@ TnRukDPGerarSaldoEncargo::TnRukDPGerarSaldoEncargo(QObject* owner) : TnDMPowerPa
                          {"Classif", TnFieldType::String, 30, "Classificação"},
                          {"Descr", TnFieldType::String, 50, "Descrição"},
                          {"CodigoEstab", TnFieldType::SmallInt, 0, "Filial"},
-                         {"ValorEncargo", TnFieldType::Float, 0, "Valor Encargo", true, moeda},
-                         {"TotalAnterior", TnFieldType::Float, 0, "Total Anterior", true, moeda},
-                         {"TotalPeriodo", TnFieldType::Float, 0, "Total Período", true, moeda},
-                         {"TotalEncargo", TnFieldType::Float, 0, "Total Encargo", true, moeda},
-                         {"SaldoEncargo", TnFieldType::Float, 0, "Saldo Encargo", true, moeda},
+                         {"ValorEncargo", TnFieldType::Currency, 0, "Valor Encargo", true, moeda},
+                         {"TotalAnterior", TnFieldType::Currency, 0, "Total Anterior", true, moeda},
+                         {"TotalPeriodo", TnFieldType::Currency, 0, "Total Período", true, moeda},
+                         {"TotalEncargo", TnFieldType::Currency, 0, "Total Encargo", true, moeda},
+                         {"SaldoEncargo", TnFieldType::Currency, 0, "Saldo Encargo", true, moeda},
                          {"ApelidoEstab", TnFieldType::String, 10, "Apelido"},
-                         {"ValorAquisicao", TnFieldType::Float, 0, "Valor Aquisição", true, moeda}});
+                         {"ValorAquisicao", TnFieldType::Currency, 0, "Valor Aquisição", true, moeda}});
     m_cds->SetLogChanges(false);
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);
@@ -79,8 +79,8 @@ TnRukDPGerarSaldoEncargo::TnRukDPGerarSaldoEncargo(QObject* owner) : TnDMPowerPa
                          {"Codigo", TnFieldType::Float, 0, nullptr, true, "0"},
                          {"Conta", TnFieldType::Float, 0, nullptr, true, "0"},
                          {"DescrConta", TnFieldType::String, 50},
-                         {"ValorTotal", TnFieldType::Float, 0, nullptr, true, moeda},
-                         {"ValorTotalAcum", TnFieldType::Float, 0, nullptr, true, moeda}});
+                         {"ValorTotal", TnFieldType::Currency, 0, nullptr, true, moeda},
+                         {"ValorTotalAcum", TnFieldType::Currency, 0, nullptr, true, moeda}});
     m_det->SetLogChanges(false);
     AddDataSet(m_det, QStringLiteral("cdsDetalhamento"));
 }
