@@ -143,9 +143,15 @@ void TnRukConversor::Executar(const QDate& dia) {
         const qint64 conta = inteiro(l[2]);
         const QDate aquisicao = l[5].toDate();
 
+        // The item's number, unless an asset of the company already has it: then the next free one.
+        qint64 numero = l[3].isNull() ? item : inteiro(l[3]);
+        if (c.PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pE AND NUMEROBEM = :pN"),
+                               {{QStringLiteral("pE"), m_empresa}, {QStringLiteral("pN"), ValorGrande(numero)}}))
+            numero = c.PegarProximoCodigo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = :pE"), 0, 1,
+                                          {{QStringLiteral("pE"), m_empresa}});
         InsertRukBem bem;
         bem.SetCodigoEmpresa(m_empresa)
-            .SetNumeroBem(l[3].isNull() ? item : inteiro(l[3]))
+            .SetNumeroBem(numero)
             .SetAdicao(l[4].toInt())
             .SetDataAquisicao(aquisicao)
             .SetDataIncorporacao(aquisicao)
