@@ -2,7 +2,7 @@
 // the loader runs.
 #include "SuiteFixture.h"
 
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
 

@@ -1,5 +1,6 @@
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
+#include "base/CargaDemo.h"
 #include "base/RukDMRukBemDetalhe.h"
 #include "base/RukServicos.h"
 #include "core/Sessao.h"
@@ -454,6 +455,7 @@ bool CarregarEmpresaDemo(Connection& conn) {
         s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), QString::number(e));
         try {
             carregarBens(conn, e, ano);
+            g_acrescentados += CargaDemo::ExecutarPassos({conn, e, ano});
         } catch (...) {
             s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
             throw;
