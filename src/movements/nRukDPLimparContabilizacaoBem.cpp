@@ -12,6 +12,7 @@
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
@@ -31,15 +32,14 @@ QString filtroOrigem(SqlParams& params) {
         condicoes << QStringLiteral("(CHAVEORIGEM LIKE :%1)").arg(nome);
         params.set(nome, QStringLiteral("RUK________") + letras.at(i) + QLatin1Char('%'));
     }
-    return QStringLiteral(" AND (") + condicoes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral(" AND (") + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + FiltroModeloAtual(params);
 }
 
 }  // namespace
 
 TnRukDPLimparContabilizacaoBem::TnRukDPLimparContabilizacaoBem(QObject* owner) : TnDMPowerParam(owner) {
     nkxPowerParam()->caption = QStringLiteral("Limpar Contabilização dos Bens");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(*nkxPowerParam(), QStringLiteral("Empresa"));
     TnkxParamItem& inicial = nkxPowerParam()->Add(QStringLiteral("pCompetInicial"), QStringLiteral("Competência Inicial"));
     inicial.dicionario = QStringLiteral("DICDATAMESANO");
     inicial.requerido = true;

@@ -1,4 +1,5 @@
 #include "launcher/app/Demo.h"
+#include "launcher/app/DemoItensAntigos.h"
 
 #include "base/CargaDemo.h"
 #include "base/RukDMRukBemDetalhe.h"
@@ -372,6 +373,8 @@ bool CarregarEmpresaDemo(Connection& conn) {
                   {QStringLiteral("TIPOENCARGO"), 0}};
         if (c.taxa > 0)
             v.emplace_back(QStringLiteral("TAXAENCARGO"), c.taxa);
+        if (c.imobilizado && !c.sintetica)
+            v.emplace_back(QStringLiteral("LIMITEENCARGO"), 100.0);
         contas.push_back(std::move(v));
     }
     carregar<TnLuxDMPlanoEspec>(contas);
@@ -455,6 +458,7 @@ bool CarregarEmpresaDemo(Connection& conn) {
         s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), QString::number(e));
         try {
             carregarBens(conn, e, ano);
+            g_acrescentados += CarregarItensAntigosDemo(conn, e, ano);
             g_acrescentados += CargaDemo::ExecutarPassos({conn, e, ano});
         } catch (...) {
             s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
