@@ -1,6 +1,6 @@
 #include "assets/RukConsultaBem.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "core/Exceptions.h"
 #include "forms/FrmResultado.h"
 #include "registry/Registry.h"

@@ -1,7 +1,7 @@
 #pragma once
 // What the read-only grids over the movement tables share: the definition of a grid with labels and
 // lists, and their one action of module 12 without a menu item.
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "dm/DMClientDataSet.h"
 
 #include <initializer_list>

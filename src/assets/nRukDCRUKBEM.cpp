@@ -1,6 +1,6 @@
 #include "assets/nRukDCRUKBEM.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/nRukDMRUKBEM.h"
 #include "registry/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "assets/nRukDCRUKBEMCONTACONTABIL.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/nRukDMRUKBEMCONTACONTABIL.h"
 #include "registry/Registry.h"
 

@@ -1,6 +1,6 @@
 #include "assets/nRukDCRUKCFGBEM.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/nRukDMRUKCFGBEM.h"
 #include "registry/Registry.h"
 

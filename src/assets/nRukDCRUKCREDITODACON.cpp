@@ -1,6 +1,6 @@
 #include "assets/nRukDCRUKCREDITODACON.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "registry/Registry.h"
 
 TnRukDCRUKCREDITODACON::TnRukDCRUKCREDITODACON(QObject* owner) : TnDMClientDataSet(owner) {

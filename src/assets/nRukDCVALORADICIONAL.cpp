@@ -1,6 +1,6 @@
 #include "assets/nRukDCVALORADICIONAL.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "registry/Registry.h"
 
 TnRukDCVALORADICIONAL::TnRukDCVALORADICIONAL(QObject* owner) : TnDMClientDataSet(owner) {

@@ -1,6 +1,6 @@
 #include "assets/nRukDMDOCUMENTOVALORADICIONAL.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "core/Sessao.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"

@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKBEM.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/RukServicoDuplicarBem.h"
 #include "assets/RukConsultaBem.h"
 #include "base/CodigosBem.h"

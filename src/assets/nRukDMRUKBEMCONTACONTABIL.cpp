@@ -4,7 +4,7 @@
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
 #include "base/RukServicos.h"
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "core/Sessao.h"
 #include "core/Valores.h"
 #include "forms/FormModels.h"

@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKBEMDOCUMENTOFISCAL.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/nRukDMDOCUMENTOVALORADICIONAL.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"

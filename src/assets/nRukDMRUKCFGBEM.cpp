@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKCFGBEM.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"

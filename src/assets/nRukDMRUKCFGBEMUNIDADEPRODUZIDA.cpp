@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKCFGBEMUNIDADEPRODUZIDA.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"
 

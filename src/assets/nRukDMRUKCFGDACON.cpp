@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKCFGDACON.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"

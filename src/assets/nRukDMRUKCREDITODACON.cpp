@@ -1,6 +1,6 @@
 #include "assets/nRukDMRUKCREDITODACON.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "assets/nRukDPRukRecalcularCreditoDacon.h"
 #include "core/Dialogs.h"
 #include "core/Sessao.h"

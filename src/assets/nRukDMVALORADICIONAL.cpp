@@ -1,6 +1,6 @@
 #include "assets/nRukDMVALORADICIONAL.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "registry/Registry.h"
 
 TnRukDMVALORADICIONAL::TnRukDMVALORADICIONAL(QObject* owner) : TnDMClientDataSet(owner) {

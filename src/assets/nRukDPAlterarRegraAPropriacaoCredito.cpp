@@ -1,6 +1,6 @@
 #include "assets/nRukDPAlterarRegraAPropriacaoCredito.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/ConfiguracaoRuk.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"

@@ -1,6 +1,6 @@
 #include "assets/nRukDPRukRecalcularCreditoDacon.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"

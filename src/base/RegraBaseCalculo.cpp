@@ -85,7 +85,7 @@ public:
         auto raiz = expressao();
         pular();
         if (m_p < m_t.size())
-            throw ERegraInvalida(erroSintaxe(m_t, QStringLiteral("\"%1\" inesperado").arg(m_t.at(m_p)), m_p));
+            throw ERegraInvalida(erroSintaxe(m_t, QStringLiteral("\"%1\" inesperado").arg(m_t.at(m_p)), int(m_p)));
         return raiz;
     }
 

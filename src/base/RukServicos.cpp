@@ -40,7 +40,7 @@ QVariant valorOuVazio(const QVariant& v) {
 }
 
 // `opcionais` store a zero or invalid value as empty; `fixos` are stored as given.
-qint64 inserir(const QString& tabela, const QString& colunaChave, const QString& gerador, QList<QPair<QString, QVariant>> opcionais,
+qint64 inserir(const QString& tabela, const QString& colunaChave, const QString& gerador, const QList<QPair<QString, QVariant>>& opcionais,
                const QList<QPair<QString, QVariant>>& fixos) {
     QList<QPair<QString, QVariant>> valores;
     qint64 chave = 0;

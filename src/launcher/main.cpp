@@ -4,6 +4,7 @@
 #include "app/LinhaComando.h"
 #include "gui/FrmMain.h"
 #include "gui/Projeto.h"
+#include "launcher/app/ComandosPrograma.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -45,6 +46,7 @@ QString valorDe(const QStringList& args, const QString& opcao) {
 
 int main(int argc, char** argv) {
     LinhaComando::registrarComandosPadrao();
+    LinhaComando::registrarComandosPrograma();
     const QStringList args = argumentos(argc, argv);
     const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ||
                        args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"));

@@ -1,6 +1,6 @@
 #include "movements/nRukDCRukBemParaAglutinacao.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "registry/Registry.h"
 
 TnRukDCRukBemParaAglutinacao::TnRukDCRukBemParaAglutinacao(QObject* owner) : TnDMClientDataSet(owner) {

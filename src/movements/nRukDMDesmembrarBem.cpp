@@ -1,6 +1,6 @@
 #include "movements/nRukDMDesmembrarBem.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "registry/Registry.h"
 
 TnRukDMDesmembrarBem::TnRukDMDesmembrarBem(QObject* owner) : TnDMClientDataSet(owner) {

@@ -1,6 +1,6 @@
 #include "movements/nRukDPAlterarQuantidadeBem.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/RukServicos.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"

@@ -1,6 +1,6 @@
 #include "movements/nRukDPCancelarAglutinacaoBem.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/ControleApuracao.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"

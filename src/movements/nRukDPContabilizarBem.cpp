@@ -16,7 +16,7 @@
 #include "menu/Menu.h"
 #include "movements/TabelaCtbComum.h"
 #include "movements/nRukDPAuditoriaPatrimonial.h"
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"

@@ -1,6 +1,6 @@
 #include "movements/nRukDPDesmembrarBem.h"
 
-#include "assets/RukAcoes.h"
+#include "base/RukAcoes.h"
 #include "base/CodigosBem.h"
 #include "base/EncargosCalculo.h"
 #include "base/RukServicos.h"

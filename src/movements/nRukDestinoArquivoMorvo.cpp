@@ -9,7 +9,7 @@
 #include "data/Field.h"
 #include "db/Connection.h"
 #include "fields/Definicao.h"
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 #include "process/PowerParam.h"
 
 #include <QHash>

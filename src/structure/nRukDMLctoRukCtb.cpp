@@ -1,6 +1,6 @@
 #include "structure/nRukDMLctoRukCtb.h"
 
-#include "base/ControleEstab.h"
+#include "base/LeitorConfigEstab.h"
 #include "menu/Action.h"
 #include "registry/Registry.h"
 

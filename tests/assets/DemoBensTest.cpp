@@ -1,7 +1,7 @@
 // The demonstration company gets a few assets with their allocations through the registers; loading
 // it twice adds nothing.
 #include "base/ConfiguracaoRuk.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "support/SessaoFixture.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "gui/grid/TelaFormResultado.h"
 #include "registry/Pacotes.h"
 #include "session/Usuarios.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QAction>
 #include <QApplication>

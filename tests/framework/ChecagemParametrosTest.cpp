@@ -11,7 +11,7 @@
 #include "registry/Pacotes.h"
 #include "registry/Registry.h"
 #include "session/Usuarios.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "support/DbFixture.h"
 #include "support/Snapshot.h"
 

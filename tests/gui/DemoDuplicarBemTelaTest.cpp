@@ -8,7 +8,7 @@
 #include "registry/Utilitarios.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QAction>
 #include <QApplication>

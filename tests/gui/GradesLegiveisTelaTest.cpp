@@ -12,7 +12,7 @@
 #include "process/Dialogos.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -10,7 +10,7 @@
 #include "support/Fotos.h"
 #include "support/SessaoFixture.h"
 #include "gui/cadastro/TelaModulo.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QDir>
 #include <QTemporaryDir>

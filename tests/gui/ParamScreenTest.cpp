@@ -11,7 +11,7 @@
 #include "registry/Registry.h"
 #include "support/Cadastros.h"
 #include "support/DbFixture.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -9,7 +9,7 @@
 #include "db/TravaEmpresa.h"
 #include "movements/AuditoriaFixture.h"
 #include "movements/nRukDPContabilizarBem.h"
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 #include "suite/ControleEstab.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"

@@ -1,6 +1,6 @@
 // The demonstration company carries posting rules for its fixed-asset accounts.
 #include "movements/TabelaCtbFixture.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "support/Snapshot.h"
 
 namespace {

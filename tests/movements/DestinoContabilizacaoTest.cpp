@@ -4,7 +4,7 @@
 #include "base/Lancamento.h"
 #include "core/Exceptions.h"
 #include "movements/ContabilizacaoFixture.h"
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 #include "process/MsgTree.h"
 #include "process/PowerParam.h"
 #include "support/Snapshot.h"

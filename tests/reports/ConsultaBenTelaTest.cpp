@@ -13,7 +13,7 @@
 #include "reports/nRukDPConsultaBen.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QApplication>
 #include <QBrush>

@@ -7,7 +7,7 @@
 #include "gui/grid/FrmPowerParamCxGrid.h"
 #include "gui/grid/GradeBandas.h"
 #include "reports/RazaoFixture.h"
-#include "reports/nRukDPConsultaBensAtivos.h"
+#include "gridqueries/nRukDPConsultaBensAtivos.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>

@@ -3,7 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "forms/GerentecxGrid.h"
 #include "reports/RazaoFixture.h"
-#include "reports/nRukDPConsultaCreditosDACON.h"
+#include "gridqueries/nRukDPConsultaCreditosDACON.h"
 
 #include <gtest/gtest.h>
 

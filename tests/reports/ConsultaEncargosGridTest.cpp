@@ -3,7 +3,7 @@
 #include "data/ClientDataSet.h"
 #include "forms/GerentecxGrid.h"
 #include "reports/RazaoFixture.h"
-#include "reports/nRukDPConsultaEncargos.h"
+#include "gridqueries/nRukDPConsultaEncargos.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "data/ClientDataSet.h"
 #include "forms/GerentecxGrid.h"
 #include "reports/RazaoFixture.h"
-#include "reports/nRukDPConsultaTransferenciasPeriodo.h"
+#include "gridqueries/nRukDPConsultaTransferenciasPeriodo.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "base/RukServicos.h"
 #include "db/Connection.h"
 #include "reports/RazaoFixture.h"
-#include "reports/nRukDPConsultaBensAtivos.h"
+#include "gridqueries/nRukDPConsultaBensAtivos.h"
 #include "reports/nRukDPRelacGeralBem.h"
 
 #include <QMap>

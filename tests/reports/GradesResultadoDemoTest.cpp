@@ -16,7 +16,7 @@
 #include "registry/Registry.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Fotos.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QApplication>
 #include <QBrush>

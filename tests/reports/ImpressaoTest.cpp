@@ -7,7 +7,7 @@
 #include "reports/nRukDPRazaoContaCtb.h"
 #include "support/EmpresaSessaoFixture.h"
 #include "support/Pdf.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 
 #include <QAction>
 #include <QFile>

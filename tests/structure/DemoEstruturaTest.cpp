@@ -2,7 +2,7 @@
 // libraries that own them are loaded; loading it twice adds nothing.
 #include "base/ConfiguracaoRuk.h"
 #include "core/Sessao.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "support/SessaoFixture.h"
 
 namespace {

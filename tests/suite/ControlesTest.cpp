@@ -5,7 +5,7 @@
 #include "core/Exceptions.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "suite/PegarContasAnaliticas.h"
 
 #include <set>

@@ -2,7 +2,9 @@
 // the loader runs.
 #include "SuiteFixture.h"
 
-#include "suite/Demo.h"
+#include "base/CargaDemo.h"
+#include "core/Exceptions.h"
+#include "launcher/app/Demo.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
 
@@ -65,6 +67,45 @@ TEST_F(DemoTest, LeavesTheSessionConnectionAsItFoundIt) {
     Sessao::atual().setConexao(nullptr);
     CarregarEmpresaDemo(db());
     EXPECT_EQ(Sessao::atual().conexao(), nullptr);
+}
+
+// A subsystem's own demo rows: its step runs inside the loader's transaction with the demo company,
+// counts toward "wrote anything", and runs no more once its registrar (its library) is gone.
+TEST_F(DemoTest, ASubsystemsStepJoinsTheLoadUntilItsRegistrarGoes) {
+    int chamadas = 0, empresa = 0, ano = 0;
+    bool emTransacao = false;
+    {
+        const RegistroCargaDemo passo(QStringLiteral("teste"), [&](const CargaDemo::Contexto& ctx) {
+            ++chamadas;
+            empresa = ctx.empresa;
+            ano = ctx.ano;
+            emTransacao = ctx.conexao.InTransaction();
+            const SqlParams p{{QStringLiteral("pEmpresa"), ctx.empresa}};
+            if (ctx.conexao.PegarTemRegistro(QStringLiteral("HISTORICOCTB"), {},
+                                             QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOHISTCTB = 99"), p))
+                return 0;
+            ctx.conexao.ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (:pEmpresa, 99, 'Passo')"), p);
+            return 1;
+        });
+        EXPECT_TRUE(CarregarEmpresaDemo(db()));
+        EXPECT_EQ(empresa, 1);
+        EXPECT_EQ(ano, QDate::currentDate().year());
+        EXPECT_TRUE(emTransacao);
+        EXPECT_EQ(contar(QStringLiteral("HISTORICOCTB"), QStringLiteral("CODIGOHISTCTB = 99")), 1);
+        EXPECT_FALSE(CarregarEmpresaDemo(db()));
+    }
+    CarregarEmpresaDemo(db());
+    EXPECT_EQ(chamadas, 2);
+}
+
+TEST_F(DemoTest, AFailingStepLeavesNothing) {
+    const RegistroCargaDemo passo(QStringLiteral("falha"), [](const CargaDemo::Contexto&) -> int {
+        throw nException(QStringLiteral("Passo recusado"));
+    });
+    EXPECT_THROW(CarregarEmpresaDemo(db()), nException);
+    EXPECT_EQ(contar(QStringLiteral("EMPRESA")), 0);
+    EXPECT_FALSE(db().InTransaction());
 }
 
 }  // namespace

@@ -9,7 +9,7 @@
 #include "menu/Menu.h"
 #include "process/DMPower.h"
 #include "registry/Registry.h"
-#include "suite/Demo.h"
+#include "launcher/app/Demo.h"
 #include "suite/MascaraClassificacao.h"
 #include "suite/nLuxDMPlanoEspec.h"
 #include "support/Snapshot.h"

@@ -2,8 +2,6 @@
 
 #include "app/Importacao.h"
 #include "db/ErrosBanco.h"
-#include "base/JobCadastro.h"
-#include "suite/Demo.h"
 
 #include "app/Environment.h"
 #include "app/Inicio.h"
@@ -61,10 +59,14 @@ QCommandLineOption opcaoPacote() {
 QCommandLineOption opcaoVerbose() {
     return {QStringLiteral("verbose"), QStringLiteral("Mostra sob cada erro do banco de dados o texto do próprio servidor.")};
 }
+}  // namespace
+
 QCommandLineOption opcaoSaida() {
     return {QStringLiteral("saida"), QStringLiteral("Grava o resultado de um relatório ou consulta: ARQUIVO.pdf, ARQUIVO.csv ou - (CSV na saída padrão)."),
             QStringLiteral("arquivo")};
 }
+
+namespace {
 QList<QCommandLineOption> opcoesGlobais() { return {opcaoDb(), opcaoUsuario(), opcaoPacote(), opcaoVerbose()}; }
 
 QList<QCommandLineOption> todasOpcoes() {
@@ -166,7 +168,8 @@ int gravarResultado(Contexto& ctx, TnDMPowerParam& processo, const QString& said
     return Ok;
 }
 
-// Runs a process by name with ALIAS=VALOR items, as `run` and `run-job` do.
+}  // namespace
+
 int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& valores) {
     if (!nClasseRegistrada(classe)) {
         ctx.err << QStringLiteral("Classe não registrada: %1\n").arg(classe);
@@ -261,6 +264,8 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
     return gravarResultado(ctx, *processo, saida);
 }
 
+namespace {
+
 // What a parameter takes, in words a person writing a `run` line needs.
 QString tipoDoParametro(const TnkxParamItem& item) {
     const QString dic = item.dicionario.toUpper();
@@ -336,26 +341,6 @@ int run(Contexto& ctx) {
     return executarProcesso(ctx, ctx.argumentos.first(), ctx.parser.values(QStringLiteral("param")));
 }
 
-int jobs(Contexto& ctx) {
-    for (const JobCadastro& j : JobsCadastrados(ctx.conexao()))
-        ctx.out << QStringLiteral("%1\t%2\t%3\t%4\n").arg(j.nome, j.classe, j.agenda.isEmpty() ? QStringLiteral("-") : j.agenda, j.descricao);
-    return Ok;
-}
-
-int runJob(Contexto& ctx) {
-    if (ctx.argumentos.size() != 1) {
-        ctx.err << QStringLiteral("Uso: nRuk run-job NOME --empresa N [--estab N] [--param ALIAS=VALOR]...\n");
-        return ErroUso;
-    }
-    const std::optional<JobCadastro> job = JobCadastrado(ctx.conexao(), ctx.argumentos.first());
-    if (!job) {
-        ctx.err << QStringLiteral("Job não cadastrado: %1\n").arg(ctx.argumentos.first());
-        return ErroUso;
-    }
-    // The job's stored values first; what the command line says wins.
-    return executarProcesso(ctx, job->classe, job->parametros() + ctx.parser.values(QStringLiteral("param")));
-}
-
 int user(Contexto& ctx) {
     if (ctx.argumentos.size() != 2 || ctx.argumentos.first() != QLatin1String("add")) {
         ctx.err << QStringLiteral("Uso: nRuk user add NOME (a senha vem do terminal ou da entrada padrão)\n");
@@ -408,20 +393,6 @@ int importar(Contexto& ctx) {
         return ErroProcesso;
     }
     ctx.out << QStringLiteral("Importação concluída.\n");
-    return Ok;
-}
-
-int demo(Contexto& ctx) {
-    Connection& conn = ctx.conexao();
-    if (ctx.parser.isSet(QStringLiteral("se-vazio")) && conn.PegarTemRegistro(QStringLiteral("EMPRESA"), {}, {})) {
-        ctx.out << QStringLiteral("O banco já tem empresas; a empresa de demonstração não foi carregada.\n");
-        return Ok;
-    }
-    ctx.entrar(true);
-    if (CarregarEmpresaDemo(conn))
-        ctx.out << QStringLiteral("Empresa de demonstração carregada.\n");
-    else
-        ctx.out << QStringLiteral("A empresa de demonstração já está carregada; nada foi acrescentado.\n");
     return Ok;
 }
 
@@ -510,17 +481,6 @@ void registrarComandosPadrao() {
                                    QStringLiteral("Codificação do arquivo: utf-8 (padrão) ou windows-1252 (planilhas)."),
                                    QStringLiteral("NOME"))},
                importar});
-    registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
-               {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},
-               demo});
-    const QList<QCommandLineOption> opcoesRun = {
-        QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
-        QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."), QStringLiteral("ALIAS=VALOR")),
-        opcaoSaida()};
-    registrar({QStringLiteral("jobs"), QStringLiteral("lista os jobs cadastrados"), {}, jobs});
-    registrar({QStringLiteral("run-job"), QStringLiteral("NOME --empresa N [--estab N] [--param ALIAS=VALOR]...: executa um job cadastrado"),
-               opcoesRun, runJob});
     registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
                {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
                user});

@@ -1,6 +1,6 @@
 #pragma once
 // The program's command-line face: sub-commands in a table that other folders extend
-// (registrar), the global options (--db, --user, --pacote) and the job runner's commands. Headless:
+// (registrar), the global options (--db, --user, --pacote) and the commands any process needs. Headless:
 // runs under QCoreApplication with no display.
 #include <QCommandLineOption>
 #include <QCommandLineParser>
@@ -51,8 +51,15 @@ struct Comando {
 void registrar(Comando comando);
 const Comando* encontrar(const QString& nome);
 QStringList nomes();
-// check, classes, convert, run, user.
+// check, classes, convert, run, params, import, user: what the framework alone can do. The program
+// adds its own commands (demo, jobs) above the subsystems.
 void registrarComandosPadrao();
+
+// --saida, for a command that runs a process with a result.
+QCommandLineOption opcaoSaida();
+// Runs a process by name with ALIAS=VALOR items under --empresa/--estab, as `run` does; the result
+// goes where --saida says.
+int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& valores);
 
 // The command named by the arguments (the first positional one; argv[0] excluded), empty when none.
 // Read before any application object exists, to choose between the GUI and the job runner.

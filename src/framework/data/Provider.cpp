@@ -29,7 +29,7 @@ int empresaDaLinha(TnClientDataSet& ds) {
 
 }  // namespace
 
-TnProvider::TnProvider(Connection& conn, QString tableName, QString keyFields, QObject* owner)
+TnProvider::TnProvider(Connection& conn, QString tableName, const QString& keyFields, QObject* owner)
     : QObject(owner), m_conn(conn), m_tabela(std::move(tableName).toUpper()) {
     for (const QString& k : keyFields.split(u';', Qt::SkipEmptyParts))
         if (!k.trimmed().isEmpty())

@@ -32,7 +32,7 @@ enum class TnUpdateResponse { urFail, urSkip, urAbort, urMerge, urApply, urIgnor
 class TnProvider : public QObject {
     Q_OBJECT
 public:
-    TnProvider(Connection& conn, QString tableName, QString keyFields, QObject* owner = nullptr);
+    TnProvider(Connection& conn, QString tableName, const QString& keyFields, QObject* owner = nullptr);
 
     const QString& TableName() const { return m_tabela; }
     const QStringList& KeyFields() const { return m_chave; }

@@ -69,7 +69,7 @@ TnClassification::Plano& TnClassification::plano(const QVariant& chaveEstrangeir
         p.porClassificacao[classif] = {chave, tipo};
         p.porChave.insert(chave, classif);
     }
-    return *m_planos.insert(texto(chaveEstrangeira), std::move(p));
+    return *m_planos.emplace(texto(chaveEstrangeira), std::move(p));
 }
 
 bool TnClassification::temSubordinadas(const Plano& p, const QString& classificacao) const {

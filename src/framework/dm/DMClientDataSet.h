@@ -70,9 +70,9 @@ public:
     // Field-definition events (…DefIntEnter, …DefIntExit, …DefIntChange). The screen fires enter and
     // exit as the person moves between controls; tests fire them directly. Change fires on every change.
     using EventoCampo = std::function<void(TnField&)>;
-    void SetDefIntEnter(const QString& campo, EventoCampo e) { m_enter.insert(campo.toUpper(), std::move(e)); }
-    void SetDefIntExit(const QString& campo, EventoCampo e) { m_exit.insert(campo.toUpper(), std::move(e)); }
-    void SetDefIntChange(const QString& campo, EventoCampo e) { m_change.insert(campo.toUpper(), std::move(e)); }
+    void SetDefIntEnter(const QString& campo, EventoCampo e) { m_enter.emplace(campo.toUpper(), std::move(e)); }
+    void SetDefIntExit(const QString& campo, EventoCampo e) { m_exit.emplace(campo.toUpper(), std::move(e)); }
+    void SetDefIntChange(const QString& campo, EventoCampo e) { m_change.emplace(campo.toUpper(), std::move(e)); }
     void CampoEntrar(const QString& campo);
     void CampoSair(const QString& campo);
 

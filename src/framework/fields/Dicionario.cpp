@@ -51,7 +51,7 @@ struct Registro {
 
     void por(const QString& nome, TnDefinicao d) {
         d.dicionario = nome;
-        entradas.insert(nome.toUpper(), std::move(d));
+        entradas.emplace(nome.toUpper(), std::move(d));
     }
 
     Registro() {

@@ -150,7 +150,7 @@ public:
 
     // Key-up handlers of the edit controls, by field; the screen calls TeclaSolta.
     TnTeclaHandler OnKeyUp(const QString& campo) const { return m_teclas.value(campo.toUpper()); }
-    void SetOnKeyUp(const QString& campo, TnTeclaHandler h) { m_teclas.insert(campo.toUpper(), std::move(h)); }
+    void SetOnKeyUp(const QString& campo, TnTeclaHandler h) { m_teclas.emplace(campo.toUpper(), std::move(h)); }
     void TeclaSolta(const QString& campo, TnTeclaSolta& e) const {
         if (const TnTeclaHandler h = OnKeyUp(campo))
             h(e);

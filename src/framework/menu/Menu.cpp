@@ -86,7 +86,7 @@ void ordenar(MenuNo& no, bool raiz = true) {
 }
 
 void escrever(const MenuNo& no, int nivel, QString& out) {
-    const QString recuo(nivel * 2, u' ');
+    const QString recuo(qsizetype(nivel) * 2, u' ');
     for (const auto& f : no.filhos) {
         if (f->separador)
             out += recuo + QStringLiteral("-----\n");

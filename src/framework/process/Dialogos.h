@@ -67,7 +67,7 @@ private:
 class DialogosExecutorJobs final : public Dialogs {
 public:
     // Lines go into this tree when set, else into the tree bound to ControleMensagem.
-    void SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree) { m_tree = tree; }
+    void SetMsgTreeLista(const std::shared_ptr<TnMsgTreeLista>& tree) { m_tree = tree; }
 
     // A notice line with the question, and under it the answer taken.
     int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;

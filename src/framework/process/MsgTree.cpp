@@ -59,7 +59,7 @@ QStringList TnMsgTreeLista::Textos(int tipo) const {
 QString TnMsgTreeLista::Texto() const {
     QString out;
     percorrer(m_raizes, [&](const TnMsgNode& node) {
-        out += QString(node.nivel() * 2, u' ') + TagTipoMsg(node.tipo()) + node.texto();
+        out += QString(qsizetype(node.nivel()) * 2, u' ') + TagTipoMsg(node.tipo()) + node.texto();
         if (node.iconErro()) out += QStringLiteral(" (!)");
         out += u'\n';
     });

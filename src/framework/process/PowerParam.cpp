@@ -267,7 +267,7 @@ QObject* TnkxPowerParam::DataSet(const QString& chave) const {
 QStringList TnkxPowerParam::ChavesDataSets() const { return m_dataSets.keys(); }
 
 void TnkxPowerParam::AddAction(const QString& nome, std::function<void()> acao) {
-    m_actions.insert(nome.trimmed().toUpper(), std::move(acao));
+    m_actions.emplace(nome.trimmed().toUpper(), std::move(acao));
 }
 
 bool TnkxPowerParam::ExecutarAction(const QString& nome) {

@@ -11,7 +11,7 @@
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/posting/nRukDPContabiliza.h"
 #include "legacy/posting/nRukDPContabilizacao.h"
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "registry/Registry.h"

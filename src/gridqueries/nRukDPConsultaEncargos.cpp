@@ -1,4 +1,4 @@
-#include "reports/nRukDPConsultaEncargos.h"
+#include "gridqueries/nRukDPConsultaEncargos.h"
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"

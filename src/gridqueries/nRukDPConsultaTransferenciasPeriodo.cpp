@@ -1,4 +1,4 @@
-#include "reports/nRukDPConsultaTransferenciasPeriodo.h"
+#include "gridqueries/nRukDPConsultaTransferenciasPeriodo.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "base/RukServicos.h"

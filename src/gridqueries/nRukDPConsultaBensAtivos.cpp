@@ -1,4 +1,4 @@
-#include "reports/nRukDPConsultaBensAtivos.h"
+#include "gridqueries/nRukDPConsultaBensAtivos.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "base/EncargosAlocacao.h"

@@ -1,4 +1,4 @@
-#include "base/ControleEstab.h"
+#include "base/LeitorConfigEstab.h"
 
 #include "suite/ControleEstab.h"
 

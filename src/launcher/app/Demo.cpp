@@ -1,6 +1,7 @@
-#include "suite/Demo.h"
-#include "suite/DemoItensAntigos.h"
+#include "launcher/app/Demo.h"
+#include "launcher/app/DemoItensAntigos.h"
 
+#include "base/CargaDemo.h"
 #include "base/RukDMRukBemDetalhe.h"
 #include "base/RukServicos.h"
 #include "core/Sessao.h"
@@ -458,6 +459,7 @@ bool CarregarEmpresaDemo(Connection& conn) {
         try {
             carregarBens(conn, e, ano);
             g_acrescentados += CarregarItensAntigosDemo(conn, e, ano);
+            g_acrescentados += CargaDemo::ExecutarPassos({conn, e, ano});
         } catch (...) {
             s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
             throw;

@@ -1,4 +1,4 @@
-#include "movements/nRukDestinoContabilizacao.h"
+#include "base/nRukDestinoContabilizacao.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "base/Lancamento.h"

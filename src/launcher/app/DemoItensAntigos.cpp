@@ -1,4 +1,4 @@
-#include "suite/DemoItensAntigos.h"
+#include "launcher/app/DemoItensAntigos.h"
 
 #include "db/Connection.h"
 #include "dm/DMClientDataSet.h"

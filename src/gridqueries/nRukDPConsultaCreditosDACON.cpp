@@ -1,4 +1,4 @@
-#include "reports/nRukDPConsultaCreditosDACON.h"
+#include "gridqueries/nRukDPConsultaCreditosDACON.h"
 
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
