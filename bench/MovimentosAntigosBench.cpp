@@ -5,7 +5,8 @@
 //   build/bin/bench_MovimentosAntigosBench
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_MovimentosAntigosBench
 //
-// Each movement runs as the job runner runs it: its validation and run, one transaction per item.
+// BaixaTotal: the total sale of each item, which computes no charge (the cost of the process
+// itself). Each movement runs as the job runner runs it: its validation and run, one transaction per item.
 // The ratios to Bare and from 1,000 to 10,000 items are printed at the end.
 #include "DadosSinteticos.h"
 
@@ -101,8 +102,8 @@ void bare(Connection& c, int n) {
     tx.commit();
 }
 
-enum Modo { Bare = 0, Baixa = 1, Transferencia = 2 };
-const char* kModos[] = {"Bare", "Baixa", "Transferencia"};
+enum Modo { Bare = 0, Baixa = 1, Transferencia = 2, BaixaTotal = 3 };
+const char* kModos[] = {"Bare", "Baixa", "Transferencia", "BaixaTotal"};
 
 std::map<std::tuple<bool, int, int>, double>& tempos() {
     static std::map<std::tuple<bool, int, int>, double> t;
@@ -110,7 +111,7 @@ std::map<std::tuple<bool, int, int>, double>& tempos() {
 }
 
 void movimentar(int modo, int n) {
-    const QString classe = modo == Baixa ? QStringLiteral("TnRukDPBaixarRukObjCtb") : QStringLiteral("TnRukDPTransfRukObjCtb");
+    const QString classe = modo != Transferencia ? QStringLiteral("TnRukDPBaixarRukObjCtb") : QStringLiteral("TnRukDPTransfRukObjCtb");
     for (int i = 1; i <= n; ++i) {
         std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
         auto* p = qobject_cast<TnDMPowerParam*>(dm.get());
@@ -118,8 +119,8 @@ void movimentar(int modo, int n) {
             throw nException(classe + QStringLiteral(" não disponível."));
         p->Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
         p->Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsInteger(i);
-        if (modo == Baixa) {
-            p->Param(QStringLiteral("pBaixa")).SetAsString(QStringLiteral("2"));
+        if (modo != Transferencia) {
+            p->Param(QStringLiteral("pBaixa")).SetAsString(modo == Baixa ? QStringLiteral("2") : QStringLiteral("1"));
             p->nkxPowerParamParamChange(*p->nkxPowerParam(), p->Param(QStringLiteral("pBaixa")));
             p->Param(QStringLiteral("pDataBaixa")).SetAsDate(kMovimento);
             p->Param(QStringLiteral("pQuantidade")).SetAsInteger(4);
@@ -159,7 +160,7 @@ void BM_Movimentos(benchmark::State& state) {
             return;
         }
         melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        state.PauseTiming();
+        // the shared charge computation holds statements of this connection
         DestruirDM(QStringLiteral("TnRukDPApurarEncObjRuk"));
     }
     tempos()[{pg, modo, n}] = melhor;
@@ -185,9 +186,11 @@ void imprimirRazoes() {
 RUK_BENCH_MOV(false, Bare, "SQLite/Bare");
 RUK_BENCH_MOV(false, Baixa, "SQLite/Baixa");
 RUK_BENCH_MOV(false, Transferencia, "SQLite/Transferencia");
+RUK_BENCH_MOV(false, BaixaTotal, "SQLite/BaixaTotal");
 RUK_BENCH_MOV(true, Bare, "PostgreSQL/Bare");
 RUK_BENCH_MOV(true, Baixa, "PostgreSQL/Baixa");
 RUK_BENCH_MOV(true, Transferencia, "PostgreSQL/Transferencia");
+RUK_BENCH_MOV(true, BaixaTotal, "PostgreSQL/BaixaTotal");
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
