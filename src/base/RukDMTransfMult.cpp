@@ -2,7 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 
 #include <QSet>
@@ -21,30 +23,22 @@ const QString kDescrCC = QStringLiteral("DescrCentroCusto");
 const QString kDescrLF = QStringLiteral("DescrLocalFisico");
 
 TnClientDataSet* linhas(QObject* dono, const QString& nome, bool cabecalho) {
-    auto* ds = new TnClientDataSet(dono);
-    ds->setObjectName(nome);
-    TnFieldDefs& f = ds->FieldDefs();
-    if (cabecalho) {
-        f.Add(QStringLiteral("CodigoPatrimonioObjCtb"), TnFieldType::Float);
-    } else {
-        f.Add(kCC, TnFieldType::Float);
-        f.Add(kDescrCC, TnFieldType::String, 100);
-        f.Add(kLF, TnFieldType::Float);
-        f.Add(kDescrLF, TnFieldType::String, 100);
-    }
-    f.Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-    f.Add(QStringLiteral("ValorPatrimonio"), TnFieldType::Float);
-    ds->CreateDataSet();
+    TnClientDataSet* ds =
+        cabecalho ? CriarDataSet(nome,
+                                 {{"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
+                                  {"Quantidade", TnFieldType::Integer},
+                                  {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
+                                 dono)
+                  : CriarDataSet(nome,
+                                 {{"CodigoCentroCusto", TnFieldType::Float, 0, "Centro de Custo"},
+                                  {"DescrCentroCusto", TnFieldType::String, 100, "Descrição"},
+                                  {"CodigoLocalFisico", TnFieldType::Float, 0, "Local Físico"},
+                                  {"DescrLocalFisico", TnFieldType::String, 100, "Descrição"},
+                                  {"Quantidade", TnFieldType::Integer},
+                                  {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
+                                 dono);
     ds->SetLogChanges(false);
-    ds->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayLabel(QStringLiteral("Valor do Item"));
-    ds->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    if (cabecalho) {
-        ds->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetDisplayLabel(QStringLiteral("Número Lançamento"));
-    } else {
-        ds->FieldByName(kCC).SetDisplayLabel(QStringLiteral("Centro de Custo"));
-        ds->FieldByName(kDescrCC).SetDisplayLabel(QStringLiteral("Descrição"));
-        ds->FieldByName(kLF).SetDisplayLabel(QStringLiteral("Local Físico"));
-        ds->FieldByName(kDescrLF).SetDisplayLabel(QStringLiteral("Descrição"));
+    if (!cabecalho) {
         ds->FieldByName(kDescrCC).SetReadOnly(true);
         ds->FieldByName(kDescrLF).SetReadOnly(true);
     }
@@ -118,7 +112,7 @@ QString TnRukDMTransfMult::Descricao(qint64 codigo) const {
                                                   cc ? QStringLiteral("DESCRCENTROCUSTO") : QStringLiteral("DESCRLOCALFISICO"),
                                                   cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
                                                      : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                  {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)}});
+                                                  {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
     return v.toString();
 }
 
@@ -167,7 +161,7 @@ void TnRukDMTransfMult::ValidarConfirmacao() const {
                                                          cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
                                                          cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
                                                             : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                         {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(c)}});
+                                                         {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(c)}});
         if (codigo.isNull() || tipo.isNull() || tipo.toInt() == 1)
             throw nException(cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!") : QStringLiteral("O Local Físico não pode ser Sintético!"));
         if (vistos.contains(c))

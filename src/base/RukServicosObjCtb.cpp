@@ -1,6 +1,7 @@
 #include "base/RukServicosObjCtb.h"
 
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 
 #include <cmath>
@@ -8,7 +9,7 @@
 namespace {
 
 SqlParams chave(int empresa, qint64 item) {
-    return {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)}};
+    return {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}};
 }
 
 const QString kSql = QStringLiteral(

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "legacy/charges/ConfiguracaoPatrimonio.h"
@@ -33,7 +34,7 @@ QString txt(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 double Calcular(Connection& c, int codigoEmpresa, qint64 item, const QDate& data, double valor, Corte corte) {
     auto ds = c.ExecutarSQL(kSql, {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
-                                   {QStringLiteral("pCodigoPatrimonioObjCtb"), QVariant::fromValue<qlonglong>(item)}});
+                                   {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}});
     if (ds->Eof() || !data.isValid())
         return 0;
     const QDate entrada = ds->Value(6).toDate();

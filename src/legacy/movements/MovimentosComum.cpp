@@ -2,6 +2,7 @@
 
 #include "base/RukDMTransfMult.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "legacy/charges/ConfiguracaoPatrimonio.h"
 #include "process/EnParam.h"
@@ -47,7 +48,7 @@ std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 orig
                                            "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK in (select max(DATALCTORUK) from %2 "
                                            "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb) order by 1")
                                 .arg(col, t),
-                            {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(origem)}});
+                            {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(origem)}});
     std::vector<LinhaAlocacao> r;
     for (; !ds->Eof(); ds->Next())
         r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toInt(), ds->Value(2).toDouble()});
@@ -63,8 +64,8 @@ void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codi
                                        ",:pDATAHORAUSUARIO ,:pORIG)")
                             .arg(t, col),
                         {{QStringLiteral("pCODIGOEMPRESA"), a.empresa},
-                         {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(a.item)},
-                         {QStringLiteral("pCODIGO"), Grande(codigo)},
+                         {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(a.item)},
+                         {QStringLiteral("pCODIGO"), ValorGrande(codigo)},
                          {QStringLiteral("pDATALCTORUK"), Data(a.data)},
                          {QStringLiteral("pCODIGOPESSOA"), a.pessoa},
                          {QStringLiteral("pNUMERONF"), a.notaFiscal},

@@ -31,7 +31,6 @@ Configuracao Ler(int codigoEmpresa);
 QString Codigo(double codigo);
 QString Valor(double v);  // "#,##0.00"
 
-inline QVariant Grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 inline QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 inline QVariant InteiroNulo() { return QVariant(QMetaType(QMetaType::Int)); }
 inline QVariant NumeroNulo() { return QVariant(QMetaType(QMetaType::Double)); }

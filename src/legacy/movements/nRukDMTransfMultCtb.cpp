@@ -2,7 +2,9 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "menu/Action.h"
 #include "registry/Registry.h"
@@ -19,54 +21,30 @@ TnRukDMTransfMultCtb::Exibidor& exibidor() {
 }  // namespace
 
 TnRukDMTransfMultCtb::TnRukDMTransfMultCtb(QObject* owner) : TnDM(owner) {
-    m_contas = new TnClientDataSet(this);
-    m_contas->setObjectName(QStringLiteral("nClientDataSet"));
-    {
-        TnFieldDefs& f = m_contas->FieldDefs();
-        f.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
-        f.Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-        f.Add(QStringLiteral("ValorPatrimonio"), TnFieldType::Float);
-        f.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::Integer);
-        m_contas->CreateDataSet();
-        m_contas->SetLogChanges(false);
-        m_contas->FieldByName(QStringLiteral("ContaCtb")).SetDisplayLabel(QStringLiteral("Conta Contábil"));
-        m_contas->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayLabel(QStringLiteral("Valor do Patrimônio"));
-        m_contas->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-        m_contas->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
-    }
-    m_resumo = new TnClientDataSet(this);
-    m_resumo->setObjectName(QStringLiteral("cdsResumo"));
-    {
-        TnFieldDefs& f = m_resumo->FieldDefs();
-        f.Add(QStringLiteral("CodigoPatrimonioObjCtb"), TnFieldType::Float);
-        f.Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-        f.Add(QStringLiteral("ValorPatrimonio"), TnFieldType::Float);
-        m_resumo->CreateDataSet();
-        m_resumo->SetLogChanges(false);
-        m_resumo->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetVisible(false);
-        m_resumo->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayLabel(QStringLiteral("Valor Patrimônio"));
-        m_resumo->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    }
-    m_cabecalho = new TnClientDataSet(this);
-    m_cabecalho->setObjectName(QStringLiteral("cdsDadosObj"));
-    {
-        TnFieldDefs& f = m_cabecalho->FieldDefs();
-        f.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::Integer);
-        f.Add(QStringLiteral("CodigoPatrimonioObjCtb"), TnFieldType::Float);
-        f.Add(QStringLiteral("CodigoEstab"), TnFieldType::Integer);
-        f.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
-        f.Add(QStringLiteral("NumeroItem"), TnFieldType::Integer);
-        f.Add(QStringLiteral("NumeroAdicao"), TnFieldType::Integer);
-        f.Add(QStringLiteral("DescrPatrimonio"), TnFieldType::String, 100);
-        f.Add(QStringLiteral("ValorPatrimonio"), TnFieldType::Float);
-        f.Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-        m_cabecalho->CreateDataSet();
-        m_cabecalho->SetLogChanges(false);
-        m_cabecalho->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
-        m_cabecalho->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetDisplayLabel(QStringLiteral("Patrimônio"));
-        m_cabecalho->FieldByName(QStringLiteral("DescrPatrimonio")).SetDisplayLabel(QStringLiteral("Descrição"));
-        m_cabecalho->FieldByName(QStringLiteral("ValorPatrimonio")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    }
+    m_contas = CriarDataSet(QStringLiteral("nClientDataSet"),
+                            {{"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"},
+                             {"Quantidade", TnFieldType::Integer},
+                             {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Patrimônio", true, "#,##0.00"},
+                             {"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false}},
+                            this);
+    m_resumo = CriarDataSet(QStringLiteral("cdsResumo"),
+                            {{"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Código do Objeto", false},
+                             {"Quantidade", TnFieldType::Integer},
+                             {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"}},
+                            this);
+    m_cabecalho = CriarDataSet(QStringLiteral("cdsDadosObj"),
+                               {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
+                                {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Patrimônio"},
+                                {"CodigoEstab", TnFieldType::Integer},
+                                {"ContaCtb", TnFieldType::Float},
+                                {"NumeroItem", TnFieldType::Integer},
+                                {"NumeroAdicao", TnFieldType::Integer},
+                                {"DescrPatrimonio", TnFieldType::String, 100, "Descrição", false},
+                                {"ValorPatrimonio", TnFieldType::Float, 0, nullptr, true, "#,##0.00"},
+                                {"Quantidade", TnFieldType::Integer}},
+                               this);
+    for (TnClientDataSet* ds : {m_contas, m_resumo, m_cabecalho})
+        ds->SetLogChanges(false);
 }
 
 void TnRukDMTransfMultCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -90,7 +68,7 @@ void TnRukDMTransfMultCtb::CarregarCabecalho() {
                        ",C.VALORPATRIMONIO ,O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on C.CODIGOEMPRESA = O.CODIGOEMPRESA and "
                        "C.CODIGOPATRIMONIOOBJ = O.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pCodigoEmpresa and C.CODIGOPATRIMONIOOBJCTB = :pCodigoObj "),
         {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-         {QStringLiteral("pCodigoObj"), QVariant::fromValue<qlonglong>(std::llround(FCodigoPatrimonioObjCtb))}});
+         {QStringLiteral("pCodigoObj"), ValorGrande(std::llround(FCodigoPatrimonioObjCtb))}});
     for (; !ds->Eof(); ds->Next()) {
         m_cabecalho->Append();
         for (const char* campo : {"CodigoEmpresa", "CodigoPatrimonioObjCtb", "CodigoEstab", "ContaCtb", "NumeroItem", "NumeroAdicao", "Quantidade",
@@ -172,7 +150,7 @@ void TnRukDMTransfMultCtb::ValidaDadosOnCloseQuery() const {
         const QVariant r = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
                                                      QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
                                                      {{QStringLiteral("pE"), FCodigoEmpresa},
-                                                      {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(std::llround(l.conta))}});
+                                                      {QStringLiteral("pC"), ValorGrande(std::llround(l.conta))}});
         const QVariantList c = r.toList();
         if (c.value(0).isNull() || c.value(0).toInt() == 0)
             throw nException(QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));

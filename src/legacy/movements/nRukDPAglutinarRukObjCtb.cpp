@@ -4,12 +4,15 @@
 #include "base/RukServicosObjCtb.h"
 #include "core/Dialogs.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EncargoAteData.h"
 #include "legacy/movements/MovimentosComum.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 #include "suite/ControleContaCtb.h"
 
@@ -35,7 +38,7 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
         i.posicao = posicao++;
         return i;
     };
-    item("pCodigoEmpresa", {}, "CODIGOEMPRESA", false);
+    AddParamEmpresa(p).posicao = posicao++;
     item("pCodigoEstab", {}, "CODIGOESTAB", false);
     item("pDataLctoRuk", QStringLiteral("Data da Aglutinação"), "DICDATA", true).controle = TnkxControle::Data;
     item("pContaCtb", {}, "CONTACTB", true);
@@ -52,17 +55,11 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
     item("pDataGarantia", QStringLiteral("Data da Garantia"), "DICDATA", true).controle = TnkxControle::Data;
     item("pDescricao", QStringLiteral("Descrição"), "DICMEMO", false).controle = TnkxControle::Memo;
 
-    m_lista = new TnClientDataSet;
-    TnFieldDefs& f = m_lista->FieldDefs();
-    f.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::Integer);
-    f.Add(kItem, TnFieldType::Float);
-    f.Add(kValor, TnFieldType::Float);
-    m_lista->CreateDataSet();
+    m_lista = CriarDataSet(QStringLiteral("nClientDataSet"),
+                           {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
+                            {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
+                            {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"}});
     m_lista->SetIndexFieldNames(kItem);
-    m_lista->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
-    m_lista->FieldByName(kItem).SetDisplayLabel(QStringLiteral("Número Lançamento"));
-    m_lista->FieldByName(kValor).SetDisplayLabel(QStringLiteral("Valor Patrimônio"));
-    m_lista->FieldByName(kValor).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_lista->AfterInsert = [this](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa); };
     m_lista->BeforePost = [this](TnClientDataSet& ds) {
         // The line takes the source's available value: a typed one that differs is refused.
@@ -85,13 +82,9 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
     AddDataSet(m_lista, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_lista);
 
-    m_resumo = new TnClientDataSet;
-    m_resumo->FieldDefs().Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-    m_resumo->FieldDefs().Add(QStringLiteral("Somatorio"), TnFieldType::Float);
-    m_resumo->CreateDataSet();
+    m_resumo = CriarDataSet(QStringLiteral("cdsResumo"),
+                            {{"Quantidade", TnFieldType::Integer}, {"Somatorio", TnFieldType::Float, 0, "Somatório", true, "#,##0.00"}});
     m_resumo->SetLogChanges(false);
-    m_resumo->FieldByName(QStringLiteral("Somatorio")).SetDisplayLabel(QStringLiteral("Somatório"));
-    m_resumo->FieldByName(QStringLiteral("Somatorio")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddDataSet(m_resumo, QStringLiteral("cdsResumo"));
     CriarTab(kCaption);
     SetDBGridReadOnly(false);
@@ -121,7 +114,7 @@ void TnRukDPAglutinarRukObjCtb::LerParametros() {
         qint64 v = 0;
         return nConversao::paraInt64(Param(QString::fromLatin1(alias)).GetAsString().trimmed(), &v) ? int(v) : padrao;
     };
-    FCodigoEmpresa = inteiro("pCodigoEmpresa", 0);
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
     FCodigoEstab = inteiro("pCodigoEstab", 0);
     FDataLctoRuk = Param(QStringLiteral("pDataLctoRuk")).AsDate();
     FContaCtb = Param(QStringLiteral("pContaCtb")).AsFloat();
@@ -135,7 +128,7 @@ void TnRukDPAglutinarRukObjCtb::LerParametros() {
 void TnRukDPAglutinarRukObjCtb::ValidarDado() {
     // Cost centre and location are asked only where the company uses them.
     {
-        const int empresa = Param(QStringLiteral("pCodigoEmpresa")).AsInteger();
+        const int empresa = CodigoEmpresaParam(*nkxPowerParam());
         const Configuracao cfg = Ler(empresa);
         for (const auto& [alias, usa] : {std::pair{QStringLiteral("pCodigoCentroCusto"), cfg.usaCentroCusto},
                                          std::pair{QStringLiteral("pCodigoLocalFisico"), cfg.usaLocalFisico}}) {
@@ -154,7 +147,7 @@ void TnRukDPAglutinarRukObjCtb::ValidarDado() {
     Connection& c = conexao();
     const QVariantList conta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
                                                  QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), Grande(std::llround(FContaCtb))}})
+                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(FContaCtb))}})
                                    .toList();
     if (conta.value(0).isNull() || conta.value(0).toInt() == 0)
         throw EnParam(QStringLiteral("pContaCtb"), QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
@@ -199,7 +192,7 @@ double TnRukDPAglutinarRukObjCtb::Disponivel(qint64 codigo) const {
 void TnRukDPAglutinarRukObjCtb::ChecarEncargo(qint64 codigo) {
     if (conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOEMPRESA"),
                                    QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
-                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), Grande(codigo)}})) {
+                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(codigo)}})) {
         m_lista->Delete();
         throw EnParam(QStringLiteral("pDataLctoRuk"), QStringLiteral("Item possui encargos, portanto não pode ser aglutinado! Excluido da lista."));
     }
@@ -225,7 +218,7 @@ void TnRukDPAglutinarRukObjCtb::AdicionarItensDaConta(qint64 conta) {
                                            ":pContaCtb and DATALCTORUK <= :pDataTransf and CODIGOPATRIMONIOOBJCTB not in (select "
                                            "CODIGOPATRIMONIOOBJCTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :pCodigoEmpresa) order by "
                                            "CODIGOPATRIMONIOOBJCTB "),
-                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pContaCtb"), Grande(conta)},
+                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pContaCtb"), ValorGrande(conta)},
                              {QStringLiteral("pDataTransf"), Data(FDataLctoRuk)}});
     for (; !ds->Eof(); ds->Next()) {
         const qint64 codigo = ds->Value(0).toLongLong();
@@ -289,7 +282,7 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                 valor = RoundValor(valor + disponivel, 2);
                 const double acumFonte = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("VALORENCARGOACUM"),
                                                            QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
-                                                           {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), Grande(f)}})
+                                                           {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(f)}})
                                              .toDouble();
                 acumulado = RoundValor(
                     acumulado + RoundValor(acumFonte + EncargoAteData::Calcular(c, FCodigoEmpresa, f, vespera, disponivel, EncargoAteData::Corte::Baixa), 2),
@@ -304,7 +297,7 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                                                ",:pCODIGOPATRIMONIOOBJ ,:pTIPOPATRIMONIO ,:pDATALCTORUK ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pDACONCREDITO "
                                                ",:pNUMEROCHAP ,:pDATAGARANTIA ,:pDESCRPATRIMONIO) "),
                                 {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), Grande(objeto)},
+                                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), ValorGrande(objeto)},
                                  {QStringLiteral("pTIPOPATRIMONIO"), 1},
                                  {QStringLiteral("pDATALCTORUK"), Data(FDataLctoRuk)},
                                  {QStringLiteral("pQUANTIDADE"), 1},
@@ -317,7 +310,7 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                                                            QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
                                                            {{QStringLiteral("pE"), FCodigoEmpresa},
                                                             {QStringLiteral("pS"), FCodigoEstab},
-                                                            {QStringLiteral("pC"), Grande(std::llround(FContaCtb))}});
+                                                            {QStringLiteral("pC"), ValorGrande(std::llround(FContaCtb))}});
             c.ExecutarSQLDireto(
                 QStringLiteral("insert into PATRIMONIOOBJCTB (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM "
                                ",NUMEROADICAO ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE ,VALORPATRIMONIO ,PERCENTENCARGO ,VALORENCARGOACUM "
@@ -326,11 +319,11 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                                ",:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pPERCENTENCARGO ,:pVALORENCARGOACUM ,:pCODIGOUSUARIO "
                                ",:pDATAHORAUSUARIO ,:pORIGEMDADO ,:pBAIXADO ,:pTIPOENTRADA)"),
                 {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(novo)},
-                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), Grande(objeto)},
+                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
+                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), ValorGrande(objeto)},
                  {QStringLiteral("pCODIGOESTAB"), FCodigoEstab},
-                 {QStringLiteral("pCONTACTB"), Grande(std::llround(FContaCtb))},
-                 {QStringLiteral("pNUMEROITEM"), Grande(numeroItem)},
+                 {QStringLiteral("pCONTACTB"), ValorGrande(std::llround(FContaCtb))},
+                 {QStringLiteral("pNUMEROITEM"), ValorGrande(numeroItem)},
                  {QStringLiteral("pNUMEROADICAO"), 0},
                  {QStringLiteral("pDATALCTORUK"), Data(FDataLctoRuk)},
                  {QStringLiteral("pCODIGOPESSOA"), pessoa},
@@ -361,8 +354,8 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
             c.ExecutarSQLDireto(QStringLiteral("insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJCTBORI) "
                                                "values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOPATRIMONIOOBJCTBORI)"),
                                 {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(novo)},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), Grande(f)}});
+                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
+                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(f)}});
         }
         t.commit();
     } catch (const nException& e) {

@@ -5,12 +5,14 @@
 #include "base/RukServicosObjCtb.h"
 #include "core/Dialogs.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EncargoAteData.h"
 #include "legacy/movements/MovimentosComum.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 #include <cmath>
@@ -53,7 +55,7 @@ TnRukDPBaixarRukObjCtb::TnRukDPBaixarRukObjCtb(QObject* owner) : TnDMPowerParam(
         i.posicao = posicao++;
         return i;
     };
-    item("pCodigoEmpresa", {}, "CODIGOEMPRESA", false);
+    AddParamEmpresa(p).posicao = posicao++;
     item("pCodigoPatrimonioObjCtb", {}, "CODIGOPATRIMONIOOBJCTB", true);
     TnkxParamItem& tipo = item("pTipoBaixa", QStringLiteral("Tipo Baixa"), "", true);
     tipo.controle = TnkxControle::ComboBox;
@@ -145,7 +147,7 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
         qint64 v = 0;
         return nConversao::paraInt64(p.ParamByName(QString::fromLatin1(alias)).GetAsString().trimmed(), &v) ? int(v) : padrao;
     };
-    SetCodigoEmpresa(inteiro("pCodigoEmpresa", 0));
+    SetCodigoEmpresa(CodigoEmpresaParam(*nkxPowerParam()));
     SetCodigoPatrimonioObjCtb(Param(QStringLiteral("pCodigoPatrimonioObjCtb")).AsFloat());
     int codigo = inteiro("pTipoBaixa", 1);
     FBaixa = inteiro("pBaixa", 1);
@@ -163,7 +165,7 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
 
     CarregarValoresDisponiveis();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     const QString itemTexto = Codigo(FCodigoPatrimonioObjCtb);
     const QVariant linha = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK,BAIXADO"), kCondItem, chave);
     if (linha.isNull())
@@ -246,7 +248,7 @@ void TnRukDPBaixarRukObjCtb::Executar() {
         ValidarDado();
     FValidado = false;
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
     const QString descricao =
         c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
@@ -268,9 +270,9 @@ void TnRukDPBaixarRukObjCtb::InserirBaixa(qint64 estab, qint64 conta, int quanti
     Connection& c = conexao();
     const qint64 seq = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem, 0, 1,
                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                             {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}});
+                                             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
     c.ExecutarSQLDireto(kSqlBaixa, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                    {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(Item())},
+                                    {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(Item())},
                                     {QStringLiteral("pSEQ"), int(seq)},
                                     {QStringLiteral("pTIPOBAIXA"), TipoBaixaGravado()},
                                     {QStringLiteral("pDATABAIXA"), Data(FDataBaixa)},
@@ -283,22 +285,22 @@ void TnRukDPBaixarRukObjCtb::InserirBaixa(qint64 estab, qint64 conta, int quanti
                                     {QStringLiteral("pQUANTIDADEBAIXA"), quantidadeBaixa},
                                     {QStringLiteral("pVALORBAIXA"), RoundValor(valorBaixa, 2)},
                                     {QStringLiteral("pBAIXA"), baixa},
-                                    {QStringLiteral("pCODIGOESTAB"), Grande(estab)},
-                                    {QStringLiteral("pCONTACTB"), Grande(conta)}});
+                                    {QStringLiteral("pCODIGOESTAB"), ValorGrande(estab)},
+                                    {QStringLiteral("pCONTACTB"), ValorGrande(conta)}});
 }
 
 void TnRukDPBaixarRukObjCtb::AtualizaItemProporcionalBaixa() {
     conexao().ExecutarSQLDireto(QStringLiteral("update PATRIMONIOOBJCTB set DATAFINALCRED = :pData where ") + kCondItem,
                                 {{QStringLiteral("pData"), Data(FDataBaixa)},
                                  {QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}});
+                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
 }
 
 void TnRukDPBaixarRukObjCtb::BaixarTotal() {
     Connection& c = conexao();
     const QVariantList l = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOESTAB,CONTACTB"), kCondItem,
                                              {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}})
+                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}})
                                .toList();
     try {
         Transacao t(c);
@@ -323,7 +325,7 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
         valorBaixa = RoundValor(FValorPatrimonio, 2);
     }
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     try {
         Transacao t(c);
         auto o = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
@@ -344,7 +346,7 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
         const int quantidadeResto = FQuantidadeDisponivel - quantidadeBaixa;
         const double valorResto = RoundValor(FValorPatrimonioDisponivel - valorBaixa, 2);
         c.ExecutarSQLDireto(kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(novo)},
+                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
                                        {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o->Value(0), QMetaType::LongLong)},
                                        {QStringLiteral("pCODIGOESTAB"), copia(o->Value(1), QMetaType::Int)},
                                        {QStringLiteral("pCONTACTB"), copia(o->Value(2), QMetaType::LongLong)},
@@ -360,7 +362,7 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
                                        {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
                                        {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
                                        {QStringLiteral("pORIGEMDADO"), 1},
-                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), Grande(Item())},
+                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Item())},
                                        {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
                                        {QStringLiteral("pTIPOENTRADA"), 2},
                                        // an empty credit date stays empty
@@ -388,7 +390,7 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
                                            "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb "),
                             {{QStringLiteral("pBaixado"), QStringLiteral("1")},
                              {QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                             {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())}});
+                             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
         if (FBaixa == 3 && finalCred.isValid() && finalCred > FDataBaixa)
             AtualizaItemProporcionalBaixa();
         t.commit();

@@ -5,11 +5,13 @@
 #include "base/RukServicosObjCtb.h"
 #include "core/Dialogs.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/MovimentosComum.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 #include <cmath>
@@ -36,7 +38,7 @@ void TnRukDPTransfRukObjBase::Declarar(const QString& caption, const char* alvo,
         i.posicao = posicao++;
         return i;
     };
-    item("pCodigoEmpresa", {}, "CODIGOEMPRESA", false);
+    AddParamEmpresa(p).posicao = posicao++;
     TnkxParamItem& tipo = item("pTipoTransf", QStringLiteral("Transferência"), "", true);
     tipo.controle = TnkxControle::ComboBox;
     tipo.nomeValor = QStringLiteral("Total=1;Parcial Múltiplos=2");
@@ -85,7 +87,7 @@ void TnRukDPTransfRukObjBase::CarregarValoresDisponiveis() {
                        "(select max(B.DATALCTORUK) from %1 B where B.CODIGOEMPRESA = :pCodigoEmpresa and B.CODIGOPATRIMONIOOBJCTB = "
                        ":pCodigoPatrimonioObjCtb and B.DATALCTORUK < :pData) order by 1")
             .arg(GetNomeTabela(), GetNomeCampoCodigo()),
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())},
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
          {QStringLiteral("pData"), Data(FDataTransf)}});
     const QVariant anterior = ds->Eof() ? QVariant() : ds->Value(0);
     FCodigoAnterior = anterior.isNull() ? 0 : anterior.toLongLong();
@@ -97,7 +99,7 @@ void TnRukDPTransfRukObjBase::ChecarAlvo(qint64 codigo, const QString& alias) co
                                                      cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
                                                      cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
                                                         : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                     {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), Grande(codigo)}});
+                                                     {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
     // A code that does not exist fails like a synthetic one.
     if (tipo.isNull() || tipo.toInt() == 1)
         throw EnParam(alias, cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!") : QStringLiteral("O Local Físico não pode ser Sintético!"));
@@ -109,7 +111,7 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
         qint64 v = 0;
         return nConversao::paraInt64(Param(alias).GetAsString().trimmed(), &v) ? v : padrao;
     };
-    FCodigoEmpresa = int(inteiro(QStringLiteral("pCodigoEmpresa"), 0));
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
     FTipoTransf = int(inteiro(QStringLiteral("pTipoTransf"), 1));
     FCodigoPatrimonioObjCtb = inteiro(QStringLiteral("pCodigoPatrimonioObjCtb"), 0);
     FDataTransf = Param(QStringLiteral("pDataTransf")).AsDate();
@@ -119,7 +121,7 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
     if (FValorPatrimonioDisponivel == 0)
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
     Connection& c = conexao();
-    SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())},
+    SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                     {QStringLiteral("pData"), Data(FDataTransf)}};
     if (c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK"), kCondItem, chave).toDate() > FDataTransf)
         throw EnParam(QStringLiteral("pDataTransf"), QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
@@ -160,7 +162,7 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
 void TnRukDPTransfRukObjBase::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())},
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                           {QStringLiteral("pData"), Data(FDataTransf)}};
     try {
         // Asked before the transaction opens: nobody waits on an open question.
@@ -183,7 +185,7 @@ void TnRukDPTransfRukObjBase::Executar() {
 void TnRukDPTransfRukObjBase::SubstituirMesmaData() {
     conexao().ExecutarSQLDireto(QStringLiteral("delete from %1 where ").arg(GetNomeTabela()) + kCondItem + QStringLiteral(" and DATALCTORUK = :pData"),
                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())},
+                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                                  {QStringLiteral("pData"), Data(FDataTransf)}});
 }
 
@@ -193,7 +195,7 @@ void TnRukDPTransfRukObjBase::TransfTotal() {
                    InteiroOpcional(Param(QStringLiteral("pNumeroNF"))), FQuantidadeDisponivel, FValorPatrimonioDisponivel};
     Transacao t(c);
     SubstituirMesmaData();
-    InserirAlocacao(c, GetTipoLocal(), a, FCodigoAlvo, FQuantidadeDisponivel, FValorPatrimonioDisponivel, Grande(FCodigoAnterior));
+    InserirAlocacao(c, GetTipoLocal(), a, FCodigoAlvo, FQuantidadeDisponivel, FValorPatrimonioDisponivel, ValorGrande(FCodigoAnterior));
     MensagemObjInserido(FCodigoAlvo, FQuantidadeDisponivel, FValorPatrimonioDisponivel);
     t.commit();
 }
@@ -207,7 +209,7 @@ void TnRukDPTransfRukObjBase::TransfMult() {
     auto ds = c.ExecutarSQL(QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where ").arg(GetNomeCampoCodigo(), GetNomeTabela()) + kCondItem +
                                 QStringLiteral(" and DATALCTORUK = (select max(DATALCTORUK) from %1 where ").arg(GetNomeTabela()) + kCondItem +
                                 QStringLiteral(" and DATALCTORUK < :pData) order by 1"),
-                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Item())},
+                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                              {QStringLiteral("pData"), Data(FDataTransf)}});
     for (; !ds->Eof(); ds->Next())
         antes.push_back({ds->Value(0).toLongLong(), ds->Value(1).toInt(), ds->Value(2).toDouble()});
@@ -215,7 +217,7 @@ void TnRukDPTransfRukObjBase::TransfMult() {
     Transacao t(c);
     SubstituirMesmaData();
     for (const Distribuida& d : linhas) {
-        InserirAlocacao(c, GetTipoLocal(), a, d.codigo, d.quantidade, d.valor, Grande(FCodigoAnterior));
+        InserirAlocacao(c, GetTipoLocal(), a, d.codigo, d.quantidade, d.valor, ValorGrande(FCodigoAnterior));
         MensagemObjInserido(d.codigo, d.quantidade, d.valor);
     }
     t.commit();
@@ -228,7 +230,7 @@ void TnRukDPTransfRukObjBase::MensagemObjInserido(qint64 codigo, int quantidade,
                                                    cc ? QStringLiteral("DESCRCENTROCUSTO") : QStringLiteral("DESCRLOCALFISICO"),
                                                    cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
                                                       : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), Grande(codigo)}})
+                                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}})
                                   .toString();
     TnMsgNode* n = MsgTree(TipoMsg::Informacao, (cc ? QStringLiteral("Transferido para Centro de Custo: ") : QStringLiteral("Transferido para Local Físico: ")) +
                                                     QString::number(codigo) + QStringLiteral(" - ") + descricao);

@@ -5,6 +5,7 @@
 #include "base/RukServicosObjCtb.h"
 #include "core/Dialogs.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
@@ -12,6 +13,7 @@
 #include "legacy/movements/MovimentosComum.h"
 #include "legacy/movements/nRukDMTransfMultCtb.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 #include "suite/ControleContaCtb.h"
 
@@ -52,7 +54,7 @@ TnRukDPTransfRukObjCtb::TnRukDPTransfRukObjCtb(QObject* owner) : TnDMPowerParam(
         i.posicao = posicao++;
         return i;
     };
-    item("pCodigoEmpresa", {}, "CODIGOEMPRESA", false);
+    AddParamEmpresa(p).posicao = posicao++;
     TnkxParamItem& tipo = item("pTipoTransf", QStringLiteral("Transferência"), "", true);
     tipo.controle = TnkxControle::ComboBox;
     tipo.nomeValor = QStringLiteral("Total=1;Parcial=2;Parcial Múltiplos=3");
@@ -122,7 +124,7 @@ void TnRukDPTransfRukObjCtb::ChecarDestino(double conta, const QString& alias) c
     const QVariantList r = conexao()
                                .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), Grande(c)}})
+                                                {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(c)}})
                                .toList();
     if (r.value(0).isNull() || r.value(0).toInt() == 0)
         throw EnParam(alias, QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
@@ -137,7 +139,7 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
         return nConversao::paraInt64(Param(QString::fromLatin1(alias)).GetAsString().trimmed(), &v) ? int(v) : padrao;
     };
     FTipoTransf = inteiro("pTipoTransf", 1);
-    FCodigoEmpresa = inteiro("pCodigoEmpresa", 0);
+    FCodigoEmpresa = CodigoEmpresaParam(*nkxPowerParam());
     FCodigoPatrimonioObjCtb = Param(QStringLiteral("pCodigoPatrimonioObjCtb")).AsFloat();
     FCodigoEstab = inteiro("pCodigoEstab", 0);
     FContaCtb = Param(QStringLiteral("pContaCtb")).AsFloat();
@@ -149,7 +151,7 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
     if (FValorPatrimonioDisponivel == 0)
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Origem())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
     const QVariantList o =
         c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK,CONTACTB,CODIGOESTAB"), kCondItem, chave).toList();
     FContaOrigem = o.value(1).toDouble();
@@ -207,7 +209,7 @@ void TnRukDPTransfRukObjCtb::Executar() {
     ControleContaCtb().Refresh();
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Origem())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
     const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
     const QString descricao = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
@@ -267,7 +269,7 @@ void TnRukDPTransfRukObjCtb::Transferir(std::vector<Parte> partes) {
     auto o = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
                                           ",PERCENTENCARGO ,VALORENCARGOACUM ,DATAINICIALCRED ,DATAFINALCRED from PATRIMONIOOBJCTB where ") +
                                kCondItem,
-                           {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), Grande(Origem())}});
+                           {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}});
     QVariantList origem;
     for (int i = 0; i <= oFimCred; ++i)
         origem << o->Value(i);
@@ -314,11 +316,11 @@ qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const 
     const QDate fimOrigem = o[oFimCred].toDate();
     if (p.destino) {
         estab = FCodigoEstab;
-        numeroItem = Grande(c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
+        numeroItem = ValorGrande(c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
                                                  QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
                                                  {{QStringLiteral("pE"), FCodigoEmpresa},
                                                   {QStringLiteral("pS"), FCodigoEstab},
-                                                  {QStringLiteral("pC"), Grande(std::llround(p.conta))}}));
+                                                  {QStringLiteral("pC"), ValorGrande(std::llround(p.conta))}}));
         numeroAdicao = 0;
         pessoa = InteiroOpcional(Param(QStringLiteral("pCodigoPessoa")));
         nf = InteiroOpcional(Param(QStringLiteral("pNumeroNF")));
@@ -340,10 +342,10 @@ qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const 
         fimCred = Data(fimOrigem);
     }
     c.ExecutarSQLDireto(kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), Grande(novo)},
+                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
                                    {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o[oObj], QMetaType::LongLong)},
                                    {QStringLiteral("pCODIGOESTAB"), estab},
-                                   {QStringLiteral("pCONTACTB"), Grande(std::llround(p.conta))},
+                                   {QStringLiteral("pCONTACTB"), ValorGrande(std::llround(p.conta))},
                                    {QStringLiteral("pNUMEROITEM"), numeroItem},
                                    {QStringLiteral("pNUMEROADICAO"), numeroAdicao},
                                    {QStringLiteral("pDATALCTORUK"), Data(FDataTransf)},
@@ -356,7 +358,7 @@ qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const 
                                    {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
                                    {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
                                    {QStringLiteral("pORIGEMDADO"), 1},
-                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), Grande(Origem())},
+                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Origem())},
                                    {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
                                    {QStringLiteral("pTIPOENTRADA"), 3},
                                    {QStringLiteral("pDATAINICIALCRED"), iniCred},
@@ -379,11 +381,11 @@ void TnRukDPTransfRukObjCtb::MensagemObjInserido(qint64 novo, double conta, int 
         c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
                                          "P.CODIGOPATRIMONIOOBJ"),
                           QStringLiteral("O.DESCRPATRIMONIO"), QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
-                          {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), Grande(novo)}})
+                          {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(novo)}})
             .toString();
     const QString descrConta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
                                                  QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), Grande(std::llround(conta))}})
+                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(conta))}})
                                    .toString();
     TnMsgNode* n = MsgTree(TipoMsg::Sucesso, QStringLiteral("Item criado:") + QString::number(novo) + QStringLiteral(" - ") + descricao, FNodeItem);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Conta Contábil: ") + FloatToStr(conta) + QStringLiteral(" - ") + descrConta, n);
