@@ -7,6 +7,7 @@
 #include "data/CriarDataSet.h"
 #include "db/Connection.h"
 
+#include <QHash>
 #include <QSet>
 #include <cmath>
 
@@ -203,3 +204,26 @@ int TnRukDMTransfMult::ExibirModal() {
 
 void TnRukDMTransfMult::SetExibidor(Exibidor e) { exibidor() = std::move(e); }
 bool TnRukDMTransfMult::TemExibidor() { return bool(exibidor()); }
+
+namespace ExibidorDialogo {
+
+namespace {
+QHash<QString, Exibidor>& exibidores() {
+    static QHash<QString, Exibidor> e;
+    return e;
+}
+}  // namespace
+
+void Registrar(const QString& classe, Exibidor e) {
+    if (e)
+        exibidores().insert(classe.toUpper(), std::move(e));
+    else
+        exibidores().remove(classe.toUpper());
+}
+
+int Exibir(TnDM& dm) {
+    const auto it = exibidores().constFind(QString::fromLatin1(dm.metaObject()->className()).toUpper());
+    return it == exibidores().constEnd() ? -1 : it.value()(dm);
+}
+
+}  // namespace ExibidorDialogo

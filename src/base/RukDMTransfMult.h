@@ -79,3 +79,11 @@ private:
     TnClientDataSet* m_referencia;
     TnClientDataSet* m_distribuicao;
 };
+
+// Showers of the modal dialogs that the plug-ins' data modules ask for, by class name (the desktop
+// program installs them); a data module shows itself through Exibir, -1 when nobody can show it.
+namespace ExibidorDialogo {
+using Exibidor = std::function<int(TnDM&)>;
+void Registrar(const QString& classe, Exibidor e);  // an empty one removes
+int Exibir(TnDM& dm);                               // by the module's class name
+}  // namespace ExibidorDialogo

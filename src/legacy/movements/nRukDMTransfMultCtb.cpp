@@ -7,18 +7,10 @@
 #include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "menu/Action.h"
+#include "base/RukDMTransfMult.h"
 #include "registry/Registry.h"
 
 #include <cmath>
-
-namespace {
-
-TnRukDMTransfMultCtb::Exibidor& exibidor() {
-    static TnRukDMTransfMultCtb::Exibidor e;
-    return e;
-}
-
-}  // namespace
 
 TnRukDMTransfMultCtb::TnRukDMTransfMultCtb(QObject* owner) : TnDM(owner) {
     m_contas = CriarDataSet(QStringLiteral("nClientDataSet"),
@@ -160,7 +152,7 @@ void TnRukDMTransfMultCtb::ValidaDadosOnCloseQuery() const {
 }
 
 int TnRukDMTransfMultCtb::ExibirModal() {
-    const int r = exibidor() ? exibidor()(*this) : -1;
+    const int r = ExibidorDialogo::Exibir(*this);
     if (r == -1)
         return 0;  // nobody to type the targets
     Recalcular();
@@ -170,6 +162,21 @@ int TnRukDMTransfMultCtb::ExibirModal() {
     return r;
 }
 
-void TnRukDMTransfMultCtb::SetExibidor(Exibidor e) { exibidor() = std::move(e); }
+void TnRukDMTransfMultCtb::SetExibidor(Exibidor e) {
+    if (!e) {
+        ExibidorDialogo::Registrar(QStringLiteral("TnRukDMTransfMultCtb"), {});
+        return;
+    }
+    ExibidorDialogo::Registrar(QStringLiteral("TnRukDMTransfMultCtb"), [e](TnDM& dm) { return e(static_cast<TnRukDMTransfMultCtb&>(dm)); });
+}
+
+QString TnRukDMTransfMultCtb::Validar() const {
+    try {
+        ValidaDadosOnCloseQuery();
+    } catch (const nException& ex) {
+        return ex.message();
+    }
+    return {};
+}
 
 static const nClassRegistrar<TnRukDMTransfMultCtb> reg("TnRukDMTransfMultCtb");

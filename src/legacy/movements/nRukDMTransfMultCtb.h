@@ -33,11 +33,13 @@ public:
     void CarregarCabecalho();
     void AdicionarConta(double conta, int quantidade, double valor);
     // Remainders recomputed into cdsResumo.
-    void Recalcular();
+    Q_INVOKABLE void Recalcular();
     int QuantidadeRestante() const;
     double ValorRestante() const;
     // The confirmation's checks, in order; throws the first failure.
     void ValidaDadosOnCloseQuery() const;
+    // The same for a screen: the first failure's text, empty when the rows may be confirmed.
+    Q_INVOKABLE QString Validar() const;
 
     struct Linha {
         double conta = 0;
@@ -46,7 +48,8 @@ public:
     };
     std::vector<Linha> Linhas() const;
 
-    // Modally; 1 when confirmed and the checks passed. Without a shower it counts as cancelled.
+    // Modally, through the shower installed for this class; 1 when confirmed and the checks passed.
+    // Without a shower it counts as cancelled (nobody to type the targets).
     int ExibirModal();
     using Exibidor = std::function<int(TnRukDMTransfMultCtb&)>;
     static void SetExibidor(Exibidor e);

@@ -7,6 +7,7 @@
 #include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "data/CriarDataSet.h"
+#include "forms/FormModels.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EncargoAteData.h"
@@ -100,7 +101,42 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
 
 void TnRukDPAglutinarRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPAglutinarRukObjCtb"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\06 Aglutinações\\"), kCaption, 1, true);
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\06 Aglutinações\)"), kCaption, 1, true);
+}
+
+void TnRukDPAglutinarRukObjCtb::DepoisConfigurar(TnFrmVisual* form) {
+    TnDMPowerParamTab::DepoisConfigurar(form);
+    if (!form)
+        return;
+    form->CriarToolButton(QStringLiteral("Deletar"), QStringLiteral("Deletar Item"), 6, QStringLiteral("Ctrl+Del"), [this] { actDeletarObjeto(); });
+    form->CriarToolButton(QStringLiteral("Adicionar itens de uma conta contábil"), QStringLiteral("Deletar Item"), 106, QStringLiteral("Ctrl+G"),
+                          [this] { actAdicionarObjetos(); });
+}
+
+void TnRukDPAglutinarRukObjCtb::actDeletarObjeto() {
+    if (m_lista->IsEditing())
+        m_lista->Cancel();
+    else if (!m_lista->IsEmpty())
+        m_lista->Delete();
+    CalcularResumo();
+}
+
+void TnRukDPAglutinarRukObjCtb::actAdicionarObjetos() {
+    std::unique_ptr<TnClientDataSet> contas(new TnClientDataSet);
+    contas->AbrirSQL(conexao(), QStringLiteral("select CONTACTB ,DESCRCONTA ,CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = 1 "
+                                               "and TIPOCONTA <> 1 order by CLASSIFCONTA "),
+                     {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
+    contas->SetIndexFieldNames(QStringLiteral("CLASSIFCONTA;CONTACTB"));
+    for (const auto& [campo, rotulo] : {std::pair{"CONTACTB", "Conta Ctb"}, std::pair{"DESCRCONTA", "Descrição"}, std::pair{"CLASSIFCONTA", "Classificação"}}) {
+        TnField& f = contas->FieldByName(QString::fromLatin1(campo));
+        f.SetDisplayLabel(QString::fromUtf8(rotulo));
+        f.SetReadOnly(true);
+    }
+    contas->First();
+    if (contas->IsEmpty() ||
+        !sessao().dialogs().nDlgGrade(*contas, QStringLiteral("Escolha uma conta contábil para adicionar todos os itens dela na aglutinação:"), 600, 400))
+        return;
+    AdicionarItensDaConta(contas->FieldByName(QStringLiteral("CONTACTB")).AsVariant().toLongLong());
 }
 
 bool TnRukDPAglutinarRukObjCtb::Perguntar(const QString& texto) {

@@ -18,8 +18,12 @@ public:
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEmpresa;CodigoEstab"); }
     void ValidarDado() override;
     void Executar() override;
+    void DepoisConfigurar(TnFrmVisual* form) override;
     void actGravarExecute() override;
     void actCancelarExecute() override;
+    // The tool buttons: the current line taken out; every item of an account chosen in a list.
+    void actDeletarObjeto();
+    void actAdicionarObjetos();
 
     TnClientDataSet& nClientDataSet() const { return *m_lista; }
     TnClientDataSet& cdsResumo() const { return *m_resumo; }

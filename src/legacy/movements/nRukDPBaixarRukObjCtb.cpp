@@ -84,10 +84,10 @@ TnRukDPBaixarRukObjCtb::TnRukDPBaixarRukObjCtb(QObject* owner) : TnDMPowerParam(
 
 void TnRukDPBaixarRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPBaixarRukObjCtb"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\07 Baixas\\"), kCaption, 0, true);
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\07 Baixas\)"), kCaption, 0, true);
     if (modulos.contains(Modulo::Fiscal)) {
         TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPBaixarRukObjCtb"));
-        a.category = QStringLiteral("02 Movimentos\\20 Saídas\\01 Baixar Item");
+        a.category = QStringLiteral(R"(02 Movimentos\20 Saídas\01 Baixar Item)");
         a.caption = kCaption;
         a.SetControlaDireito(true);
         a.selecao = PegarVerificaSelecao();
@@ -186,9 +186,9 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
     comData.set(QStringLiteral("pData"), Data(FDataBaixa));
     if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem + QStringLiteral(" and DATABAIXA >= :pData"), comData))
         throw EnParam(QStringLiteral("pDataBaixa"),
-                      QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente "
-                                     "em ordem cronológica! Número do lançamento: ") +
-                          itemTexto);
+                      // clang-format off
+                      QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);
+                      // clang-format on
     const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataBaixa, FDataBaixa, false);
     if (!limite.isEmpty())
         throw nException(QStringLiteral("Data de baixa inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
@@ -206,9 +206,8 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
                                              "Quantidade máxima permitida (Total - Baixados) = ") +
                                   QString::number(FQuantidadeDisponivel));
             if (FQuantidade == FQuantidadeDisponivel) {
-                if (!Perguntar(QStringLiteral("Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade "
-                                              "disponível: %1! Deseja continuar?")
-                                   .arg(FQuantidadeDisponivel)))
+                if (!Perguntar(QStringLiteral("Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: ") +
+                               QString::number(FQuantidadeDisponivel) + QStringLiteral("! Deseja continuar?")))
                     throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
                 SetTipoBaixa(FTipoBaixa - 1);
             }
@@ -228,15 +227,14 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
             }
         }
     }
-    for (const auto& [usa, tabela, texto] :
-         {std::tuple{cfg.usaCentroCusto, QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("centro de custo")},
-          std::tuple{cfg.usaLocalFisico, QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("local físico")}}) {
+    // clang-format off
+    const QString depoisCC = QStringLiteral("Este item contém uma transferência de centro de custo com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
+    const QString depoisLF = QStringLiteral("Este item contém uma transferência de local físico com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
+    // clang-format on
+    for (const auto& [usa, tabela, texto] : {std::tuple{cfg.usaCentroCusto, QStringLiteral("PATRIMONIOOBJCCUSTO"), depoisCC},
+                                             std::tuple{cfg.usaLocalFisico, QStringLiteral("PATRIMONIOOBJLFISICO"), depoisLF}}) {
         if (usa && c.PegarTemRegistro(tabela, QStringLiteral("DATALCTORUK"), kCondItem + QStringLiteral(" and DATALCTORUK > :pData"), comData))
-            throw EnParam(QStringLiteral("pDataBaixa"),
-                          QStringLiteral("Este item contém uma transferência de %1 com data posterior a data da baixa! As baixas e transferências  "
-                                         "devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ")
-                                  .arg(texto) +
-                              itemTexto);
+            throw EnParam(QStringLiteral("pDataBaixa"), texto + itemTexto);
     }
     FValidado = true;
 }

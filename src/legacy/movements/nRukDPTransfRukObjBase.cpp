@@ -53,7 +53,7 @@ void TnRukDPTransfRukObjBase::Declarar(const QString& caption, const char* alvo,
 
 void TnRukDPTransfRukObjBase::Gerar(const QString& classe, const QString& caption, TnActionList& actions, const ActionHandler& handler,
                                     const ModuleSet& modulos) {
-    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos, QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\05 Transferências\\"),
+    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos, QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"),
                            caption, 1, true);
 }
 
@@ -137,20 +137,22 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
     if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem + QStringLiteral(" and DATABAIXA >= :pData"), chave))
         throw EnParam(QStringLiteral("pDataTransf"),
                       QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!"));
-    for (const auto& [tipo, usa, tabela, nome] :
-         {std::tuple{2, cfg.usaCentroCusto, QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("centro de custo")},
-          std::tuple{1, cfg.usaLocalFisico, QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("local físico")}}) {
+    // clang-format off
+    const QString semCC = QStringLiteral("A empresa não está configurada para utilizar o centro de custo! Não é possível realizar o processo!");
+    const QString semLF = QStringLiteral("A empresa não está configurada para utilizar o local físico! Não é possível realizar o processo!");
+    const QString depoisCC = QStringLiteral("Este item contém uma transferência de centro de custo com data posterior a esta data! As transferências  devem ser sempre feitas sequêncialmente em ordem cronológica!");
+    const QString depoisLF = QStringLiteral("Este item contém uma transferência de local físico com data posterior a esta data! As transferências  devem ser sempre feitas sequêncialmente em ordem cronológica!");
+    // clang-format on
+    for (const auto& [tipo, usa, tabela, semUso, depois] :
+         {std::tuple{2, cfg.usaCentroCusto, QStringLiteral("PATRIMONIOOBJCCUSTO"), semCC, depoisCC},
+          std::tuple{1, cfg.usaLocalFisico, QStringLiteral("PATRIMONIOOBJLFISICO"), semLF, depoisLF}}) {
         if (!usa) {
             if (GetTipoLocal() == tipo)
-                throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                              QStringLiteral("A empresa não está configurada para utilizar o %1! Não é possível realizar o processo!").arg(nome));
+                throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), semUso);
             continue;
         }
         if (c.PegarTemRegistro(tabela, QStringLiteral("DATALCTORUK"), kCondItem + QStringLiteral(" and DATALCTORUK > :pData"), chave))
-            throw EnParam(QStringLiteral("pDataTransf"),
-                          QStringLiteral("Este item contém uma transferência de %1 com data posterior a esta data! As transferências  devem ser "
-                                         "sempre feitas sequêncialmente em ordem cronológica!")
-                              .arg(nome));
+            throw EnParam(QStringLiteral("pDataTransf"), depois);
     }
     if (FTipoTransf == 1)
         ChecarAlvo(FCodigoAlvo, AliasAlvo());

@@ -78,7 +78,7 @@ TnRukDPTransfRukObjCtb::TnRukDPTransfRukObjCtb(QObject* owner) : TnDMPowerParam(
 
 void TnRukDPTransfRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPTransfRukObjCtb"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\05 Transferências\\"), QStringLiteral("Item por Conta Contábil"), 1,
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"), QStringLiteral("Item por Conta Contábil"), 1,
                            true);
 }
 
@@ -195,9 +195,8 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
                                          "Valor máximo permitido (Total - Baixados) = ") +
                               Valor(FValorPatrimonioDisponivel));
         if (FQuantidade == FQuantidadeDisponivel || FValorPatrimonio == FValorPatrimonioDisponivel) {
-            if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
-                                          "Quantidade disponível: %1 Valor Disponível: ")
-                               .arg(FQuantidadeDisponivel) +
+            if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! Quantidade disponível: ") +
+                           QString::number(FQuantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") +
                            Valor(FValorPatrimonioDisponivel) + QStringLiteral(" Continuar?")))
                 throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
             FTipoTransf = 1;
