@@ -26,7 +26,7 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         ano = QDate::currentDate().year();
-        auto contas = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTAIMOB = 1 AND TIPOCONTA = 2 AND "
+        auto contas = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTAIMOB = '1' AND TIPOCONTA = '2' AND "
                                                       "coalesce(TIPOENCARGO, 0) <> 1 ORDER BY CLASSIFCONTA"));
         for (; !contas->Eof(); contas->Next())
             analiticas << contas->Value(0).toLongLong();

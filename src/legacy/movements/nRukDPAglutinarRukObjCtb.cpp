@@ -123,8 +123,8 @@ void TnRukDPAglutinarRukObjCtb::actDeletarObjeto() {
 
 void TnRukDPAglutinarRukObjCtb::actAdicionarObjetos() {
     std::unique_ptr<TnClientDataSet> contas(new TnClientDataSet);
-    contas->AbrirSQL(conexao(), QStringLiteral("select CONTACTB ,DESCRCONTA ,CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = 1 "
-                                               "and TIPOCONTA <> 1 order by CLASSIFCONTA "),
+    contas->AbrirSQL(conexao(), QStringLiteral("select CONTACTB ,DESCRCONTA ,CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = '1' "
+                                               "and TIPOCONTA <> '1' order by CLASSIFCONTA "),
                      {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
     contas->SetIndexFieldNames(QStringLiteral("CLASSIFCONTA;CONTACTB"));
     for (const auto& [campo, rotulo] : {std::pair{"CONTACTB", "Conta Ctb"}, std::pair{"DESCRCONTA", "Descrição"}, std::pair{"CLASSIFCONTA", "Classificação"}}) {

@@ -106,6 +106,20 @@ TEST_F(Aglutinar, AnAccountAddsEachOfItsItemsOnceAndNotThoseWithComputedCharges)
     EXPECT_EQ(run->nClientDataSet().RecordCount(), 1);
 }
 
+TEST_F(Aglutinar, TheAccountIsPickedFromTheCompanysFixedAssetAccounts) {
+    ASSERT_TRUE(abrir());
+    QStringList oferecidas;
+    dialogos.ResponderGrade([&oferecidas](TnClientDataSet& contas) {
+        for (contas.First(); !contas.Eof(); contas.Next())
+            oferecidas << contas.FieldByName(QStringLiteral("CONTACTB")).AsString();
+        return contas.Locate(QStringLiteral("CONTACTB"), 1101);
+    });
+    run->actAdicionarObjetos();
+    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("1101"), QStringLiteral("1102"), QStringLiteral("1103"), QStringLiteral("1104"), QStringLiteral("1105")}));
+    EXPECT_EQ(run->nClientDataSet().RecordCount(), 2);
+    EXPECT_DOUBLE_EQ(run->cdsResumo().FieldByName(QStringLiteral("Somatorio")).AsFloat(), 15000);
+}
+
 TEST_F(Aglutinar, ASourceEnteredOnTheMergeDateCancelsTheWholeMerge) {
     Item c = padrao(30);
     c.aquisicao = QDate(2024, 4, 17);
