@@ -16,6 +16,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTest>
+#include <QTableView>
 #include <QTimer>
 #include <QTreeWidget>
 
@@ -189,6 +190,60 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     EXPECT_EQ(primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 3);
     EXPECT_TRUE(mensagens(*transf).contains(QStringLiteral("Item baixado e transferido: %1 - Notebooks da diretoria").arg(resto)))
         << mensagens(*transf).toStdString();
+}
+
+TEST_F(MovimentosAntigos, AMultipleTransferTypedInTheAccountsDialog) {
+    clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Transferências"),
+                QStringLiteral("Item por Conta Contábil")});
+    TnTelaPowerParam* transf = telaProcesso();
+    ASSERT_NE(transf, nullptr);
+    transf->processo()->Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
+    digitar(*transf, QStringLiteral("pTipoTransf"), QStringLiteral("Parcial Múltiplos"));
+    digitar(*transf, QStringLiteral("pCodigoPatrimonioObjCtb"), QString::number(item));
+    digitar(*transf, QStringLiteral("pDataTransf"), QStringLiteral("20/12/%1").arg(ano));
+    digitar(*transf, QStringLiteral("pCodigoEstab"), QStringLiteral("1"));
+    int contas = 0, divisoes = 0;
+    QTimer vigia;
+    QObject::connect(&vigia, &QTimer::timeout, [&] {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d)
+            return;
+        if (d->objectName() == u"TnRukDMTransfMultCtb") {
+            if (contas++ > 0)
+                return;
+            // One row for everything that is left, on the second account, typed in its cell.
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnIncluir")), Qt::LeftButton);
+            auto* grade = d->findChild<QTableView*>(QStringLiteral("gradeContas"));
+            const QModelIndex celula = grade->model()->index(0, 0);
+            grade->setFocus();
+            // the grid edits the cell it moves to
+            grade->setCurrentIndex(celula);
+            QApplication::processEvents();
+            auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+            if (editor) {
+                editor->selectAll();
+                teclar(editor, QString::number(analiticas[1]));
+                QTest::keyClick(editor, Qt::Key_Return);
+            }
+            QApplication::processEvents();
+            foto(QStringLiteral("dividir-contas"), d);
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
+        } else if (d->objectName() == u"TnRukDMTransfMult") {
+            ++divisoes;
+            QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("btnConfirmar")), Qt::LeftButton);
+        }
+    });
+    vigia.start(50);
+    const bool ok = executar(*transf);
+    vigia.stop();
+    ASSERT_TRUE(ok) << mensagens(*transf).toStdString();
+    EXPECT_EQ(contas, 1);
+    EXPECT_EQ(divisoes, 2);
+    const qint64 novo = primeiro(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
+                                                "CODIGOPATRIMONIOOBJCTBORI = :pX"), item);
+    ASSERT_GT(novo, 0);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo), analiticas[1]);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo), 10);
 }
 
 }  // namespace

@@ -27,13 +27,13 @@ TnRukDMTransfMultCtb::TnRukDMTransfMultCtb(QObject* owner) : TnDM(owner) {
     m_cabecalho = CriarDataSet(QStringLiteral("cdsDadosObj"),
                                {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
                                 {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Patrimônio"},
-                                {"CodigoEstab", TnFieldType::Integer},
-                                {"ContaCtb", TnFieldType::Float},
-                                {"NumeroItem", TnFieldType::Integer},
-                                {"NumeroAdicao", TnFieldType::Integer},
+                                {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"},
+                                {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"},
+                                {"NumeroItem", TnFieldType::Integer, 0, "Item"},
+                                {"NumeroAdicao", TnFieldType::Integer, 0, "Adição"},
                                 {"DescrPatrimonio", TnFieldType::String, 100, "Descrição", false},
-                                {"ValorPatrimonio", TnFieldType::Float, 0, nullptr, true, "#,##0.00"},
-                                {"Quantidade", TnFieldType::Integer}},
+                                {"ValorPatrimonio", TnFieldType::Float, 0, "Valor", true, "#,##0.00"},
+                                {"Quantidade", TnFieldType::Integer, 0, "Quantidade"}},
                                this);
     for (TnClientDataSet* ds : {m_contas, m_resumo, m_cabecalho})
         ds->SetLogChanges(false);
