@@ -8,6 +8,7 @@
 #include "gui/EditorParametro.h"
 #include "gui/FrmPowerParam.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateEdit>
@@ -190,6 +191,20 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     EXPECT_EQ(primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 3);
     EXPECT_TRUE(mensagens(*transf).contains(QStringLiteral("Item baixado e transferido: %1 - Notebooks da diretoria").arg(resto)))
         << mensagens(*transf).toStdString();
+}
+
+// The demo company uses cost centres and locations: the launcher leaves both transfers enabled.
+TEST_F(MovimentosAntigos, TheTransfersBetweenCostCentresAndLocationsFollowTheCompanysFlags) {
+    for (const char* acao : {"actTnRukDPTransfRukObjCCusto", "actTnRukDPTransfRukObjLFisico"}) {
+        QAction* a = janela().acao(QString::fromLatin1(acao));
+        ASSERT_NE(a, nullptr) << acao;
+        EXPECT_TRUE(a->isEnabled()) << acao;
+    }
+    clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Transferências"),
+                QStringLiteral("Item por Centro Custo")});
+    TnTelaPowerParam* tela = telaProcesso();
+    ASSERT_NE(tela, nullptr);
+    EXPECT_EQ(tela->processo()->nomeClasse(), QStringLiteral("TnRukDPTransfRukObjCCusto"));
 }
 
 TEST_F(MovimentosAntigos, AMultipleTransferTypedInTheAccountsDialog) {
