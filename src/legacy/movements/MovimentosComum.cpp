@@ -30,6 +30,13 @@ Configuracao Ler(int codigoEmpresa) {
 QString Codigo(double codigo) { return FloatToStr(codigo); }
 QString Valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 
+QDate UltimaBaixa(Connection& c, int empresa, qint64 item) {
+    return c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("max(DATABAIXA)"),
+                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+                             {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
+        .toDate();
+}
+
 QVariant InteiroOpcional(const TnkxParamItem& item) {
     if (item.Vazio())
         return InteiroNulo();

@@ -35,6 +35,10 @@ inline QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVaria
 inline QVariant InteiroNulo() { return QVariant(QMetaType(QMetaType::Int)); }
 inline QVariant NumeroNulo() { return QVariant(QMetaType(QMetaType::Double)); }
 
+// The date of the item row's latest write-off row (invalid when it has none), read by its key so
+// that the company's write-offs of other rows are never scanned.
+QDate UltimaBaixa(Connection& c, int empresa, qint64 item);
+
 // An optional integer item (supplier, invoice): empty or a single blank is NULL; otherwise the
 // text as an integer, or the conversion's refusal.
 QVariant InteiroOpcional(const TnkxParamItem& item);

@@ -184,7 +184,7 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
                       QStringLiteral("Este item já foi baixado completamente! Número do lançamento: ") + itemTexto);
     SqlParams comData = chave;
     comData.set(QStringLiteral("pData"), Data(FDataBaixa));
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem + QStringLiteral(" and DATABAIXA >= :pData"), comData))
+    if (UltimaBaixa(c, FCodigoEmpresa, Item()) >= FDataBaixa)
         throw EnParam(QStringLiteral("pDataBaixa"),
                       // clang-format off
                       QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);

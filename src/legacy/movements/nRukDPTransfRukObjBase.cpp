@@ -134,7 +134,7 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
     if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataTransf, true))
         throw EnParam(QStringLiteral("pDataTransf"),
                       QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item"));
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem + QStringLiteral(" and DATABAIXA >= :pData"), chave))
+    if (UltimaBaixa(c, FCodigoEmpresa, Item()) >= FDataTransf)
         throw EnParam(QStringLiteral("pDataTransf"),
                       QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!"));
     // clang-format off

@@ -176,7 +176,7 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
                       QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item"));
     SqlParams comData = chave;
     comData.set(QStringLiteral("pData"), Data(FDataTransf));
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem + QStringLiteral(" and DATABAIXA >= :pData"), comData))
+    if (UltimaBaixa(c, FCodigoEmpresa, Origem()) >= FDataTransf)
         throw EnParam(QStringLiteral("pDataTransf"),
                       QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!"));
     if (FTipoTransf == 2) {
