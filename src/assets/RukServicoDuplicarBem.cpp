@@ -5,14 +5,13 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "fields/Dicionario.h"
 #include "registry/Registry.h"
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 void rotular(TnClientDataSet& ds, const char* campo, const char* rotulo) {
     ds.FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
@@ -114,7 +113,7 @@ bool TnRukServicoDuplicarBem::SelecionarAdicoes(qint64 codigoBem) {
         QStringLiteral("SELECT PB.DESCRISAO, PB.NUMEROBEM, PB.ADICAO, PB.VALOR FROM RUKBEM PB WHERE PB.NUMEROBEM IN "
                        "(SELECT PB2.NUMEROBEM FROM RUKBEM PB2 WHERE PB2.CODIGOBEM = :pCodigoBem) AND PB.CODIGOEMPRESA = :pCodigoEmpresa "
                        "ORDER BY PB.NUMEROBEM, PB.ADICAO"),
-        {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pCodigoEmpresa"), FBemOriginal->CodigoEmpresa()}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pCodigoEmpresa"), FBemOriginal->CodigoEmpresa()}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         adicoes.Append();
         adicoes.FieldByName(QStringLiteral("DESCRICAO")).SetAsVariant(ds->Value(0));
@@ -185,13 +184,13 @@ void TnRukServicoDuplicarBem::GravarNovosBens() {
     try {
         Transacao t(c);
         const auto fonte = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM RUKBEM WHERE CODIGOBEM = :pOrigem").arg(copiadas.join(QStringLiteral(", "))),
-                                         {{QStringLiteral("pOrigem"), grande(origem)}});
+                                         {{QStringLiteral("pOrigem"), ValorGrande(origem)}});
         if (fonte->IsEmpty())
             throw nException(QStringLiteral("Bem %1 não encontrado.").arg(origem));
         for (bens.First(); !bens.Eof(); bens.Next()) {
             FChaveNovoBem = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBEM"));
-            SqlParams p{{QStringLiteral("pChave"), grande(FChaveNovoBem)},
-                        {QStringLiteral("pNumero"), grande(qint64(bens.FieldByName(QStringLiteral("NUMEROBEM")).AsFloat()))},
+            SqlParams p{{QStringLiteral("pChave"), ValorGrande(FChaveNovoBem)},
+                        {QStringLiteral("pNumero"), ValorGrande(qint64(bens.FieldByName(QStringLiteral("NUMEROBEM")).AsFloat()))},
                         {QStringLiteral("pAdicao"), bens.FieldByName(QStringLiteral("ADICAO")).AsInteger()},
                         {QStringLiteral("pValor"), bens.FieldByName(QStringLiteral("VALOR")).AsFloat()},
                         {QStringLiteral("pDescricao"), bens.FieldByName(QStringLiteral("DESCRISAO")).AsString()}};

@@ -3,6 +3,7 @@
 #include "assets/RukAcoes.h"
 #include "assets/RukServicoDuplicarBem.h"
 #include "assets/RukConsultaBem.h"
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/ControleUsuario.h"
@@ -10,6 +11,7 @@
 #include "base/RukServicos.h"
 #include "base/RukServicosGrupo.h"
 #include "core/Dialogs.h"
+#include "core/Valores.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -27,8 +29,6 @@ const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),      QStringLite
 
 // The rules write fields the person may not change.
 void gravar(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // The detail registers of the asset, in tab order, with the member holding each caption.
 struct DetalheBem {
@@ -359,14 +359,15 @@ void TnRukDMRUKBEM::PrepararTabGrupo() {
 
 QString TnRukDMRUKBEM::PegarDescrisaoStatusIten(int situacao, const QDate& data) {
     const QString d = data.toString(QStringLiteral("dd/MM/yyyy"));
+    using namespace SituacoesBem;
     switch (situacao) {
-    case 1: return QStringLiteral("Perdido Totalmente em ") + d;
-    case 2: return QStringLiteral("Vendido Totalmente em ") + d;
-    case 3: return QStringLiteral("Aglutinado em ") + d;
-    case 4: return QStringLiteral("Totalmente depreciado Fiscalmente em ") + d;
-    case 5: return QStringLiteral("Totalmente depreciado Societariamente em ") + d;
-    case 6: return QStringLiteral("Totalmente depreciado em ") + d;
-    case 7: return QStringLiteral("Devolvido Totalmente em ") + d;
+    case Perdido: return QStringLiteral("Perdido Totalmente em ") + d;
+    case Vendido: return QStringLiteral("Vendido Totalmente em ") + d;
+    case Aglutinado: return QStringLiteral("Aglutinado em ") + d;
+    case DepreciadoFiscal: return QStringLiteral("Totalmente depreciado Fiscalmente em ") + d;
+    case DepreciadoSocietario: return QStringLiteral("Totalmente depreciado Societariamente em ") + d;
+    case TotalmenteDepreciado: return QStringLiteral("Totalmente depreciado em ") + d;
+    case Devolvido: return QStringLiteral("Devolvido Totalmente em ") + d;
     default: return {};
     }
 }
@@ -427,7 +428,7 @@ bool TnRukDMRUKBEM::BemPossuiTransferencia(qint64 codigoBem) {
     auto q = c.ExecutarSQL(QStringLiteral("SELECT T.DATATRANSF FROM RUKTRANSFBEMCONTACONTABIL T "
                                           "JOIN RUKBEMCONTACONTABIL B ON B.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
                                           "WHERE B.CODIGOBEM = :pCodigoBem ORDER BY T.DATATRANSF"),
-                           {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                           {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     return !q->IsEmpty();
 }
 
@@ -435,9 +436,9 @@ void TnRukDMRUKBEM::SetDuplicarBem(Duplicador d) { duplicador() = std::move(d); 
 
 void TnRukDMRUKBEM::actDuplicarBem() {
     const int situacao = campo(QStringLiteral("SITUACAO")).AsInteger();
-    if (situacao == 3)
+    if (situacao == SituacoesBem::Aglutinado)
         throw nException(QStringLiteral("Não é possível duplicar bens aglutinados, cancele a aglutinação!"));
-    if (situacao == 1 || situacao == 2)
+    if (situacao == SituacoesBem::Perdido || situacao == SituacoesBem::Vendido)
         throw nException(QStringLiteral("Não é possível duplicar bens baixados, cancele a baixa!"));
     const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
     if (BemPossuiTransferencia(codigo))
@@ -480,7 +481,7 @@ int TnRukDMRUKBEM::PegarNumeroDaAdicao() {
     const QVariant maior = conexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(ADICAO)"),
                                                      QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem"),
                                                      {{QStringLiteral("pCodigoEmpresa"), empresa()},
-                                                      {QStringLiteral("pNumeroBem"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())}});
+                                                      {QStringLiteral("pNumeroBem"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())}});
     return maior.isNull() ? 0 : maior.toInt() + 1;
 }
 
@@ -499,7 +500,7 @@ bool TnRukDMRUKBEM::JaExisteAdicaoCadastrada() {
     return conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
                                       QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem AND ADICAO = :pAdicao"),
                                       {{QStringLiteral("pCodigoEmpresa"), empresa()},
-                                       {QStringLiteral("pNumeroBem"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
+                                       {QStringLiteral("pNumeroBem"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
                                        {QStringLiteral("pAdicao"), campo(QStringLiteral("ADICAO")).AsInteger()}});
 }
 
@@ -515,7 +516,7 @@ bool TnRukDMRUKBEM::MudouValorAdicao() {
 
 void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntEnter(TnField& f) {
     if (EstaInserindoOuAlterando() && f.IsNull())
-        gravar(f, grande(PegarProximoNumeroBem()));
+        gravar(f, ValorGrande(PegarProximoNumeroBem()));
 }
 
 void TnRukDMRUKBEM::nClientDataSetNUMEROBEMDefIntExit(TnField& f) {
@@ -565,7 +566,7 @@ QDate TnRukDMRUKBEM::DataVerificacao(qint64 codigoBem, const QDate& dataAquisica
     Connection& c = Sessao::atual().nDMConexao();
     if (c.tableExists(QStringLiteral("RUKCFGBEM")) && c.tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("DATAINICIAL"))) {
         const QVariant v = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MIN(DATAINICIAL)"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                             {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                                             {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
         if (!v.isNull() && v.toDate().isValid())
             return v.toDate();
     }
@@ -644,7 +645,7 @@ void TnRukDMRUKBEM::ValidarChapeira() {
                                    QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROCHAPEIRA = :pChapeira AND CODIGOBEM <> :pCodigoBem"),
                                    {{QStringLiteral("pCodigoEmpresa"), empresa()},
                                     {QStringLiteral("pChapeira"), chapeira.AsString()},
-                                    {QStringLiteral("pCodigoBem"), grande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}}))
+                                    {QStringLiteral("pCodigoBem"), ValorGrande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}}))
         throw EnField(&chapeira, QStringLiteral("Já existe um bem cadastrado com o número de chapeira informado!"));
 }
 
@@ -667,7 +668,7 @@ void TnRukDMRUKBEM::ValidarTrocaTipoLancamento() {
     auto q = conexao().ExecutarSQL(QStringLiteral("SELECT COALESCE(SUM(CASE WHEN TIPODEPRECIACAO = 1 THEN 1 ELSE 0 END), 0) AS FISCAIS, "
                                                   "COALESCE(SUM(CASE WHEN TIPODEPRECIACAO <> 1 THEN 1 ELSE 0 END), 0) AS SOCIETARIAS "
                                                   "FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem"),
-                                   {{QStringLiteral("pCodigoBem"), grande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}});
+                                   {{QStringLiteral("pCodigoBem"), ValorGrande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}});
     const int fiscais = q->IsEmpty() ? 0 : q->Value(QStringLiteral("FISCAIS")).toInt();
     const int societarias = q->IsEmpty() ? 0 : q->Value(QStringLiteral("SOCIETARIAS")).toInt();
     TnField& tipo = campo(QStringLiteral("TIPOLANCAMENTOCONTABIL"));
@@ -688,7 +689,7 @@ void TnRukDMRUKBEM::ValidarDado() {
     if (Importacao()) {
         TnField& numero = campo(QStringLiteral("NUMEROBEM"));
         if (numero.IsNull())
-            gravar(numero, grande(PegarProximoNumeroBem()));
+            gravar(numero, ValorGrande(PegarProximoNumeroBem()));
         VerificaADICAO();
     }
     const int tipoPatrimonio = campo(QStringLiteral("TIPOPATRIMONIO")).AsInteger();
@@ -747,9 +748,9 @@ void TnRukDMRUKBEM::AtualizarNumeroBemAdicoes() {
     try {
         const int n = c.ExecutarSQLDireto(
             QStringLiteral("UPDATE RUKBEM SET NUMEROBEM = :pNovo WHERE CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pAntigo AND ADICAO <> 0"),
-            {{QStringLiteral("pNovo"), grande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
+            {{QStringLiteral("pNovo"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
              {QStringLiteral("pCodigoEmpresa"), empresa()},
-             {QStringLiteral("pAntigo"), grande(m_numeroAntigo.toLongLong())}});
+             {QStringLiteral("pAntigo"), ValorGrande(m_numeroAntigo.toLongLong())}});
         c.Commit();
         if (n > 0)
             FCodigoBem = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();  // told after the post, outside its transaction
@@ -776,7 +777,7 @@ void TnRukDMRUKBEM::nClientDataSetAfterPost(TnClientDataSet& ds) {
         FCodigoBem = 0;
         sessao().dialogs().nShowMessage(QStringLiteral("Número do Bem atualizado nas adições."));
         AtualizarDM(QStringLiteral("TnRukDMRUKBEM"));
-        ds.Locate(QStringLiteral("CODIGOBEM"), {grande(codigo)});
+        ds.Locate(QStringLiteral("CODIGOBEM"), {ValorGrande(codigo)});
     }
     if (TemTela())
         PrepararDetalhes();

@@ -6,6 +6,7 @@
 #include "base/RukServicos.h"
 #include "assets/RukAcoes.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "forms/FormModels.h"
 #include "core/Dialogs.h"
 #include "data/EnField.h"
@@ -15,7 +16,6 @@
 #include <cmath>
 
 namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // The rules write fields the person may not change.
 void gravarProprio(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCampo(f, v); }
@@ -143,7 +143,7 @@ void TnRukDMRUKBEMCONTACONTABIL::CarregarInfoLancamentoBem() {
     const QVariant v = conexao().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"),
                                                  QStringLiteral("COALESCE(SUM(VALOR), 0), COALESCE(SUM(QUANTIDADE), 0)"),
                                                  QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData"),
-                                                 {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}, {QStringLiteral("pData"), FDataAquisicao}});
+                                                 {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pData"), FDataAquisicao}});
     const QVariantList l = v.toList();
     FValorTotal = l.value(0).toDouble();
     FQuantidadeTotal = int(l.value(1).toDouble());
@@ -208,7 +208,7 @@ void TnRukDMRUKBEMCONTACONTABIL::analitico(const char* campoNome, const QString&
     const QVariant tipo = conexao().PegarValorCampo(tabela, colunaTipo,
                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pCodigo").arg(f.FieldName().toUpper()),
                                                     {{QStringLiteral("pCodigoEmpresa"), campo("CODIGOEMPRESA").AsInteger()},
-                                                     {QStringLiteral("pCodigo"), grande(f.AsLargeInt())}});
+                                                     {QStringLiteral("pCodigo"), ValorGrande(f.AsLargeInt())}});
     if (tipo.isNull() || tipo.toString().trimmed() == QLatin1String("1"))
         throw EnField(&f, mensagem);
 }
@@ -242,13 +242,13 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiCFG() {
     return conexao().tableExists(QStringLiteral("RUKCFGBEM"))
         && conexao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                      {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}});
+                                      {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiDACON() {
     return conexao().tableExists(QStringLiteral("RUKCFGDACON"))
         && conexao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                      {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}});
+                                      {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::PossuiContabilizacao() {
@@ -297,9 +297,9 @@ void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterDelete(TnClientDataSet&) {
         return;
     Connection& c = conexao();
     const bool cfg = c.tableExists(QStringLiteral("RUKCFGBEM"))
-        && c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), grande(FCodigoBem)}});
+        && c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
     const bool dacon = c.tableExists(QStringLiteral("RUKCFGDACON"))
-        && c.PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), grande(FCodigoBem)}});
+        && c.PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
     c.StartTransaction();
     try {
         if (cfg)

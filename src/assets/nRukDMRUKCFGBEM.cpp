@@ -1,6 +1,7 @@
 #include "assets/nRukDMRUKCFGBEM.h"
 
 #include "assets/RukAcoes.h"
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/Encargos.h"
@@ -9,6 +10,7 @@
 #include "core/Dialogs.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -21,8 +23,6 @@
 #include <cmath>
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 const QString kCancelado = QStringLiteral("Operação cancelada pelo usuário.");
@@ -489,18 +489,19 @@ std::unique_ptr<TConfiguracao> TnRukDMRUKCFGBEM::ConfiguracaoTemporaria() {
     const double valor = campo("VALORSOCIETARIO").AsFloat(), residual = campo("VALORRESIDUAL").AsFloat();
     const qint64 conta = campo("CONTACTBENCARGO").AsLargeInt();
     std::unique_ptr<TConfiguracao> c;
+    using namespace TiposDepreciacao;
     switch (campo("TIPODEPRECIACAO").AsInteger()) {
-    case 1:
+    case Fiscal:
         c = std::make_unique<TConfiguracaoFiscal>(0, b, campo("PERCENTUALENCARGO").AsFloat(), aquisicao, anterior, conta, 0);
         break;
-    case 2: c = std::make_unique<TConfiguracaoLinhaReta>(0, b, vida, aquisicao, anterior, valor, conta, residual, 0, 1); break;
-    case 5:
+    case LinhaReta: c = std::make_unique<TConfiguracaoLinhaReta>(0, b, vida, aquisicao, anterior, valor, conta, residual, 0, 1); break;
+    case SaldosCrescentes:
         c = std::make_unique<TConfiguracaoSaldoCrescente>(0, b, vida, aquisicao, final_, aquisicao, valor, conta, residual, 0, 1);
         break;
-    case 3:
+    case SaldosDecrescentes:
         c = std::make_unique<TConfiguracaoSaldoDecrescente>(0, b, vida, aquisicao, final_, aquisicao, valor, conta, residual, 0, 1);
         break;
-    case 4:
+    case UnidadesProduzidas:
         c = std::make_unique<TConfiguracaoUnidadeProduzida>(0, b, campo("PRODUCAOTOTALUNIDADES").AsFloat(),
                                                             campo("PRODUCAOMENSALUNIDADES").AsFloat(), aquisicao, final_, valor, conta,
                                                             QMap<QDate, double>{}, residual, 0, 1);
@@ -541,7 +542,7 @@ qint64 TnRukDMRUKCFGBEM::GetContaContabilBem(qint64 codigoBem) {
     Transacao t(conexao(), true);
     const auto ds = conexao().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem "
                                                          "ORDER BY DATAINICIAL DESC, CODIGOBEMCONTACONTABIL DESC"),
-                                          {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     const qint64 conta = ds->IsEmpty() ? 0 : ds->ValueAt(0, 0).toLongLong();
     t.commit();
     return conta;
@@ -552,8 +553,8 @@ double TnRukDMRUKCFGBEM::GetPercentualEncargo(int codigoEmpresa, qint64 codigoBe
         return conexao()
             .PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("PERCENTUALENCARGO"),
                              QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCFGBEM = :pCfg AND CODIGOBEM = :pBem"),
-                             {{QStringLiteral("pEmpresa"), codigoEmpresa}, {QStringLiteral("pCfg"), grande(codigoCfgBem)},
-                              {QStringLiteral("pBem"), grande(codigoBem)}})
+                             {{QStringLiteral("pEmpresa"), codigoEmpresa}, {QStringLiteral("pCfg"), ValorGrande(codigoCfgBem)},
+                              {QStringLiteral("pBem"), ValorGrande(codigoBem)}})
             .toDouble();
     const qint64 conta = GetContaContabilBem(codigoBem);
     return conta ? ControleContaCtb().AsFloat(codigoEmpresa, conta, QStringLiteral("TaxaEncargo")) : 0.0;
@@ -563,7 +564,7 @@ int TnRukDMRUKCFGBEM::PegarCodigoEstab(qint64 codigoBem, const QDate& data) {
     if (codigoBem == 0)
         return 0;
     Connection& c = conexao();
-    const SqlParams bem{{QStringLiteral("pCodigoBem"), grande(codigoBem)}};
+    const SqlParams bem{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
     const QVariant empresaBem = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM = :pCodigoBem"), bem);
     ControleConfiguracaoRuk().SetCodigoEmpresa(empresaBem.isNull() ? empresa() : empresaBem.toInt());
     const bool retroativa = ControleConfiguracaoRuk().PermiteDepreciacaoRetroativa();
@@ -591,12 +592,12 @@ bool TnRukDMRUKCFGBEM::TemCfg(const QString& condicao, const SqlParams& params) 
 
 bool TnRukDMRUKCFGBEM::PossuiConfiguracaoFiscal() {
     return TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
-                  {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}});
+                  {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKCFGBEM::PossuiConfiguracaoSocietaria() {
     return TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1"),
-                  {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}});
+                  {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKCFGBEM::EhPrimeiraCFGSocietaria() {
@@ -606,7 +607,7 @@ bool TnRukDMRUKCFGBEM::EhPrimeiraCFGSocietaria() {
     return conexao()
                .PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("COUNT(*)"),
                                 QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND TIPOCONFIGURACAO = 1"),
-                                {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pTipo"), tipo}})
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pTipo"), tipo}})
                .toInt()
         == 1;
 }
@@ -637,7 +638,7 @@ QString TnRukDMRUKCFGBEM::PegarDescrisaoStatusIten() {
     Transacao t(conexao(), true);
     const QDate data = comoData(conexao().PegarValorCampo(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("MAX(DATA)"),
                                                           QStringLiteral("CODIGOCFGBEM = :pCfg"),
-                                                          {{QStringLiteral("pCfg"), grande(campo("CODIGOCFGBEM").AsLargeInt())}}));
+                                                          {{QStringLiteral("pCfg"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}}));
     t.commit();
     return data.isValid() ? QStringLiteral("Novo Valor Residual em ") + data.toString(QStringLiteral("dd/MM/yyyy")) : QString();
 }
@@ -653,11 +654,11 @@ bool TnRukDMRUKCFGBEM::VerificarCfgReavaliacao() {
     const QVariant anterior = conexao().PegarValorCampo(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(CODIGOCFGBEM)"),
         QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOCFGBEM < :pCfg AND TIPODEPRECIACAO <> 1"),
-        {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pCfg"), grande(campo("CODIGOCFGBEM").AsLargeInt())}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pCfg"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}});
     if (anterior.isNull())
         return false;
     return conexao().PegarTemRegistro(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"), QStringLiteral("CODIGOCFGBEM = :pCfg"),
-                                      {{QStringLiteral("pCfg"), grande(anterior.toLongLong())}});
+                                      {{QStringLiteral("pCfg"), ValorGrande(anterior.toLongLong())}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -691,8 +692,8 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
     const int tipoCfg = campo("TIPOCONFIGURACAO").AsInteger();
     const QDate inicio = inicial.AsDate();
     const bool editando = ds.State() == TnDataSetState::dsEdit;
-    SqlParams p{{QStringLiteral("pCodigoBem"), grande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pCfg"), tipoCfg},
-                {QStringLiteral("pData"), inicio}, {QStringLiteral("pCodigo"), grande(campo("CODIGOCFGBEM").AsLargeInt())}};
+    SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pCfg"), tipoCfg},
+                {QStringLiteral("pData"), inicio}, {QStringLiteral("pCodigo"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}};
     if (!editando) {
         // 3
         if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND TIPODEPRECIACAO = :pTipo AND "
@@ -749,7 +750,7 @@ void TnRukDMRUKCFGBEM::ValidarConfiguracaoTipoContabilizacao() {
     const qint64 b = campo("CODIGOBEM").AsLargeInt();
     const int atual = conexao()
                           .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                           {{QStringLiteral("pCodigoBem"), grande(b)}})
+                                           {{QStringLiteral("pCodigoBem"), ValorGrande(b)}})
                           .toInt();
     const bool fiscais = PossuiConfiguracaoFiscal(), societarias = PossuiConfiguracaoSocietaria();
     QString nome;
@@ -793,7 +794,7 @@ void TnRukDMRUKCFGBEM::GravarTipoLancamentoContabil() {
         return;
     conexao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pCodigoBem"),
                                 {{QStringLiteral("pTipo"), m_novoTipoLancamento},
-                                 {QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}});
+                                 {QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 void TnRukDMRUKCFGBEM::nClientDataSetAfterPost(TnClientDataSet&) {
@@ -832,7 +833,7 @@ void TnRukDMRUKCFGBEM::nClientDataSetBeforeDelete(TnClientDataSet&) {
     if (tipo != 1 && VerificarCfgReavaliacao())
         throw nException(QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!"));
     if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND DATAINICIAL > :pData"),
-               {{QStringLiteral("pCodigoBem"), grande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pData"), inicio}}))
+               {{QStringLiteral("pCodigoBem"), ValorGrande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pData"), inicio}}))
         throw nException(kDataSuperior);
     m_bemExcluido = b;
 }

@@ -7,13 +7,12 @@
 #include "core/Dialogs.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "registry/Registry.h"
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 
@@ -190,7 +189,7 @@ void TnRukDMRUKCFGDACON::ConfigurarAutoValor() {
     // The day after the asset's latest end of appropriation.
     const QDate ultimo = comoData(conexao()
                              .PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
-                                              QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}}));
+                                              QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}));
     if (ultimo.isValid())
         campo("DATAINICIAL").SetAsDate(ultimo.addDays(1));
 }
@@ -296,7 +295,7 @@ QDate TnRukDMRUKCFGDACON::CarregarDataAnteriorAproveitamento() {
         return {};
     return comoData(conexao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINALAPROVEITAMENTO"),
                          QStringLiteral(" CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                         {{QStringLiteral("pCodigoBem"), grande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}}));
+                         {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}}));
 }
 
 bool TnRukDMRUKCFGDACON::VerificaRecalcular() {

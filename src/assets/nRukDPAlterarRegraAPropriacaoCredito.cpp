@@ -6,11 +6,13 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "fields/Dicionario.h"
 #include "forms/FormModels.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "process/MsgTree.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -52,7 +54,7 @@ TnRukDPAlterarRegraAPropriacaoCredito::TnRukDPAlterarRegraAPropriacaoCredito(QOb
     TnkxParamItem& final_ = p.Add(QStringLiteral("pDataFinal"), QStringLiteral("Data Final"));
     final_.dicionario = QStringLiteral("DICDATA");
     final_.hint = QStringLiteral("Informe a data final de aquisição do Bem");
-    p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"), nkxptHidden).dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p, QStringLiteral("Empresa"), nkxptHidden);
     p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Estabelecimento"), nkxptHidden).dicionario = QStringLiteral("CODIGOESTAB");
     TnkxParamItem& bens = p.Add(QStringLiteral("pChaveLcto"), QStringLiteral("Chave Lançamento"));
     bens.dicionario = QStringLiteral("CODIGOBEM");
@@ -98,59 +100,43 @@ TnRukDPAlterarRegraAPropriacaoCredito::TnRukDPAlterarRegraAPropriacaoCredito(QOb
     p.AplicarPadroes();
 
     m_dados = new TnClientDataSet;
-    TnFieldDefs& d = m_dados->FieldDefs();
     using T = TnFieldType;
-    struct Campo {
-        const char* nome;
-        T tipo;
-        int tamanho;
-        const char* rotulo;  // empty: hidden
+    // Without a label: hidden.
+    static const TnCampoDataSet campos[] = {
+        {"SELECIONADO", T::SmallInt, 0, "Selecionado"},
+        {"CodigoBem", T::Float, 0, "Chave Lançamento"},
+        {"SEQ", T::Integer, 0, nullptr, false},
+        {"NumeroBem", T::Float, 0, "Número Bem"},
+        {"Adicao", T::Integer, 0, "Adição"},
+        {"DescricaoBem", T::String, 50, "Descrição Bem"},
+        {"Aproveitamento", T::String, 15, nullptr, false},
+        {"DescricaoAproveitamento", T::String, 38, "Aproveitamento"},
+        {"DataInicialCredito", T::Date, 0, "Data Inicial Crédito", true, "dd/mm/yyyy"},
+        {"DataFinalCredito", T::Date, 0, "Data Final Crédito", true, "dd/mm/yyyy"},
+        {"ValorOperacao", T::Float, 0, "Valor Operação", true, "#,##0.00"},
+        {"ValorBsCalculo", T::Float, 0, "Valor Base de Cálculo", true, "#,##0.00"},
+        {"TipoApuracao", T::Integer, 0, nullptr, false},
+        {"DescricaoTipoApuracao", T::String, 30, "Tipo Apuração"},
+        {"Identificacao", T::Integer, 0, nullptr, false},
+        {"DescricaoIdentificacao", T::String, 64, "Identificação"},
+        {"Origem", T::Integer, 0, nullptr, false},
+        {"DescricaoOrigem", T::String, 60, "Origem"},
+        {"Utilizacao", T::Integer, 0, nullptr, false},
+        {"DescricaoUtilizacao", T::String, 44, "Utilização"},
+        {"CSTPIS", T::Integer, 0, "CST PIS"},
+        {"CSTCOFINS", T::Integer, 0, "CST COFINS"},
+        // Shown: it is what an alteration types.
+        {"DataFinalAProveitamento", T::Date, 0, "Data Final AProveitamento", true, "dd/mm/yyyy"},
+        {"DataAproveitamentoBanco", T::Date, 0, nullptr, false, "dd/mm/yyyy"},
+        {"DataInicialBanco", T::Date, 0, nullptr, false, "dd/mm/yyyy"},
+        {"DataFinalBanco", T::Date, 0, nullptr, false, "dd/mm/yyyy"},
+        {"ValorOpBanco", T::Float, 0, nullptr, false},
+        {"ValorBsBanco", T::Float, 0, nullptr, false},
+        {"TIPOALTERACAO", T::Integer, 0, nullptr, false},
+        {"DataFinalAproveitamentoAnterior", T::Date, 0, nullptr, false, "dd/mm/yyyy"},
     };
-    static const Campo campos[] = {{"SELECIONADO", T::SmallInt, 0, "Selecionado"},
-                                   {"CodigoBem", T::Float, 0, "Chave Lançamento"},
-                                   {"SEQ", T::Integer, 0, ""},
-                                   {"NumeroBem", T::Float, 0, "Número Bem"},
-                                   {"Adicao", T::Integer, 0, "Adição"},
-                                   {"DescricaoBem", T::String, 50, "Descrição Bem"},
-                                   {"Aproveitamento", T::String, 15, ""},
-                                   {"DescricaoAproveitamento", T::String, 38, "Aproveitamento"},
-                                   {"DataInicialCredito", T::Date, 0, "Data Inicial Crédito"},
-                                   {"DataFinalCredito", T::Date, 0, "Data Final Crédito"},
-                                   {"ValorOperacao", T::Float, 0, "Valor Operação"},
-                                   {"ValorBsCalculo", T::Float, 0, "Valor Base de Cálculo"},
-                                   {"TipoApuracao", T::Integer, 0, ""},
-                                   {"DescricaoTipoApuracao", T::String, 30, "Tipo Apuração"},
-                                   {"Identificacao", T::Integer, 0, ""},
-                                   {"DescricaoIdentificacao", T::String, 64, "Identificação"},
-                                   {"Origem", T::Integer, 0, ""},
-                                   {"DescricaoOrigem", T::String, 60, "Origem"},
-                                   {"Utilizacao", T::Integer, 0, ""},
-                                   {"DescricaoUtilizacao", T::String, 44, "Utilização"},
-                                   {"CSTPIS", T::Integer, 0, "CST PIS"},
-                                   {"CSTCOFINS", T::Integer, 0, "CST COFINS"},
-                                   // Shown: it is what an alteration types.
-                                   {"DataFinalAProveitamento", T::Date, 0, "Data Final AProveitamento"},
-                                   {"DataAproveitamentoBanco", T::Date, 0, ""},
-                                   {"DataInicialBanco", T::Date, 0, ""},
-                                   {"DataFinalBanco", T::Date, 0, ""},
-                                   {"ValorOpBanco", T::Float, 0, ""},
-                                   {"ValorBsBanco", T::Float, 0, ""},
-                                   {"TIPOALTERACAO", T::Integer, 0, ""},
-                                   {"DataFinalAproveitamentoAnterior", T::Date, 0, ""}};
-    for (const Campo& c : campos)
-        d.Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
     m_dados->BeforeOpen = [this](TnClientDataSet&) { cdsDadosDaconBeforeOpen(); };
-    m_dados->CreateDataSet();
-    for (const Campo& c : campos) {
-        TnField& f = m_dados->FieldByName(QString::fromLatin1(c.nome));
-        const QString rotulo = QString::fromUtf8(c.rotulo);
-        f.SetVisible(!rotulo.isEmpty());
-        f.SetDisplayLabel(rotulo.isEmpty() ? QString::fromLatin1(c.nome) : rotulo);
-        if (c.tipo == T::Date)
-            f.SetDisplayFormat(QStringLiteral("dd/mm/yyyy"));
-    }
-    for (const char* valor : {"ValorOperacao", "ValorBsCalculo"})
-        m_dados->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    CriarCampos(*m_dados, campos);
     cdsDadosDaconBeforeOpen();
     FMapVisual.Mapear(*m_dados);
     AddDataSet(m_dados, QStringLiteral("cdsDadosDacon"));

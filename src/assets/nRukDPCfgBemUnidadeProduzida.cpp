@@ -5,10 +5,12 @@
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -19,8 +21,6 @@ const QString kOld = QStringLiteral("producaoMensalInformadaOld");
 const QString kTipoAlter = QStringLiteral("tipoAlter");
 const QString kDadoBanco = QStringLiteral("dadoBanco");
 const QString kChave = QStringLiteral("CodigoCfgBemUnidadeProduzida");
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // Typed and stored values compare as numbers; empty equals only empty.
 bool mesmoValor(const QVariant& a, const QVariant& b) {
@@ -46,8 +46,7 @@ void escrever(TnField& f, const QVariant& v) {
 
 TnRukDPCfgBemUnidadeProduzida::TnRukDPCfgBemUnidadeProduzida(QObject* owner) : TnDMPowerParamTab(owner) {
     nkxPowerParam()->caption = QStringLiteral("Unidades Produzidas por Mês");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(*nkxPowerParam(), QStringLiteral("Empresa"));
     empresa.requerido = true;
     TnkxParamItem& periodo = nkxPowerParam()->Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));
     periodo.dicionario = QStringLiteral("DICDATAMESANO");
@@ -294,8 +293,8 @@ void TnRukDPCfgBemUnidadeProduzida::GravarAlteracoes() {
             case 1:
                 c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
                                                    "UNIDADESPRODUZIDAS) VALUES (:pChave, :pCfg, :pData, :pUnidades)"),
-                                    {{QStringLiteral("pChave"), grande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
-                                     {QStringLiteral("pCfg"), grande(m_dados->FieldByName(QStringLiteral("CodigoCfgBem")).AsLargeInt())},
+                                    {{QStringLiteral("pChave"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
+                                     {QStringLiteral("pCfg"), ValorGrande(m_dados->FieldByName(QStringLiteral("CodigoCfgBem")).AsLargeInt())},
                                      {QStringLiteral("pData"), FMes},
                                      {QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()}});
                 break;
@@ -303,11 +302,11 @@ void TnRukDPCfgBemUnidadeProduzida::GravarAlteracoes() {
                 c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEMUNIDADEPRODUZIDA SET UNIDADESPRODUZIDAS = :pUnidades "
                                                    "WHERE CODIGOCFGBEMUNIDADEPRODUZIDA = :pChave"),
                                     {{QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()},
-                                     {QStringLiteral("pChave"), grande(chave.toLongLong())}});
+                                     {QStringLiteral("pChave"), ValorGrande(chave.toLongLong())}});
                 break;
             case 3:
                 c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCFGBEMUNIDADEPRODUZIDA WHERE CODIGOCFGBEMUNIDADEPRODUZIDA = :pChave"),
-                                    {{QStringLiteral("pChave"), grande(chave.toLongLong())}});
+                                    {{QStringLiteral("pChave"), ValorGrande(chave.toLongLong())}});
                 break;
             }
             const qint64 bem = m_dados->FieldByName(QStringLiteral("CodigoBem")).AsLargeInt();

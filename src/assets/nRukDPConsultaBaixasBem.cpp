@@ -1,5 +1,6 @@
 #include "assets/nRukDPConsultaBaixasBem.h"
 
+#include "base/CodigosBem.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
@@ -19,7 +20,7 @@ TnRukDPConsultaBaixasBem::TnRukDPConsultaBaixasBem(QObject* owner)
     d.Add(QStringLiteral("DataBaixa"), TnFieldType::Date);
     d.Add(QStringLiteral("DescrTipoBaixa"), TnFieldType::String, 20);
     d.Add(QStringLiteral("Quantidade"), TnFieldType::Float);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     d.Add(QStringLiteral("TipoBaixa"), TnFieldType::Integer);
     // As long as the stored note, so that no note is cut.
     d.Add(QStringLiteral("SumariaBaixa"), TnFieldType::String, 100);
@@ -40,10 +41,12 @@ qint64 TnRukDPConsultaBaixasBem::CodigoBem() const { return StrToInt64Def(Param(
 void TnRukDPConsultaBaixasBem::SetCodigoBem(qint64 v) { Param(QStringLiteral("pCodigoBem")).SetAsString(QString::number(v)); }
 
 QString TnRukDPConsultaBaixasBem::DescrisaoTipoBaixa(int tipo) {
+    // The write-off types are the charge types of what they write off.
+    using namespace TiposEncargo;
     switch (tipo) {
-    case 2: return QStringLiteral("Baixa por Perda");
-    case 3: return QStringLiteral("Baixa por Venda");
-    case 7: return QStringLiteral("Baixa por Devolução");
+    case BaixaPerda: return QStringLiteral("Baixa por Perda");
+    case BaixaVenda: return QStringLiteral("Baixa por Venda");
+    case BaixaDevolucao: return QStringLiteral("Baixa por Devolução");
     default: throw nException(QStringLiteral("TnRukDPConsultaBaixasBem.DescrisaoTipoBaixa - Tipo da Baixa não suportado"));
     }
 }

@@ -1,11 +1,13 @@
 #include "assets/nRukDPConsultaEncargosBem.h"
 
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "process/PowerParam.h"
@@ -18,8 +20,6 @@ namespace {
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 const char* const kDetalhes[] = {"cdsContaContabil", "cdsContaContabilSocietario", "cdsContaContabilValorJusto"};
 const char* const kTotais[] = {"cdsTotContaContabil", "cdsTotContaContabilSocientario", "cdsTotContaValorJusto"};
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 TnClientDataSet* criarDetalhe(bool fiscal) {
     auto* ds = new TnClientDataSet;
@@ -34,7 +34,7 @@ TnClientDataSet* criarDetalhe(bool fiscal) {
     d.Add(QStringLiteral("CodigoLocalFisico"), TnFieldType::Float);
     d.Add(QStringLiteral("DataInicial"), TnFieldType::Date);
     d.Add(QStringLiteral("DataFinal"), TnFieldType::Date);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     ds->CreateDataSet();
     ds->SetLogChanges(false);
     ds->FieldByName(QStringLiteral("TipoEncargo")).SetVisible(false);
@@ -61,7 +61,7 @@ TnClientDataSet* criarTotais() {
     TnFieldDefs& d = ds->FieldDefs();
     d.Add(QStringLiteral("TipoTotal"), TnFieldType::Integer);
     d.Add(QStringLiteral("Descrisao"), TnFieldType::String, 40);
-    d.Add(QStringLiteral("ValorTotal"), TnFieldType::Float);
+    d.Add(QStringLiteral("ValorTotal"), TnFieldType::Currency);
     ds->CreateDataSet();
     ds->SetLogChanges(false);
     ds->FieldByName(QStringLiteral("TipoTotal")).SetVisible(false);
@@ -89,24 +89,26 @@ double apropriado(TnClientDataSet& ds) {
 namespace TipoEncargoBem {
 
 QString Texto(int tipo) {
+    using namespace TiposEncargo;
     switch (tipo) {
-    case 1: return QStringLiteral("Encargo do Mês");
-    case 2: return QStringLiteral("Baixa por Perda");
-    case 3: return QStringLiteral("Baixa por Venda");
-    case 4: return QStringLiteral("Baixa por Tranferência");
-    case 5: return QStringLiteral("Saldo de Tranferência");
-    case 6: return QStringLiteral("Saldo Anterior");
-    case 7: return QStringLiteral("Baixa por Devolução");
+    case EncargoMes: return QStringLiteral("Encargo do Mês");
+    case BaixaPerda: return QStringLiteral("Baixa por Perda");
+    case BaixaVenda: return QStringLiteral("Baixa por Venda");
+    case BaixaTransferencia: return QStringLiteral("Baixa por Tranferência");
+    case SaldoTransferencia: return QStringLiteral("Saldo de Tranferência");
+    case SaldoAnterior: return QStringLiteral("Saldo Anterior");
+    case BaixaDevolucao: return QStringLiteral("Baixa por Devolução");
     default: return {};
     }
 }
 
-int Sinal(int tipo) { return tipo == 1 || tipo == 5 || tipo == 6 ? 1 : -1; }
+int Sinal(int tipo) { return TiposEncargo::Soma(tipo) ? 1 : -1; }
 
 int Cor(int tipo) {
+    using namespace TiposEncargo;
     switch (tipo) {
-    case 2: case 3: case 4: case 7: return Vermelho;
-    case 5: case 6: return Verde;
+    case BaixaPerda: case BaixaVenda: case BaixaTransferencia: case BaixaDevolucao: return Vermelho;
+    case SaldoTransferencia: case SaldoAnterior: return Verde;
     default: return Preto;
     }
 }
@@ -114,12 +116,13 @@ int Cor(int tipo) {
 }  // namespace TipoEncargoBem
 
 QString PegarDescrisaoTipoDepreciacao(int tipo) {
+    using namespace TiposDepreciacao;
     switch (tipo) {
-    case 1: return QStringLiteral("Normal");
-    case 2: return QStringLiteral("Linha Reta");
-    case 3: return QStringLiteral("Saldos Decrescentes");
-    case 4: return QStringLiteral("Unidades Produzidas");
-    case 5: return QStringLiteral("Saldos Crescentes");
+    case Fiscal: return QStringLiteral("Normal");
+    case LinhaReta: return QStringLiteral("Linha Reta");
+    case SaldosDecrescentes: return QStringLiteral("Saldos Decrescentes");
+    case UnidadesProduzidas: return QStringLiteral("Unidades Produzidas");
+    case SaldosCrescentes: return QStringLiteral("Saldos Crescentes");
     default: return {};
     }
 }
@@ -181,7 +184,7 @@ void TnRukDPConsultaEncargosBem::CarregarValorTotalBem(qint64 bem) {
         QStringLiteral("SELECT PB.VALOR - (SELECT COALESCE(SUM(B.VALOR), 0) FROM RUKBEMCONTACONTABIL P JOIN RUKBAIXABEMCONTACONTABIL B "
                        "ON B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL WHERE P.CODIGOBEM = PB.CODIGOBEM) AS VALOR "
                        "FROM RUKBEM PB WHERE PB.CODIGOBEM = :pCodigoBem"),
-        {{QStringLiteral("pCodigoBem"), grande(bem)}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     FValorTotalBem = ds->IsEmpty() ? 0 : ds->Value(0).toDouble();
 }
 
@@ -193,7 +196,7 @@ double TnRukDPConsultaEncargosBem::CarregarValorSocietario(qint64 bem, int tipoC
                        "ON B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL WHERE P.CODIGOBEM = CF.CODIGOBEM) AS VALOR "
                        "FROM RUKCFGBEM CF WHERE CF.CODIGOBEM = :pCodigoBem AND CF.CODIGOCFGBEM = (SELECT MAX(CODIGOCFGBEM) FROM RUKCFGBEM "
                        "WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pTipo)"),
-        {{QStringLiteral("pCodigoBem"), grande(bem)}, {QStringLiteral("pTipo"), tipoConfiguracao}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pTipo"), tipoConfiguracao}});
     return ds->IsEmpty() ? 0 : ds->Value(0).toDouble();
 }
 
@@ -206,12 +209,12 @@ void TnRukDPConsultaEncargosBem::CarregarEncargoContaContabil(qint64 bem) {
         QStringLiteral("SELECT TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
                        "DATAINICIAL, DATAFINAL, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem "
                        "ORDER BY DATAINICIAL, CONTACTB, DATAFINAL, CODIGOENCCONTACONTABIL"),
-        {{QStringLiteral("pCodigoBem"), grande(bem)}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const int tipoEncargo = ds->Value(0).toInt();
         const int tipoDepreciacao = ds->Value(1).toInt();
         // A fiscal method goes to the fiscal tab whatever its kind; the others by their kind.
-        const int aba = tipoDepreciacao == 1 ? 0 : (ds->Value(2).toInt() == 2 ? 2 : 1);
+        const int aba = tipoDepreciacao == TiposDepreciacao::Fiscal ? 0 : (ds->Value(2).toInt() == TiposConfiguracao::ValorJusto ? 2 : 1);
         TnClientDataSet& detalhe = cds(kDetalhes[aba]);
         const double valor = ds->Value(9).toDouble();
         detalhe.Append();
@@ -281,7 +284,7 @@ void TnRukDPConsultaEncargosBem::OcultarTabsVazias(qint64 bem) {
         return;
     form->SetTabSocietarioVisible(conexao().PegarTemRegistro(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"),
-        QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"), {{QStringLiteral("pCodigoBem"), grande(bem)}}));
+        QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"), {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}}));
     form->aba(QStringLiteral("TabSheetValorJusto"))->visivel = !cds(kDetalhes[2]).IsEmpty();
     form->aba(QStringLiteral("TabSheetFiscal"))->visivel = !cds(kDetalhes[0]).IsEmpty();
 }

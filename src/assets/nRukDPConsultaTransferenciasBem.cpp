@@ -29,7 +29,7 @@ TnRukDPConsultaTransferenciasBem::TnRukDPConsultaTransferenciasBem(QObject* owne
     d.Add(QStringLiteral("CodigoCentroCusto"), TnFieldType::Float);
     d.Add(QStringLiteral("CodigoLocalFisico"), TnFieldType::Float);
     d.Add(QStringLiteral("Quantidade"), TnFieldType::Float);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     ds->CreateDataSet();
     ds->SetLogChanges(false);
     ds->FieldByName(QStringLiteral("DataTransf")).SetDisplayLabel(QStringLiteral("Data da Transferência"));

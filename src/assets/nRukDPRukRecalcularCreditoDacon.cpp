@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "db/Connection.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -20,8 +21,7 @@ void RecalcularCreditosDacon(int codigoEmpresa, qint64 codigoBem, const QDate& d
 }
 
 TnRukDPRukRecalcularCreditoDacon::TnRukDPRukRecalcularCreditoDacon(QObject* owner) : TnDMPowerParam(owner) {
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"), nkxptHidden);
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(*nkxPowerParam(), QStringLiteral("Empresa"), nkxptHidden);
     TnkxParamItem& bem = nkxPowerParam()->Add(QStringLiteral("pCodigoBem"), QStringLiteral("Codigo Bem"));
     bem.requerido = true;
     TnkxParamItem& data = nkxPowerParam()->Add(QStringLiteral("pData"), QStringLiteral("Informe a data inicial para recálculo"));

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "data/EnField.h"
 #include "data/FieldMapper.h"
@@ -15,10 +16,6 @@
 #include <cmath>
 
 namespace {
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // A date read back by a column-value query (SQLite may give text).
 QDate comoData(const QVariant& v) {
@@ -167,7 +164,7 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::SugerirValoresSequenciaAnterior
                                        "from RUKCFGDACON PB where PB.SEQ = (select max(X.SEQ) from RUKCFGDACON X where X.CODIGOBEM = PB.CODIGOBEM)")
                         + (FFiltroBem.trimmed().isEmpty() ? QString() : QStringLiteral(" and ") + FFiltroBem.trimmed());
     FCurDadosAnterior = std::make_unique<TnClientDataSet>();
-    FCurDadosAnterior->AbrirSQL(conn(), sql);
+    FCurDadosAnterior->AbrirSQL(ConexaoSessao(), sql);
     FieldMapper::MapearFields(*FCurDadosAnterior, {RUK_CAMPO(FMapSeqAnterior, CODIGOBEM), RUK_CAMPO(FMapSeqAnterior, SEQ),
                                                    RUK_CAMPO(FMapSeqAnterior, VALOROPERACAO), RUK_CAMPO(FMapSeqAnterior, BASECALCULO),
                                                    RUK_CAMPO(FMapSeqAnterior, DATAFINALAPROVEITAMENTO)});
@@ -180,14 +177,14 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::SugerirValoresBsCalcluloOperaca
                         + (FFiltroBem.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + FFiltroBem.trimmed())
                         + QStringLiteral(" group by PB.CODIGOBEM, PB.SEQ");
     FCurDadosValorOpBsCalc = std::make_unique<TnClientDataSet>();
-    FCurDadosValorOpBsCalc->AbrirSQL(conn(), sql);
+    FCurDadosValorOpBsCalc->AbrirSQL(ConexaoSessao(), sql);
     FieldMapper::MapearFields(*FCurDadosValorOpBsCalc, {RUK_CAMPO(FMapValorOpBs, CODIGOBEM), RUK_CAMPO(FMapValorOpBs, SEQ),
                                                         RUK_CAMPO(FMapValorOpBs, VALOROPERACAO), RUK_CAMPO(FMapValorOpBs, QUOTAMENSAL)});
     FCurDadosValorOpBsCalc->SetIndexFieldNames(QStringLiteral("CODIGOBEM;SEQ"));
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::CarregarDados() {
-    Transacao t(conn(), true);
+    Transacao t(ConexaoSessao(), true);
     FFiltroBem = GetFiltroBem();
     const QString filtros = GetFiltros();
     SqlParams p;
@@ -204,7 +201,7 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::CarregarDados() {
     usar(QStringLiteral("pDataInicial"), FParans.DataInicial);
     usar(QStringLiteral("pDataFinal"), FParans.DataFinal);
     FCurDadosBanco = std::make_unique<TnClientDataSet>();
-    FCurDadosBanco->AbrirSQL(conn(), GetSql() + filtros + QStringLiteral(" order by PB.CODIGOBEM, PD.SEQ"), p);
+    FCurDadosBanco->AbrirSQL(ConexaoSessao(), GetSql() + filtros + QStringLiteral(" order by PB.CODIGOBEM, PD.SEQ"), p);
     FieldMapper::MapearFields(
         *FCurDadosBanco,
         {RUK_CAMPO(FMapBanco, CODIGOEMPRESA), RUK_CAMPO(FMapBanco, CODIGOBEM), RUK_CAMPO(FMapBanco, SEQ), RUK_CAMPO(FMapBanco, NUMEROBEM),
@@ -221,12 +218,12 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::CarregarDados() {
 bool TnRukIncluirAlterarRegraApropriacaoCredito::IgnorarInclusao() {
     if (FMapBanco.SEQ->IsNull())
         return false;
-    const bool ultima = FCurDadosAnterior->FindKey({grande(FMapBanco.CODIGOBEM->AsLargeInt()), FMapBanco.SEQ->AsInteger()});
+    const bool ultima = FCurDadosAnterior->FindKey({ValorGrande(FMapBanco.CODIGOBEM->AsLargeInt()), FMapBanco.SEQ->AsInteger()});
     return !ultima || FMapSeqAnterior.DATAFINALAPROVEITAMENTO->IsNull();
 }
 
 bool TnRukIncluirAlterarRegraApropriacaoCredito::LocalizarSoma(qint64 codigoBem, int seq) {
-    return FCurDadosValorOpBsCalc->FindKey({grande(codigoBem), seq});
+    return FCurDadosValorOpBsCalc->FindKey({ValorGrande(codigoBem), seq});
 }
 
 double TnRukIncluirAlterarRegraApropriacaoCredito::SugerirValorOperacao() {
@@ -253,12 +250,12 @@ double TnRukIncluirAlterarRegraApropriacaoCredito::SugerirBaseCalculo() {
 }
 
 QDate TnRukIncluirAlterarRegraApropriacaoCredito::SugerirDataIncialCredito(qint64 codigoBem) {
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(codigoBem)}};
-    const QDate ultima = comoData(conn().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
-                                                         QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
+    const QDate ultima = comoData(ConexaoSessao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
+                                                                  QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
     if (ultima.isValid())
         return ultima.addDays(1);
-    return comoData(conn().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
+    return comoData(ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
 }
 
 // The credit-rule register's table of months and its depreciation rule: one table for both.
@@ -391,9 +388,9 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarDataAproveitamento() {
 void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarDataAproveitamentoSeqPosterior() {
     if (FMapVisual.DataFinalAProveitamento->IsNull())
         return;
-    const QDate posterior = comoData(conn().PegarValorCampo(
+    const QDate posterior = comoData(ConexaoSessao().PegarValorCampo(
         QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAINICIAL"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-        {{QStringLiteral("pCodigoBem"), grande(qint64(FMapVisual.CodigoBem->AsFloat()))}, {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger() + 1}}));
+        {{QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))}, {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger() + 1}}));
     if (posterior.isValid() && FMapVisual.DataFinalAProveitamento->AsDate() > posterior)
         throw EnField(FMapVisual.DataFinalAProveitamento,
                       QStringLiteral("A Data final Aproveitamento não pode ser maior que a Data Inicial de Crédito Posterior"));
@@ -452,22 +449,22 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarConfiguracaoFiscalBem(qi
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarSequenciaInclusao(qint64 codigoBem, int seq) {
-    if (conn().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("SEQ"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                                {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pSeq"), seq}}))
+    if (ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("SEQ"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+                                         {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pSeq"), seq}}))
         throw nException(QStringLiteral("Já foi incluído aproveitamento para este Bem."));
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::InserirDataFinalAProveitamento() {
-    conn().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                             {{QStringLiteral("pData"), valorData(data(FMapVisual.DataFinalAProveitamento))},
-                              {QStringLiteral("pCodigoBem"), grande(qint64(FMapVisual.CodigoBem->AsFloat()))},
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+                                      {{QStringLiteral("pData"), valorData(data(FMapVisual.DataFinalAProveitamento))},
+                              {QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))},
                               {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger()}});
 }
 
 bool TnRukIncluirAlterarRegraApropriacaoCredito::ExisteSequenciaConfiguracao(qint64 codigoBem, int seq) {
-    return conn().PegarTemRegistro(QStringLiteral("RUKCREDITODACON"), QStringLiteral("SEQ"),
-                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                                   {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pSeq"), seq}});
+    return ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCREDITODACON"), QStringLiteral("SEQ"),
+                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+                                            {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pSeq"), seq}});
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::InserirConfiguracaoDACON() {
@@ -492,9 +489,9 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::InserirConfiguracaoDACON() {
             r.SetDataFinalAproveitamento(FMapVisual.DataFinalAProveitamento->AsDate());
     } else {
         // The follow-up rule takes over what the altered rule's instalments no longer cover.
-        auto somas = conn().ExecutarSQL(QStringLiteral("SELECT ROUND(CAST(SUM(QUOTAMENSAL) AS NUMERIC), 2), ROUND(CAST(SUM(VALOROPERACAO) AS NUMERIC), 2) "
-                                                       "FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                                        {{QStringLiteral("pCodigoBem"), grande(bem)}, {QStringLiteral("pSeq"), seq}});
+        auto somas = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT ROUND(CAST(SUM(QUOTAMENSAL) AS NUMERIC), 2), ROUND(CAST(SUM(VALOROPERACAO) AS NUMERIC), 2) "
+                                                                "FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+                                                 {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pSeq"), seq}});
         somas->First();
         const double q = somas->Eof() ? 0 : somas->Value(0).toDouble();
         const double v = somas->Eof() ? 0 : somas->Value(1).toDouble();
@@ -570,7 +567,7 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::SalvarAlteracoes(TnFraProgresso
     FCdsVisual.SetFiltered(true);
     QList<QPair<qint64, QString>> bens;
     try {
-        Transacao t(conn());
+        Transacao t(ConexaoSessao());
         ProcessarRegistro(progresso, bens);
         t.commit();
     } catch (const nException& e) {

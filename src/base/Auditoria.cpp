@@ -2,6 +2,7 @@
 
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 
 #include <QHash>
@@ -11,16 +12,13 @@
 
 namespace {
 
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
 bool existem(const QStringList& tabelas) {
     for (const QString& t : tabelas)
-        if (!conn().tableExists(t))
+        if (!ConexaoSessao().tableExists(t))
             return false;
     return true;
 }
 
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 QString valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 bool diferem(double a, double b) { return std::abs(RoundValor(a) - RoundValor(b)) >= 0.005; }
 QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
@@ -37,7 +35,7 @@ QString textoBem(const SQLDataSet& ds) {
 }
 
 IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
-    return std::make_shared<TItemAuditoria>(cadastro, descricao, QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), grande(codigoBem)}});
+    return std::make_shared<TItemAuditoria>(cadastro, descricao, QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), ValorGrande(codigoBem)}});
 }
 
 // Findings of several queries put in the order of their assets (number, addition), then by kind.
@@ -101,7 +99,7 @@ public:
         const QString coluna = QString::fromLatin1(m_d.coluna);
         if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QString::fromLatin1(m_d.tabela)}))
             return out;
-        const auto ds = conn().ExecutarSQL(
+        const auto ds = ConexaoSessao().ExecutarSQL(
             QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, A.CODIGOBEMCONTACONTABIL, "
                            "A.CODIGOESTAB, A.CONTACTB, A.%1 AS CODIGO, A.VALOR, "
                            "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
@@ -204,7 +202,7 @@ public:
         {
             // The company's whole schedule is stored: read only the opening balances, and the first month
             // charge only of assets whose configurations bring an accumulated charge (the one case it matters).
-            const auto saldos = conn().ExecutarSQL(
+            const auto saldos = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, SUM(E.VALOR) AS SALDO "
                                "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
                                "WHERE E.CODIGOEMPRESA = :pCodigoEmpresa AND B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 6 "
@@ -214,7 +212,7 @@ public:
             for (saldos->First(); !saldos->Eof(); saldos->Next())
                 encargos[{saldos->Value(QStringLiteral("CODIGOBEM")).toLongLong(), saldos->Value(QStringLiteral("VISAO")).toInt()}].saldo =
                     saldos->Value(QStringLiteral("SALDO")).toDouble();
-            const auto primeiros = conn().ExecutarSQL(
+            const auto primeiros = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, MIN(E.DATAINICIAL) AS PRIMEIRO "
                                "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 1 AND E.CODIGOBEM IN "
@@ -228,7 +226,7 @@ public:
         }
         std::vector<Achado> achados;
         QSet<QPair<qint64, int>> configuradas;
-        const auto ds = conn().ExecutarSQL(
+        const auto ds = ConexaoSessao().ExecutarSQL(
             QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, %1 AS VISAO, C.DATAINICIAL, "
                            "C.VALORSOCIETARIO, C.VALORRESIDUAL, C.ENCARGOACUMULADO "
                            "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
@@ -269,7 +267,7 @@ public:
         }
         // Opening balances of a view the asset has no configuration for are never counted.
         if (!encargos.isEmpty()) {
-            const auto bens = conn().ExecutarSQL(
+            const auto bens = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND EXISTS (SELECT 1 FROM RUKENCCONTACONTABIL E "
                                "WHERE E.CODIGOBEM = B.CODIGOBEM AND E.TIPOENCARGO = 6)")
@@ -306,7 +304,7 @@ public:
             return {};
         std::vector<Achado> achados;
         {
-            const auto ds = conn().ExecutarSQL(
+            const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND NOT EXISTS (SELECT 1 FROM RUKBEMCONTACONTABIL A "
                                "WHERE A.CODIGOBEM = B.CODIGOBEM AND A.DATAFINAL IS NULL)")
@@ -319,7 +317,7 @@ public:
                                                  ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
         }
         {
-            const auto ds = conn().ExecutarSQL(
+            const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.CONTACTB "
                                "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
                                "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB AND P.TIPOCONTA <> '1' "
@@ -339,7 +337,7 @@ public:
         {
             // The configuration in force of each view is the one without an end; only those without
             // an analytic charge account come back.
-            const auto ds = conn().ExecutarSQL(
+            const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
                                "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
                                "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
@@ -379,7 +377,7 @@ public:
             return out;
         // Bought assets only (kind 1 "Aquisição"): revaluations, incorporations and assets made by a
         // merge have no purchase invoice of their own.
-        const auto ds = conn().ExecutarSQL(
+        const auto ds = ConexaoSessao().ExecutarSQL(
             QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.CHAVELCTOFISENT FROM RUKBEM B "
                            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND COALESCE(B.TIPOPATRIMONIO, 1) = 1 AND B.BEMAGLUTINADO <> '1' "
                            "AND NOT EXISTS (SELECT 1 FROM RUKBEMDOCUMENTOFISCAL V JOIN LCTODOCUMENTOFISCAL D "
@@ -417,17 +415,17 @@ public:
         const auto item = [this](qint64 conta, const QString& descricao) {
             return std::make_shared<TItemAuditoria>(
                 QStringLiteral("Tabela Contábil"), descricao,
-                QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), m_empresa}, {QStringLiteral("ContaCtb"), grande(conta)}});
+                QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), m_empresa}, {QStringLiteral("ContaCtb"), ValorGrande(conta)}});
         };
         // Per table, the books it has lines for and the establishments of those lines (0: every one).
         QSet<qint64> tabelas;
         QHash<QPair<qint64, QString>, QSet<int>> livros;
         {
-            const auto ds = conn().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
-                                                              "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
-                                                              "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
-                                                              "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
-                                               params());
+            const auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
+                                                                       "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
+                                                                       "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
+                                                                       "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
+                                                        params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
                 tabelas.insert(conta);
@@ -439,7 +437,7 @@ public:
         // Accounts of the allocations in force per establishment, with the books the assets' posting
         // types post: 1 normal and 3 fiscal the fiscal lines, 2 corporate the corporate ones, 4 both.
         {
-            const auto ds = conn().ExecutarSQL(
+            const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT A.CONTACTB, A.CODIGOESTAB, MAX(P.DESCRCONTA) AS DESCRCONTA, "
                                "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END) AS USALF, "
                                "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END) AS USALS "
@@ -486,7 +484,7 @@ public:
             }
         }
         {
-            const auto ds = conn().ExecutarSQL(
+            const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT L.CONTACTB, L.SEQ, L.CONTACTBLCTO FROM RUKTABELACTBLCTO L "
                                "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.CONTACTBLCTO AND P.TIPOCONTA <> '1' "
                                "WHERE L.CODIGOEMPRESA = :pCodigoEmpresa AND P.CONTACTB IS NULL ORDER BY L.CONTACTB, L.SEQ"),

@@ -15,8 +15,10 @@ enum Codigo : int {
     TotalmenteDepreciado = 6,
     Devolvido = 7,
 };
-// Written off (lost, sold or returned) or merged: out of stock.
-constexpr bool ForaDoEstoque(int s) { return s == Perdido || s == Vendido || s == Aglutinado || s == Devolvido; }
+// Written off: lost, sold or returned.
+constexpr bool Baixado(int s) { return s == Perdido || s == Vendido || s == Devolvido; }
+// Written off or merged: out of stock.
+constexpr bool ForaDoEstoque(int s) { return Baixado(s) || s == Aglutinado; }
 }  // namespace SituacoesBem
 
 namespace TiposEncargo {

@@ -2,20 +2,20 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 
 #include <QDateTime>
 
 namespace {
-Connection& conn() { return Sessao::atual().nDMConexao(); }
 const QString tabela = QStringLiteral("PERIODOAPURADORUK");
 }  // namespace
 
 void TnRukDMControleApuracao::InserirPeriodoApuradoBD(int codigoEmpresa, const QDate& inicial, const QDate& final_) {
     if (!inicial.isValid() || !final_.isValid() || inicial > final_)
         throw nException(QStringLiteral("Período apurado inválido."));
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     const QDateTime agora = QDateTime::currentDateTime();
     Transacao t(c);
     for (QDate mes(inicial.year(), inicial.month(), 1); mes <= final_; mes = mes.addMonths(1)) {
@@ -39,9 +39,9 @@ void TnRukDMControleApuracao::InserirPeriodoApuradoBD(int codigoEmpresa, const Q
 
 void TnRukDMControleApuracao::LimparApuracaoBD(int codigoEmpresa, const QDate& inicial, const QDate& final_, int tipo) {
     Q_UNUSED(tipo);
-    conn().ExecutarSQLDireto(QStringLiteral("DELETE FROM PERIODOAPURADORUK WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-                                            "AND DATAINICIAL >= :pDataInicial AND DATAINICIAL <= :pDataFinal"),
-                             {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("DELETE FROM PERIODOAPURADORUK WHERE CODIGOEMPRESA = :pCodigoEmpresa "
+                                                     "AND DATAINICIAL >= :pDataInicial AND DATAINICIAL <= :pDataFinal"),
+                                      {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
                               {QStringLiteral("pDataInicial"), inicial},
                               {QStringLiteral("pDataFinal"), final_}});
 }
@@ -54,8 +54,8 @@ bool TnRukDMControleApuracao::ProcurarApuracao(int codigoEmpresa, const QDate& d
 }
 
 bool TnRukDMControleApuracao::TemAlgumaApuracao(int codigoEmpresa, const QDate& inicial, const QDate& final_) const {
-    return conn().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
-                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL <= :pDataFinal "
+    return ConexaoSessao().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
+                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL <= :pDataFinal "
                                                   "AND DATAFINAL >= :pDataInicial"),
                                    {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
                                     {QStringLiteral("pDataInicial"), inicial},
@@ -63,9 +63,9 @@ bool TnRukDMControleApuracao::TemAlgumaApuracao(int codigoEmpresa, const QDate& 
 }
 
 bool TnRukDMControleApuracao::CarregarPosterior(int codigoEmpresa, const QDate& data) const {
-    return conn().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
-                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL > :pData"),
-                                   {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pData"), data}});
+    return ConexaoSessao().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
+                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL > :pData"),
+                                            {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pData"), data}});
 }
 
 bool TnRukDMControleApuracao::ValidarDataApuracao(TnClientDataSet& ds, const QString& campo, bool noPeriodo) const {

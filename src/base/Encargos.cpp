@@ -1,10 +1,12 @@
 #include "base/Encargos.h"
 
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/EncargosCalculo.h"
 #include "base/RukServicos.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 
 #include <algorithm>
@@ -93,20 +95,18 @@ double TConfiguracaoUnidadeProduzida::EncargoMes(int, double base, const QDate& 
 }
 
 TConfiguracaoPtr CriarConfiguracao(int tipoDepreciacao) {
+    using namespace TiposDepreciacao;
     switch (tipoDepreciacao) {
-    case 1: return std::make_shared<TConfiguracaoFiscal>(0, 0, 0, QDate(), QDate(), 0, 0);
-    case 2: return std::make_shared<TConfiguracaoLinhaReta>(0, 0, 0, QDate(), QDate(), 0, 0, 0, 0, 1);
-    case 3: return std::make_shared<TConfiguracaoSaldoDecrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
-    case 4: return std::make_shared<TConfiguracaoUnidadeProduzida>(0, 0, 0, 0, QDate(), QDate(), 0, 0, QMap<QDate, double>(), 0, 0, 1);
-    case 5: return std::make_shared<TConfiguracaoSaldoCrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
+    case Fiscal: return std::make_shared<TConfiguracaoFiscal>(0, 0, 0, QDate(), QDate(), 0, 0);
+    case LinhaReta: return std::make_shared<TConfiguracaoLinhaReta>(0, 0, 0, QDate(), QDate(), 0, 0, 0, 0, 1);
+    case SaldosDecrescentes: return std::make_shared<TConfiguracaoSaldoDecrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
+    case UnidadesProduzidas: return std::make_shared<TConfiguracaoUnidadeProduzida>(0, 0, 0, 0, QDate(), QDate(), 0, 0, QMap<QDate, double>(), 0, 0, 1);
+    case SaldosCrescentes: return std::make_shared<TConfiguracaoSaldoCrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
     default: return nullptr;
     }
 }
 
 namespace {
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 encargos::Parametros parametros(int empresa) {
     TnUtilCFGRuk cfg;
@@ -140,16 +140,16 @@ public:
             return 0;
         const int visao = encargos::visaoDe(cfg.TipoDepreciacao, cfg.TipoConfiguracao);
         double total = 0;
-        if (conn().tableExists(QStringLiteral("RUKENCCONTACONTABIL"))) {
-            SqlParams p{{QStringLiteral("pBem"), grande(m_d.codigo)}, {QStringLiteral("pData"), data}};
+        if (ConexaoSessao().tableExists(QStringLiteral("RUKENCCONTACONTABIL"))) {
+            SqlParams p{{QStringLiteral("pBem"), ValorGrande(m_d.codigo)}, {QStringLiteral("pData"), data}};
             QString visaoSql = QStringLiteral("TIPODEPRECIACAO = 1");
             if (visao != encargos::Fiscal) {
                 visaoSql = QStringLiteral("TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pTipoCfg");
                 p.set(QStringLiteral("pTipoCfg"), visao == encargos::ValorJusto ? 2 : 1);
             }
-            total = conn().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"),
-                                           QStringLiteral("COALESCE(SUM(CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN VALOR ELSE -VALOR END), 0)"),
-                                           QStringLiteral("CODIGOBEM = :pBem AND DATAFINAL <= :pData AND ") + visaoSql, p)
+            total = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"),
+                                                    QStringLiteral("COALESCE(SUM(CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN VALOR ELSE -VALOR END), 0)"),
+                                                    QStringLiteral("CODIGOBEM = :pBem AND DATAFINAL <= :pData AND ") + visaoSql, p)
                         .toDouble();
         }
         for (const TConfiguracaoPtr& c : m_d.configuracoes)  // by view and start: the first of the view
@@ -174,8 +174,8 @@ IBemPtr TnRukRepositorioBem::BemPeloCodigo(qint64 codigoBem) {
     QHash<qint64, encargos::DadosBem> d = encargos::carregarBens({codigoBem}, QDate(), false);
     if (!d.contains(codigoBem))
         return nullptr;
-    const QVariantList l = conn().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM, ADICAO, NUMEROCHAPEIRA"),
-                                                  QStringLiteral("CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(codigoBem)}})
+    const QVariantList l = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM, ADICAO, NUMEROCHAPEIRA"),
+                                                           QStringLiteral("CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), ValorGrande(codigoBem)}})
                                .toList();
     return std::make_shared<BemRepositorio>(d.take(codigoBem), l.value(0).toLongLong(), l.value(1).toInt(), l.value(2).toString());
 }
@@ -192,7 +192,7 @@ double TnRukServicos::PegarEncargoAcumuladoParaConfiguracao(const TConfiguracao&
     // Only this configuration, on the asset as it stands: no movements, nothing accumulated before.
     b.configuracoes.clear();
     b.movimentos.clear();
-    b.situacao = 0;
+    b.situacao = SituacoesBem::Ativo;
     if (cfg.DataAquisicao.isValid())
         b.aquisicao = cfg.DataAquisicao;
     if (!b.aquisicao.isValid())
@@ -210,12 +210,12 @@ double TnRukServicos::PegarEncargoAcumuladoParaConfiguracao(const TConfiguracao&
 }
 
 void TnRukServicos::AtualizarDataFinalCFGs(qint64 codigoBem) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     if (!c.tableExists(QStringLiteral("RUKCFGBEM")))
         return;
     auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOCFGBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL FROM RUKCFGBEM "
                                            "WHERE CODIGOBEM = :pBem ORDER BY DATAINICIAL, CODIGOCFGBEM"),
-                            {{QStringLiteral("pBem"), grande(codigoBem)}});
+                            {{QStringLiteral("pBem"), ValorGrande(codigoBem)}});
     struct Linha { qint64 codigo; QDate inicial, final_; };
     QList<Linha> visoes[3];
     for (const QVariantList& l : ds->rows())
@@ -227,17 +227,17 @@ void TnRukServicos::AtualizarDataFinalCFGs(qint64 codigoBem) {
                 continue;
             c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET DATAFINAL = :pFinal WHERE CODIGOCFGBEM = :pCodigo"),
                                 {{QStringLiteral("pFinal"), final_.isValid() ? QVariant(final_) : QVariant(QMetaType(QMetaType::QDate))},
-                                 {QStringLiteral("pCodigo"), grande(v[i].codigo)}});
+                                 {QStringLiteral("pCodigo"), ValorGrande(v[i].codigo)}});
         }
 }
 
 void TnRukServicos::AtualizarValorSocietarioAlocacoes(qint64 codigoBem, double valor) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     if (!c.tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
         return;
     auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOORIGEM, DATAINICIAL, VALOR FROM RUKBEMCONTACONTABIL "
                                            "WHERE CODIGOBEM = :pBem ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-                            {{QStringLiteral("pBem"), grande(codigoBem)}});
+                            {{QStringLiteral("pBem"), ValorGrande(codigoBem)}});
     if (ds->IsEmpty())
         return;
     // The value is shared by VALOR among the asset's first rows (the largest takes the rounding
@@ -269,11 +269,11 @@ void TnRukServicos::AtualizarValorSocietarioAlocacoes(qint64 codigoBem, double v
     }
     for (const auto& [codigo, v] : novos)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET VALORSOCIETARIO = :pValor WHERE CODIGOBEMCONTACONTABIL = :pCodigo"),
-                            {{QStringLiteral("pValor"), v}, {QStringLiteral("pCodigo"), grande(codigo)}});
+                            {{QStringLiteral("pValor"), v}, {QStringLiteral("pCodigo"), ValorGrande(codigo)}});
 }
 
 void TnRukServicos::AtualizarTotalmenteDepreciados(int codigoEmpresa, const QDate& data) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     if (!data.isValid() || !c.tableExists(QStringLiteral("RUKBEM")))
         return;
     c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = CASE "

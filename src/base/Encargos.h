@@ -1,6 +1,8 @@
 #pragma once
 // The depreciation configurations of an asset as the charge calculation sees them, the asset object
 // with its allocations, configurations and charges, and the calculation's services.
+#include "base/CodigosBem.h"
+
 #include <QDate>
 #include <QList>
 #include <QMap>
@@ -17,8 +19,8 @@ public:
     virtual ~TConfiguracao() = default;
     qint64 CodigoCfgBem = 0;
     qint64 CodigoBem = 0;
-    int TipoDepreciacao = 1;
-    int TipoConfiguracao = 1;
+    int TipoDepreciacao = TiposDepreciacao::Fiscal;
+    int TipoConfiguracao = TiposConfiguracao::VidaUtil;
     QDate DataInicial;
     QDate DataFinal;
     QDate DataAquisicao;
@@ -33,7 +35,7 @@ public:
     // Units produced per month (first day of the month); a month missing takes the estimate.
     QMap<QDate, double> UnidadesProduzidas;
 
-    bool Fiscal() const { return TipoDepreciacao == 1; }
+    bool Fiscal() const { return TipoDepreciacao == TiposDepreciacao::Fiscal; }
     // The charge of month `m` of the life (1: the first month counted) on base `base`, before the
     // cap and the rounding; `mes` is the month's first day.
     virtual double EncargoMes(int m, double base, const QDate& mes) const = 0;
@@ -103,7 +105,7 @@ struct TEncargo {
     qint64 ContaCtb = 0, CodigoCentroCusto = 0, CodigoLocalFisico = 0;
     QDate DataInicial, DataFinal;
     double Valor = 0;
-    int TipoEncargo = 1, TipoDepreciacao = 1, TipoConfiguracao = 1;
+    int TipoEncargo = TiposEncargo::EncargoMes, TipoDepreciacao = TiposDepreciacao::Fiscal, TipoConfiguracao = TiposConfiguracao::VidaUtil;
 };
 
 // An asset as the services see it: allocations by start date (the current one last) and
@@ -142,7 +144,10 @@ TConfiguracaoPtr CriarConfiguracao(int tipoDepreciacao);
 // month of `data` (invalid: from the start) to the end of each view, written inside the caller's
 // transaction. Inputs are read for the whole set at once, rows go through the bulk writer; this
 // is what TnRukServicos::RegerarEncargos runs unless a replacement is installed.
+// `hoje` is the date the assets' situations are judged on (a schedule ending after it does not
+// mark the asset yet); the engine reads no clock of its own.
 class TnMotorEncargos {
 public:
-    static void Regerar(const QList<qint64>& bens, const QDate& data);
+    static void Regerar(const QList<qint64>& bens, const QDate& data, const QDate& hoje);
+    static void Regerar(const QList<qint64>& bens, const QDate& data) { Regerar(bens, data, QDate::currentDate()); }
 };

@@ -1,5 +1,6 @@
 #include "base/EncargosAlocacao.h"
 
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 
@@ -9,8 +10,6 @@
 namespace encargos {
 
 namespace {
-
-qint64 centavos(double v) { return std::llround(v * 100.0); }
 
 QString lugar(const QVariant& bem, const QVariant& estab, const QVariant& conta, const QVariant& centro, const QVariant& local) {
     const auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("0") : QString::number(qint64(v.toDouble())); };
@@ -85,7 +84,7 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
         for (const Linha& l : linhas)
             peso += l.vivo;
         for (int qual = 0; qual < 2; ++qual) {
-            const qint64 valor = centavos(e->Value(6 + qual).toDouble());
+            const qint64 valor = Centavos(e->Value(6 + qual).toDouble());
             qint64 resto = valor;
             for (int i = 0; i < linhas.size(); ++i) {
                 const qint64 parte = i + 1 == linhas.size() ? resto

@@ -1,6 +1,8 @@
 #include "base/EncargosCalculo.h"
 
+#include "base/CodigosBem.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 
 #include <QHash>
 #include <QMap>
@@ -10,11 +12,6 @@
 namespace encargos {
 
 namespace {
-
-qint64 centavos(double v) { return qRound64(RoundValor(v) * 100.0); }
-
-// Charge types that add to a view's accumulation; the others (write-offs, transfers out) subtract.
-bool soma(int tipoEncargo) { return tipoEncargo == 1 || tipoEncargo == 5 || tipoEncargo == 6; }
 
 struct Cfg {
     const TConfiguracao* c = nullptr;
@@ -115,7 +112,7 @@ void Calculo::preparar(Cfg& cfg, bool primeira, qint64 cobradoNoMes) {
             cfg.teto = acumulado + cfg.base;
         }
     }
-    if (c.TipoDepreciacao == 4) {
+    if (c.TipoDepreciacao == TiposDepreciacao::UnidadesProduzidas) {
         cfg.ultimoMes = 0;
         cfg.maxMes = kSemLimite;
         for (int mes = cfg.vidaInicio; mes < cfg.inicio; ++mes)
@@ -253,7 +250,7 @@ bool Calculo::repartir(int mes, qint64 valor, const std::vector<double>& w, cons
         m_parteMes[i] += partes[i];
         if (m_emitir)
             emitirLinha(int(i), a.DataInicial.isValid() && a.DataInicial > d0m ? a.DataInicial : d0m,
-                        a.DataFinal.isValid() && a.DataFinal < d1m ? a.DataFinal : d1m, partes[i], 1, cfg);
+                        a.DataFinal.isValid() && a.DataFinal < d1m ? a.DataFinal : d1m, partes[i], TiposEncargo::EncargoMes, cfg);
     }
     return true;
 }
@@ -325,7 +322,7 @@ ResultadoVisao Calculo::executar() {
         inicio = std::min(inicio, movimentos.firstKey());
         ultimoDado = std::max(ultimoDado, movimentos.lastKey());
     }
-    const bool aglutinado = m_bem.situacao == 3;
+    const bool aglutinado = m_bem.situacao == SituacoesBem::Aglutinado;
     const int mesAglutinacao = !aglutinado ? kSemLimite : m_bem.aglutinacao.isValid() ? indiceMes(m_bem.aglutinacao) : kDesdeInicio;
     const int teto = std::min(m_limite, vida + 1200);  // a century: the end of any life
 
@@ -334,15 +331,15 @@ ResultadoVisao Calculo::executar() {
         const bool calcular = m_regerar == kDesdeInicio || mes >= m_regerar;
         qint64 cobradoGuardado = 0;
         for (const TEncargo* e : guardados.value(mes)) {
-            const qint64 v = (soma(e->TipoEncargo) ? 1 : -1) * centavos(e->Valor);
+            const qint64 v = (TiposEncargo::Soma(e->TipoEncargo) ? 1 : -1) * CentavosArredondados(e->Valor);
             m_acc += v;
             atribuir(*e, v);
-            if (e->TipoEncargo == 1)
+            if (e->TipoEncargo == TiposEncargo::EncargoMes)
                 cobradoGuardado += v;
         }
         if (mes == m_cfgs.front().inicio && m_cfgs.front().c->EncargoAcumulado != 0) {
             // Months before the first configuration stand in its ENCARGOACUMULADO, not in rows.
-            const qint64 v = centavos(m_cfgs.front().c->EncargoAcumulado);
+            const qint64 v = CentavosArredondados(m_cfgs.front().c->EncargoAcumulado);
             m_acc += v;
             if (n > 0) {
                 const std::vector<double> w = pesos(mes, m_vivo, {});
@@ -417,16 +414,16 @@ ResultadoVisao Calculo::executar() {
             if (!cfg.preparada)
                 preparar(cfg, ci == 0, cobradoGuardado);
             const double fator = m_fracao / cfg.escala;
-            const qint64 tetoMes = centavos(cfg.teto * fator);
+            const qint64 tetoMes = CentavosArredondados(cfg.teto * fator);
             vidaMes = mes - cfg.vidaInicio + 1;
             const bool emVida = mes >= cfg.inicio && mes < mesAglutinacao && vidaMes >= 1 && vidaMes <= cfg.maxMes && m_fracao > 0;
             // A month replayed from the stored rows still uses up its units, as when it was computed.
-            if (!calcular && emVida && cfg.c->TipoDepreciacao == 4)
+            if (!calcular && emVida && cfg.c->TipoDepreciacao == TiposDepreciacao::UnidadesProduzidas)
                 cfg.unidades += unidadesDoMes(*cfg.c, mes);
             if (calcular && emVida) {
                 const qint64 resto = tetoMes - m_acc;
-                qint64 v = centavos(cfg.c->EncargoMes(vidaMes, cfg.base, primeiroDia(mes)) * fator);
-                if (cfg.c->TipoDepreciacao == 4) {
+                qint64 v = CentavosArredondados(cfg.c->EncargoMes(vidaMes, cfg.base, primeiroDia(mes)) * fator);
+                if (cfg.c->TipoDepreciacao == TiposDepreciacao::UnidadesProduzidas) {
                     // The month the units reach the capacity ends the life.
                     cfg.unidades += unidadesDoMes(*cfg.c, mes);
                     if (cfg.c->ProducaoTotalUnidades > 0 && cfg.unidades >= cfg.c->ProducaoTotalUnidades - 1e-9)
@@ -474,8 +471,8 @@ ResultadoVisao Calculo::executar() {
                 }
                 if (s.movido != 0) {
                     const TConfiguracao& cfg = cfgDoMovimento(mes);
-                    emitirLinha(a, s.mv->data, s.mv->data, s.movido, 4, cfg);
-                    emitirLinha(s.destino, s.mv->data, s.mv->data, s.movido, 5, cfg);
+                    emitirLinha(a, s.mv->data, s.mv->data, s.movido, TiposEncargo::BaixaTransferencia, cfg);
+                    emitirLinha(s.destino, s.mv->data, s.mv->data, s.movido, TiposEncargo::SaldoTransferencia, cfg);
                 }
             }
         }
@@ -495,7 +492,7 @@ ResultadoVisao Calculo::executar() {
         const Cfg& cfg = m_cfgs[ci];
         if (mes >= cfg.fim || mes + 1 >= mesAglutinacao || m_fracao <= 0 || completo || vidaMes >= cfg.maxMes)
             break;
-        if (cfg.c->TipoDepreciacao == 4 && cfg.c->ProducaoMensalUnidades <= 0
+        if (cfg.c->TipoDepreciacao == TiposDepreciacao::UnidadesProduzidas && cfg.c->ProducaoMensalUnidades <= 0
             && (cfg.c->UnidadesProduzidas.isEmpty() || cfg.c->UnidadesProduzidas.lastKey() <= primeiroDia(mes)))
             break;
     }

@@ -1,11 +1,14 @@
 #pragma once
 // The month-by-month calculation of one view of one asset, shared by the rebuild and by the
 // suggestion of the accumulated charge. Amounts are kept in cents.
+#include "base/CodigosBem.h"
 #include "base/Encargos.h"
 
 #include <QHash>
 #include <limits>
 #include <vector>
+
+class Connection;
 
 namespace encargos {
 
@@ -22,7 +25,7 @@ inline QDate ultimoDia(int mes) {
 
 enum Visao { Fiscal = 0, Societaria = 1, ValorJusto = 2 };
 inline int visaoDe(int tipoDepreciacao, int tipoConfiguracao) {
-    return tipoDepreciacao == 1 ? Fiscal : tipoConfiguracao == 2 ? ValorJusto : Societaria;
+    return tipoDepreciacao == TiposDepreciacao::Fiscal ? Fiscal : tipoConfiguracao == TiposConfiguracao::ValorJusto ? ValorJusto : Societaria;
 }
 
 // A write-off (RUKBAIXABEMCONTACONTABIL) or a transfer (RUKTRANSFBEMCONTACONTABIL) of one allocation row.
@@ -31,7 +34,7 @@ struct Movimento {
     qint64 alocacao = 0;
     QDate data;
     double valor = 0;
-    int tipoBaixa = 2;
+    int tipoBaixa = TiposEncargo::BaixaPerda;  // the write-off types are the charge types of what it writes off
     qint64 destino = 0;  // the transfer's destination row; 0 when none was found
 };
 
@@ -40,8 +43,8 @@ struct DadosBem {
     int empresa = 0;
     QDate aquisicao;
     double valor = 0;
-    int situacao = 0;
-    QDate aglutinacao;  // with situation 3: charges stop from this month; invalid: no charges at all
+    int situacao = SituacoesBem::Ativo;
+    QDate aglutinacao;  // merged: charges stop from this month; invalid: no charges at all
     QDate fimFiscal, fimSocietaria;
     QList<TAlocacao> alocacoes;  // by start date
     QList<TConfiguracaoPtr> configuracoes;
@@ -63,8 +66,17 @@ struct ResultadoVisao {
 // `mesRegerar`: first month whose rows are computed (kDesdeInicio: all); months before it are read
 // from `guardados`. `mesLimite`: months from it on are not charged. `emitir` false: totals only,
 // without allocations (the suggestion), so a month is charged even with no allocation in force.
+// Which of the tables the calculation reads the database holds, looked up once per rebuild.
+struct Catalogo {
+    bool bem = false, aglutinacao = false, alocacao = false, configuracao = false, unidades = false, baixa = false,
+         transferencia = false, encargo = false;
+};
+Catalogo lerCatalogo(Connection& c);
+
 // The assets' rows, allocations, configurations (with their produced units) and movements, read
 // set-based; with `guardados`, also the stored charges a rebuild from `desde`'s month keeps.
+QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QList<qint64>& bens, const QDate& desde, bool guardados);
+// The same on the session's connection, the catalogue read for this call.
 QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& desde, bool guardados);
 
 ResultadoVisao calcularVisao(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir);

@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
 
@@ -16,8 +17,6 @@
 namespace encargos {
 
 namespace {
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
 
 constexpr int kBensPorLote = 1000;
 
@@ -58,135 +57,187 @@ std::unique_ptr<SQLDataSet> consultar(Connection& c, const QString& sql, const Q
     return c.ExecutarSQL(texto, SqlParams::positional(valores));
 }
 
-qint64 grande(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+qint64 codigo(const QVariant& v) { return v.isNull() ? 0 : v.toLongLong(); }
+
+// A column of a query's rows, found by name once before the rows are read.
+class Coluna {
+public:
+    Coluna(const SQLDataSet& ds, const char* nome) : m_i(ds.FieldIndex(QString::fromLatin1(nome))) {
+        if (m_i < 0)
+            throw nException(QStringLiteral("Coluna %1 ausente na consulta dos encargos.").arg(QString::fromLatin1(nome)));
+    }
+    const QVariant& operator()(const QVariantList& linha) const { return linha[m_i]; }
+
+private:
+    int m_i;
+};
 
 }  // namespace
 
+Catalogo lerCatalogo(Connection& c) {
+    Catalogo k;
+    k.bem = c.tableExists(QStringLiteral("RUKBEM"));
+    k.aglutinacao = c.tableExists(QStringLiteral("RUKAGLUTINACAO"))
+                    && c.tableColumns(QStringLiteral("RUKAGLUTINACAO")).contains(QStringLiteral("DATAAGLUTINACAO"));
+    k.alocacao = c.tableExists(QStringLiteral("RUKBEMCONTACONTABIL"));
+    k.configuracao = c.tableExists(QStringLiteral("RUKCFGBEM"));
+    k.unidades = c.tableExists(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA"));
+    k.baixa = c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"));
+    k.transferencia = c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"));
+    k.encargo = c.tableExists(QStringLiteral("RUKENCCONTACONTABIL"));
+    return k;
+}
+
 QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& desde, bool comGuardados) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
+    return bens.isEmpty() ? QHash<qint64, DadosBem>() : carregarBens(c, lerCatalogo(c), bens, desde, comGuardados);
+}
+
+QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QList<qint64>& bens, const QDate& desde, bool comGuardados) {
     QHash<qint64, DadosBem> r;
-    if (bens.isEmpty() || !c.tableExists(QStringLiteral("RUKBEM")))
+    if (bens.isEmpty() || !k.bem)
         return r;
     {
         auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, DATAAQUISICAO, VALOR, SITUACAO, DATASITUACAO, "
                                               "DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA FROM RUKBEM WHERE %1"),
                             QStringLiteral("CODIGOBEM"), bens);
+        const Coluna bem(*ds, "CODIGOBEM"), empresa(*ds, "CODIGOEMPRESA"), aquisicao(*ds, "DATAAQUISICAO"), valor(*ds, "VALOR"),
+            situacao(*ds, "SITUACAO"), dataSituacao(*ds, "DATASITUACAO"), fimFiscal(*ds, "DATAFINALDEPRFISCAL"),
+            fimSocietaria(*ds, "DATAFINALDEPRSOCIETARIA");
         for (const QVariantList& l : ds->rows()) {
             DadosBem b;
-            b.codigo = l[0].toLongLong();
-            b.empresa = l[1].toInt();
-            b.aquisicao = l[2].toDate();
-            b.valor = l[3].toDouble();
-            b.situacao = l[4].toInt();
-            b.aglutinacao = l[5].toDate();
-            b.fimFiscal = l[6].toDate();
-            b.fimSocietaria = l[7].toDate();
+            b.codigo = bem(l).toLongLong();
+            b.empresa = empresa(l).toInt();
+            b.aquisicao = aquisicao(l).toDate();
+            b.valor = valor(l).toDouble();
+            b.situacao = situacao(l).toInt();
+            b.aglutinacao = dataSituacao(l).toDate();
+            b.fimFiscal = fimFiscal(l).toDate();
+            b.fimSocietaria = fimSocietaria(l).toDate();
             r.insert(b.codigo, b);
         }
     }
-    if (c.tableExists(QStringLiteral("RUKAGLUTINACAO")) && c.tableColumns(QStringLiteral("RUKAGLUTINACAO")).contains(QStringLiteral("DATAAGLUTINACAO"))) {
-        auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, MIN(DATAAGLUTINACAO) FROM RUKAGLUTINACAO WHERE %1 GROUP BY CODIGOBEM"),
+    if (k.aglutinacao) {
+        auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, MIN(DATAAGLUTINACAO) AS DATAAGLUTINACAO FROM RUKAGLUTINACAO WHERE %1 "
+                                              "GROUP BY CODIGOBEM"),
                             QStringLiteral("CODIGOBEM"), bens);
+        const Coluna bem(*ds, "CODIGOBEM"), data(*ds, "DATAAGLUTINACAO");
         for (const QVariantList& l : ds->rows()) {
-            auto it = r.find(l[0].toLongLong());
-            if (it != r.end() && l[1].toDate().isValid())
-                it->aglutinacao = l[1].toDate();
+            auto it = r.find(bem(l).toLongLong());
+            if (it != r.end() && data(l).toDate().isValid())
+                it->aglutinacao = data(l).toDate();
         }
     }
     QHash<qint64, qint64> bemDaAlocacao;
-    if (c.tableExists(QStringLiteral("RUKBEMCONTACONTABIL"))) {
+    if (k.alocacao) {
         auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
                                               "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR, VALORSOCIETARIO "
                                               "FROM RUKBEMCONTACONTABIL WHERE %1 ORDER BY CODIGOBEM, DATAINICIAL, CODIGOBEMCONTACONTABIL"),
                             QStringLiteral("CODIGOBEM"), bens);
+        const Coluna chave(*ds, "CODIGOBEMCONTACONTABIL"), origem(*ds, "CODIGOORIGEM"), empresa(*ds, "CODIGOEMPRESA"), bem(*ds, "CODIGOBEM"),
+            estab(*ds, "CODIGOESTAB"), conta(*ds, "CONTACTB"), centro(*ds, "CODIGOCENTROCUSTO"), local(*ds, "CODIGOLOCALFISICO"),
+            inicial(*ds, "DATAINICIAL"), final(*ds, "DATAFINAL"), quantidade(*ds, "QUANTIDADE"), valor(*ds, "VALOR"),
+            societario(*ds, "VALORSOCIETARIO");
         for (const QVariantList& l : ds->rows()) {
-            auto it = r.find(l[3].toLongLong());
+            auto it = r.find(bem(l).toLongLong());
             if (it == r.end())
                 continue;
             TAlocacao a;
-            a.CodigoBemContaContabil = l[0].toLongLong();
-            a.CodigoOrigem = grande(l[1]);
-            a.CodigoEmpresa = l[2].toInt();
-            a.CodigoEstab = l[4].toInt();
-            a.ContaCtb = grande(l[5]);
-            a.CodigoCentroCusto = grande(l[6]);
-            a.CodigoLocalFisico = grande(l[7]);
-            a.DataInicial = l[8].toDate();
-            a.DataFinal = l[9].toDate();
-            a.Quantidade = l[10].toDouble();
-            a.Valor = l[11].toDouble();
-            if (!l[12].isNull())
-                a.ValorSocietario = l[12].toDouble();
+            a.CodigoBemContaContabil = chave(l).toLongLong();
+            a.CodigoOrigem = codigo(origem(l));
+            a.CodigoEmpresa = empresa(l).toInt();
+            a.CodigoEstab = estab(l).toInt();
+            a.ContaCtb = codigo(conta(l));
+            a.CodigoCentroCusto = codigo(centro(l));
+            a.CodigoLocalFisico = codigo(local(l));
+            a.DataInicial = inicial(l).toDate();
+            a.DataFinal = final(l).toDate();
+            a.Quantidade = quantidade(l).toDouble();
+            a.Valor = valor(l).toDouble();
+            if (!societario(l).isNull())
+                a.ValorSocietario = societario(l).toDouble();
             it->alocacoes.append(a);
             bemDaAlocacao.insert(a.CodigoBemContaContabil, it->codigo);
         }
     }
-    if (c.tableExists(QStringLiteral("RUKCFGBEM"))) {
+    if (k.configuracao) {
         QHash<qint64, TConfiguracaoPtr> porCodigo;
         auto ds = consultar(c, QStringLiteral("SELECT CODIGOCFGBEM, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, "
                                               "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, PRODUCAOMENSALUNIDADES, "
                                               "PRODUCAOTOTALUNIDADES, ENCARGOACUMULADO, CONTACTBENCARGO FROM RUKCFGBEM WHERE %1 "
                                               "ORDER BY CODIGOBEM, DATAINICIAL, CODIGOCFGBEM"),
                             QStringLiteral("CODIGOBEM"), bens);
+        const Coluna chave(*ds, "CODIGOCFGBEM"), bem(*ds, "CODIGOBEM"), tipoDepreciacao(*ds, "TIPODEPRECIACAO"),
+            tipoConfiguracao(*ds, "TIPOCONFIGURACAO"), inicial(*ds, "DATAINICIAL"), final(*ds, "DATAFINAL"),
+            societario(*ds, "VALORSOCIETARIO"), residual(*ds, "VALORRESIDUAL"), percentual(*ds, "PERCENTUALENCARGO"),
+            vida(*ds, "VIDAUTIL"), mensal(*ds, "PRODUCAOMENSALUNIDADES"), total(*ds, "PRODUCAOTOTALUNIDADES"),
+            acumulado(*ds, "ENCARGOACUMULADO"), conta(*ds, "CONTACTBENCARGO");
         for (const QVariantList& l : ds->rows()) {
-            auto it = r.find(l[1].toLongLong());
-            TConfiguracaoPtr cfg = CriarConfiguracao(l[2].toInt());
+            auto it = r.find(bem(l).toLongLong());
+            TConfiguracaoPtr cfg = CriarConfiguracao(tipoDepreciacao(l).toInt());
             if (it == r.end() || !cfg)
                 continue;
-            cfg->CodigoCfgBem = l[0].toLongLong();
+            cfg->CodigoCfgBem = chave(l).toLongLong();
             cfg->CodigoBem = it->codigo;
-            cfg->TipoConfiguracao = cfg->Fiscal() ? 1 : (l[3].isNull() ? 1 : l[3].toInt());
-            cfg->DataInicial = l[4].toDate();
-            cfg->DataFinal = l[5].toDate();
+            cfg->TipoConfiguracao = cfg->Fiscal() || tipoConfiguracao(l).isNull() ? TiposConfiguracao::VidaUtil : tipoConfiguracao(l).toInt();
+            cfg->DataInicial = inicial(l).toDate();
+            cfg->DataFinal = final(l).toDate();
             cfg->DataAquisicao = it->aquisicao;
-            cfg->ValorSocietario = l[6].toDouble();
-            cfg->ValorResidual = l[7].toDouble();
-            cfg->PercentualEncargo = l[8].toDouble();
-            cfg->VidaUtil = l[9].toInt();
-            cfg->ProducaoMensalUnidades = l[10].toDouble();
-            cfg->ProducaoTotalUnidades = l[11].toDouble();
-            cfg->EncargoAcumulado = l[12].toDouble();
-            cfg->ContaCtbEncargo = grande(l[13]);
+            cfg->ValorSocietario = societario(l).toDouble();
+            cfg->ValorResidual = residual(l).toDouble();
+            cfg->PercentualEncargo = percentual(l).toDouble();
+            cfg->VidaUtil = vida(l).toInt();
+            cfg->ProducaoMensalUnidades = mensal(l).toDouble();
+            cfg->ProducaoTotalUnidades = total(l).toDouble();
+            cfg->EncargoAcumulado = acumulado(l).toDouble();
+            cfg->ContaCtbEncargo = codigo(conta(l));
             it->configuracoes.append(cfg);
             porCodigo.insert(cfg->CodigoCfgBem, cfg);
         }
-        if (!porCodigo.isEmpty() && c.tableExists(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA"))) {
-            auto u = consultar(c, QStringLiteral("SELECT U.CODIGOCFGBEM, U.DATACFG, U.UNIDADESPRODUZIDAS FROM RUKCFGBEMUNIDADEPRODUZIDA U "
-                                                 "JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = U.CODIGOCFGBEM WHERE C.TIPODEPRECIACAO = 4 AND %1"),
-                               QStringLiteral("C.CODIGOBEM"), bens);
+        if (!porCodigo.isEmpty() && k.unidades) {
+            auto u = consultar(c, QStringLiteral("SELECT U.CODIGOCFGBEM AS CODIGOCFGBEM, U.DATACFG AS DATACFG, U.UNIDADESPRODUZIDAS AS UNIDADESPRODUZIDAS "
+                                                 "FROM RUKCFGBEMUNIDADEPRODUZIDA U JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = U.CODIGOCFGBEM "
+                                                 "WHERE C.TIPODEPRECIACAO = :pUnidades AND %1"),
+                               QStringLiteral("C.CODIGOBEM"), bens, {{QStringLiteral("pUnidades"), int(TiposDepreciacao::UnidadesProduzidas)}});
+            const Coluna cfgBem(*u, "CODIGOCFGBEM"), data(*u, "DATACFG"), unidades(*u, "UNIDADESPRODUZIDAS");
             for (const QVariantList& l : u->rows())
-                if (const TConfiguracaoPtr cfg = porCodigo.value(l[0].toLongLong()); cfg && l[1].toDate().isValid())
-                    cfg->UnidadesProduzidas.insert(primeiroDia(indiceMes(l[1].toDate())), l[2].toDouble());
+                if (const TConfiguracaoPtr cfg = porCodigo.value(cfgBem(l).toLongLong()); cfg && data(l).toDate().isValid())
+                    cfg->UnidadesProduzidas.insert(primeiroDia(indiceMes(data(l).toDate())), unidades(l).toDouble());
         }
     }
-    if (!bemDaAlocacao.isEmpty() && c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))) {
-        auto ds = consultar(c, QStringLiteral("SELECT B.CODIGOBEMCONTACONTABIL, B.DATABAIXA, B.VALOR, B.TIPOBAIXA FROM RUKBAIXABEMCONTACONTABIL B "
+    if (!bemDaAlocacao.isEmpty() && k.baixa) {
+        auto ds = consultar(c, QStringLiteral("SELECT B.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, B.DATABAIXA AS DATABAIXA, B.VALOR AS VALOR, "
+                                              "B.TIPOBAIXA AS TIPOBAIXA FROM RUKBAIXABEMCONTACONTABIL B "
                                               "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL "
                                               "WHERE %1 ORDER BY B.DATABAIXA, B.CODIGOBAIXABEMCONTACONTABIL"),
                             QStringLiteral("A.CODIGOBEM"), bens);
+        const Coluna alocacao(*ds, "CODIGOBEMCONTACONTABIL"), data(*ds, "DATABAIXA"), valor(*ds, "VALOR"), tipo(*ds, "TIPOBAIXA");
         for (const QVariantList& l : ds->rows()) {
             Movimento m;
-            m.alocacao = l[0].toLongLong();
-            m.data = l[1].toDate();
-            m.valor = l[2].toDouble();
-            m.tipoBaixa = l[3].isNull() ? 2 : l[3].toInt();
+            m.alocacao = alocacao(l).toLongLong();
+            m.data = data(l).toDate();
+            m.valor = valor(l).toDouble();
+            m.tipoBaixa = tipo(l).isNull() ? int(TiposEncargo::BaixaPerda) : tipo(l).toInt();
             auto it = r.find(bemDaAlocacao.value(m.alocacao));
             if (it != r.end())
                 it->movimentos.append(m);
         }
     }
-    if (!bemDaAlocacao.isEmpty() && c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"))) {
-        auto ds = consultar(c, QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, T.VALOR, T.CONTACTB, T.CODIGOCENTROCUSTO, "
-                                              "T.CODIGOLOCALFISICO FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A "
+    if (!bemDaAlocacao.isEmpty() && k.transferencia) {
+        auto ds = consultar(c, QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, T.DATATRANSF AS DATATRANSF, T.VALOR AS VALOR, "
+                                              "T.CONTACTB AS CONTACTB, T.CODIGOCENTROCUSTO AS CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO AS CODIGOLOCALFISICO "
+                                              "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A "
                                               "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL WHERE %1 "
                                               "ORDER BY T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL"),
                             QStringLiteral("A.CODIGOBEM"), bens);
+        const Coluna alocacao(*ds, "CODIGOBEMCONTACONTABIL"), data(*ds, "DATATRANSF"), valor(*ds, "VALOR"), conta(*ds, "CONTACTB"),
+            centro(*ds, "CODIGOCENTROCUSTO"), local(*ds, "CODIGOLOCALFISICO");
         for (const QVariantList& l : ds->rows()) {
             Movimento m;
             m.transferencia = true;
-            m.alocacao = l[0].toLongLong();
-            m.data = l[1].toDate();
-            m.valor = l[2].toDouble();
+            m.alocacao = alocacao(l).toLongLong();
+            m.data = data(l).toDate();
+            m.valor = valor(l).toDouble();
             auto it = r.find(bemDaAlocacao.value(m.alocacao));
             if (it == r.end())
                 continue;
@@ -199,7 +250,7 @@ QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& des
                 int n = 0;
                 if (a.DataInicial == m.data)
                     n += 4;
-                if (a.ContaCtb == grande(l[3]) && a.CodigoCentroCusto == grande(l[4]) && a.CodigoLocalFisico == grande(l[5]))
+                if (a.ContaCtb == codigo(conta(l)) && a.CodigoCentroCusto == codigo(centro(l)) && a.CodigoLocalFisico == codigo(local(l)))
                     n += 2;
                 if (n > nota) {
                     nota = n;
@@ -213,34 +264,37 @@ QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& des
     }
     for (DadosBem& b : r)
         std::stable_sort(b.movimentos.begin(), b.movimentos.end(), [](const Movimento& a, const Movimento& x) { return a.data < x.data; });
-    if (comGuardados && c.tableExists(QStringLiteral("RUKENCCONTACONTABIL"))) {
+    if (comGuardados && k.encargo) {
         QString sql = QStringLiteral("SELECT CODIGOBEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, "
                                      "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL WHERE %1");
-        SqlParams p;
+        SqlParams p{{QStringLiteral("pSaldoAnterior"), int(TiposEncargo::SaldoAnterior)}};
         if (desde.isValid()) {
-            sql += QStringLiteral(" AND (DATAINICIAL < :pMes OR TIPOENCARGO = 6)");
+            sql += QStringLiteral(" AND (DATAINICIAL < :pMes OR TIPOENCARGO = :pSaldoAnterior)");
             p.set(QStringLiteral("pMes"), primeiroDia(indiceMes(desde)));
         } else {
-            sql += QStringLiteral(" AND TIPOENCARGO = 6");
+            sql += QStringLiteral(" AND TIPOENCARGO = :pSaldoAnterior");
         }
         auto ds = consultar(c, sql, QStringLiteral("CODIGOBEM"), bens, p);
+        const Coluna bem(*ds, "CODIGOBEM"), estab(*ds, "CODIGOESTAB"), conta(*ds, "CONTACTB"), centro(*ds, "CODIGOCENTROCUSTO"),
+            local(*ds, "CODIGOLOCALFISICO"), inicial(*ds, "DATAINICIAL"), final(*ds, "DATAFINAL"), valor(*ds, "VALOR"),
+            tipoEncargo(*ds, "TIPOENCARGO"), tipoDepreciacao(*ds, "TIPODEPRECIACAO"), tipoConfiguracao(*ds, "TIPOCONFIGURACAO");
         for (const QVariantList& l : ds->rows()) {
-            auto it = r.find(l[0].toLongLong());
+            auto it = r.find(bem(l).toLongLong());
             if (it == r.end())
                 continue;
             TEncargo e;
             e.CodigoBem = it->codigo;
             e.CodigoEmpresa = it->empresa;
-            e.CodigoEstab = l[1].toInt();
-            e.ContaCtb = grande(l[2]);
-            e.CodigoCentroCusto = grande(l[3]);
-            e.CodigoLocalFisico = grande(l[4]);
-            e.DataInicial = l[5].toDate();
-            e.DataFinal = l[6].toDate();
-            e.Valor = l[7].toDouble();
-            e.TipoEncargo = l[8].toInt();
-            e.TipoDepreciacao = l[9].toInt();
-            e.TipoConfiguracao = l[10].isNull() ? 1 : l[10].toInt();
+            e.CodigoEstab = estab(l).toInt();
+            e.ContaCtb = codigo(conta(l));
+            e.CodigoCentroCusto = codigo(centro(l));
+            e.CodigoLocalFisico = codigo(local(l));
+            e.DataInicial = inicial(l).toDate();
+            e.DataFinal = final(l).toDate();
+            e.Valor = valor(l).toDouble();
+            e.TipoEncargo = tipoEncargo(l).toInt();
+            e.TipoDepreciacao = tipoDepreciacao(l).toInt();
+            e.TipoConfiguracao = tipoConfiguracao(l).isNull() ? int(TiposConfiguracao::VidaUtil) : tipoConfiguracao(l).toInt();
             it->guardados.append(e);
         }
     }
@@ -266,14 +320,15 @@ Parametros parametrosEmpresa(QHash<int, Parametros>& cache, int empresa) {
     return p;
 }
 
-// Situation from the end dates: 4 fiscal, 5 corporate, 6 both fully depreciated by `hoje`; only
-// situations 0, 4, 5 and 6 move.
+// Situation from the end dates: fiscal, corporate or both fully depreciated by `hoje`; only an
+// active or depreciated asset moves (not one written off or merged).
 int situacaoNova(int atual, const QDate& fimFiscal, const QDate& fimSocietaria, const QDate& hoje) {
-    if (atual != 0 && atual != 4 && atual != 5 && atual != 6)
+    using namespace SituacoesBem;
+    if (atual != Ativo && atual != DepreciadoFiscal && atual != DepreciadoSocietario && atual != TotalmenteDepreciado)
         return atual;
     const bool f = fimFiscal.isValid() && fimFiscal <= hoje;
     const bool s = fimSocietaria.isValid() && fimSocietaria <= hoje;
-    return f && s ? 6 : f ? 4 : s ? 5 : 0;
+    return f && s ? TotalmenteDepreciado : f ? DepreciadoFiscal : s ? DepreciadoSocietario : Ativo;
 }
 
 const QStringList kColunas = {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"),
@@ -282,16 +337,22 @@ const QStringList kColunas = {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringL
                               QStringLiteral("VALOR"), QStringLiteral("TIPOENCARGO"), QStringLiteral("TIPODEPRECIACAO"),
                               QStringLiteral("TIPOCONFIGURACAO")};
 
-void regerarLote(Connection& c, const QList<qint64>& bens, const QDate& data, QHash<int, Parametros>& parametros) {
-    const QHash<qint64, DadosBem> dados = carregarBens(bens, data, true);
-    if (data.isValid())
+void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, const QDate& data, const QDate& hoje,
+                 QHash<int, Parametros>& parametros) {
+    const QHash<qint64, DadosBem> dados = carregarBens(c, k, bens, data, true);
+    // Opening balances are never rebuilt.
+    const SqlParams saldo{{QStringLiteral("pSaldoAnterior"), int(TiposEncargo::SaldoAnterior)}};
+    if (data.isValid()) {
+        SqlParams p = saldo;
+        p.set(QStringLiteral("pMes"), primeiroDia(indiceMes(data)));
         ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens,
-                         QStringLiteral("TIPOENCARGO <> 6 AND DATAINICIAL >= :pMes"), {{QStringLiteral("pMes"), primeiroDia(indiceMes(data))}});
-    else
-        ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens, QStringLiteral("TIPOENCARGO <> 6"), {});
+                         QStringLiteral("TIPOENCARGO <> :pSaldoAnterior AND DATAINICIAL >= :pMes"), p);
+    } else {
+        ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens, QStringLiteral("TIPOENCARGO <> :pSaldoAnterior"),
+                         saldo);
+    }
 
     const int mesRegerar = data.isValid() ? indiceMes(data) : kDesdeInicio;
-    const QDate hoje = QDate::currentDate();
     std::vector<TEncargo> linhas;
     // RUKBEM changes grouped by their new values, one statement per group.
     std::map<std::tuple<QDate, QDate, int>, QList<qint64>> mudancas;
@@ -344,8 +405,8 @@ void regerarLote(Connection& c, const QList<qint64>& bens, const QDate& data, QH
 
 }  // namespace
 
-void TnMotorEncargos::Regerar(const QList<qint64>& bens, const QDate& data) {
-    Connection& c = conn();
+void TnMotorEncargos::Regerar(const QList<qint64>& bens, const QDate& data, const QDate& hoje) {
+    Connection& c = ConexaoSessao();
     if (bens.isEmpty() || !c.tableExists(QStringLiteral("RUKENCCONTACONTABIL")) || !c.tableExists(QStringLiteral("RUKCFGBEM")))
         return;
     // A savepoint inside the caller's transaction: a failure leaves the caller's earlier work alone.
@@ -358,7 +419,8 @@ void TnMotorEncargos::Regerar(const QList<qint64>& bens, const QDate& data) {
             unicos.append(b);
         }
     QHash<int, Parametros> parametros;
+    const Catalogo k = lerCatalogo(c);
     for (qsizetype i = 0; i < unicos.size(); i += kBensPorLote)
-        regerarLote(c, unicos.mid(i, kBensPorLote), data, parametros);
+        regerarLote(c, k, unicos.mid(i, kBensPorLote), data, hoje, parametros);
     tx.commit();
 }

@@ -1,12 +1,9 @@
 #include "base/Lancamento.h"
 
 #include "core/Exceptions.h"
+#include "core/Valores.h"
 
 #include <cmath>
-
-namespace {
-qint64 centavos(double v) { return std::llround(v * 100.0); }
-}  // namespace
 
 TGrupoLancamento::TGrupoLancamento(Fabrica fabrica) : m_fabrica(std::move(fabrica)) {}
 
@@ -34,7 +31,7 @@ qint64 TGrupoLancamento::TotalDebitoCentavos() const {
     qint64 t = 0;
     for (const auto& l : m_itens)
         if (l->ContaDebito != 0)
-            t += centavos(l->Valor);
+            t += Centavos(l->Valor);
     return t;
 }
 
@@ -42,7 +39,7 @@ qint64 TGrupoLancamento::TotalCreditoCentavos() const {
     qint64 t = 0;
     for (const auto& l : m_itens)
         if (l->ContaCredito != 0)
-            t += centavos(l->Valor);
+            t += Centavos(l->Valor);
     return t;
 }
 

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "process/Dialogos.h"
@@ -17,8 +18,6 @@ TnRukServicoReavaliacao::Reavaliador& substituto() {
     return r;
 }
 
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 constexpr int kValorJusto = 2;
 
 }  // namespace
@@ -60,10 +59,10 @@ bool TnRukServicoReavaliacao::ColetarDados() {
 }
 
 void TnRukServicoReavaliacao::ValidarOperacao() {
-    const QVariant ultima = conn().PegarValorCampo(
+    const QVariant ultima = ConexaoSessao().PegarValorCampo(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(DATAINICIAL)"),
         QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = :pTipo"),
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
          {QStringLiteral("pTipo"), kValorJusto}});
     FDataUltimaValorJusto = ultima.toDate();
     if (!FDataUltimaValorJusto.isValid())
@@ -73,15 +72,15 @@ void TnRukServicoReavaliacao::ValidarOperacao() {
 }
 
 void TnRukServicoReavaliacao::EncerrarConfiguracaoAtual() {
-    conn().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET DATAFINAL = :pDataFinal WHERE CODIGOBEM = :pCodigoBem "
-                                            "AND DATAINICIAL = :pDataInicial AND TIPOCONFIGURACAO = :pTipo"),
-                             {{QStringLiteral("pDataFinal"), FDataReav.addDays(-1)}, {QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
-                              {QStringLiteral("pDataInicial"), FDataUltimaValorJusto}, {QStringLiteral("pTipo"), kValorJusto}});
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET DATAFINAL = :pDataFinal WHERE CODIGOBEM = :pCodigoBem "
+                                                     "AND DATAINICIAL = :pDataInicial AND TIPOCONFIGURACAO = :pTipo"),
+                                      {{QStringLiteral("pDataFinal"), FDataReav.addDays(-1)}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+                                       {QStringLiteral("pDataInicial"), FDataUltimaValorJusto}, {QStringLiteral("pTipo"), kValorJusto}});
 }
 
 void TnRukServicoReavaliacao::CriarNovaConfiguracao() {
-    Connection& c = conn();
-    const SqlParams ultima{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
+    Connection& c = ConexaoSessao();
+    const SqlParams ultima{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
                            {QStringLiteral("pDataInicial"), FDataUltimaValorJusto},
                            {QStringLiteral("pTipo"), kValorJusto}};
     // Several methods may start that day; the latest configuration stands for the view.
@@ -95,7 +94,7 @@ void TnRukServicoReavaliacao::CriarNovaConfiguracao() {
         QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("ROUND(CAST(SUM(VALOR) AS NUMERIC), 2)"),
         QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = :pTipo AND TIPODEPRECIACAO = :pTipoDepreciacao "
                        "AND TIPOENCARGO IN (1, 6) AND DATAFINAL < :pData"),
-        {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}, {QStringLiteral("pTipo"), kValorJusto},
+        {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pTipo"), kValorJusto},
          {QStringLiteral("pTipoDepreciacao"), FTipoDepreciacao}, {QStringLiteral("pData"), FDataReav}})
         .toDouble();
     // The new view goes on posting its charges to the account the closed one used.
@@ -121,7 +120,7 @@ void TnRukServicoReavaliacao::Reavaliar(int codigoEmpresa, qint64 codigoBem) {
     FCodigoBem = codigoBem;
     if (!ColetarDados())
         return;
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     try {
         Transacao t(c);
         ValidarOperacao();

@@ -5,6 +5,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "dm/DMClientDataSet.h"
@@ -12,9 +13,7 @@
 
 namespace {
 
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
-bool existe(const QString& tabela) { return conn().tableExists(tabela); }
+bool existe(const QString& tabela) { return ConexaoSessao().tableExists(tabela); }
 
 // An EXISTS question over `from` under `condicao`, with the date condition appended when the date is valid.
 bool temApos(const QString& from, const QString& condicao, const QString& colunaData, qint64 codigoBem, const QDate& data) {
@@ -24,7 +23,7 @@ bool temApos(const QString& from, const QString& condicao, const QString& coluna
         cond += QStringLiteral(" AND %1 > :pData").arg(colunaData);
         p.set(QStringLiteral("pData"), data);
     }
-    return conn().PegarTemRegistro(from, QStringLiteral("1"), cond, p);
+    return ConexaoSessao().PegarTemRegistro(from, QStringLiteral("1"), cond, p);
 }
 
 TnRukServicos::Regerador& regeradorEncargos() {
@@ -53,7 +52,7 @@ qint64 inserir(const QString& tabela, const QString& colunaChave, const QString&
     }
     valores += fixos;
     if (chave == 0)
-        chave = conn().PegarProximaSequence(gerador);
+        chave = ConexaoSessao().PegarProximaSequence(gerador);
     valores.append({colunaChave, QVariant::fromValue<qlonglong>(chave)});
     QStringList cols, marcas;
     SqlParams p;
@@ -62,7 +61,7 @@ qint64 inserir(const QString& tabela, const QString& colunaChave, const QString&
         marcas << QStringLiteral(":p%1").arg(i);
         p.set(QStringLiteral("p%1").arg(i), valores.at(i).second);
     }
-    conn().ExecutarSQLDireto(
+    ConexaoSessao().ExecutarSQLDireto(
         QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(tabela, cols.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
     return chave;
 }
@@ -84,7 +83,7 @@ bool TnRukServicos::PossuiMovimentoAposData(qint64 codigoBem, const QDate& data)
         && temApos(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), QStringLiteral("DATAAGLUTINACAO"), codigoBem, data))
         return true;
     if (existe(QStringLiteral("RUKREAVALIACAO")) && existe(QStringLiteral("RUKCFGBEM"))
-        && conn().tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("CODIGOCFGBEM"))
+        && ConexaoSessao().tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("CODIGOCFGBEM"))
         && temApos(QStringLiteral("RUKREAVALIACAO"),
                    QStringLiteral("CODIGOCFGBEM IN (SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem)"),
                    QStringLiteral("DATA"), codigoBem, data))
@@ -94,9 +93,9 @@ bool TnRukServicos::PossuiMovimentoAposData(qint64 codigoBem, const QDate& data)
 
 void TnRukServicos::VerificaSeBemPertenceEmpresa(qint64 codigoBem, int codigoEmpresa) {
     const bool pertence = existe(QStringLiteral("RUKBEM"))
-        && conn().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOEMPRESA = :pCodigoEmpresa"),
-                                   {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOEMPRESA = :pCodigoEmpresa"),
+                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
                                     {QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
     if (!pertence)
         throw nException(QStringLiteral("O bem %1 não pertence à empresa %2.").arg(codigoBem).arg(codigoEmpresa));
@@ -115,30 +114,30 @@ bool TnRukServicos::AlocacaoUsaLocalFisico(int codigoEmpresa) {
 bool TnRukServicos::BemAglutinado(qint64 codigoBem) {
     const SqlParams p{{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}};
     if (existe(QStringLiteral("RUKBEM"))
-        && conn().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SITUACAO = 3"), p))
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SITUACAO = 3"), p))
         return true;
     return existe(QStringLiteral("RUKAGLUTINACAO"))
-        && conn().PegarTemRegistro(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p);
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p);
 }
 
 bool TnRukServicos::BemOriginadoAglutinacao(qint64 codigoBem) {
     return existe(QStringLiteral("RUKBEM"))
-        && conn().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND BEMAGLUTINADO = '1'"),
-                                   {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND BEMAGLUTINADO = '1'"),
+                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
 }
 
 bool TnRukServicos::PossuiConfiguracaoFiscal(qint64 codigoBem) {
     return existe(QStringLiteral("RUKCFGBEM"))
-        && conn().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
-                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
-                                   {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
+                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
+                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
 }
 
 bool TnRukServicos::NaoPossuiBensCadastrados(int codigoEmpresa) {
     return !existe(QStringLiteral("RUKBEM"))
-        || !conn().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                    {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
+        || !ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                             {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
 }
 
 TnDM* TnRukServicos::AbrirDMRukBemParaCodigo(qint64 codigoBem) {
@@ -159,7 +158,7 @@ void TnRukServicos::RegerarEncargos(qint64 codigoBem, const QDate& data) {
     if (const Regerador& r = regeradorEncargos())
         r(codigoBem, data);
     else
-        TnMotorEncargos::Regerar({codigoBem}, data);
+        TnMotorEncargos::Regerar({codigoBem}, data, QDate::currentDate());
 }
 
 void TnRukServicos::SetRegerarEncargos(Regerador r) { regeradorEncargos() = std::move(r); }
@@ -219,18 +218,18 @@ TDocumentoFiscal TnRukServicosDocumentoFiscal::EncontrarDocumento(int codigoEmpr
         p.set(QStringLiteral("pEmpresa"), codigoEmpresa);
     }
     // The oldest of equal documents, so the answer does not depend on the read order.
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE %2 ORDER BY CODIGODOCUMENTOFISCAL").arg(kColunasDocumento, cond), p);
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE %2 ORDER BY CODIGODOCUMENTOFISCAL").arg(kColunasDocumento, cond), p);
     return lerDocumento(*ds);
 }
 
 TDocumentoFiscal TnRukServicosDocumentoFiscal::LerDocumento(qint64 codigoDocumentoFiscal) {
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE CODIGODOCUMENTOFISCAL = :pCodigo").arg(kColunasDocumento),
-                                 {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE CODIGODOCUMENTOFISCAL = :pCodigo").arg(kColunasDocumento),
+                                          {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
     return lerDocumento(*ds);
 }
 
 qint64 TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& documento) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     if (documento.CodigoDocumentoFiscal == 0)
         documento.CodigoDocumentoFiscal = c.PegarProximaSequence(QStringLiteral("GEN_CODIGODOCUMENTOFISCAL"));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (%1) VALUES (:pCodigo, :pEmpresa, :pPessoa, :pNumero, :pEspecie, "
@@ -243,31 +242,31 @@ qint64 TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& doc
 void TnRukServicosDocumentoFiscal::AtualizarDocumentoFiscal(const TDocumentoFiscal& documento) {
     SqlParams p = parametrosDocumento(documento);
     // The company stays as stored when the caller does not know it.
-    const int n = conn().ExecutarSQLDireto(QStringLiteral("UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = COALESCE(:pEmpresa, CODIGOEMPRESA), "
-                                                          "CODIGOPESSOA = :pPessoa, NUMERONF = :pNumero, ESPECIENF = :pEspecie, SERIENF = :pSerie, "
-                                                          "SUBSERIENF = :pSubSerie, DATALCTO = :pData, VALORCONTABIL = :pValor, EMITENTENF = :pEmitente, "
-                                                          "CDMODELO = :pModelo, CHAVENFE = :pChave WHERE CODIGODOCUMENTOFISCAL = :pCodigo"),
-                                           p);
+    const int n = ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = COALESCE(:pEmpresa, CODIGOEMPRESA), "
+                                                                   "CODIGOPESSOA = :pPessoa, NUMERONF = :pNumero, ESPECIENF = :pEspecie, SERIENF = :pSerie, "
+                                                                   "SUBSERIENF = :pSubSerie, DATALCTO = :pData, VALORCONTABIL = :pValor, EMITENTENF = :pEmitente, "
+                                                                   "CDMODELO = :pModelo, CHAVENFE = :pChave WHERE CODIGODOCUMENTOFISCAL = :pCodigo"),
+                                                    p);
     if (n == 0)
         throw nException(QStringLiteral("Documento fiscal %1 não encontrado.").arg(documento.CodigoDocumentoFiscal));
 }
 
 void TnRukServicosDocumentoFiscal::VincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal, int tipoDocumento) {
-    conn().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
-                                            "VALUES (:pCodigoBem, :pCodigoDocumento, :pTipo)"),
-                             {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
+                                                     "VALUES (:pCodigoBem, :pCodigoDocumento, :pTipo)"),
+                                      {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
                               {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)},
                               {QStringLiteral("pTipo"), tipoDocumento}});
 }
 
 void TnRukServicosDocumentoFiscal::DesvincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal) {
-    conn().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pCodigoDocumento"),
-                             {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pCodigoDocumento"),
+                                      {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
                               {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
 }
 
 void TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, qint64 codigoBem, qint64 chaveLctoFisEnt) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     auto entrada = c.ExecutarSQL(QStringLiteral("SELECT CODIGOPESSOA, NUMERONF, DATALCTOFIS, VALORCONTABIL FROM LCTOFISENT "
                                                 "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CHAVELCTOFISENT = :pChave"),
                                  {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},

@@ -1,4 +1,5 @@
 #pragma once
+#include "base/CodigosBem.h"
 // Asset services of the base package: questions about an asset's history that the registers and
 // movements ask, the entry points of the charge and credit rebuilds, the fiscal-document link and
 // the row-insert objects of RUKBEM and RUKBEMCONTACONTABIL. Tables owned by later libraries that
@@ -174,7 +175,7 @@ private:
     QList<QPair<QString, QVariant>> m_valores;
     int m_adicao = 0;
     double m_quantidade = 0, m_valor = 0;
-    int m_situacao = 0;
+    int m_situacao = SituacoesBem::Ativo;
     bool m_aglutinado = false;
 };
 

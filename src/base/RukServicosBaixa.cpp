@@ -1,10 +1,12 @@
 #include "base/RukServicosBaixa.h"
 
+#include "base/CodigosBem.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -15,10 +17,6 @@
 #include <vector>
 
 namespace {
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // The "date 0" the older screens stored for an open allocation.
 const QDate kDataZero(1899, 12, 30);
@@ -45,7 +43,7 @@ std::vector<Alocacao> alocacoesAbertas(Connection& c, qint64 codigoBem) {
             + transf
             + QStringLiteral("FROM RUKBEMCONTACONTABIL A WHERE A.CODIGOBEM = :pCodigoBem AND (A.DATAFINAL IS NULL OR A.DATAFINAL = :pDataZero) "
                              "ORDER BY A.DATAINICIAL, A.CODIGOBEMCONTACONTABIL"),
-        {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pDataZero"), kDataZero}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pDataZero"), kDataZero}});
     std::vector<Alocacao> l;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Alocacao a;
@@ -78,7 +76,7 @@ void vincularDocumento(Connection& c, qint64 codigoBem, int codigoEmpresa, qint6
         throw nException(QStringLiteral("Lançamento fiscal de saída %1 não encontrado.").arg(chave));
     auto saida = c.ExecutarSQL(QStringLiteral("SELECT CODIGOPESSOA, NUMERONF, DATALCTOFIS, VALORCONTABIL FROM LCTOFISSAI "
                                               "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CHAVELCTOFISSAI = :pChave"),
-                               {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pChave"), grande(chave)}});
+                               {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pChave"), ValorGrande(chave)}});
     if (saida->IsEmpty())
         throw nException(QStringLiteral("Lançamento fiscal de saída %1 não encontrado.").arg(chave));
     // Our own output document: the one of this number and date, created from the entry when missing.
@@ -98,15 +96,15 @@ void vincularDocumento(Connection& c, qint64 codigoBem, int codigoEmpresa, qint6
         novo.DataLcto = saida->Value(2).toDate();
         novo.ValorContabil = saida->Value(3).toDouble();
         novo.EmitenteNF = QStringLiteral("P");
-        codigo = grande(TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(novo));
+        codigo = ValorGrande(TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(novo));
     }
-    const SqlParams link{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pDocumento"), grande(codigo.toLongLong())}};
+    const SqlParams link{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pDocumento"), ValorGrande(codigo.toLongLong())}};
     if (c.PegarTemRegistro(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM"),
                            QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pDocumento"), link))
         throw nException(QStringLiteral("O documento do lançamento fiscal de saída %1 já está vinculado ao bem.").arg(chave));
     SqlParams p = link;
     p.set(QStringLiteral("pTipo"), TnRukServicosBaixa::TipoDocumentoDaBaixa(tipoBaixa));
-    p.set(QStringLiteral("pOperacao"), grande(operacao));
+    p.set(QStringLiteral("pOperacao"), ValorGrande(operacao));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO, CODIGOCONTROLEOPERACAO) "
                                        "VALUES (:pCodigoBem, :pDocumento, :pTipo, :pOperacao)"),
                         p);
@@ -143,15 +141,16 @@ int TnRukServicosBaixa::TipoDocumentoDaBaixa(int tipoBaixa) {
 }
 
 int TnRukServicosBaixa::SituacaoDaBaixa(int tipoBaixa) {
+    // The write-off types are the charge types of what they write off.
     switch (tipoBaixa) {
-    case 3: return 2;
-    case 7: return 7;
-    default: return 1;
+    case TiposEncargo::BaixaVenda: return SituacoesBem::Vendido;
+    case TiposEncargo::BaixaDevolucao: return SituacoesBem::Devolvido;
+    default: return SituacoesBem::Perdido;
     }
 }
 
 qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info, qint64 chaveLctoFisSai) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     const int tipo = info.GetTipoBaixa();
     const QDate data = info.GetDataBaixa();
     const QString sumaria = info.GetSumaria();
@@ -165,14 +164,14 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
         throw nException(QStringLiteral("A sumária da baixa deve ter no máximo 100 caracteres."));
 
     auto bem = c.ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, SITUACAO, DATAAQUISICAO FROM RUKBEM WHERE CODIGOBEM = :pCodigoBem"),
-                             {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                             {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     if (bem->IsEmpty())
         throw nException(QStringLiteral("Bem %1 não encontrado.").arg(codigoBem));
     const int empresa = bem->Value(0).toInt();
     const int situacao = bem->Value(1).toInt();
-    if (situacao == 3 || TnRukServicos::BemAglutinado(codigoBem))
+    if (situacao == SituacoesBem::Aglutinado || TnRukServicos::BemAglutinado(codigoBem))
         throw nException(QStringLiteral("Não é possível baixar um bem aglutinado!"));
-    if (situacao == 1 || situacao == 2 || situacao == 7)
+    if (SituacoesBem::Baixado(situacao))
         throw nException(QStringLiteral("O bem já foi baixado!"));
     if (bem->Value(2).toDate().isValid() && data < bem->Value(2).toDate())
         throw nException(QStringLiteral("A data da baixa não pode ser anterior à data de aquisição do bem!"));
@@ -229,31 +228,31 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
     Transacao t(c);
     const qint64 operacao = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCONTROLEOPERACAO (CODIGOCONTROLEOPERACAO, DATAOPERACAO) VALUES (:pOperacao, :pData)"),
-                        {{QStringLiteral("pOperacao"), grande(operacao)}, {QStringLiteral("pData"), data}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(operacao)}, {QStringLiteral("pData"), data}});
     QList<qint64> esgotadas;
     for (const Parte& p : partes) {
         c.ExecutarSQLDireto(
             QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, "
                            "VALOR, TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:pCodigo, :pAlocacao, :pData, :pQuantidade, :pValor, "
                            ":pTipo, :pSumaria, :pOperacao)"),
-            {{QStringLiteral("pCodigo"), grande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBAIXABEMCONTACONTABIL")))},
-             {QStringLiteral("pAlocacao"), grande(p.alocacao->codigo)},
+            {{QStringLiteral("pCodigo"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBAIXABEMCONTACONTABIL")))},
+             {QStringLiteral("pAlocacao"), ValorGrande(p.alocacao->codigo)},
              {QStringLiteral("pData"), data},
              {QStringLiteral("pQuantidade"), p.quantidade},
              {QStringLiteral("pValor"), p.valor},
              {QStringLiteral("pTipo"), tipo},
              {QStringLiteral("pSumaria"), sumaria},
-             {QStringLiteral("pOperacao"), grande(operacao)}});
+             {QStringLiteral("pOperacao"), ValorGrande(operacao)}});
         if (p.esgota)
             esgotadas << p.alocacao->codigo;
     }
     for (qint64 codigo : esgotadas)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :pData WHERE CODIGOBEMCONTACONTABIL = :pAlocacao"),
-                            {{QStringLiteral("pData"), data}, {QStringLiteral("pAlocacao"), grande(codigo)}});
+                            {{QStringLiteral("pData"), data}, {QStringLiteral("pAlocacao"), ValorGrande(codigo)}});
     if (total)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = :pSituacao, DATASITUACAO = :pData WHERE CODIGOBEM = :pCodigoBem"),
                             {{QStringLiteral("pSituacao"), SituacaoDaBaixa(tipo)}, {QStringLiteral("pData"), data},
-                             {QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                             {QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     if (chaveLctoFisSai > 0)
         vincularDocumento(c, codigoBem, empresa, chaveLctoFisSai, tipo, operacao);
     TnRukServicos::RegerarEncargos(codigoBem, inicioMes);
@@ -262,7 +261,7 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
 }
 
 bool TnRukServicos::EhUltimaBaixaDoDia(qint64 codigoControleBaixa) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     // Same asset, same date, a higher operation code: a write-off made after it that day.
     return !c.PegarTemRegistro(
         QStringLiteral("RUKBAIXABEMCONTACONTABIL W JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL"),
@@ -270,17 +269,17 @@ bool TnRukServicos::EhUltimaBaixaDoDia(qint64 codigoControleBaixa) {
         QStringLiteral("W.CODIGOCONTROLEBAIXA > :pOperacao AND EXISTS (SELECT 1 FROM RUKBAIXABEMCONTACONTABIL X "
                        "JOIN RUKBEMCONTACONTABIL Y ON Y.CODIGOBEMCONTACONTABIL = X.CODIGOBEMCONTACONTABIL "
                        "WHERE X.CODIGOCONTROLEBAIXA = :pOperacao AND Y.CODIGOBEM = A.CODIGOBEM AND X.DATABAIXA = W.DATABAIXA)"),
-        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+        {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
 }
 
 void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBaixa) {
-    Connection& c = conn();
-    const SqlParams chave{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleBaixa)}};
+    Connection& c = ConexaoSessao();
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}};
     auto linhas = c.ExecutarSQL(QStringLiteral("SELECT W.CODIGOBEMCONTACONTABIL, W.DATABAIXA, A.CODIGOBEM, A.CODIGOESTAB, A.DATAFINAL "
                                                "FROM RUKBAIXABEMCONTACONTABIL W LEFT JOIN RUKBEMCONTACONTABIL A "
                                                "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
                                                "WHERE W.CODIGOCONTROLEBAIXA = :pOperacao ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"),
-                                {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+                                {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
     if (linhas->IsEmpty())
         throw nException(QStringLiteral("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"));
     QDate data;
@@ -321,27 +320,27 @@ void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBa
         if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(estab, inicioMes.addDays(-1)))
             throw nException(QStringLiteral("Não é possível cancelar a baixa pois existem períodos contabilizados a partir do mês da mesma!"));
     const int situacao = bem->Value(1).toInt();
-    const bool total = (situacao == 1 || situacao == 2 || situacao == 7) && bem->Value(2).toDate() == data;
+    const bool total = SituacoesBem::Baixado(situacao) && bem->Value(2).toDate() == data;
 
     Transacao t(c);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pOperacao"),
-                        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
     if (!fechadas.isEmpty())
         AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), fechadas,
                            {}, {});
     if (total)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0, DATASITUACAO = NULL WHERE CODIGOBEM = :pCodigoBem"),
-                            {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                            {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
-                        {{QStringLiteral("pOperacao"), grande(codigoControleBaixa)}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
     TnRukServicos::RegerarEncargos(codigoBem, inicioMes);
     t.commit();
 }
 
 void TnRukServicos::AtualizarBensCIAPFiscal(int codigoEmpresa) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     if (!c.tableExists(QStringLiteral("LCTOBEM")) || !c.tableExists(QStringLiteral("RUKHISTORICOCONVERSAO")))
         return;
     // Each CIAP entry that names a converted item of the older model now names the asset made from it.

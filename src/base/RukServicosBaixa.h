@@ -1,4 +1,5 @@
 #pragma once
+#include "base/CodigosBem.h"
 // The write-off of an asset's open allocations (loss, sale or return), as the write-off process and
 // the client firm's integration ask for it. Writes inside the caller's transaction (in a savepoint
 // of its own), so a failure leaves nothing of the write-off behind.
@@ -23,7 +24,7 @@ public:
 
 class TBaixaInfo final : public IBaixaInfo {
 public:
-    int TipoBaixa = 2;
+    int TipoBaixa = TiposEncargo::BaixaPerda;
     int FormaBaixa = 1;
     QDate DataBaixa;
     double Quantidade = 0;

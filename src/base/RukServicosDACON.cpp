@@ -2,6 +2,7 @@
 #include "base/RukServicos.h"
 
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 
@@ -11,23 +12,18 @@
 
 namespace {
 
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-
 TnRukServicos::Regerador& substituto() {
     static TnRukServicos::Regerador r;
     return r;
 }
 
 bool tabelasExistem() {
-    return conn().tableExists(QStringLiteral("RUKCFGDACON")) && conn().tableExists(QStringLiteral("RUKCREDITODACON"));
+    return ConexaoSessao().tableExists(QStringLiteral("RUKCFGDACON")) && ConexaoSessao().tableExists(QStringLiteral("RUKCREDITODACON"));
 }
 
 QDate mes(const QDate& d) { return d.isValid() ? QDate(d.year(), d.month(), 1) : QDate(); }
 int mesesEntre(const QDate& de, const QDate& ate) { return (ate.year() - de.year()) * 12 + ate.month() - de.month() + 1; }
 
-qint64 centavos(const QVariant& v) { return v.isNull() ? 0 : qRound64(v.toDouble() * 100.0); }
 QVariant reais(qint64 c) { return double(c) / 100.0; }
 
 // Cents of a percentage of cents, halves away from zero, in exact integer arithmetic.
@@ -50,11 +46,11 @@ struct Alocacao {
 // The asset's allocations by start date.
 std::vector<Alocacao> alocacoes(qint64 codigoBem) {
     std::vector<Alocacao> l;
-    if (!conn().tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
+    if (!ConexaoSessao().tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
         return l;
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, DATAINICIAL, DATAFINAL FROM RUKBEMCONTACONTABIL "
-                                                "WHERE CODIGOBEM = :pCodigoBem ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-                                 {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, DATAINICIAL, DATAFINAL FROM RUKBEMCONTACONTABIL "
+                                                         "WHERE CODIGOBEM = :pCodigoBem ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
+                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     for (ds->First(); !ds->Eof(); ds->Next())
         l.push_back({ds->Value(QStringLiteral("CODIGOESTAB")).toInt(), ds->Value(QStringLiteral("DATAINICIAL")).toDate(),
                      ds->Value(QStringLiteral("DATAFINAL")).toDate()});
@@ -88,7 +84,7 @@ double taxaFiscal(qint64 codigoBem) {
 
 void limpar(qint64 codigoBem, const QDate& data, int seq) {
     QString sql = QStringLiteral("DELETE FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem");
-    SqlParams p{{QStringLiteral("pCodigoBem"), grande(codigoBem)}};
+    SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
     if (seq > 0) {
         sql += QStringLiteral(" AND SEQ = :pSeq");
         p.set(QStringLiteral("pSeq"), seq);
@@ -97,7 +93,7 @@ void limpar(qint64 codigoBem, const QDate& data, int seq) {
         sql += QStringLiteral(" AND PERIODO >= :pPeriodo");
         p.set(QStringLiteral("pPeriodo"), mes(data));
     }
-    conn().ExecutarSQLDireto(sql, p);
+    ConexaoSessao().ExecutarSQLDireto(sql, p);
 }
 
 void gerarRegra(const SQLDataSet& r, qint64 codigoBem, const QDate& data, const std::vector<Alocacao>& aloc) {
@@ -111,8 +107,8 @@ void gerarRegra(const SQLDataSet& r, qint64 codigoBem, const QDate& data, const 
     const QDate aproveitamento = mes(r.Value(QStringLiteral("DATAFINALAPROVEITAMENTO")).toDate());
     if (aproveitamento.isValid())
         ultima = std::min(n, aproveitamento < inicio ? 0 : mesesEntre(inicio, aproveitamento));
-    const qint64 base = centavos(r.Value(QStringLiteral("BASECALCULO")));
-    const qint64 operacao = centavos(r.Value(QStringLiteral("VALOROPERACAO")));
+    const qint64 base = Centavos(r.Value(QStringLiteral("BASECALCULO")));
+    const qint64 operacao = Centavos(r.Value(QStringLiteral("VALOROPERACAO")));
     const bool porEncargo = tipo == 6 || tipo == 7;
     const qint64 quota = porEncargo ? qRound64(double(base) * taxaFiscal(codigoBem) / 100.0 / 12.0) : dividir(base, n);
     const qint64 quotaOperacao = dividir(operacao, n);
@@ -130,11 +126,11 @@ void gerarRegra(const SQLDataSet& r, qint64 codigoBem, const QDate& data, const 
         const QDate periodo = inicio.addMonths(parcela - 1);
         if (desde.isValid() && periodo < desde)
             continue;
-        conn().ExecutarSQLDireto(
+        ConexaoSessao().ExecutarSQLDireto(
             QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, VALOROPERACAO, QUOTAMENSAL, "
                            "VALORPIS, VALORCOFINS, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:pCodigoBem, :pSeq, :pCodigoEstab, "
                            ":pParcela, :pPeriodo, :pValorOperacao, :pQuota, :pPis, :pCofins, :pCstPis, :pCstCofins)"),
-            {{QStringLiteral("pCodigoBem"), grande(codigoBem)},
+            {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
              {QStringLiteral("pSeq"), seq},
              {QStringLiteral("pCodigoEstab"), estabNoMes(aloc, periodo)},
              {QStringLiteral("pParcela"), parcela},
@@ -156,12 +152,12 @@ void TnRukServicosDACON::GerarCreditosDaconBem(qint64 codigoBem, const QDate& da
     limpar(codigoBem, data, seq);
     QString sql = QStringLiteral("SELECT SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, CDSITUATRIBUTPIS, "
                                  "CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem");
-    SqlParams p{{QStringLiteral("pCodigoBem"), grande(codigoBem)}};
+    SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
     if (seq > 0) {
         sql += QStringLiteral(" AND SEQ = :pSeq");
         p.set(QStringLiteral("pSeq"), seq);
     }
-    auto regras = conn().ExecutarSQL(sql + QStringLiteral(" ORDER BY SEQ"), p);
+    auto regras = ConexaoSessao().ExecutarSQL(sql + QStringLiteral(" ORDER BY SEQ"), p);
     const std::vector<Alocacao> aloc = alocacoes(codigoBem);
     for (regras->First(); !regras->Eof(); regras->Next())
         gerarRegra(*regras, codigoBem, data, aloc);
@@ -183,7 +179,7 @@ void TnRukServicosDACON::RegerarCreditosDaconBem(qint64 codigoBem, const QDate& 
 void TnRukServicosDACON::SetRegerarCreditosDaconBem(TnRukServicos::Regerador r) { substituto() = std::move(r); }
 
 int TnRukServicosDACON::AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& a) {
-    if (!tabelasExistem() || !conn().tableExists(QStringLiteral("RUKBEM")))
+    if (!tabelasExistem() || !ConexaoSessao().tableExists(QStringLiteral("RUKBEM")))
         return 0;
     SqlParams p{{QStringLiteral("pEmpresa"), a.CodigoEmpresa},
                 {QStringLiteral("pInicial"), mes(a.Inicial)},
@@ -210,11 +206,11 @@ int TnRukServicosDACON::AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& a) {
         const QStringList faixa = parte.trimmed().split(QLatin1Char('-'));
         if (faixa.size() == 2) {
             bens << QStringLiteral("CODIGOBEM BETWEEN :pBem%1 AND :pBem%2").arg(i).arg(i + 1);
-            p.set(QStringLiteral("pBem%1").arg(i++), grande(faixa.at(0).trimmed().toLongLong()));
-            p.set(QStringLiteral("pBem%1").arg(i++), grande(faixa.at(1).trimmed().toLongLong()));
+            p.set(QStringLiteral("pBem%1").arg(i++), ValorGrande(faixa.at(0).trimmed().toLongLong()));
+            p.set(QStringLiteral("pBem%1").arg(i++), ValorGrande(faixa.at(1).trimmed().toLongLong()));
         } else {
             bens << QStringLiteral("CODIGOBEM = :pBem%1").arg(i);
-            p.set(QStringLiteral("pBem%1").arg(i++), grande(parte.trimmed().toLongLong()));
+            p.set(QStringLiteral("pBem%1").arg(i++), ValorGrande(parte.trimmed().toLongLong()));
         }
     }
     QString sql = QStringLiteral("UPDATE RUKCREDITODACON SET %1 WHERE (%2) AND PERIODO >= :pInicial AND PERIODO <= :pFinal "
@@ -222,21 +218,21 @@ int TnRukServicosDACON::AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& a) {
                       .arg(sets.join(QStringLiteral(", ")), quais.join(QStringLiteral(" OR ")));
     if (!bens.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(bens.join(QStringLiteral(" OR ")));
-    return conn().ExecutarSQLDireto(sql, p);
+    return ConexaoSessao().ExecutarSQLDireto(sql, p);
 }
 
 QList<TConfiguracaoFiscalBem> TnRukRepositorioConfiguracao::ConfiguracoesFiscaisBem(qint64 codigoBem) {
     QList<TConfiguracaoFiscalBem> l;
-    if (!conn().tableExists(QStringLiteral("RUKCFGBEM")))
+    if (!ConexaoSessao().tableExists(QStringLiteral("RUKCFGBEM")))
         return l;
-    const QStringList colunas = conn().tableColumns(QStringLiteral("RUKCFGBEM"));
+    const QStringList colunas = ConexaoSessao().tableColumns(QStringLiteral("RUKCFGBEM"));
     if (!colunas.contains(QStringLiteral("PERCENTUALENCARGO"), Qt::CaseInsensitive))
         return l;
     const bool temData = colunas.contains(QStringLiteral("DATAINICIAL"), Qt::CaseInsensitive);
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT PERCENTUALENCARGO%1 FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1%2")
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT PERCENTUALENCARGO%1 FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1%2")
                                      .arg(temData ? QStringLiteral(", DATAINICIAL") : QString(),
                                           temData ? QStringLiteral(" ORDER BY DATAINICIAL") : QString()),
-                                 {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                                 {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     for (ds->First(); !ds->Eof(); ds->Next())
         l << TConfiguracaoFiscalBem{codigoBem, temData ? ds->Value(QStringLiteral("DATAINICIAL")).toDate() : QDate(),
                                     ds->Value(QStringLiteral("PERCENTUALENCARGO")).toDouble()};
@@ -262,5 +258,5 @@ void InsertRukCFGDACON::ExecSQL() {
         marcas << QStringLiteral(":p%1").arg(i);
         p.set(QStringLiteral("p%1").arg(i), m_valores.at(i).second);
     }
-    conn().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
+    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
 }

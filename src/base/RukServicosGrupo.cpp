@@ -1,12 +1,11 @@
 #include "base/RukServicosGrupo.h"
 
 #include "core/Exceptions.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 TnFieldType tipoDoCampo(const QString& tipo) {
     if (tipo == QLatin1String("DICNUMERICO") || tipo == QLatin1String("DICVALOR"))
@@ -69,7 +68,7 @@ void TnRukDMBemGrupoDetalhe::carregar() {
     ds.EmptyDataSet();
     QVariantMap valores;
     auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CODIGODETALHE, VALOR FROM RUKBEMGRUPODETALHE WHERE CODIGOBEM = :pCodigoBem"),
-                                   {{QStringLiteral("pCodigoBem"), grande(m_codigoBem)}});
+                                   {{QStringLiteral("pCodigoBem"), ValorGrande(m_codigoBem)}});
     QHash<int, QString> guardados;
     for (q->First(); !q->Eof(); q->Next())
         guardados.insert(q->Value(QStringLiteral("CODIGODETALHE")).toInt(), q->Value(QStringLiteral("VALOR")).toString());
@@ -109,7 +108,7 @@ void TnRukDMBemGrupoDetalhe::gravar() {
     TnClientDataSet& ds = nClientDataSet();
     Transacao t(c);
     for (const Detalhe& det : std::as_const(m_detalhes)) {
-        const SqlParams chave{{QStringLiteral("pCodigoBem"), grande(m_codigoBem)}, {QStringLiteral("pCodigoDetalhe"), det.codigo}};
+        const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(m_codigoBem)}, {QStringLiteral("pCodigoDetalhe"), det.codigo}};
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMGRUPODETALHE WHERE CODIGOBEM = :pCodigoBem AND CODIGODETALHE = :pCodigoDetalhe"),
                             chave);
         const TnField& f = ds.FieldByName(NomeCampo(det.codigo));

@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
@@ -15,10 +16,6 @@
 #include <QSet>
 
 namespace {
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // A disabled item offers nothing: its value belongs to a choice the screen no longer shows. The
 // cost centre and the location are read whatever their state: the transfer refuses one the
@@ -45,13 +42,13 @@ struct Origem {
 // Sums per allocation row of the asset from a movement table (value, quantity).
 QHash<qint64, QPair<double, double>> movido(const QString& tabela, qint64 codigoBem) {
     QHash<qint64, QPair<double, double>> r;
-    if (!conn().tableExists(tabela))
+    if (!ConexaoSessao().tableExists(tabela))
         return r;
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT M.CODIGOBEMCONTACONTABIL, SUM(M.VALOR), SUM(M.QUANTIDADE) FROM %1 M "
-                                                "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
-                                                "WHERE A.CODIGOBEM = :pCodigoBem GROUP BY M.CODIGOBEMCONTACONTABIL")
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT M.CODIGOBEMCONTACONTABIL, SUM(M.VALOR), SUM(M.QUANTIDADE) FROM %1 M "
+                                                         "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
+                                                         "WHERE A.CODIGOBEM = :pCodigoBem GROUP BY M.CODIGOBEMCONTACONTABIL")
                                      .arg(tabela),
-                                 {{QStringLiteral("pCodigoBem"), grande(codigoBem)}});
+                                 {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     for (ds->First(); !ds->Eof(); ds->Next())
         r.insert(ds->Value(0).toLongLong(), {ds->Value(1).toDouble(), ds->Value(2).toDouble()});
     return r;
@@ -61,12 +58,12 @@ QHash<qint64, QPair<double, double>> movido(const QString& tabela, qint64 codigo
 QList<Origem> origens(qint64 codigoBem, const QDate& data) {
     const auto baixado = movido(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), codigoBem);
     const auto transferido = movido(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), codigoBem);
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                                                "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO FROM RUKBEMCONTACONTABIL "
-                                                "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
-                                                "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData) "
-                                                "ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-                                 {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pData"), data}});
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+                                                         "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO FROM RUKBEMCONTACONTABIL "
+                                                         "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
+                                                         "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData) "
+                                                         "ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
+                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), data}});
     QList<Origem> r;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Origem o;
@@ -88,17 +85,17 @@ QList<Origem> origens(qint64 codigoBem, const QDate& data) {
 }
 
 bool existeCom(const QString& tabela, const QString& coluna, const QString& condicao, const SqlParams& p) {
-    return !conn().tableExists(tabela) || conn().PegarTemRegistro(tabela, coluna, condicao, p);
+    return !ConexaoSessao().tableExists(tabela) || ConexaoSessao().PegarTemRegistro(tabela, coluna, condicao, p);
 }
 
 // Write-offs and transfers dated after the date would refer to rows this transfer closes.
 bool movimentoPosterior(qint64 codigoBem, const QDate& data) {
     const QString cond = QStringLiteral("%1 > :pData AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
                                         "WHERE CODIGOBEM = :pCodigoBem)");
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pData"), data}};
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), data}};
     for (const auto& [tabela, coluna] : {std::pair{QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("DATABAIXA")},
                                          std::pair{QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("DATATRANSF")}})
-        if (conn().tableExists(tabela) && conn().PegarTemRegistro(tabela, QStringLiteral("1"), cond.arg(coluna), p))
+        if (ConexaoSessao().tableExists(tabela) && ConexaoSessao().PegarTemRegistro(tabela, QStringLiteral("1"), cond.arg(coluna), p))
             return true;
     return false;
 }
@@ -142,9 +139,9 @@ QString TnRukServicosTransferencia::MensagemContaInvalida() {
 }
 
 bool TnRukServicosTransferencia::ContaAnalitica(int codigoEmpresa, qint64 contaCtb) {
-    const QVariant tipo = conn().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                 {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pContaCtb"), grande(contaCtb)}});
+    const QVariant tipo = ConexaoSessao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
+                                                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
+                                                          {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pContaCtb"), ValorGrande(contaCtb)}});
     return !tipo.isNull() && tipo.toString().trimmed() != QLatin1String("1");
 }
 
@@ -178,12 +175,12 @@ QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
     if (info.CodigoCentroCusto() != 0
         && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
-                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoCentroCusto())}}))
+                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), ValorGrande(info.CodigoCentroCusto())}}))
         throw nException(QStringLiteral("Centro de custo destino %1 inválido: informe um centro de custo analítico da empresa.").arg(info.CodigoCentroCusto()));
     if (info.CodigoLocalFisico() != 0
         && !existeCom(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOLOCALFISICO = :pCodigo AND TIPOLOCALFISICO <> 1"),
-                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), grande(info.CodigoLocalFisico())}}))
+                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), ValorGrande(info.CodigoLocalFisico())}}))
         throw nException(QStringLiteral("Local físico destino %1 inválido: informe um local físico analítico da empresa.").arg(info.CodigoLocalFisico()));
     if (movimentoPosterior(codigoBem, data))
         throw nException(QStringLiteral("Não é possível transferir, o bem possui baixas ou transferências em datas posteriores à informada."));
@@ -201,18 +198,18 @@ void TnRukServicosTransferencia::ValidarTransferencia(qint64 codigoBem, const IT
 qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const ITransferenciaInfo& info) {
     const QList<Origem> lista = verificar(codigoBem, info);
     const QDate data = info.DataTransferencia();
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     Transacao t(c);
     const qint64 operacao = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCONTROLEOPERACAO (CODIGOCONTROLEOPERACAO, DATAOPERACAO) VALUES (:pOperacao, :pData)"),
-                        {{QStringLiteral("pOperacao"), grande(operacao)}, {QStringLiteral("pData"), data}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(operacao)}, {QStringLiteral("pData"), data}});
     for (const Origem& o : lista) {
         const qint64 conta = info.ContaCtb() != 0 ? info.ContaCtb() : o.conta;
         // The source keeps its VALOR: the charge calculation takes the moved part from the transfer row.
         // Closed only while still in force, so a transfer another session committed meanwhile is not repeated.
         if (c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :pFinal WHERE CODIGOBEMCONTACONTABIL = :pCodigo "
                                                "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData)"),
-                                {{QStringLiteral("pFinal"), data.addDays(-1)}, {QStringLiteral("pCodigo"), grande(o.codigo)}, {QStringLiteral("pData"), data}})
+                                {{QStringLiteral("pFinal"), data.addDays(-1)}, {QStringLiteral("pCodigo"), ValorGrande(o.codigo)}, {QStringLiteral("pData"), data}})
             != 1)
             throw nException(QStringLiteral("A alocação do bem foi alterada por outro usuário; refaça a transferência."));
         InsertRukBemContaContabil destino;
@@ -233,15 +230,15 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOCONTROLETRANSF, "
                                            "CODIGOBEMCONTACONTABIL, DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO) "
                                            "VALUES (:pChave, :pOperacao, :pOrigem, :pData, :pQuantidade, :pValor, :pConta, :pCentro, :pLocal)"),
-                            {{QStringLiteral("pChave"), grande(chave)},
-                             {QStringLiteral("pOperacao"), grande(operacao)},
-                             {QStringLiteral("pOrigem"), grande(o.codigo)},
+                            {{QStringLiteral("pChave"), ValorGrande(chave)},
+                             {QStringLiteral("pOperacao"), ValorGrande(operacao)},
+                             {QStringLiteral("pOrigem"), ValorGrande(o.codigo)},
                              {QStringLiteral("pData"), data},
                              {QStringLiteral("pQuantidade"), o.quantidade},
                              {QStringLiteral("pValor"), o.valor},
-                             {QStringLiteral("pConta"), grande(conta)},
-                             {QStringLiteral("pCentro"), info.CodigoCentroCusto() != 0 ? grande(info.CodigoCentroCusto()) : QVariant()},
-                             {QStringLiteral("pLocal"), info.CodigoLocalFisico() != 0 ? grande(info.CodigoLocalFisico()) : QVariant()}});
+                             {QStringLiteral("pConta"), ValorGrande(conta)},
+                             {QStringLiteral("pCentro"), info.CodigoCentroCusto() != 0 ? ValorGrande(info.CodigoCentroCusto()) : QVariant()},
+                             {QStringLiteral("pLocal"), info.CodigoLocalFisico() != 0 ? ValorGrande(info.CodigoLocalFisico()) : QVariant()}});
     }
     TnRukServicos::RegerarEncargos(codigoBem, data);
     TnRukServicosDACON::RegerarCreditosDaconBem(codigoBem, data);
@@ -250,14 +247,14 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
 }
 
 void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 codigoControleTransf) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     const QString naoCorresponde = QStringLiteral("O código da transferência selecionado não corresponde a uma transferência do Bem Selecionado!");
-    const SqlParams chave{{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleTransf)}};
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}};
     auto linhas = c.ExecutarSQL(QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, A.CODIGOBEM, A.CODIGOESTAB, A.CODIGOEMPRESA "
                                                "FROM RUKTRANSFBEMCONTACONTABIL T LEFT JOIN RUKBEMCONTACONTABIL A "
                                                "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
                                                "WHERE T.CODIGOCONTROLETRANSF = :pOperacao ORDER BY T.CODIGOTRANSFBEMCONTACONTABIL"),
-                                {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+                                {{QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}});
     if (linhas->IsEmpty())
         throw nException(naoCorresponde);
     QDate data;
@@ -279,7 +276,7 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
     auto novas = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CODIGOORIGEM FROM RUKBEMCONTACONTABIL "
                                               "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
                                               "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao)"),
-                               {{QStringLiteral("pCodigoBem"), grande(codigoBem)}, {QStringLiteral("pOperacao"), grande(codigoControleTransf)},
+                               {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)},
                                 {QStringLiteral("pData"), data}});
     for (novas->First(); !novas->Eof(); novas->Next()) {
         destinos << novas->Value(0).toLongLong();
@@ -322,7 +319,7 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
 
     Transacao t(c);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao"),
-                        {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}});
     if (!destinos.isEmpty())
         ExcluirPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), destinos);
     // The sources were closed the day before the transfer; they were open before it.
@@ -331,7 +328,7 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
     if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
-                        {{QStringLiteral("pOperacao"), grande(codigoControleTransf)}});
+                        {{QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}});
     TnRukServicos::RegerarEncargos(codigoBem, data);
     TnRukServicosDACON::RegerarCreditosDaconBem(codigoBem, data);
     t.commit();

@@ -1,6 +1,7 @@
 #include "base/ServicoContabilizacao.h"
 
 #include "base/ChaveOrigem.h"
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/Lancamento.h"
 #include "base/RegraBaseCalculo.h"
@@ -8,6 +9,7 @@
 #include "core/Progress.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
 
@@ -19,9 +21,6 @@
 #include <tuple>
 
 namespace {
-
-
-Connection& conn() { return Sessao::atual().nDMConexao(); }
 
 // The condition on CHAVEORIGEM that marks the current model's entries; the patterns are bound.
 QString filtroOrigem(SqlParams& p) {
@@ -85,7 +84,7 @@ TnRukServicoContabilizacao::TnRukServicoContabilizacao() = default;
 TnRukServicoContabilizacao::~TnRukServicoContabilizacao() = default;
 
 int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     Transacao t(c);
     SqlParams p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), inicial}, {QStringLiteral("pFinal"), final_}};
     const QString origem = filtroOrigem(p);
@@ -153,28 +152,30 @@ struct CfgJusta {
 };
 
 QString sufixoVisao(int tipoDepreciacao, int tipoConfiguracao) {
-    if (tipoDepreciacao == 1)
+    if (tipoDepreciacao == TiposDepreciacao::Fiscal)
         return {};
-    return tipoConfiguracao == 2 ? QStringLiteral("JUS") : QStringLiteral("SOC");
+    return tipoConfiguracao == TiposConfiguracao::ValorJusto ? QStringLiteral("JUS") : QStringLiteral("SOC");
 }
 
 QString nomeEncargo(int tipoEncargo) {
+    using namespace TiposEncargo;
     switch (tipoEncargo) {
-    case 1: return QStringLiteral("VLRENC");
-    case 2: return QStringLiteral("VLRENCPERDA");
-    case 3: return QStringLiteral("VLRENCVENDA");
-    case 7: return QStringLiteral("VLRENCDEVOL");
-    case 4: return QStringLiteral("VLRSAITRANSFENC");
-    case 5: return QStringLiteral("VLRENTTRANSFENC");
+    case EncargoMes: return QStringLiteral("VLRENC");
+    case BaixaPerda: return QStringLiteral("VLRENCPERDA");
+    case BaixaVenda: return QStringLiteral("VLRENCVENDA");
+    case BaixaDevolucao: return QStringLiteral("VLRENCDEVOL");
+    case BaixaTransferencia: return QStringLiteral("VLRSAITRANSFENC");
+    case SaldoTransferencia: return QStringLiteral("VLRENTTRANSFENC");
     default: return {};
     }
 }
 
 QString nomeBaixa(int tipoBaixa) {
+    // The write-off types are the charge types of what they write off.
     switch (tipoBaixa) {
-    case 2: return QStringLiteral("VLRPERDA");
-    case 3: return QStringLiteral("VLRVENDA");
-    case 7: return QStringLiteral("VLRDEVOL");
+    case TiposEncargo::BaixaPerda: return QStringLiteral("VLRPERDA");
+    case TiposEncargo::BaixaVenda: return QStringLiteral("VLRVENDA");
+    case TiposEncargo::BaixaDevolucao: return QStringLiteral("VLRDEVOL");
     default: return {};
     }
 }
@@ -450,13 +451,17 @@ const QList<std::pair<QString, QString>>& livrosDoBem(int tipo) {
     }
 }
 
+// The month's sum of one rule line and entry type, in whole cents as the charges are: a double
+// would drift over a month of many thousands of entries.
 struct Soma {
     const TnRukServicoContabilizacao::Regra* regra = nullptr;
     QString tipo;
-    double valor = 0;
-    std::map<qint64, double> centros;
-    std::map<qint64, double> bens;
+    qint64 centavos = 0;
+    std::map<qint64, qint64> centros;
+    std::map<qint64, qint64> bens;
 };
+
+double emReais(qint64 centavos) { return double(centavos) / 100.0; }
 
 }  // namespace
 
@@ -465,10 +470,10 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
         return m_regras;
     m_regras.clear();
     m_descrContas.clear();
-    auto ds = conn().ExecutarSQL(QStringLiteral("SELECT CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
-                                                "COMPLHISTCTB, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :pEmpresa "
-                                                "ORDER BY CONTACTB, SEQ"),
-                                 {{QStringLiteral("pEmpresa"), empresa}});
+    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
+                                                         "COMPLHISTCTB, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :pEmpresa "
+                                                         "ORDER BY CONTACTB, SEQ"),
+                                          {{QStringLiteral("pEmpresa"), empresa}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Regra r;
         r.conta = ds->Value(0).toLongLong();
@@ -488,9 +493,9 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
         r.letra = LetraOrigemDaFormula(*r.formula);
         m_regras.push_back(std::move(r));
     }
-    auto contas = conn().ExecutarSQL(QStringLiteral("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
-                                                    "AND CONTACTB IN (SELECT CONTACTB FROM RUKTABELACTB WHERE CODIGOEMPRESA = :pEmpresa)"),
-                                     {{QStringLiteral("pEmpresa"), empresa}});
+    auto contas = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
+                                                             "AND CONTACTB IN (SELECT CONTACTB FROM RUKTABELACTB WHERE CODIGOEMPRESA = :pEmpresa)"),
+                                              {{QStringLiteral("pEmpresa"), empresa}});
     for (contas->First(); !contas->Eof(); contas->Next())
         m_descrContas.insert(contas->Value(0).toLongLong(), contas->Value(1).toString());
     m_empresaRegras = empresa;
@@ -514,7 +519,7 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         for (const QString& v : r.formula->variaveis())
             docAdic = docAdic || v.contains(QLatin1String("DOCADIC"));
     }
-    Gerador g(conn(), empresa, estab, mes);
+    Gerador g(ConexaoSessao(), empresa, estab, mes);
     g.carregar(docAdic);
 
     const QDate data = FimDoMes(mes);
@@ -558,14 +563,14 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             h.replace(QStringLiteral("[DESCRSUMARIA]"), sumaria);
         return h;
     };
-    auto lancar = [&](const Regra& r, const QString& tipo, double valor, qint64 item, const QString& texto,
-                      const std::map<qint64, double>& centros, const std::map<qint64, double>& bens) {
+    auto lancar = [&](const Regra& r, const QString& tipo, qint64 centavos, qint64 item, const QString& texto,
+                      const std::map<qint64, qint64>& centros, const std::map<qint64, qint64>& bens) {
         TnRukLancamento& l = grupo.NovoLancamento();
         l.CodigoEmpresa = empresa;
         l.CodigoEstab = estab;
         l.Data = data;
         (r.natureza == -1 ? l.ContaCredito : l.ContaDebito) = r.contaLcto;
-        l.Valor = valor;
+        l.Valor = emReais(centavos);
         l.CodigoHistorico = r.historico;
         l.Historico = texto;
         l.TipoLancamento = tipo;
@@ -575,10 +580,10 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         l.Periodo = periodo;
         if (rateio)
             for (const auto& [centro, v] : centros)
-                if (centro != 0 && RoundValor(v) != 0)
-                    l.Rateios.append({centro, r.natureza == -1 ? -1 : 1, RoundValor(v)});
+                if (centro != 0 && v != 0)
+                    l.Rateios.append({centro, r.natureza == -1 ? -1 : 1, emReais(v)});
         for (const auto& [bem, v] : bens)
-            l.BensRelac.append({bem, r.conta, r.seq, RoundValor(v)});
+            l.BensRelac.append({bem, r.conta, r.seq, emReais(v)});
     };
 
     // Per account: one sum per rule line and entry type, in table and line order.
@@ -604,32 +609,30 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
                     tipo = tipoLcto;
             if (tipo.isEmpty() || (!tipos.isEmpty() && !tipos.contains(tipo)))
                 continue;
-            const double valor = RoundValor(r->formula->Avaliar(resolver));
-            if (valor == 0)
+            const qint64 centavos = CentavosArredondados(r->formula->Avaliar(resolver));
+            if (centavos == 0)
                 continue;
             if (contabilizaItem) {
-                lancar(*r, tipo, valor, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, valor}}, {{k.bem, valor}});
+                lancar(*r, tipo, centavos, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, centavos}}, {{k.bem, centavos}});
             } else {
                 Soma& sm = somas[{r->conta, r->seq, tipo}];
                 sm.regra = r;
                 sm.tipo = tipo;
-                sm.valor += valor;
-                sm.centros[k.centro] += valor;
-                sm.bens[k.bem] += valor;
+                sm.centavos += centavos;
+                sm.centros[k.centro] += centavos;
+                sm.bens[k.bem] += centavos;
             }
         }
     }
-    for (const auto& [chave, sm] : somas) {
-        const double valor = RoundValor(sm.valor);
-        if (valor != 0)
-            lancar(*sm.regra, sm.tipo, valor, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros, sm.bens);
-    }
+    for (const auto& [chave, sm] : somas)
+        if (sm.centavos != 0)
+            lancar(*sm.regra, sm.tipo, sm.centavos, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros, sm.bens);
 }
 
 // ---- copy of a table's lines
 
 void TnRukServicoContabilizacao::DuplicarLancamentosTabela(int empresa, qint64 contaOrigem, qint64 contaDestino) {
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     const SqlParams p{{QStringLiteral("pEmpresa"), empresa},
                       {QStringLiteral("pOrigem"), contaOrigem},
                       {QStringLiteral("pDestino"), contaDestino}};
@@ -659,7 +662,7 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     if (grupo.IsEmpty())
         return;
     grupo.VerificarDiferenca();
-    Connection& c = conn();
+    Connection& c = ConexaoSessao();
     Transacao t(c);
     BlocoDeChaves chaves(c, QStringLiteral("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));
     const QDateTime agora = QDateTime::currentDateTime();

@@ -1,6 +1,7 @@
 #include "movements/nRukDPAglutinarBem.h"
 
 #include "assets/RukAcoes.h"
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukServicos.h"
@@ -8,6 +9,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "db/Connection.h"
 #include "db/Schema.h"
@@ -17,6 +19,7 @@
 #include "movements/nRukDCRukBemParaAglutinacao.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -24,8 +27,6 @@
 #include <memory>
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 const QString kEmpresa = QStringLiteral("CodigoEmpresa");
 const QString kBem = QStringLiteral("CodigoBem");
@@ -47,8 +48,7 @@ const SchemaRegistrar registrar(declarar);
 TnRukDPAglutinarBem::TnRukDPAglutinarBem(QObject* owner) : TnDMPowerParamTab(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Aglutinar Bens");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& data = p.Add(QStringLiteral("pDataAglutinacao"), QStringLiteral("Data Aglutinação"));
     data.dicionario = QStringLiteral("DicData");
@@ -208,7 +208,7 @@ void TnRukDPAglutinarBem::Verificar() const {
         throw nException(QStringLiteral("Não é possível realizar a aglutinação pois existem períodos apurados após a data da aglutinação!"));
     const QString tipoConta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), grande(F.conta)}})
+                                                {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), ValorGrande(F.conta)}})
                                   .toString()
                                   .trimmed();
     if (tipoConta.isEmpty() || tipoConta == QLatin1String("1"))
@@ -216,12 +216,12 @@ void TnRukDPAglutinarBem::Verificar() const {
     if (F.usaCentroCusto
         && !c.PegarTemRegistro(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
                                QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
-                               {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pCodigo"), grande(F.centroCusto)}}))
+                               {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pCodigo"), ValorGrande(F.centroCusto)}}))
         throw nException(QStringLiteral("Centro de custo inválido! Informe um centro de custo analítico da empresa."));
     if (F.usaLocalFisico
         && !c.PegarTemRegistro(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
                                QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOLOCALFISICO = :pCodigo AND TIPOLOCALFISICO <> 1"),
-                               {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pCodigo"), grande(F.localFisico)}}))
+                               {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pCodigo"), ValorGrande(F.localFisico)}}))
         throw nException(QStringLiteral("Local físico inválido! Informe um local físico analítico da empresa."));
 }
 
@@ -256,7 +256,7 @@ QString TnRukDPAglutinarBem::VerificaEstabelecimentoBem(qint64 codigoBem) {
     TnClientDataSet bens;
     bens.CloneCursor(ConsultaBens().nClientDataSet(), true);
     bens.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
-    if (!bens.FindKey({F.empresa, grande(codigoBem)}))
+    if (!bens.FindKey({F.empresa, ValorGrande(codigoBem)}))
         throw nException(QStringLiteral("Bem selecionado não pertence a empresa!"));
     if (bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO")).AsInteger() != F.estab)
         throw nException(QStringLiteral("O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!"));
@@ -280,7 +280,7 @@ void TnRukDPAglutinarBem::cdsBemAglutinacaoBeforePost(TnClientDataSet& ds) {
         return;
     TnClientDataSet clone;
     clone.CloneCursor(ds, false);
-    if (clone.FindKey({grande(codigo)})) {
+    if (clone.FindKey({ValorGrande(codigo)})) {
         ds.Cancel();
         throw nException(QStringLiteral("Este bem já está incluído na lista!"));
     }
@@ -331,7 +331,7 @@ void TnRukDPAglutinarBem::actIncluirBem() {
         const qint64 codigo = bens.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt();
         if (bens.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger() != F.empresa
             || bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO")).AsInteger() != F.estab || listados.contains(codigo)
-            || escolha.Locate(QStringLiteral("CODIGOBEM"), grande(codigo)))
+            || escolha.Locate(QStringLiteral("CODIGOBEM"), ValorGrande(codigo)))
             continue;
         escolha.Append();
         escolha.FieldByName(QStringLiteral("SELECIONAR")).SetAsString(QStringLiteral("0"));
@@ -463,14 +463,14 @@ void TnRukDPAglutinarBem::InserirConfiguracao() {
     Connection& c = conexao();
     FPercentualEncargo = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TAXAENCARGO"),
                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                           {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), grande(F.conta)}})
+                                           {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), ValorGrande(F.conta)}})
                              .toDouble();
     InsertRukCFGBem()
         .SetCodigoBem(FCodigoBemAglutinado)
         .SetCodigoEmpresa(F.empresa)
         .SetDataInicial(F.data)
-        .SetTipoDepreciacao(1)
-        .SetTipoConfiguracao(1)
+        .SetTipoDepreciacao(TiposDepreciacao::Fiscal)
+        .SetTipoConfiguracao(TiposConfiguracao::VidaUtil)
         .SetPercentualEncargo(FPercentualEncargo)
         .ExecSQL();
     const bool naoUtiliza = F.tipoDacon == 1;
@@ -479,7 +479,7 @@ void TnRukDPAglutinarBem::InserirConfiguracao() {
         QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, BASECALCULO, VALOROPERACAO, "
                        "IDENTIFICACAOBEM, ORIGEMBEM, UTILIZACAOBEM, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:pCodigoBem, 1, :pTipo, "
                        ":pDataInicial, :pDataFinal, :pBase, :pOperacao, :pIdentificacao, :pOrigem, :pUtilizacao, :pCstPis, :pCstCofins)"),
-        {{QStringLiteral("pCodigoBem"), grande(FCodigoBemAglutinado)},
+        {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemAglutinado)},
          {QStringLiteral("pTipo"), F.tipoDacon},
          {QStringLiteral("pDataInicial"), F.data},
          {QStringLiteral("pDataFinal"), GetDataFinalDacon(F.tipoDacon, F.data, FPercentualEncargo)},
@@ -506,28 +506,28 @@ void TnRukDPAglutinarBem::InserirAglutinacoes(const QList<qint64>& bens) {
     } fim{*progresso};
     for (qint64 bem : ordenados) {
         progresso->IncProgressoTotal();
-        const SqlParams pBem{{QStringLiteral("pCodigoBem"), grande(bem)}};
+        const SqlParams pBem{{QStringLiteral("pCodigoBem"), ValorGrande(bem)}};
         // A source that another session merged or wrote off since it was listed is refused here.
         const QVariant situacao = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("COALESCE(SITUACAO, 0)"),
                                                     QStringLiteral("CODIGOBEM = :pCodigoBem"), pBem);
-        if (situacao.isNull() || situacao.toInt() != 0 || TnRukServicos::BemAglutinado(bem))
+        if (situacao.isNull() || situacao.toInt() != SituacoesBem::Ativo || TnRukServicos::BemAglutinado(bem))
             throw nException(QStringLiteral("O bem %1 não está mais disponível para aglutinação!").arg(bem));
         const qint64 codigo = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOAGLUTINACAO"));
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKAGLUTINACAO (CODIGOAGLUTINACAO, CODIGOBEM, CODIGOBEMAGLUTINADO, DATAAGLUTINACAO) "
                                            "VALUES (:pCodigo, :pCodigoBem, :pAglutinado, :pData)"),
-                            {{QStringLiteral("pCodigo"), grande(codigo)},
-                             {QStringLiteral("pCodigoBem"), grande(bem)},
-                             {QStringLiteral("pAglutinado"), grande(FCodigoBemAglutinado)},
+                            {{QStringLiteral("pCodigo"), ValorGrande(codigo)},
+                             {QStringLiteral("pCodigoBem"), ValorGrande(bem)},
+                             {QStringLiteral("pAglutinado"), ValorGrande(FCodigoBemAglutinado)},
                              {QStringLiteral("pData"), F.data}});
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3, DATASITUACAO = :pData WHERE CODIGOBEM = :pCodigoBem"),
-                            {{QStringLiteral("pData"), F.data}, {QStringLiteral("pCodigoBem"), grande(bem)}});
+                            {{QStringLiteral("pData"), F.data}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
         // The rules' ends are kept for the cancellation; a rule that already ended earlier keeps its end.
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKAGLUTINACAOCFGDACON (CODIGOAGLUTINACAO, SEQ, DATAFINAL) SELECT :pCodigo, SEQ, DATAFINAL "
                                            "FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem AND TIPODACONCREDITO <> 1"),
-                            {{QStringLiteral("pCodigo"), grande(codigo)}, {QStringLiteral("pCodigoBem"), grande(bem)}});
+                            {{QStringLiteral("pCodigo"), ValorGrande(codigo)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINAL = :pFim WHERE CODIGOBEM = :pCodigoBem AND TIPODACONCREDITO <> 1 "
                                            "AND (DATAFINAL IS NULL OR DATAFINAL > :pFim2)"),
-                            {{QStringLiteral("pFim"), fimMesAnterior}, {QStringLiteral("pCodigoBem"), grande(bem)}, {QStringLiteral("pFim2"), fimMesAnterior}});
+                            {{QStringLiteral("pFim"), fimMesAnterior}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pFim2"), fimMesAnterior}});
         // Instalments before the merge month were appropriated already and stay as they are.
         TnRukServicosDACON::LimparCreditosDaconBem(bem, F.data, 0);
         TnRukServicosDACON::GerarCreditosDaconBem(bem, F.data, 0);
@@ -538,7 +538,7 @@ void TnRukDPAglutinarBem::InserirAglutinacoes(const QList<qint64>& bens) {
             const qint64 documento = documentos->Value(0).toLongLong();
             if (c.PegarTemRegistro(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM"),
                                    QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pDocumento"),
-                                   {{QStringLiteral("pCodigoBem"), grande(FCodigoBemAglutinado)}, {QStringLiteral("pDocumento"), grande(documento)}}))
+                                   {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemAglutinado)}, {QStringLiteral("pDocumento"), ValorGrande(documento)}}))
                 continue;
             TnRukServicosDocumentoFiscal::VincularDocumentoBem(FCodigoBemAglutinado, documento, documentos->Value(1).toInt());
         }

@@ -7,14 +7,14 @@
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 TnRukDPAlterarCstPisCofins::TnRukDPAlterarCstPisCofins(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Alterar CST Pis e Cofins");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QString(), nkxptHidden);
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p, {}, nkxptHidden);
     empresa.requerido = true;
     for (const auto& [alias, caption] : {std::pair{"pPeriodoInicial", "Período Inicial"}, std::pair{"pPeriodoFinal", "Período Final"}}) {
         TnkxParamItem& periodo = p.Add(QString::fromLatin1(alias), QString::fromUtf8(caption));

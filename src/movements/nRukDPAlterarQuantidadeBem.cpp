@@ -6,21 +6,21 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 QString formatar(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 }  // namespace
 
 TnRukDPAlterarQuantidadeBem::TnRukDPAlterarQuantidadeBem(QObject* owner) : TnDMPowerParam(owner) {
     nkxPowerParam()->caption = QStringLiteral("Alterar Quantidade do Bem");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(*nkxPowerParam());
     empresa.requerido = true;
     TnkxParamItem& bem = nkxPowerParam()->Add(QStringLiteral("pCodigoBem"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
@@ -70,7 +70,7 @@ void TnRukDPAlterarQuantidadeBem::ValidarDado() {
 void TnRukDPAlterarQuantidadeBem::ValidarCodigoBem() {
     if (!conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOBEM = :pCodigoBem"),
-                                    {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), grande(FCodigoBem)}}))
+                                    {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}))
         throw nException(QStringLiteral("Codigo do bem selecionado não corresponde com a empresa atual"));
 }
 
@@ -90,7 +90,7 @@ void TnRukDPAlterarQuantidadeBem::Executar() {
 
 void TnRukDPAlterarQuantidadeBem::MontarNode() {
     const auto bem = conexao().ExecutarSQL(QStringLiteral("SELECT DESCRISAO, QUANTIDADE FROM RUKBEM WHERE CODIGOBEM = :pCodigoBem"),
-                                           {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                                           {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     const QString descricao = bem->IsEmpty() ? QString() : bem->Value(0).toString();
     if (descricao.isEmpty()) {
         FNodeMsgs = MsgTree(QStringLiteral("Codigo do bem não cadastrado"));
@@ -117,7 +117,7 @@ void TnRukDPAlterarQuantidadeBem::VerificarAglutinacao() {
 }
 
 void TnRukDPAlterarQuantidadeBem::VerificarAlocacoes() {
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}};
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     const auto contar = [&](const QString& tabela) {
         return conexao()
             .ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM %1 M JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
@@ -149,11 +149,11 @@ void TnRukDPAlterarQuantidadeBem::MontarMensagem(int baixas, int transferencias,
 // the asset's quantity.
 void TnRukDPAlterarQuantidadeBem::AlterarQuantidade() {
     Connection& c = conexao();
-    const SqlParams bem{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}};
+    const SqlParams bem{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     const double antiga = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOBEM = :pCodigoBem"), bem)
                               .toDouble();
     c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET QUANTIDADE = :pQuantidade WHERE CODIGOBEM = :pCodigoBem"),
-                        {{QStringLiteral("pQuantidade"), FQuantidade}, {QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                        {{QStringLiteral("pQuantidade"), FQuantidade}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     const auto linhas = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, QUANTIDADE FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem"),
                                       bem);
     for (linhas->First(); !linhas->Eof(); linhas->Next()) {
@@ -161,7 +161,7 @@ void TnRukDPAlterarQuantidadeBem::AlterarQuantidade() {
         if (linhas->RecordCount() > 1)
             quantidade = antiga > 0 ? linhas->Value(1).toDouble() * FQuantidade / antiga : FQuantidade / linhas->RecordCount();
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET QUANTIDADE = :pQuantidade WHERE CODIGOBEMCONTACONTABIL = :pChave"),
-                            {{QStringLiteral("pQuantidade"), quantidade}, {QStringLiteral("pChave"), grande(linhas->Value(0).toLongLong())}});
+                            {{QStringLiteral("pQuantidade"), quantidade}, {QStringLiteral("pChave"), ValorGrande(linhas->Value(0).toLongLong())}});
     }
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade alterada com sucesso para ") + formatar(FQuantidade));
 }

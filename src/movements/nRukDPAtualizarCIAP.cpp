@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "db/Schema.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -33,8 +34,7 @@ const SchemaRegistrar registrar(declarar);
 TnRukDPAtualizarCIAP::TnRukDPAtualizarCIAP(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Atualização da Referência dos Bens no CIAP - Fiscal - Patrimonial");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.requerido = true;
     empresa.hint = QStringLiteral("Informe a empresa a atualizar, a mesma já deve estar convertida");
     SetMsgTreeExibir(true);

@@ -7,6 +7,7 @@
 #include "data/ClientDataSet.h"
 #include "menu/Action.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -38,8 +39,7 @@ const QList<TnRukDPAuditoriaPatrimonial::TInfoAuditoria>& TnRukDPAuditoriaPatrim
 TnRukDPAuditoriaPatrimonial::TnRukDPAuditoriaPatrimonial(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Auditoria dos Dados Patrimoniais");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.requerido = true;
     TnkxParamItem& auditoria = p.Add(QStringLiteral("pAuditoria"), QStringLiteral("Auditoria"));
     auditoria.controle = TnkxControle::CheckList;

@@ -5,22 +5,19 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/Dialogos.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
-
-namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-}  // namespace
 
 TnRukDPBaixarRukBem::TnRukDPBaixarRukBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Baixar Bem");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QString());
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p);
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"), QString());
     bem.dicionario = QStringLiteral("CODIGOBEM");
     bem.requerido = true;
@@ -82,7 +79,7 @@ void TnRukDPBaixarRukBem::CarregarDadosAtuaisBem(qint64 codigoBem) {
     auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
         QStringLiteral("select VALOR, QUANTIDADE  from RUKBEMCONTACONTABIL  where CODIGOBEM = :pCODIGOBEM  and (DATAFINAL is null or DATAFINAL = :pDataZero) "
                        "order by DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-        {{QStringLiteral("pCODIGOBEM"), grande(codigoBem)}, {QStringLiteral("pDataZero"), QDate(1899, 12, 30)}});
+        {{QStringLiteral("pCODIGOBEM"), ValorGrande(codigoBem)}, {QStringLiteral("pDataZero"), QDate(1899, 12, 30)}});
     if (ds->IsEmpty())
         return;
     ds->First();
@@ -102,7 +99,7 @@ void TnRukDPBaixarRukBem::ValidarReavaliacao(qint64 codigoBem) {
     auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
         QStringLiteral("select R.DATA from rukreavaliacao R join rukcfgbem C on R.CODIGOCFGBEM = C.CODIGOCFGBEM "
                        "where C.CODIGOBEM = :pCODIGOBEM and R.DATA > :pData"),
-        {{QStringLiteral("pCODIGOBEM"), grande(codigoBem)}, {QStringLiteral("pData"), Param(QStringLiteral("pDataBaixa")).AsDate()}});
+        {{QStringLiteral("pCODIGOBEM"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), Param(QStringLiteral("pDataBaixa")).AsDate()}});
     if (!ds->IsEmpty())
         throw nException(QStringLiteral("Não é possível realizar a baixa pois existem custos atribuídos em datas posteriores a informada!"));
 }

@@ -8,26 +8,21 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "fields/Dicionario.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 #include <memory>
 
-namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-
-}  // namespace
-
 TnRukDPCancelarAglutinacaoBem::TnRukDPCancelarAglutinacaoBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Cancelar Aglutinação Bens");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"), QStringLiteral("Chave do Lançamento"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
@@ -68,14 +63,14 @@ int TnRukDPCancelarAglutinacaoBem::GetCodigoEmpresa() const { return Param(QStri
 int TnRukDPCancelarAglutinacaoBem::PegarSituacaoBem(qint64 codigoBem) const {
     return conexao()
         .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                         {{QStringLiteral("pCodigoBem"), grande(codigoBem)}})
+                         {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}})
         .toInt();
 }
 
 int TnRukDPCancelarAglutinacaoBem::CodigoEstab(qint64 codigoBem) const {
     return conexao()
         .PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOESTAB"),
-                         QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAFINAL IS NULL"), {{QStringLiteral("pCodigoBem"), grande(codigoBem)}})
+                         QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAFINAL IS NULL"), {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}})
         .toInt();
 }
 
@@ -96,7 +91,7 @@ void TnRukDPCancelarAglutinacaoBem::ValidarDado() {
     default: break;
     }
     // 3: without a link there is no merge to undo, and the asset is not deleted.
-    const SqlParams pBem{{QStringLiteral("pCodigoBem"), grande(bem)}};
+    const SqlParams pBem{{QStringLiteral("pCodigoBem"), ValorGrande(bem)}};
     FDataAglutinacao = c.PegarValorCampo(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("MIN(DATAAGLUTINACAO)"),
                                          QStringLiteral("CODIGOBEMAGLUTINADO = :pCodigoBem"), pBem)
                            .toDate();
@@ -147,7 +142,7 @@ void TnRukDPCancelarAglutinacaoBem::Executar() {
         Transacao leitura(c, true);
         auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOAGLUTINACAO, CODIGOBEM FROM RUKAGLUTINACAO WHERE CODIGOBEMAGLUTINADO = :pCodigoBem "
                                                "ORDER BY CODIGOBEM"),
-                                {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
         for (ds->First(); !ds->Eof(); ds->Next())
             FLigacoes.append({ds->Value(0).toLongLong(), ds->Value(1).toLongLong()});
         leitura.commit();
@@ -157,9 +152,9 @@ void TnRukDPCancelarAglutinacaoBem::Executar() {
         for (const Ligacao& l : FLigacoes) {
             progresso->IncProgressoTotal(0);
             c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKAGLUTINACAO WHERE CODIGOAGLUTINACAO = :pCodigo"),
-                                {{QStringLiteral("pCodigo"), grande(l.codigo)}});
+                                {{QStringLiteral("pCodigo"), ValorGrande(l.codigo)}});
             c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0, DATASITUACAO = NULL WHERE CODIGOBEM = :pCodigoBem"),
-                                {{QStringLiteral("pCodigoBem"), grande(l.bem)}});
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(l.bem)}});
             AtualizarDaconBem(l.codigo, l.bem);
             // The source is charged again from the merge month.
             TnRukServicos::RegerarEncargos(l.bem, FDataAglutinacao);
@@ -199,17 +194,17 @@ int TnRukDPCancelarAglutinacaoBem::PegarIncrementoMesesDataFinalDacon(int tipo, 
 // were kept) gives each rule the end of its own type from its own start.
 void TnRukDPCancelarAglutinacaoBem::AtualizarDaconBem(qint64 codigoAglutinacao, qint64 codigoBem) {
     Connection& c = conexao();
-    const SqlParams pBem{{QStringLiteral("pCODIGOBEM"), grande(codigoBem)}, {QStringLiteral("pTIPODACONCREDITO"), 1}};
+    const SqlParams pBem{{QStringLiteral("pCODIGOBEM"), ValorGrande(codigoBem)}, {QStringLiteral("pTIPODACONCREDITO"), 1}};
     auto regras = c.ExecutarSQL(QStringLiteral("SELECT SEQ, DATAINICIAL, TIPODACONCREDITO FROM RUKCFGDACON WHERE CODIGOBEM = :pCODIGOBEM "
                                                "AND TIPODACONCREDITO <> :pTIPODACONCREDITO ORDER BY SEQ"),
                                 pBem);
     if (regras->RecordCount() == 0) {
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKAGLUTINACAOCFGDACON WHERE CODIGOAGLUTINACAO = :pCodigo"),
-                            {{QStringLiteral("pCodigo"), grande(codigoAglutinacao)}});
+                            {{QStringLiteral("pCodigo"), ValorGrande(codigoAglutinacao)}});
         return;
     }
     auto guardados = c.ExecutarSQL(QStringLiteral("SELECT SEQ, DATAFINAL FROM RUKAGLUTINACAOCFGDACON WHERE CODIGOAGLUTINACAO = :pCodigo"),
-                                   {{QStringLiteral("pCodigo"), grande(codigoAglutinacao)}});
+                                   {{QStringLiteral("pCodigo"), ValorGrande(codigoAglutinacao)}});
     QHash<int, QVariant> fins;
     for (guardados->First(); !guardados->Eof(); guardados->Next())
         fins.insert(guardados->Value(0).toInt(), guardados->Value(1));
@@ -226,12 +221,12 @@ void TnRukDPCancelarAglutinacaoBem::AtualizarDaconBem(qint64 codigoAglutinacao, 
         }
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINAL = :pFim WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
                             {{QStringLiteral("pFim"), fim.isNull() ? QVariant(QMetaType::fromType<QDate>()) : fim},
-                             {QStringLiteral("pCodigoBem"), grande(codigoBem)},
+                             {QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
                              {QStringLiteral("pSeq"), seq}});
     }
     if (!fins.isEmpty())
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKAGLUTINACAOCFGDACON WHERE CODIGOAGLUTINACAO = :pCodigo"),
-                            {{QStringLiteral("pCodigo"), grande(codigoAglutinacao)}});
+                            {{QStringLiteral("pCodigo"), ValorGrande(codigoAglutinacao)}});
     TnRukServicosDACON::LimparCreditosDaconBem(codigoBem, QDate(), 0);
     TnRukServicosDACON::GerarCreditosDaconBem(codigoBem, QDate(), 0);
 }
@@ -240,7 +235,7 @@ void TnRukDPCancelarAglutinacaoBem::AtualizarDaconBem(qint64 codigoAglutinacao, 
 // documents themselves stay (they are the sources').
 void TnRukDPCancelarAglutinacaoBem::ExcluirRukBem(qint64 codigoBem) {
     Connection& c = conexao();
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(codigoBem)}};
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
     if (c.tableExists(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA")))
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCFGBEMUNIDADEPRODUZIDA WHERE CODIGOCFGBEM IN "
                                            "(SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem)"),

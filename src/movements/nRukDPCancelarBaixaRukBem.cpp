@@ -7,21 +7,19 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/Dialogos.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
-
-namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-}  // namespace
 
 TnRukDPCancelarBaixaRukBem::TnRukDPCancelarBaixaRukBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Cancelar Baixa Bem");
-    p.Add(QStringLiteral("pCodigoEmpresa")).dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p);
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"), QStringLiteral("Chave do Laçamento"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
     bem.requerido = true;
@@ -59,7 +57,7 @@ void TnRukDPCancelarBaixaRukBem::ValidarDado() {
                                               "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
                                               "WHERE W.CODIGOCONTROLEBAIXA = :pCodigoControleBaixa AND A.CODIGOBEM = :pCodigoBem "
                                               "ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"),
-                               {{QStringLiteral("pCodigoControleBaixa"), grande(operacao)}, {QStringLiteral("pCodigoBem"), grande(bem)}});
+                               {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     if (baixa->IsEmpty())
         throw nException(QStringLiteral("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"));
     baixa->First();
@@ -70,7 +68,7 @@ void TnRukDPCancelarBaixaRukBem::ValidarDado() {
 
     auto primeira = c.ExecutarSQL(QStringLiteral("SELECT DATABAIXA FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pCodigoControleBaixa "
                                                  "ORDER BY CODIGOBAIXABEMCONTACONTABIL"),
-                                  {{QStringLiteral("pCodigoControleBaixa"), grande(operacao)}});
+                                  {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}});
     primeira->First();
     const QDate data = primeira->Eof() ? QDate() : primeira->Value(0).toDate();
     if (TnRukServicos::PossuiMovimentoAposData(bem, data) && !TnRukServicos::EhUltimaBaixaDoDia(operacao))
@@ -79,7 +77,7 @@ void TnRukDPCancelarBaixaRukBem::ValidarDado() {
     ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
     auto ultima = c.ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem "
                                                "ORDER BY CODIGOBEMCONTACONTABIL DESC"),
-                                {{QStringLiteral("pCodigoBem"), grande(bem)}});
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     ultima->First();
     const int estab = ultima->Eof() ? 0 : ultima->Value(0).toInt();
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(estab, data))

@@ -5,19 +5,16 @@
 #include "base/RukFactoryGerador.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "movements/nRukDPCustoAtribuidoComum.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
-
-namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-}  // namespace
 
 TnRukDPCancelarCustoAtribuido::TnRukDPCancelarCustoAtribuido(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Cancelar Alteração Valor Residual");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
@@ -47,7 +44,7 @@ void TnRukDPCancelarCustoAtribuido::ValidarDado() {
     FCodigoReavaliacao = Param(QStringLiteral("pCodigoReavaliacao")).AsInt64OuErro();
     const QVariantList escolhida = c.PegarValorCampo(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"),
                                                      QStringLiteral("R.DATA, C.CODIGOBEM"), QStringLiteral("R.CODIGOREAVALIACAO = :pCodigoReavaliacao"),
-                                                     {{QStringLiteral("pCodigoReavaliacao"), grande(FCodigoReavaliacao)}})
+                                                     {{QStringLiteral("pCodigoReavaliacao"), ValorGrande(FCodigoReavaliacao)}})
                                        .toList();
     if (escolhida.isEmpty())
         throw nException(QStringLiteral("Custo atribuído %1 não encontrado!").arg(FCodigoReavaliacao));
@@ -55,8 +52,8 @@ void TnRukDPCancelarCustoAtribuido::ValidarDado() {
     if (escolhida.value(1).toLongLong() != bem)
         throw nException(QStringLiteral("O custo atribuído informado não pertence ao bem selecionado!"));
     FDataReavaliacao = escolhida.value(0).toDate();
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(bem)},
-                      {QStringLiteral("pCodigoReavaliacao"), grande(FCodigoReavaliacao)},
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(bem)},
+                      {QStringLiteral("pCodigoReavaliacao"), ValorGrande(FCodigoReavaliacao)},
                       {QStringLiteral("pData"), FDataReavaliacao}};
     // 4
     if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"), QStringLiteral("R.CODIGOREAVALIACAO"),
@@ -84,7 +81,7 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
     try {
         Transacao t(c);
         // 2: with the configurations go the units produced recorded on them.
-        const SqlParams p{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}, {QStringLiteral("pData"), FDataReavaliacao}};
+        const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pData"), FDataReavaliacao}};
         const QString removidas = QStringLiteral("SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL >= :pData "
                                                  "AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1");
         if (c.tableExists(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA")))
@@ -105,7 +102,7 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
         }
         // 4
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKREAVALIACAO WHERE CODIGOREAVALIACAO = :pCodigoReavaliacao"),
-                            {{QStringLiteral("pCodigoReavaliacao"), grande(FCodigoReavaliacao)}});
+                            {{QStringLiteral("pCodigoReavaliacao"), ValorGrande(FCodigoReavaliacao)}});
         // 5
         TnRukServicos::RegerarEncargos(FCodigoBem, FDataReavaliacao);
         t.commit();

@@ -5,21 +5,19 @@
 #include "base/RukServicosTransferencia.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/Dialogos.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
-
-namespace {
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-}  // namespace
 
 TnRukDPCancelarTransferenciaRukBem::TnRukDPCancelarTransferenciaRukBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Cancelar Tranferência de Bem");
-    p.Add(QStringLiteral("pCodigoEmpresa")).dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p);
     p.Add(QStringLiteral("pCodigoBem")).dicionario = QStringLiteral("CODIGOBEM");
     TnkxParamItem& transf = p.Add(QStringLiteral("pCodigoControleBaixa"));
     transf.dicionario = QStringLiteral("CODIGOCONTROLETRANSF");
@@ -48,7 +46,7 @@ void TnRukDPCancelarTransferenciaRukBem::ValidarDado() {
     const qint64 operacao = StrToInt64Def(Param(QStringLiteral("pCodigoControleBaixa")).AsString().trimmed(), 0);
     auto primeira = c.ExecutarSQL(QStringLiteral("SELECT DATATRANSF FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pCodigoControleTransf "
                                                  "ORDER BY CODIGOTRANSFBEMCONTACONTABIL"),
-                                  {{QStringLiteral("pCodigoControleTransf"), grande(operacao)}});
+                                  {{QStringLiteral("pCodigoControleTransf"), ValorGrande(operacao)}});
     primeira->First();
     const QDate data = primeira->Eof() ? QDate() : primeira->Value(0).toDate();
 
@@ -58,7 +56,7 @@ void TnRukDPCancelarTransferenciaRukBem::ValidarDado() {
     ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
     auto aberta = c.ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem "
                                                "AND (DATAFINAL IS NULL OR DATAFINAL = :pDataZero) ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-                                {{QStringLiteral("pCodigoBem"), grande(bem)}, {QStringLiteral("pDataZero"), QDate(1899, 12, 30)}});
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pDataZero"), QDate(1899, 12, 30)}});
     aberta->First();
     const int estab = aberta->Eof() ? 0 : aberta->Value(0).toInt();
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(estab, data))

@@ -7,37 +7,17 @@
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 namespace {
-
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* rotulo;
-    bool visivel;
-};
-
-TnClientDataSet* criar(const std::initializer_list<Campo>& campos) {
-    auto* ds = new TnClientDataSet;
-    for (const Campo& c : campos)
-        ds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    ds->CreateDataSet();
-    for (const Campo& c : campos) {
-        TnField& f = ds->FieldByName(QString::fromLatin1(c.nome));
-        f.SetDisplayLabel(QString::fromUtf8(c.rotulo));
-        f.SetVisible(c.visivel);
-    }
-    ds->FieldByName(QStringLiteral("VALOR")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
-    return ds;
-}
 
 // The source column of a field: the document's series comes as SERIENF.
 QString colunaDe(const QString& campo) {
@@ -53,8 +33,7 @@ const QString kDocumentos = QStringLiteral(
 TnRukDPConsultaAglutinacao::TnRukDPConsultaAglutinacao(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Itens Aglutinados ");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), {}, nkxptHidden);
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p, {}, nkxptHidden);
     empresa.requerido = true;
     for (const char* alias : {"pDataInicial", "pDataFinal"}) {
         TnkxParamItem& d = p.Add(QString::fromLatin1(alias), QString::fromLatin1(alias) == QLatin1String("pDataInicial")
@@ -66,41 +45,41 @@ TnRukDPConsultaAglutinacao::TnRukDPConsultaAglutinacao(QObject* owner) : TnDMPow
     p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Estabelecimento"), nkxptHidden).selecaoMultipla = true;
 
     using T = TnFieldType;
-    m_bens = criar({{"CODIGOBEM", T::LargeInt, 0, "Chave do Lançamento", true},
-                    {"NUMEROBEM", T::LargeInt, 0, "Número do bem ", true},
-                    {"DESCRISAO", T::String, 40, "Descrição ", true},
-                    {"DATAAQUISICAO", T::Date, 0, "Data da Aquisição", true},
-                    {"DATAGARANTIA", T::Date, 0, "Garantia", true},
-                    {"NUMEROCHAPEIRA", T::String, 15, "Número Chapeira", true},
-                    {"NUMERONF", T::Float, 0, "Número ", true},
-                    {"ESPECIENF", T::String, 8, "Espécie", true},
-                    {"SERIE", T::String, 4, "Série", true},
-                    {"DATALCTO", T::Date, 0, "Data Doc.", true},
-                    {"QUANTIDADE", T::Float, 0, "Quantidade", true},
-                    {"VALOR", T::Float, 0, "Valor", true},
-                    {"CODIGOESTAB", T::SmallInt, 0, "", false},
-                    {"CONTACTB", T::Float, 0, "", false},
-                    {"CLASSIFCONTA", T::String, 30, "", false},
-                    {"CODIGOPESSOA", T::Integer, 0, "Fornecedor", true},
-                    {"NOMEPESSOA", T::String, 150, "Nome Fornecedor", true},
-                    {"INSCRFEDERAL", T::String, 20, "Inscrição Federal", true}});
-    m_itens = criar({{"CODIGOBEMAGLUTINADO", T::LargeInt, 0, "Código do bem Aglutinado", false},
-                     {"CODIGOBEM", T::LargeInt, 0, "Chave do Lançamento", true},
-                     {"DESCRISAO", T::String, 40, "Descrição", true},
-                     {"DATAAGLUTINACAO", T::Date, 0, "Data da Aglutinação ", true},
-                     {"DATAGARANTIA", T::Date, 0, "Garantia", true},
-                     {"NUMEROCHAPEIRA", T::String, 15, "Número Chapeira", true},
-                     {"NumeroNF", T::Integer, 0, "Número", true},
-                     {"ESPECIENF", T::String, 8, "Espécie", true},
-                     {"SERIE", T::String, 4, "Série", true},
-                     {"DATALCTO", T::Date, 0, "Data Doc.", true},
-                     {"QUANTIDADE", T::Float, 0, "Quantidade", true},
-                     {"VALOR", T::Float, 0, "Valor", true},
-                     {"CONTACTB", T::Float, 0, "", false},
-                     {"CLASSIFCONTA", T::String, 30, "", false},
-                     {"CODIGOPESSOA", T::Integer, 0, "Fornecedor", true},
-                     {"NOMEPESSOA", T::String, 150, "Nome Fornecedor", true},
-                     {"INSCRFEDERAL", T::String, 20, "Inscrição Federal", true}});
+    m_bens = CriarDataSet({}, {{"CODIGOBEM", T::LargeInt, 0, "Chave do Lançamento"},
+                               {"NUMEROBEM", T::LargeInt, 0, "Número do bem "},
+                               {"DESCRISAO", T::String, 40, "Descrição "},
+                               {"DATAAQUISICAO", T::Date, 0, "Data da Aquisição"},
+                               {"DATAGARANTIA", T::Date, 0, "Garantia"},
+                               {"NUMEROCHAPEIRA", T::String, 15, "Número Chapeira"},
+                               {"NUMERONF", T::Float, 0, "Número "},
+                               {"ESPECIENF", T::String, 8, "Espécie"},
+                               {"SERIE", T::String, 4, "Série"},
+                               {"DATALCTO", T::Date, 0, "Data Doc."},
+                               {"QUANTIDADE", T::Float, 0, "Quantidade"},
+                               {"VALOR", T::Currency, 0, "Valor", true, "###,###,##0.00"},
+                               {"CODIGOESTAB", T::SmallInt, 0, "", false},
+                               {"CONTACTB", T::Float, 0, "", false},
+                               {"CLASSIFCONTA", T::String, 30, "", false},
+                               {"CODIGOPESSOA", T::Integer, 0, "Fornecedor"},
+                               {"NOMEPESSOA", T::String, 150, "Nome Fornecedor"},
+                               {"INSCRFEDERAL", T::String, 20, "Inscrição Federal"}});
+    m_itens = CriarDataSet({}, {{"CODIGOBEMAGLUTINADO", T::LargeInt, 0, "Código do bem Aglutinado", false},
+                                {"CODIGOBEM", T::LargeInt, 0, "Chave do Lançamento"},
+                                {"DESCRISAO", T::String, 40, "Descrição"},
+                                {"DATAAGLUTINACAO", T::Date, 0, "Data da Aglutinação "},
+                                {"DATAGARANTIA", T::Date, 0, "Garantia"},
+                                {"NUMEROCHAPEIRA", T::String, 15, "Número Chapeira"},
+                                {"NumeroNF", T::Integer, 0, "Número"},
+                                {"ESPECIENF", T::String, 8, "Espécie"},
+                                {"SERIE", T::String, 4, "Série"},
+                                {"DATALCTO", T::Date, 0, "Data Doc."},
+                                {"QUANTIDADE", T::Float, 0, "Quantidade"},
+                                {"VALOR", T::Currency, 0, "Valor", true, "###,###,##0.00"},
+                                {"CONTACTB", T::Float, 0, "", false},
+                                {"CLASSIFCONTA", T::String, 30, "", false},
+                                {"CODIGOPESSOA", T::Integer, 0, "Fornecedor"},
+                                {"NOMEPESSOA", T::String, 150, "Nome Fornecedor"},
+                                {"INSCRFEDERAL", T::String, 20, "Inscrição Federal"}});
     m_itens->SetIndexFieldNames(QStringLiteral("CODIGOBEMAGLUTINADO"));
     m_itens->SetMasterSource(m_bens, QStringLiteral("CODIGOBEM"));
     AddDataSet(m_bens, QStringLiteral("cdsBemAglutinado"));

@@ -3,6 +3,7 @@
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -12,13 +13,7 @@
 #include "registry/Registry.h"
 
 namespace {
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;
-};
-const Campo kCampos[] = {
+const TnCampoDataSet kCampos[] = {
     {"CodigoEmpresa", TnFieldType::Integer, 0, "Empresa"},
     {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"},
     {"CodigoBem", TnFieldType::Float, 0, "Chave do Laçamento"},
@@ -26,9 +21,9 @@ const Campo kCampos[] = {
     {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"},
     {"Data", TnFieldType::Date, 0, "Data Operação"},
     {"VidaUtil", TnFieldType::Integer, 0, "Vida Útil"},
-    {"ValorNovo", TnFieldType::Float, 0, "Valor"},
-    {"ValorResidual", TnFieldType::Float, 0, "Valor Residual"},
-    {"ValorResidualEncargo", TnFieldType::Float, 0, "Encargo Residual"},
+    {"ValorNovo", TnFieldType::Currency, 0, "Valor", true, "###,###,##0.00"},
+    {"ValorResidual", TnFieldType::Currency, 0, "Valor Residual", true, "###,###,##0.00"},
+    {"ValorResidualEncargo", TnFieldType::Currency, 0, "Encargo Residual", true, "###,###,##0.00"},
 };
 }  // namespace
 
@@ -47,14 +42,8 @@ TnRukDPConsultaCustoAtribuido::TnRukDPConsultaCustoAtribuido(QObject* owner) : T
         i.selecaoMultipla = true;
     }
     m_cds->setObjectName(QStringLiteral("cdsDados"));
-    for (const Campo& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, kCampos);
     m_cds->SetLogChanges(false);
-    for (const Campo& c : kCampos)
-        m_cds->FieldByName(QString::fromLatin1(c.nome)).SetDisplayLabel(QString::fromUtf8(c.label));
-    for (const char* valor : {"ValorNovo", "ValorResidual", "ValorResidualEncargo"})
-        m_cds->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
     m_cds->SetIndexFieldNames(QStringLiteral("CodigoEmpresa;CodigoEstab;CodigoBem;Data"));
     AddDataSet(m_cds, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cds);

@@ -13,6 +13,7 @@
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
 #include "process/MsgTree.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "suite/ListaEmpresaEstab.h"
@@ -79,8 +80,7 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
         i.dicionario = QStringLiteral("DICDATAMESANO");
         i.requerido = true;
     }
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"));
     estab.dicionario = QStringLiteral("CODIGOESTAB");
@@ -109,12 +109,12 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
     b.Add(QStringLiteral("CodigoEmpresa"), TnFieldType::Integer);
     b.Add(QStringLiteral("ChaveLctoCtb"), TnFieldType::Float);
     b.Add(QStringLiteral("CodigoBem"), TnFieldType::Float);
-    b.Add(QStringLiteral("ValorBem"), TnFieldType::Float);
+    b.Add(QStringLiteral("ValorBem"), TnFieldType::Currency);
     b.Add(QStringLiteral("Natureza"), TnFieldType::String, 10);
     b.Add(QStringLiteral("TabelaCtb"), TnFieldType::Float);
     b.Add(QStringLiteral("Seq"), TnFieldType::Integer);
     b.Add(QStringLiteral("Regra"), TnFieldType::String, 100);
-    b.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    b.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     m_bem->CreateDataSet();
     m_bem->SetLogChanges(false);
     for (const auto& [campo, label] : {std::pair{"ChaveLctoCtb", "Chave do Lançamento"}, std::pair{"CodigoBem", "Código Bem"},
@@ -133,7 +133,7 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
     g.Add(QStringLiteral("ChaveLctoCtb"), TnFieldType::Float);
     g.Add(QStringLiteral("Natureza"), TnFieldType::String, 20);
     g.Add(QStringLiteral("CodigoCentroCusto"), TnFieldType::Float);
-    g.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    g.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     m_ger->CreateDataSet();
     m_ger->SetLogChanges(false);
     m_ger->FieldByName(QStringLiteral("CodigoCentroCusto")).SetDisplayLabel(QStringLiteral("Centro de Custo"));

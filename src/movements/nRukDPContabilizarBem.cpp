@@ -20,6 +20,7 @@
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
@@ -32,8 +33,7 @@ const QString kRepostar = QStringLiteral("Já existem lançamentos integrados co
 TnRukDPContabilizarBem::TnRukDPContabilizarBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Contabilização dos Movimentos");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p, QStringLiteral("Empresa"));
     TnkxParamItem& inicial = p.Add(QStringLiteral("pDataInicial"), QStringLiteral("Período Inicial"));
     inicial.dicionario = QStringLiteral("DICDATAMESANO");
     inicial.requerido = true;

@@ -1,27 +1,22 @@
 #include "movements/nRukDPCustoAtribuido.h"
 
+#include "base/CodigosBem.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/RukFactoryGerador.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "movements/nRukDPCustoAtribuidoComum.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
-
-namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-qint64 centavos(double v) { return qRound64(RoundValor(v) * 100.0); }
-
-}  // namespace
 
 TnRukDPCustoAtribuido::TnRukDPCustoAtribuido(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Alterar Valor Residual");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
@@ -71,12 +66,14 @@ void TnRukDPCustoAtribuido::PegarTipoDepreciacaoSocietaria() {
         bem = 0;
     const QVariant tipo = conexao().PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MIN(TIPODEPRECIACAO)"),
                                                     QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"),
-                                                    {{QStringLiteral("pCodigoBem"), grande(bem)}});
+                                                    {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     FTipoDepreciacaoSocietaria = tipo.isNull() ? 0 : tipo.toInt();
     if (FTipoDepreciacaoSocietaria > 7)
         return;
-    const bool vida = FTipoDepreciacaoSocietaria == 2 || FTipoDepreciacaoSocietaria == 3 || FTipoDepreciacaoSocietaria == 5;
-    const bool producao = FTipoDepreciacaoSocietaria == 4;
+    using namespace TiposDepreciacao;
+    const bool vida = FTipoDepreciacaoSocietaria == LinhaReta || FTipoDepreciacaoSocietaria == SaldosDecrescentes
+                      || FTipoDepreciacaoSocietaria == SaldosCrescentes;
+    const bool producao = FTipoDepreciacaoSocietaria == UnidadesProduzidas;
     TnkxParamItem& vidaUtil = Param(QStringLiteral("pVidaUtil"));
     vidaUtil.SetHabilitado(vida);
     vidaUtil.SetRequerido(vida);
@@ -111,7 +108,7 @@ void TnRukDPCustoAtribuido::ValidarDado() {
     if (FBem->DataAquisicao().isValid() && FBem->DataAquisicao() >= FData)
         throw nException(QStringLiteral("Não é possível realizar a operação em data inferior ou igual a data de aquisição do bem!"));
     // 5
-    if (FBem->Situacao() != 0)
+    if (FBem->Situacao() != SituacoesBem::Ativo)
         throw nException(QStringLiteral("O bem selecionado já está totalmente baixado!"));
     // 6
     if (FTipoDepreciacaoSocietaria == 0)
@@ -122,24 +119,24 @@ void TnRukDPCustoAtribuido::ValidarDado() {
     const QList<TConfiguracaoPtr>& cfgs = FBem->Configuracoes();
     for (qsizetype i = cfgs.size() - 1; i >= 0; --i) {
         const TConfiguracao& cfg = *cfgs[i];
-        if (cfg.TipoDepreciacao == 1 || cfg.TipoConfiguracao != 1)
+        if (cfg.Fiscal() || cfg.TipoConfiguracao != TiposConfiguracao::VidaUtil)
             continue;
         FEncargosAteData = FBem->EncargosConfiguracaoAte(cfg, FData);
         FValorSocietario = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORSOCIETARIO"), QStringLiteral("CODIGOCFGBEM = :pCodigoCfgBem"),
-                                             {{QStringLiteral("pCodigoCfgBem"), grande(cfg.CodigoCfgBem)}})
+                                             {{QStringLiteral("pCodigoCfgBem"), ValorGrande(cfg.CodigoCfgBem)}})
                                .toDouble();
         break;
     }
     // 8
     if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"), QStringLiteral("R.CODIGOREAVALIACAO"),
                            QStringLiteral("C.CODIGOBEM = :pCodigoBem AND C.TIPOCONFIGURACAO = 1 AND R.DATA >= :pData"),
-                           {{QStringLiteral("pCodigoBem"), grande(bem)}, {QStringLiteral("pData"), FData}}))
+                           {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pData"), FData}}))
         throw nException(QStringLiteral("Já existe um custo atribuído para o bem na Data Informada ou em Data Posterior a informada!"));
     // 9
     if (TnRukServicos::PossuiMovimentoAposData(bem, FData))
         throw nException(QStringLiteral("Não é possível gerar um custo atribuído ao bem pois o mesmo possúi movimentação após a data informada!"));
     // 10
-    if (centavos(FValorResidual) > centavos(FValorSocietario - FEncargosAteData))
+    if (CentavosArredondados(FValorResidual) > CentavosArredondados(FValorSocietario - FEncargosAteData))
         throw nException(QStringLiteral("O Bem não possúi valor residual suficiente para realizar a operação"));
     // 11
     ControleContabilizacaoRuk().SetCodigoEmpresa(Param(QStringLiteral("pCodigoEmpresa")).AsInteger());
@@ -149,11 +146,11 @@ void TnRukDPCustoAtribuido::ValidarDado() {
     // What the run needs and the screen does not ensure.
     if (!c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"),
                             QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = 1 AND TIPODEPRECIACAO <> 1 AND DATAFINAL IS NULL"),
-                            {{QStringLiteral("pCodigoBem"), grande(bem)}}))
+                            {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}}))
         throw nException(QStringLiteral("O bem selecionado não possui configuração societária em aberto!"));
-    if (centavos(FValorResidual) < 0)
+    if (CentavosArredondados(FValorResidual) < 0)
         throw nException(QStringLiteral("O valor residual não pode ser negativo!"));
-    if (FTipoDepreciacaoSocietaria == 4) {
+    if (FTipoDepreciacaoSocietaria == TiposDepreciacao::UnidadesProduzidas) {
         if (FProducaoTotal <= 0)
             throw nException(QStringLiteral("A produção total deve ser maior que zero!"));
         if (FProducaoMensal < 0)
@@ -168,7 +165,7 @@ void TnRukDPCustoAtribuido::GerarConfiguracao(int codigoEmpresa) {
     auto aberta = c.ExecutarSQL(QStringLiteral("SELECT CODIGOCFGBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, CONTACTBENCARGO, VALORSOCIETARIO FROM RUKCFGBEM "
                                                "WHERE CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = 1 AND TIPODEPRECIACAO <> 1 AND DATAFINAL IS NULL "
                                                "ORDER BY DATAINICIAL DESC, CODIGOCFGBEM DESC"),
-                                {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                                {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     if (aberta->IsEmpty())
         throw nException(QStringLiteral("O bem selecionado não possui configuração societária em aberto!"));
     FCodigoCfgAberta = aberta->Value(QStringLiteral("CODIGOCFGBEM")).toLongLong();
@@ -182,7 +179,7 @@ void TnRukDPCustoAtribuido::GerarConfiguracao(int codigoEmpresa) {
         .SetContaCtbEncargo(aberta->Value(QStringLiteral("CONTACTBENCARGO")).toLongLong())
         .SetValorSocietario(FValorSocietario)
         .SetValorResidual(FValorResidual);
-    if (FTipoDepreciacaoSocietaria == 4)
+    if (FTipoDepreciacaoSocietaria == TiposDepreciacao::UnidadesProduzidas)
         nova.SetVidaUtil(0).SetProducaoMensalUnidades(FProducaoMensal).SetProducaoTotalUnidades(FProducaoTotal);
     else
         nova.SetVidaUtil(FVidaUtil).SetProducaoMensalUnidades(0).SetProducaoTotalUnidades(0);
@@ -196,8 +193,8 @@ void TnRukDPCustoAtribuido::GerarRegistroReavaliacao() {
     const qint64 codigo = c.PegarProximoCodigo(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"), QString());
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
                                        "VALUES (:pCodigo, :pCodigoCfgBem, :pData, :pValorAntigo, :pValorNovo, :pValorResidualEncargo)"),
-                        {{QStringLiteral("pCodigo"), grande(codigo)},
-                         {QStringLiteral("pCodigoCfgBem"), grande(FCodigoCfgAberta)},
+                        {{QStringLiteral("pCodigo"), ValorGrande(codigo)},
+                         {QStringLiteral("pCodigoCfgBem"), ValorGrande(FCodigoCfgAberta)},
                          {QStringLiteral("pData"), FData},
                          {QStringLiteral("pValorAntigo"), FValorSocietarioCfgAberta},
                          {QStringLiteral("pValorNovo"), FValorSocietario},

@@ -1,17 +1,21 @@
 #include "movements/nRukDPDesmembrarBem.h"
 
 #include "assets/RukAcoes.h"
+#include "base/CodigosBem.h"
+#include "base/EncargosCalculo.h"
 #include "base/RukServicos.h"
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "data/EnField.h"
 #include "data/FieldMapper.h"
 #include "db/Connection.h"
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -24,9 +28,6 @@ const QString kExcluir = QStringLiteral("Excluir Bem");
 const QString kMovimentacao =
     QStringLiteral("Não é possível desmembrar o bem pois o mesmo possúi movimentação, cancele a mesma antes de proseguir!");
 
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
-QVariant grande(const QVariant& v) { return v.isNull() ? QVariant() : QVariant::fromValue<qlonglong>(v.toLongLong()); }
-
 // The process's own write of a field the person cannot change.
 void escrever(TnField& f, const QVariant& v) {
     const bool somenteLeitura = f.ReadOnly();
@@ -35,10 +36,9 @@ void escrever(TnField& f, const QVariant& v) {
     f.SetReadOnly(somenteLeitura);
 }
 
-// The charge calculation's views: 0 fiscal, 1 corporate useful life, 2 fair value.
-int visaoDe(int tipoDepreciacao, int tipoConfiguracao) { return tipoDepreciacao == 1 ? 0 : tipoConfiguracao == 2 ? 2 : 1; }
-// Charge kinds that add to a view's running total (month charges, incoming transfers, opening balances).
-int sinalEncargo(int tipoEncargo) { return tipoEncargo == 1 || tipoEncargo == 5 || tipoEncargo == 6 ? 1 : -1; }
+// The charge calculation's views (fiscal, corporate useful life, fair value), numbered as it numbers them.
+using encargos::visaoDe;
+int sinalEncargo(int tipoEncargo) { return TiposEncargo::Soma(tipoEncargo) ? 1 : -1; }
 
 QString chaveCfgAcumulado(const SQLDataSet& cfg) {
     return QStringLiteral("CFG:%1:ENCARGOACUMULADO").arg(cfg.Value(QStringLiteral("CODIGOCFGBEM")).toLongLong());
@@ -55,8 +55,7 @@ struct SemControles {
 
 TnRukDPDesmembrarBem::TnRukDPDesmembrarBem(QObject* owner) : TnDMPowerParamTab(owner) {
     nkxPowerParam()->caption = QStringLiteral("Desmembramento");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(*nkxPowerParam());
     empresa.requerido = true;
     TnkxParamItem& bem = nkxPowerParam()->Add(QStringLiteral("pCodigoBem"));
     bem.dicionario = QStringLiteral("CODIGOBEM");
@@ -156,7 +155,7 @@ void TnRukDPDesmembrarBem::VerificarParams() {
 // transaction, so that what is written is what is checked.
 void TnRukDPDesmembrarBem::VerificarBem() {
     Connection& c = conexao();
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}};
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     cdsBem = c.ExecutarSQL(QStringLiteral("SELECT * FROM RUKBEM WHERE CODIGOBEM = :pCodigoBem"), p);
     cdsBemConfig = c.ExecutarSQL(QStringLiteral("SELECT * FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem ORDER BY CODIGOCFGBEM"), p);
     cdsBemConta = c.ExecutarSQL(
@@ -172,7 +171,8 @@ void TnRukDPDesmembrarBem::VerificarBem() {
         throw nException(QStringLiteral("Codigo do bem selecionado não corresponde com a empresa atual"));
     const int situacao = cdsBem->Value(QStringLiteral("SITUACAO")).toInt();
     // Write-offs stay with the asset that had them: its parts could not carry them.
-    if (situacao == 1 || situacao == 2 || situacao == 3 || !cdsBemTransf->IsEmpty() || !cdsBemBaixa->IsEmpty())
+    if (situacao == SituacoesBem::Perdido || situacao == SituacoesBem::Vendido || situacao == SituacoesBem::Aglutinado
+        || !cdsBemTransf->IsEmpty() || !cdsBemBaixa->IsEmpty())
         throw nException(kMovimentacao);
     if (cdsBem->Value(QStringLiteral("BEMAGLUTINADO")).toString().trimmed() == QStringLiteral("1"))
         throw nException(QStringLiteral("Não é possível desmembrar um bem que seja origem de uma aglutinação!"));
@@ -416,7 +416,7 @@ void TnRukDPDesmembrarBem::DestruirCursores() {
 
 void TnRukDPDesmembrarBem::CarregarDACON() {
     Connection& c = conexao();
-    const SqlParams p{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}};
+    const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     cdsDacon = c.ExecutarSQL(QStringLiteral("SELECT * FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem ORDER BY SEQ"), p);
     cdsDaconCredito = std::make_unique<TnClientDataSet>();
     cdsDaconCredito->AbrirSQL(c, QStringLiteral("SELECT * FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem ORDER BY SEQ, CODIGOESTAB, PARCELA"),
@@ -435,7 +435,7 @@ void TnRukDPDesmembrarBem::CarregarEncargosBem() {
     curEncContaC->AbrirSQL(c,
                            QStringLiteral("SELECT E.*, E.CODIGOENCCONTACONTABIL AS CODIGOCHAVE FROM RUKENCCONTACONTABIL E "
                                           "WHERE E.CODIGOBEM = :pCodigoBem ORDER BY E.DATAINICIAL, E.CODIGOENCCONTACONTABIL"),
-                           {{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                           {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     FEncargo = std::make_unique<TMapEncargo>();
     TMapEncargo& m = *FEncargo;
     FieldMapper::MapearFields(*curEncContaC,
@@ -448,7 +448,7 @@ void TnRukDPDesmembrarBem::CarregarEncargosBem() {
 int TnRukDPDesmembrarBem::PegarProximaAdicaoBem() {
     return int(conexao().PegarProximoCodigo(QStringLiteral("RUKBEM"), QStringLiteral("ADICAO"),
                                             QStringLiteral("NUMEROBEM = :pNumeroBem AND CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
-                                            {{QStringLiteral("pNumeroBem"), grande(cdsBem->Value(QStringLiteral("NUMEROBEM")))},
+                                            {{QStringLiteral("pNumeroBem"), ValorGrande(cdsBem->Value(QStringLiteral("NUMEROBEM")))},
                                              {QStringLiteral("pCodigoEmpresa"), cdsBem->Value(QStringLiteral("CODIGOEMPRESA"))}}));
 }
 
@@ -601,7 +601,6 @@ QString chaveConta(const SQLDataSet& conta, const char* coluna) {
     return QStringLiteral("CONTA:%1:%2").arg(conta.Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toLongLong()).arg(QLatin1String(coluna));
 }
 
-
 QString chaveDacon(const SQLDataSet& regra, const char* coluna) {
     return QStringLiteral("DACON:%1:%2").arg(regra.Value(QStringLiteral("SEQ")).toInt()).arg(QLatin1String(coluna));
 }
@@ -661,7 +660,7 @@ void TnRukDPDesmembrarBem::InserirEncargosProp() {
             .ExecSQL();
         // Opening balances are not rebuilt, so they do not move the start of the rebuild.
         const QDate inicio = m.DataInicial->AsDate();
-        if (m.TipoEncargo->AsInteger() != 6 && inicio.isValid() && (!FDataUltimoEncargo.isValid() || inicio > FDataUltimoEncargo))
+        if (m.TipoEncargo->AsInteger() != TiposEncargo::SaldoAnterior && inicio.isValid() && (!FDataUltimoEncargo.isValid() || inicio > FDataUltimoEncargo))
             FDataUltimoEncargo = inicio;
     }
 }
@@ -702,7 +701,7 @@ void TnRukDPDesmembrarBem::InserirCfgBemProp() {
     }
     SQLDataSet& r = *cdsDacon;
     for (r.First(); !r.Eof(); r.Next()) {
-        SqlParams p{{QStringLiteral("pCodigoBem"), grande(FCodigoBemNovo)},
+        SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemNovo)},
                     {QStringLiteral("pBaseCalculo"), Parte(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
                     {QStringLiteral("pValorOperacao"), Parte(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())}};
         static const char* const copiadas[] = {"SEQ", "TIPODACONCREDITO", "DATAINICIAL", "DATAFINAL", "ORIGEMBEM", "UTILIZACAOBEM",
@@ -732,7 +731,7 @@ void TnRukDPDesmembrarBem::InserirCreditosDacon() {
             QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, VALORPIS, VALORCOFINS, "
                            "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, VALOROPERACAO) VALUES (:pCodigoBem, :pSeq, :pEstab, :pParcela, :pPeriodo, "
                            ":pQuota, :pPis, :pCofins, :pCstPis, :pCstCofins, :pOperacao)"),
-            {{QStringLiteral("pCodigoBem"), grande(FCodigoBemNovo)},
+            {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemNovo)},
              {QStringLiteral("pSeq"), m.SEQ->AsVariant()},
              {QStringLiteral("pEstab"), m.CODIGOESTAB->AsVariant()},
              {QStringLiteral("pParcela"), m.PARCELA->AsVariant()},
@@ -752,16 +751,16 @@ void TnRukDPDesmembrarBem::InserirDocumentosFiscais() {
                        "SELECT CAST(:pNovo AS BIGINT), D.CODIGODOCUMENTOFISCAL, D.TIPODOCUMENTO FROM RUKBEMDOCUMENTOFISCAL D "
                        "WHERE D.CODIGOBEM = :pCodigoBem AND NOT EXISTS (SELECT 1 FROM RUKBEMDOCUMENTOFISCAL X "
                        "WHERE X.CODIGOBEM = :pNovoExiste AND X.CODIGODOCUMENTOFISCAL = D.CODIGODOCUMENTOFISCAL)"),
-        {{QStringLiteral("pNovo"), grande(FCodigoBemNovo)},
-         {QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
-         {QStringLiteral("pNovoExiste"), grande(FCodigoBemNovo)}});
+        {{QStringLiteral("pNovo"), ValorGrande(FCodigoBemNovo)},
+         {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+         {QStringLiteral("pNovoExiste"), ValorGrande(FCodigoBemNovo)}});
 }
 
 void TnRukDPDesmembrarBem::InserirDetalhamentoGrupo() {
     SQLDataSet& g = *cdsBemGrupo;
     for (g.First(); !g.Eof(); g.Next())
         conexao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMGRUPODETALHE (CODIGOBEM, CODIGODETALHE, VALOR) VALUES (:pBem, :pDetalhe, :pValor)"),
-                                    {{QStringLiteral("pBem"), grande(FCodigoBemNovo)},
+                                    {{QStringLiteral("pBem"), ValorGrande(FCodigoBemNovo)},
                                      {QStringLiteral("pDetalhe"), g.Value(QStringLiteral("CODIGODETALHE"))},
                                      {QStringLiteral("pValor"), g.Value(QStringLiteral("VALOR"))}});
 }
@@ -776,13 +775,13 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
     Connection& c = conexao();
     const TnClientDataSet& g = *nClientDataSetGrade;
     const double quantidade = g.FieldByName(QStringLiteral("Quantidade")).AsFloat();
-    const SqlParams bem{{QStringLiteral("pCodigoBem"), grande(FCodigoBem)}};
+    const SqlParams bem{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET DESCRISAO = :pDescricao, QUANTIDADE = :pQuantidade, VALOR = :pValor "
                                        "WHERE CODIGOBEM = :pCodigoBem"),
                         {{QStringLiteral("pDescricao"), g.FieldByName(QStringLiteral("Descricao")).AsString()},
                          {QStringLiteral("pQuantidade"), quantidade},
                          {QStringLiteral("pValor"), Resto(QStringLiteral("BEM:VALOR"), cdsBem->Value(QStringLiteral("VALOR")).toDouble())},
-                         {QStringLiteral("pCodigoBem"), grande(FCodigoBem)}});
+                         {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     if (FGravarContaContabil) {
         SQLDataSet& a = *cdsBemConta;
         for (a.First(); !a.Eof(); a.Next()) {
@@ -793,7 +792,7 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
                                  {QStringLiteral("pValor"), Resto(chaveConta(a, "VALOR"), a.Value(QStringLiteral("VALOR")).toDouble())},
                                  {QStringLiteral("pSocietario"),
                                   societario.isNull() ? QVariant() : QVariant(Resto(chaveConta(a, "VALORSOCIETARIO"), societario.toDouble()))},
-                                 {QStringLiteral("pChave"), grande(a.Value(QStringLiteral("CODIGOBEMCONTACONTABIL")))}});
+                                 {QStringLiteral("pChave"), ValorGrande(a.Value(QStringLiteral("CODIGOBEMCONTACONTABIL")))}});
         }
     }
     SQLDataSet& cfg = *cdsBemConfig;
@@ -803,14 +802,14 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
                             {{QStringLiteral("pAcumulado"), Resto(chaveCfg(cfg, "ENCARGOACUMULADO"), cfg.Value(QStringLiteral("ENCARGOACUMULADO")).toDouble())},
                              {QStringLiteral("pSocietario"), Resto(chaveCfg(cfg, "VALORSOCIETARIO"), cfg.Value(QStringLiteral("VALORSOCIETARIO")).toDouble())},
                              {QStringLiteral("pResidual"), Resto(chaveCfg(cfg, "VALORRESIDUAL"), cfg.Value(QStringLiteral("VALORRESIDUAL")).toDouble())},
-                             {QStringLiteral("pChave"), grande(cfg.Value(QStringLiteral("CODIGOCFGBEM")))}});
+                             {QStringLiteral("pChave"), ValorGrande(cfg.Value(QStringLiteral("CODIGOCFGBEM")))}});
     SQLDataSet& r = *cdsDacon;
     for (r.First(); !r.Eof(); r.Next())
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET BASECALCULO = :pBase, VALOROPERACAO = :pOperacao "
                                            "WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
                             {{QStringLiteral("pBase"), Resto(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
                              {QStringLiteral("pOperacao"), Resto(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())},
-                             {QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
+                             {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
                              {QStringLiteral("pSeq"), r.Value(QStringLiteral("SEQ"))}});
     // Every instalment, with or without a rule, matched by its whole key.
     TnClientDataSet& cr = *cdsDaconCredito;
@@ -823,7 +822,7 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
                              {QStringLiteral("pPis"), Resto(chaveCredito(m, "VALORPIS"), m.VALORPIS->AsFloat())},
                              {QStringLiteral("pCofins"), Resto(chaveCredito(m, "VALORCOFINS"), m.VALORCOFINS->AsFloat())},
                              {QStringLiteral("pOperacao"), Resto(chaveCredito(m, "VALOROPERACAO"), m.VALOROPERACAO->AsFloat())},
-                             {QStringLiteral("pCodigoBem"), grande(FCodigoBem)},
+                             {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
                              {QStringLiteral("pSeq"), m.SEQ->AsVariant()},
                              {QStringLiteral("pEstab"), m.CODIGOESTAB->AsVariant()},
                              {QStringLiteral("pParcela"), m.PARCELA->AsVariant()}});
@@ -832,7 +831,7 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
     for (e.First(); !e.Eof(); e.Next())
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = :pValor WHERE CODIGOENCCONTACONTABIL = :pChave"),
                             {{QStringLiteral("pValor"), Resto(QStringLiteral("ENC:%1").arg(me.CodigoChave->AsLargeInt()), me.Valor->AsFloat())},
-                             {QStringLiteral("pChave"), grande(me.CodigoChave->AsLargeInt())}});
+                             {QStringLiteral("pChave"), ValorGrande(me.CodigoChave->AsLargeInt())}});
     RecalcularUltimoEncargo(FCodigoBem);
 }
 

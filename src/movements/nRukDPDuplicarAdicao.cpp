@@ -5,15 +5,15 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 namespace {
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // The asset row's columns the copy keeps; NUMEROBEM is the target's and CODIGOBEM a new one.
 const QStringList& colunasBem() {
@@ -30,7 +30,7 @@ const QStringList& colunasBem() {
 
 TnRukDPDuplicarAdicao::TnRukDPDuplicarAdicao(QObject* owner) : TnDMPowerParam(owner) {
     nkxPowerParam()->caption = QStringLiteral("Duplicar Adição");
-    nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QString(), nkxptHidden).dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(*nkxPowerParam(), {}, nkxptHidden);
     TnkxParamItem& numero = nkxPowerParam()->Add(QStringLiteral("pNumeroBem"), QStringLiteral("Número do Bem"));
     numero.requerido = true;
     numero.selecaoMultipla = true;
@@ -59,7 +59,7 @@ void TnRukDPDuplicarAdicao::Executar() {
     Connection& c = Sessao::atual().nDMConexao();
     const SqlParams params{{QStringLiteral("pCodigoEmpresa"), empresa},
                            {QStringLiteral("pAdicaoOrigem"), adicao},
-                           {QStringLiteral("pNumeroBemOrigem"), grande(origem)}};
+                           {QStringLiteral("pNumeroBemOrigem"), ValorGrande(origem)}};
     {
         const auto conflitos = c.ExecutarSQL(QStringLiteral("SELECT P.NUMEROBEM FROM RUKBEM P WHERE P.CODIGOEMPRESA = :pCodigoEmpresa "
                                                             "AND P.ADICAO = :pAdicaoOrigem AND P.NUMEROBEM <> :pNumeroBemOrigem")
@@ -97,7 +97,7 @@ void TnRukDPDuplicarAdicao::InserirAdicao(int empresa, int adicao, qint64 numero
     const auto fonte = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, %1 FROM RUKBEM WHERE CODIGOEMPRESA = :pEmpresa "
                                                     "AND NUMEROBEM = :pNumero AND ADICAO = :pAdicao")
                                          .arg(colunas),
-                                     {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pNumero"), grande(numeroOrigem)},
+                                     {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pNumero"), ValorGrande(numeroOrigem)},
                                       {QStringLiteral("pAdicao"), adicao}});
     if (fonte->IsEmpty())
         throw nException(QStringLiteral("A adição %1 do bem %2 não foi encontrada.").arg(adicao).arg(numeroOrigem));
@@ -105,7 +105,7 @@ void TnRukDPDuplicarAdicao::InserirAdicao(int empresa, int adicao, qint64 numero
     const QDate aquisicao = fonte->Value(QStringLiteral("DATAAQUISICAO")).toDate();
     const qint64 novo = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBEM"));
     QStringList marcas;
-    SqlParams p{{QStringLiteral("pChave"), grande(novo)}, {QStringLiteral("pNumero"), grande(destino)}};
+    SqlParams p{{QStringLiteral("pChave"), ValorGrande(novo)}, {QStringLiteral("pNumero"), ValorGrande(destino)}};
     for (int i = 0; i < colunasBem().size(); ++i) {
         marcas << QStringLiteral(":p") + colunasBem().at(i);
         p.set(QStringLiteral("p") + colunasBem().at(i), fonte->Value(i + 1));

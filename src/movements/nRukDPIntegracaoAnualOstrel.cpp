@@ -10,6 +10,7 @@
 #include "movements/TabelaCtbComum.h"
 #include "process/FraProgresso.h"
 #include "process/MsgTree.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -122,8 +123,7 @@ TnRukDPIntegracaoAnualOstrel::TnRukDPIntegracaoAnualOstrel(QObject* owner)
     TnkxParamItem& final_ = p.Add(QStringLiteral("pDataFinal"), QStringLiteral("Período Final"));
     final_.dicionario = QStringLiteral("DICDATAMESANO");
     final_.requerido = true;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QString());
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QString());
     estab.dicionario = QStringLiteral("CODIGOESTAB");

@@ -12,6 +12,7 @@
 #include "process/Dialogos.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
@@ -38,8 +39,7 @@ QString filtroOrigem(SqlParams& params) {
 
 TnRukDPLimparContabilizacaoBem::TnRukDPLimparContabilizacaoBem(QObject* owner) : TnDMPowerParam(owner) {
     nkxPowerParam()->caption = QStringLiteral("Limpar Contabilização dos Bens");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(*nkxPowerParam(), QStringLiteral("Empresa"));
     TnkxParamItem& inicial = nkxPowerParam()->Add(QStringLiteral("pCompetInicial"), QStringLiteral("Competência Inicial"));
     inicial.dicionario = QStringLiteral("DICDATAMESANO");
     inicial.requerido = true;

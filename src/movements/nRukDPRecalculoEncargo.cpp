@@ -8,13 +8,13 @@
 #include "db/FilterInterval.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 TnRukDPRecalculoEncargo::TnRukDPRecalculoEncargo(QObject* owner) : TnDMPowerParam(owner) {
     nkxPowerParam()->caption = QStringLiteral("Recálculo de Encargo");
-    TnkxParamItem& empresa = nkxPowerParam()->Add(QStringLiteral("pCodigoEmpresa"), QString());
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(*nkxPowerParam());
     empresa.requerido = true;
     TnkxParamItem& bens = nkxPowerParam()->Add(QStringLiteral("pCodigobem"), QString());
     bens.dicionario = QStringLiteral("CODIGOBEM");

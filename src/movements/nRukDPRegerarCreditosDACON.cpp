@@ -8,6 +8,7 @@
 #include "db/FilterInterval.h"
 #include "movements/TabelaCtbComum.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -18,8 +19,7 @@ namespace {
 
 TnRukDPRegerarCreditosDACON::TnRukDPRegerarCreditosDACON(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QString(), nkxptHidden);
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
+    TnkxParamItem& empresa = AddParamEmpresa(p, {}, nkxptHidden);
     empresa.requerido = true;
     TnkxParamItem& bens = p.Add(QStringLiteral("pCodigoBem"), QString());
     bens.dicionario = QStringLiteral("CODIGOBEM");

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "menu/Action.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 #include <memory>
@@ -13,9 +14,8 @@
 TnRukDPRukTabelaCtb::TnRukDPRukTabelaCtb(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Duplicar Configurações Tabela Contábil Patrimonial");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.requerido = true;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.posicao = 1;
     TnkxParamItem& conta = p.Add(QStringLiteral("pCodigoContaCtb"), QStringLiteral("Conta Ctb"));
     conta.requerido = true;

@@ -7,14 +7,14 @@
 #include "core/Utils.h"
 #include "db/Connection.h"
 #include "movements/TabelaCtbComum.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 TnRukDPTransferirRukBem::TnRukDPTransferirRukBem(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Transferir Bem");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     TnkxParamItem& bem = p.Add(QStringLiteral("pCodigoBem"));
     bem.dicionario = QStringLiteral("CODIGOBEM");

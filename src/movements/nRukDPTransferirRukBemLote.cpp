@@ -8,6 +8,7 @@
 #include "movements/TabelaCtbComum.h"
 #include "movements/nRukDPTransferirRukBem.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -18,8 +19,7 @@ const QString kTransferir = QStringLiteral("TnRukDPTransferirRukBem");
 TnRukDPTransferirRukBemLote::TnRukDPTransferirRukBemLote(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Transferências e Baixas do Patrimonial");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial Destino")).requerido = true;
     TnkxParamItem& data = p.Add(QStringLiteral("pDataTransferencia"), QStringLiteral("Data Transferência"));

@@ -3,7 +3,9 @@
 #include "core/Dialogs.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "data/Field.h"
 #include "db/Connection.h"
 #include "fields/Definicao.h"
@@ -15,19 +17,17 @@
 
 namespace {
 
+// The fields typed for the file, with the hint and dictionary entry of the item that asks for each.
 struct CampoMorvo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;
+    TnCampoDataSet campo;
     const char* hint;
     const char* dicionario;
 };
 
 const CampoMorvo campos[] = {
-    {"CodigoEmpresaMorvo", TnFieldType::String, 2, "Código Empresa Morvo", "Informe o código da Empresa no sistema Morvo", ""},
-    {"TipoDocumento", TnFieldType::String, 2, "Tipo do Documento", "Informe o tipo do documento para o sistema Morvo", ""},
-    {"NumeroDocumento", TnFieldType::Integer, 0, "Número do Documento", "Informe o número do documento para o sistema Morvo", "DICINTEGER"},
+    {{"CodigoEmpresaMorvo", TnFieldType::String, 2, "Código Empresa Morvo"}, "Informe o código da Empresa no sistema Morvo", ""},
+    {{"TipoDocumento", TnFieldType::String, 2, "Tipo do Documento"}, "Informe o tipo do documento para o sistema Morvo", ""},
+    {{"NumeroDocumento", TnFieldType::Integer, 0, "Número do Documento"}, "Informe o número do documento para o sistema Morvo", "DICINTEGER"},
 };
 
 QString somenteDigitos(const QString& t) {
@@ -41,18 +41,14 @@ QString somenteDigitos(const QString& t) {
 }  // namespace
 
 TnRukDestinoArquivoMorvo::TnRukDestinoArquivoMorvo() : m_cds(std::make_unique<TnClientDataSet>()) {
-    for (const CampoMorvo& c : campos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, campos, &CampoMorvo::campo);
     for (const CampoMorvo& c : campos) {
         auto d = std::make_unique<TnDefinicao>();
-        d->nome = QString::fromLatin1(c.nome);
-        d->label = QString::fromUtf8(c.label);
+        d->nome = QString::fromLatin1(c.campo.nome);
+        d->label = QString::fromUtf8(c.campo.rotulo);
         d->hint = QString::fromUtf8(c.hint);
         d->dicionario = QString::fromLatin1(c.dicionario);
-        TnField& f = m_cds->FieldByName(d->nome);
-        f.SetDisplayLabel(d->label);
-        f.setDefinicao(d.get());
+        m_cds->FieldByName(d->nome).setDefinicao(d.get());
         m_definicoes.push_back(std::move(d));
     }
     FieldMapper::MapearFields(*m_cds, {RUK_CAMPO(m_dados, CodigoEmpresaMorvo), RUK_CAMPO(m_dados, TipoDocumento),
@@ -96,7 +92,7 @@ void TnRukDestinoArquivoMorvo::ColetarInformacoesAdicionais() {
 
 QString TnRukDestinoArquivoMorvo::FmtValor(double valor) {
     // Two implied decimals: 1.50 is 150, 15 is 1500.
-    const qint64 centavos = std::llround(std::fabs(RoundValor(valor)) * 100.0);
+    const qint64 centavos = CentavosArredondados(std::fabs(valor));
     const QString digitos = QString::number(centavos);
     if (valor < 0 && centavos != 0)
         return QLatin1Char('-') + PreencherEsquerda(digitos, 14, QLatin1Char('0'));

@@ -48,7 +48,7 @@ TnFrameConsultaBen::TnFrameConsultaBen(QObject* owner) : TnFrameResultado(owner)
     f.Add(QStringLiteral("NumeroLancamento"), TnFieldType::Float);
     f.Add(QStringLiteral("NumeroChapeira"), TnFieldType::String, 15);
     f.Add(QStringLiteral("Quantidade"), TnFieldType::Integer);
-    f.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    f.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     f.Add(QStringLiteral("DataGarantia"), TnFieldType::Date);
     f.Add(QStringLiteral("BEMAGLUTINADO"), TnFieldType::Integer);
     f.Add(QStringLiteral("CodigoBem"), TnFieldType::Float);

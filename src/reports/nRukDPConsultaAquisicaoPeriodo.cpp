@@ -1,11 +1,13 @@
 #include "reports/nRukDPConsultaAquisicaoPeriodo.h"
 
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -16,15 +18,9 @@
 
 namespace {
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // nullptr: hidden
-};
-const Campo kCampos[] = {
+const TnCampoDataSet kCampos[] = {
     {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"},
-    {"CodigoBem", TnFieldType::Integer, 0, nullptr},
+    {"CodigoBem", TnFieldType::Integer, 0, nullptr, false},
     {"NumeroBem", TnFieldType::Float, 0, "Número do Bem"},
     {"Adicao", TnFieldType::Integer, 0, "Adição"},
     {"Descricao", TnFieldType::String, 300, "Descrição "},
@@ -39,17 +35,17 @@ const Campo kCampos[] = {
     {"CodigoCentroCusto", TnFieldType::Float, 0, "Centro Custo"},
     {"CodigoLocalFisico", TnFieldType::Float, 0, "Local Físico"},
     {"Quantidade", TnFieldType::Float, 0, "Quantidade"},
-    {"Valor", TnFieldType::Float, 0, "Valor"},
-    {"TipoEncargo", TnFieldType::Integer, 0, nullptr},
-    {"TaxaEncargo", TnFieldType::Float, 0, nullptr},
-    {"TipoItemGrid", TnFieldType::Integer, 0, nullptr},
+    {"Valor", TnFieldType::Currency, 0, "Valor", true, "#,##0.00"},
+    {"TipoEncargo", TnFieldType::Integer, 0, nullptr, false},
+    {"TaxaEncargo", TnFieldType::Float, 0, nullptr, false},
+    {"TipoItemGrid", TnFieldType::Integer, 0, nullptr, false},
     {"DescricaoContaCTB", TnFieldType::String, 500, "Descrição Conta Contábil"},
     {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor"},
     {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor"},
     {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal"},
     {"CodigoFamilia", TnFieldType::Integer, 0, "Grupo"},
     {"DescricaoFamilia", TnFieldType::String, 50, "Descrição Grupo"},
-    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr},
+    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false},
 };
 
 constexpr int kItemBem = 2;
@@ -127,20 +123,8 @@ TnRukDPConsultaAquisicaoPeriodo::TnRukDPConsultaAquisicaoPeriodo(QObject* owner)
     filtro.hint = QStringLiteral("RukGrupo");
     p.AplicarPadroes();
 
-    m_cds = new TnClientDataSet;
-    m_cds->setObjectName(QStringLiteral("nClientDataSet"));
-    for (const Campo& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    m_cds = CriarDataSet(QStringLiteral("nClientDataSet"), kCampos);
     m_cds->SetLogChanges(false);
-    for (const Campo& c : kCampos) {
-        TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        else
-            f.SetVisible(false);
-    }
-    m_cds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     AddDataSet(m_cds, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_cds);
     // Rows stay in query order, the total last.
@@ -239,10 +223,10 @@ void TnRukDPConsultaAquisicaoPeriodo::ValidarDado() {
     if (!nConversao::paraInt64(param(*this, "pTipoDepreciacao"), &v) || v < 0 || v > 2)
         throw nException(QStringLiteral("Valor inválido para Forma Depreciação"));
     FTipoDepreciacao = int(v);
-    FTipoConfiguracao = 1;
+    FTipoConfiguracao = TiposConfiguracao::VidaUtil;
     if (v == 2) {
         FTipoDepreciacao = 1;
-        FTipoConfiguracao = 2;
+        FTipoConfiguracao = TiposConfiguracao::ValorJusto;
     }
     ControleRuk().SetCodigoEmpresa(FCodigoEmpresa);
     m_usaCentroCusto = ControleRuk().UsaCentroCusto();

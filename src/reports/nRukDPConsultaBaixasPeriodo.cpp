@@ -1,92 +1,74 @@
 #include "reports/nRukDPConsultaBaixasPeriodo.h"
 
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 #include <cmath>
 
 namespace {
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // null: hidden
-    const char* formato;
+const TnCampoDataSet kCampos[] = {
+    {"CODIGOCONTROLEBAIXA", TnFieldType::Integer, 0, nullptr, false},
+    {"CODIGOBEM", TnFieldType::Float, 0, "Bem"},
+    {"NUMEROBEM", TnFieldType::Float, 0, "Número Bem"},
+    {"ADICAO", TnFieldType::SmallInt, 0, "Adição"},
+    {"CODIGOESTAB", TnFieldType::Integer, 0, "Estabelecimento"},
+    {"CONTACTB", TnFieldType::Float, 0, "Conta Contábil"},
+    {"CENTROCUSTO", TnFieldType::Float, 0, "Centro Custo"},
+    {"LOCALFISICO", TnFieldType::Float, 0, "Local Físico"},
+    {"DESCRICAO", TnFieldType::String, 100, "Descrição"},
+    {"NUMEROCHAPEIRA", TnFieldType::String, 20, "Chapeira"},
+    {"DataGarantia", TnFieldType::Date, 0, "Data Garantia"},
+    {"NumeroNF", TnFieldType::Float, 0, "Número"},
+    {"EspecieNF", TnFieldType::String, 8, "Espécie"},
+    {"SerieNF", TnFieldType::String, 4, "Série"},
+    {"DataLcto", TnFieldType::Date, 0, "Data Doc."},
+    {"TIPOBAIXA", TnFieldType::String, 10, "Tipo Baixa"},
+    {"DATABAIXA", TnFieldType::DateTime, 0, "Data da Baixa"},
+    {"SUMARIABAIXA", TnFieldType::String, 300, "Sumária"},
+    {"QUANTIDADE", TnFieldType::Float, 0, "Quantidade", true, "#,##0.00"},
+    {"VALORBEM", TnFieldType::Currency, 0, "Valor", true, "#,##0.00"},
+    {"EncargoAcumulado", TnFieldType::Currency, 0, "Encargo Acumulado", true, "#,##0.00"},
+    {"ValorResidual", TnFieldType::Currency, 0, "Valor Residual", true, "#,##0.00"},
+    {"CHAVELCTOFISENT", TnFieldType::Float, 0, nullptr, false},
+    {"DATAAQUISICAO", TnFieldType::Date, 0, nullptr, false},
+    {"TipoDepreciacao", TnFieldType::Integer, 0, nullptr, false},
+    {"UTILIZACAO", TnFieldType::Float, 0, "Taxa de Encargo"},
+    {"QuotaMensal", TnFieldType::Currency, 0, nullptr, false},
+    {"EncargoMes", TnFieldType::Currency, 0, nullptr, false, "#,##0.00"},
+    {"UnidadeMedida", TnFieldType::String, 10, nullptr, false},
+    {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor"},
+    {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor"},
+    {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal"},
+    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false},
 };
-const Campo kCampos[] = {
-    {"CODIGOCONTROLEBAIXA", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"CODIGOBEM", TnFieldType::Float, 0, "Bem", nullptr},
-    {"NUMEROBEM", TnFieldType::Float, 0, "Número Bem", nullptr},
-    {"ADICAO", TnFieldType::SmallInt, 0, "Adição", nullptr},
-    {"CODIGOESTAB", TnFieldType::Integer, 0, "Estabelecimento", nullptr},
-    {"CONTACTB", TnFieldType::Float, 0, "Conta Contábil", nullptr},
-    {"CENTROCUSTO", TnFieldType::Float, 0, "Centro Custo", nullptr},
-    {"LOCALFISICO", TnFieldType::Float, 0, "Local Físico", nullptr},
-    {"DESCRICAO", TnFieldType::String, 100, "Descrição", nullptr},
-    {"NUMEROCHAPEIRA", TnFieldType::String, 20, "Chapeira", nullptr},
-    {"DataGarantia", TnFieldType::Date, 0, "Data Garantia", nullptr},
-    {"NumeroNF", TnFieldType::Float, 0, "Número", nullptr},
-    {"EspecieNF", TnFieldType::String, 8, "Espécie", nullptr},
-    {"SerieNF", TnFieldType::String, 4, "Série", nullptr},
-    {"DataLcto", TnFieldType::Date, 0, "Data Doc.", nullptr},
-    {"TIPOBAIXA", TnFieldType::String, 10, "Tipo Baixa", nullptr},
-    {"DATABAIXA", TnFieldType::DateTime, 0, "Data da Baixa", nullptr},
-    {"SUMARIABAIXA", TnFieldType::String, 300, "Sumária", nullptr},
-    {"QUANTIDADE", TnFieldType::Float, 0, "Quantidade", "#,##0.00"},
-    {"VALORBEM", TnFieldType::Float, 0, "Valor", "#,##0.00"},
-    {"EncargoAcumulado", TnFieldType::Float, 0, "Encargo Acumulado", "#,##0.00"},
-    {"ValorResidual", TnFieldType::Float, 0, "Valor Residual", "#,##0.00"},
-    {"CHAVELCTOFISENT", TnFieldType::Float, 0, nullptr, nullptr},
-    {"DATAAQUISICAO", TnFieldType::Date, 0, nullptr, nullptr},
-    {"TipoDepreciacao", TnFieldType::Integer, 0, nullptr, nullptr},
-    {"UTILIZACAO", TnFieldType::Float, 0, "Taxa de Encargo", nullptr},
-    {"QuotaMensal", TnFieldType::Float, 0, nullptr, nullptr},
-    {"EncargoMes", TnFieldType::Float, 0, nullptr, "#,##0.00"},
-    {"UnidadeMedida", TnFieldType::String, 10, nullptr, nullptr},
-    {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor", nullptr},
-    {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor", nullptr},
-    {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal", nullptr},
-    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, nullptr},
+const TnCampoDataSet kCamposDet[] = {
+    {"CODIGOCONTROLEBAIXA", TnFieldType::Float, 0, nullptr, false},
+    {"TIPOALOCACAO", TnFieldType::String, 20, "Alocação"},
+    {"CODIGOALOCACAO", TnFieldType::Float, 0, "Conta"},
+    {"DESCALOCACAO", TnFieldType::String, 100, "Descrição"},
+    {"QUANTIDADE", TnFieldType::Float, 0, "Quantidade", true, "#,##0.00"},
+    {"VALOR", TnFieldType::Currency, 0, nullptr, false, "#,##0.00"},
 };
-const Campo kCamposDet[] = {
-    {"CODIGOCONTROLEBAIXA", TnFieldType::Float, 0, nullptr, nullptr},
-    {"TIPOALOCACAO", TnFieldType::String, 20, "Alocação", nullptr},
-    {"CODIGOALOCACAO", TnFieldType::Float, 0, "Conta", nullptr},
-    {"DESCALOCACAO", TnFieldType::String, 100, "Descrição", nullptr},
-    {"QUANTIDADE", TnFieldType::Float, 0, "Quantidade", "#,##0.00"},
-    {"VALOR", TnFieldType::Float, 0, nullptr, "#,##0.00"},
-};
-const Campo kCamposTotal[] = {
-    {"Descricao", TnFieldType::String, 61, "Descrição", nullptr},
-    {"Valor", TnFieldType::Float, 0, "Valor", "#,##0.00"},
+const TnCampoDataSet kCamposTotal[] = {
+    {"Descricao", TnFieldType::String, 61, "Descrição"},
+    {"Valor", TnFieldType::Currency, 0, "Valor", true, "#,##0.00"},
 };
 
-template <size_t N>
-TnClientDataSet* criar(const QString& nome, const Campo (&campos)[N]) {
-    auto* ds = new TnClientDataSet();
-    ds->setObjectName(nome);
-    for (const Campo& c : campos)
-        ds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    ds->CreateDataSet();
+TnClientDataSet* criar(const QString& nome, std::span<const TnCampoDataSet> campos) {
+    TnClientDataSet* ds = CriarDataSet(nome, campos);
     ds->SetLogChanges(false);
-    for (const Campo& c : campos) {
-        TnField& f = ds->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        else
-            f.SetVisible(false);
-        if (c.formato)
-            f.SetDisplayFormat(QString::fromLatin1(c.formato));
-    }
     return ds;
 }
 
@@ -205,10 +187,10 @@ void TnRukDPConsultaBaixasPeriodo::AtivarFiltros(int codigoEmpresa) {
 
 void TnRukDPConsultaBaixasPeriodo::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
-    FCodigoEmpresa = int(empresa);
+    FCodigoEmpresa = empresa;
     FDataInicial = Param(QStringLiteral("pDataInicial")).AsDate();
     if (!FDataInicial.isValid())
         throw nException(QStringLiteral("Data inicial inválida"));
@@ -225,10 +207,10 @@ void TnRukDPConsultaBaixasPeriodo::ValidarDado() {
     for (const QString* s : {&FCodigoEstab, &FContaContabil, &FCentroCusto, &FLocalFisico})
         ParseSelecao(*s);
     FFormaDepreciacao = Param(QStringLiteral("pFormaDepreciacao")).AsInteger();
-    FTipoConfiguracao = 1;
+    FTipoConfiguracao = TiposConfiguracao::VidaUtil;
     if (FFormaDepreciacao == 3) {
         FFormaDepreciacao = 2;
-        FTipoConfiguracao = 2;
+        FTipoConfiguracao = TiposConfiguracao::ValorJusto;
     }
 }
 
@@ -385,7 +367,7 @@ void TnRukDPConsultaBaixasPeriodo::IncluirBaixa(const SQLDataSet& baixa) {
                                          mes)
                         .toDouble());
     // Fiscal monthly quota: the annual rate over twelve months.
-    d.FieldByName(QStringLiteral("QuotaMensal")).SetAsFloat(tipoDepreciacao == 1 ? RoundValor(valorBem * utilizacao / 1200.0) : 0.0);
+    d.FieldByName(QStringLiteral("QuotaMensal")).SetAsFloat(tipoDepreciacao == TiposDepreciacao::Fiscal ? RoundValor(valorBem * utilizacao / 1200.0) : 0.0);
     for (const auto& [campo, coluna] : {std::pair{"DataGarantia", "DATAGARANTIA"}, std::pair{"NumeroNF", "NUMERONF"},
                                         std::pair{"DataLcto", "DATALCTO"}}) {
         const QVariant v = baixa.Value(QString::fromLatin1(coluna));

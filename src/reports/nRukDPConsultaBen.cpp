@@ -1,5 +1,6 @@
 #include "reports/nRukDPConsultaBen.h"
 
+#include "base/CodigosBem.h"
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
@@ -289,9 +290,9 @@ void TnRukDPConsultaBen::CarregarInfoBem() {
     static const char* const kSituacoes[] = {"Ativo", "Perdido em ", "Vendido em ", "Aglutinado em ", "Depreciado Fiscalmente em ",
                                              "Depreciado Societariamente em ", "Totalmente Depreciado em ", "Devolvido em "};
     const int situacao = r->Value(QStringLiteral("SITUACAO")).toInt();
-    if (situacao == 0)
+    if (situacao == SituacoesBem::Ativo)
         FrameConsultaBem().AlterarSituacao(QStringLiteral("Ativo"));
-    else if (situacao >= 1 && situacao <= 7)
+    else if (situacao >= SituacoesBem::Perdido && situacao <= SituacoesBem::Devolvido)
         FrameConsultaBem().AlterarSituacao(QString::fromUtf8(kSituacoes[situacao])
                                            + r->Value(QStringLiteral("DATASITUACAO")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
     TnClientDataSet& b = FrameConsultaBem().cdsBem();

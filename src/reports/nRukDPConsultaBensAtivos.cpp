@@ -6,6 +6,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -13,6 +14,7 @@
 #include "forms/GerentecxGrid.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -20,44 +22,37 @@
 
 namespace {
 
-const QString kMoeda = QStringLiteral("###,###,##0.00");
+const char* const kMoeda = "###,###,##0.00";
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // nullptr: the field's name
-    bool oculto;
-};
-const Campo kCampos[] = {
-    {"Codigobem", TnFieldType::Float, 0, "Codigo Bem", true},
-    {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", false},
-    {"NumeroBem", TnFieldType::Float, 0, "Número Bem", false},
-    {"Adicao", TnFieldType::Integer, 0, "Adição", false},
-    {"Descricao", TnFieldType::String, 150, "Descrição", false},
-    {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", false},
-    {"NumeroChapeira", TnFieldType::String, 20, "Número Chapeira", true},
-    {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", false},
-    {"CentroCusto", TnFieldType::Float, 0, "Centro Custo", false},
-    {"LocalFisico", TnFieldType::Float, 0, "Local Físico", false},
-    {"Quantidade", TnFieldType::Integer, 0, nullptr, false},
-    {"PercentualEncargo", TnFieldType::Float, 0, "Percentual Encargo", false},
-    {"Valor", TnFieldType::Float, 0, nullptr, false},
-    {"EncargoMesFiscal", TnFieldType::Float, 0, "Encargos Mês", false},
-    {"EncargoFiscal", TnFieldType::Float, 0, "Total Encargos", false},
-    {"ResidualFiscal", TnFieldType::Float, 0, "Residual", false},
-    {"ValorSocietario", TnFieldType::Float, 0, "Valor Societário", false},
-    {"EncargoMesSocietario", TnFieldType::Float, 0, "Encargos Mês", false},
-    {"EncargoSocietario", TnFieldType::Float, 0, "Total Encargos", false},
-    {"ResidualSocietario", TnFieldType::Float, 0, "Residual", false},
-    {"ValorJusto", TnFieldType::Float, 0, "Valor Justo", false},
-    {"EncargoMesJusto", TnFieldType::Float, 0, "Encargos Mês", false},
-    {"EncargoJusto", TnFieldType::Float, 0, "Total Encargos", false},
-    {"ResidualJusto", TnFieldType::Float, 0, "Residual", false},
-    {"NumeroNF", TnFieldType::Integer, 0, "Número NF", false},
-    {"NomePessoa", TnFieldType::String, 50, "Fornecedor", false},
-    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, true},
-    {"SituacaoDesc", TnFieldType::String, 25, "Situação", false},
+const TnCampoDataSet kCampos[] = {
+    {"Codigobem", TnFieldType::Float, 0, "Codigo Bem", false},
+    {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"},
+    {"NumeroBem", TnFieldType::Float, 0, "Número Bem"},
+    {"Adicao", TnFieldType::Integer, 0, "Adição"},
+    {"Descricao", TnFieldType::String, 150, "Descrição"},
+    {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição"},
+    {"NumeroChapeira", TnFieldType::String, 20, "Número Chapeira", false},
+    {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"},
+    {"CentroCusto", TnFieldType::Float, 0, "Centro Custo"},
+    {"LocalFisico", TnFieldType::Float, 0, "Local Físico"},
+    {"Quantidade", TnFieldType::Integer, 0, nullptr},
+    {"PercentualEncargo", TnFieldType::Float, 0, "Percentual Encargo", true, kMoeda},
+    {"Valor", TnFieldType::Currency, 0, nullptr, true, kMoeda},
+    {"EncargoMesFiscal", TnFieldType::Currency, 0, "Encargos Mês", true, kMoeda},
+    {"EncargoFiscal", TnFieldType::Currency, 0, "Total Encargos", true, kMoeda},
+    {"ResidualFiscal", TnFieldType::Currency, 0, "Residual", true, kMoeda},
+    {"ValorSocietario", TnFieldType::Currency, 0, "Valor Societário", true, kMoeda},
+    {"EncargoMesSocietario", TnFieldType::Currency, 0, "Encargos Mês", true, kMoeda},
+    {"EncargoSocietario", TnFieldType::Currency, 0, "Total Encargos", true, kMoeda},
+    {"ResidualSocietario", TnFieldType::Currency, 0, "Residual", true, kMoeda},
+    {"ValorJusto", TnFieldType::Currency, 0, "Valor Justo", true, kMoeda},
+    {"EncargoMesJusto", TnFieldType::Currency, 0, "Encargos Mês", true, kMoeda},
+    {"EncargoJusto", TnFieldType::Currency, 0, "Total Encargos", true, kMoeda},
+    {"ResidualJusto", TnFieldType::Currency, 0, "Residual", true, kMoeda},
+    {"NumeroNF", TnFieldType::Integer, 0, "Número NF"},
+    {"NomePessoa", TnFieldType::String, 50, "Fornecedor"},
+    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false},
+    {"SituacaoDesc", TnFieldType::String, 25, "Situação"},
 };
 const char* const kColunasFiscal[] = {"EncargoMesFiscal", "Valor", "EncargoFiscal", "ResidualFiscal", "PercentualEncargo"};
 const char* const kColunasSocietario[] = {"EncargoMesSocietario", "ValorSocietario", "EncargoSocietario", "ResidualSocietario"};
@@ -109,10 +104,9 @@ TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
     periodo.dicionario = QStringLiteral("DICDATAMESANO");
     periodo.controle = TnkxControle::MesAno;
     periodo.hint = QStringLiteral("Informe o Período Para filtro");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.posicao = 3;
     empresa.requerido = true;
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
     empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
     estab.posicao = 4;
@@ -141,33 +135,16 @@ TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
     percentual.expressaoHabilitado = QStringLiteral("IN( PFORMADEPRECIACAO, [1] )");
     p.AplicarPadroes();
 
-    for (const Campo& c : kCampos)
-        m_cdsDados->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cdsDados->CreateDataSet();
+    CriarCampos(*m_cdsDados, kCampos);
     m_cdsDados->SetLogChanges(false);
-    for (const Campo& c : kCampos) {
-        TnField& f = m_cdsDados->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        f.SetVisible(!c.oculto);
-        if (c.tipo == TnFieldType::Float && f.FieldName() != QLatin1String("Codigobem") && f.FieldName() != QLatin1String("NumeroBem")
-            && f.FieldName() != QLatin1String("ContaCtb") && f.FieldName() != QLatin1String("CentroCusto")
-            && f.FieldName() != QLatin1String("LocalFisico"))
-            f.SetDisplayFormat(kMoeda);
-    }
     m_cdsDados->SetIndexFieldNames(QStringLiteral("NumeroBem;Adicao"));
     AddDataSet(m_cdsDados, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cdsDados);
 
-    TnFieldDefs& d = m_cdsDocumentoFis->FieldDefs();
-    d.Add(QStringLiteral("CodigoBem"), TnFieldType::Float);
-    d.Add(QStringLiteral("NumeroNF"), TnFieldType::Integer);
-    d.Add(QStringLiteral("NomePessoa"), TnFieldType::String, 50);
-    m_cdsDocumentoFis->CreateDataSet();
+    CriarCampos(*m_cdsDocumentoFis, {{"CodigoBem", TnFieldType::Float, 0, nullptr, false},
+                                     {"NumeroNF", TnFieldType::Integer, 0, "Número NF"},
+                                     {"NomePessoa", TnFieldType::String, 50, "Fornecedor"}});
     m_cdsDocumentoFis->SetLogChanges(false);
-    m_cdsDocumentoFis->FieldByName(QStringLiteral("CodigoBem")).SetVisible(false);
-    m_cdsDocumentoFis->FieldByName(QStringLiteral("NumeroNF")).SetDisplayLabel(QStringLiteral("Número NF"));
-    m_cdsDocumentoFis->FieldByName(QStringLiteral("NomePessoa")).SetDisplayLabel(QStringLiteral("Fornecedor"));
     m_cdsDocumentoFis->SetIndexFieldNames(QStringLiteral("CodigoBem;NumeroNF"));
     AddDataSet(m_cdsDocumentoFis, QStringLiteral("cdsDocumentoFis"));
 
@@ -189,7 +166,7 @@ TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
         m_gerente->Banda(b);
     // The grid's bands are one level: the innermost band of each stack holds the columns.
     bool primeiraPilha = true;
-    for (const Campo& c : kCampos) {
+    for (const TnCampoDataSet& c : kCampos) {
         const QString nome = QString::fromLatin1(c.nome);
         if (nome == QLatin1String("DataAquisicao"))
             primeiraPilha = false;
@@ -278,10 +255,10 @@ void TnRukDPConsultaBensAtivos::ValidarDado() {
     FDetalhaDocumentosFiscais = detalha == 1;
 
     Selecao s;
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
-    s.empresa = int(empresa);
+    s.empresa = empresa;
     QDate periodo;
     if (!nConversao::paraData(Param(QStringLiteral("pPeriodo")).AsString().trimmed(), &periodo) || !periodo.isValid())
         throw EnParam(QStringLiteral("pPeriodo"), QStringLiteral("Informe um período válido (mês/ano)."));

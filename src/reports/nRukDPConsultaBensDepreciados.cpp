@@ -3,6 +3,7 @@
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -118,13 +119,7 @@ TnRukDPConsultaBensDepreciados::TnRukDPConsultaBensDepreciados(QObject* owner)
     Param(QStringLiteral("pContaCtb")).controle = TnkxControle::LinkEdit;
 
     m_cds->setObjectName(QStringLiteral("cdsDados"));
-    struct Campo {
-        const char* nome;
-        TnFieldType tipo;
-        int tamanho;
-        const char* label;
-    };
-    const Campo campos[] = {
+    static const TnCampoDataSet campos[] = {
         {"CodigoEstabelecimento", TnFieldType::Integer, 0, "Estabelecimento"},
         {"CodigoBem", TnFieldType::Float, 0, "Chave do Laçamento"},
         {"Descricao", TnFieldType::String, 50, "Descrição"},
@@ -132,22 +127,12 @@ TnRukDPConsultaBensDepreciados::TnRukDPConsultaBensDepreciados(QObject* owner)
         {"DataOcorrencia", TnFieldType::Date, 0, "Data Ocorrência"},
         {"ContaContabil", TnFieldType::Float, 0, "Conta Contábil"},
         {"DescrConta", TnFieldType::String, 50, "Descrição Conta"},
-        {"Valor", TnFieldType::Float, 0, "Valor"},
-        {"TipoItemGrid", TnFieldType::Integer, 0, nullptr},
-        {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr},
+        {"Valor", TnFieldType::Currency, 0, "Valor", true, "###,###,##0.00"},
+        {"TipoItemGrid", TnFieldType::Integer, 0, nullptr, false},
+        {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false},
     };
-    for (const Campo& c : campos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, campos);
     m_cds->SetLogChanges(false);
-    for (const Campo& c : campos) {
-        TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        else
-            f.SetVisible(false);
-    }
-    m_cds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("###,###,##0.00"));
     m_cds->SetIndexFieldNames(QStringLiteral("TipoItemGrid;CodigoEstabelecimento;CodigoBem"));
     AddDataSet(m_cds, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cds);

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -12,6 +13,7 @@
 #include "menu/Action.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -22,25 +24,9 @@ namespace {
 const QString kMoeda = QStringLiteral("###,###,##0.00");
 const char* const kTotais[] = {"Valor", "QuotaMensal", "TotalApropriado", "SaldoApropriar", "BaseCalculo", "CreditoPIS", "CreditoCofins"};
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;
-    bool oculto;
-};
-
-void criarCampos(TnClientDataSet& ds, std::initializer_list<Campo> campos) {
-    for (const Campo& c : campos)
-        ds.FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    ds.CreateDataSet();
+void criarCampos(TnClientDataSet& ds, std::initializer_list<TnCampoDataSet> campos) {
+    CriarCampos(ds, campos);
     ds.SetLogChanges(false);
-    for (const Campo& c : campos) {
-        TnField& f = ds.FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        f.SetVisible(!c.oculto);
-    }
     for (const char* t : kTotais)
         ds.FieldByName(QString::fromLatin1(t)).SetDisplayFormat(kMoeda);
 }
@@ -56,10 +42,9 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
     periodo.requerido = true;
     periodo.dicionario = QStringLiteral("DICDATAMESANO");
     periodo.controle = TnkxControle::MesAno;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.posicao = 1;
     empresa.requerido = true;
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"));
     estab.posicao = 2;
     estab.dicionario = QStringLiteral("CodigoEstab");
@@ -80,43 +65,43 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
     p.AplicarPadroes();
 
     m_cdsDados->setObjectName(QStringLiteral("cdsDados"));
-    criarCampos(*m_cdsDados, {{"CodigoBem", TnFieldType::Float, 0, "Codigo Bem", true},
-                              {"Descricao", TnFieldType::String, 300, "Descrição", false},
-                              {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", true},
-                              {"Valor", TnFieldType::Float, 0, nullptr, false},
-                              {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", true},
-                              {"QuotaMensal", TnFieldType::Float, 0, "Quota Mensal", false},
-                              {"TotalApropriado", TnFieldType::Float, 0, "Total Apropriado", false},
-                              {"SaldoApropriar", TnFieldType::Float, 0, "Saldo Apropriar", false},
-                              {"BaseCalculo", TnFieldType::Float, 0, "Base Cálculo", false},
-                              {"CreditoPIS", TnFieldType::Float, 0, "Crédito PIS", false},
-                              {"CreditoCofins", TnFieldType::Float, 0, "Crédito COFINS", false},
-                              {"TipoDaconCredito", TnFieldType::Integer, 0, "Regra", true},
-                              {"TipoItemGrid", TnFieldType::Integer, 0, nullptr, true}});
+    criarCampos(*m_cdsDados, {{"CodigoBem", TnFieldType::Float, 0, "Codigo Bem", false},
+                              {"Descricao", TnFieldType::String, 300, "Descrição"},
+                              {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", false},
+                              {"Valor", TnFieldType::Currency, 0, nullptr},
+                              {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", false},
+                              {"QuotaMensal", TnFieldType::Currency, 0, "Quota Mensal"},
+                              {"TotalApropriado", TnFieldType::Currency, 0, "Total Apropriado"},
+                              {"SaldoApropriar", TnFieldType::Currency, 0, "Saldo Apropriar"},
+                              {"BaseCalculo", TnFieldType::Currency, 0, "Base Cálculo"},
+                              {"CreditoPIS", TnFieldType::Currency, 0, "Crédito PIS"},
+                              {"CreditoCofins", TnFieldType::Currency, 0, "Crédito COFINS"},
+                              {"TipoDaconCredito", TnFieldType::Integer, 0, "Regra", false},
+                              {"TipoItemGrid", TnFieldType::Integer, 0, nullptr, false}});
     m_cdsDados->SetIndexFieldNames(QStringLiteral("TipoDaconCredito"));
     AddDataSet(m_cdsDados, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cdsDados);
 
     m_cdsDetalhe->setObjectName(QStringLiteral("cdsDadosDetalhe"));
-    criarCampos(*m_cdsDetalhe, {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, true},
-                                {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", false},
-                                {"CodigoBem", TnFieldType::Float, 0, "Codigo Bem", true},
-                                {"Descricao", TnFieldType::String, 300, "Descrição", false},
-                                {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", true},
-                                {"Valor", TnFieldType::Float, 0, nullptr, false},
-                                {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil", false},
-                                {"QuotaMensal", TnFieldType::Float, 0, "Quota Mensal", false},
-                                {"TotalApropriado", TnFieldType::Float, 0, "Total Apropriado", false},
-                                {"ParcelasApropriadas", TnFieldType::Integer, 0, "Parcelas Apropriadas", false},
-                                {"SaldoApropriar", TnFieldType::Float, 0, "Saldo Apropriar", false},
-                                {"BaseCalculo", TnFieldType::Float, 0, "Base Cálculo", false},
-                                {"CSTPIS", TnFieldType::Integer, 0, "CST PIS", false},
-                                {"CreditoPIS", TnFieldType::Float, 0, "Crédito PIS", false},
-                                {"CSTCOFINS", TnFieldType::Integer, 0, "CST COFINS", false},
-                                {"CreditoCofins", TnFieldType::Float, 0, "Crédito COFINS", false},
-                                {"TipoDaconCredito", TnFieldType::Integer, 0, "Regra", true},
-                                {"NumeroBem", TnFieldType::Integer, 0, "Número Bem", false},
-                                {"Adicao", TnFieldType::Integer, 0, "Adição", false}});
+    criarCampos(*m_cdsDetalhe, {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
+                                {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"},
+                                {"CodigoBem", TnFieldType::Float, 0, "Codigo Bem", false},
+                                {"Descricao", TnFieldType::String, 300, "Descrição"},
+                                {"DataAquisicao", TnFieldType::Date, 0, "Data Aquisição", false},
+                                {"Valor", TnFieldType::Currency, 0, nullptr},
+                                {"ContaCtb", TnFieldType::Float, 0, "Conta Contábil"},
+                                {"QuotaMensal", TnFieldType::Currency, 0, "Quota Mensal"},
+                                {"TotalApropriado", TnFieldType::Currency, 0, "Total Apropriado"},
+                                {"ParcelasApropriadas", TnFieldType::Integer, 0, "Parcelas Apropriadas"},
+                                {"SaldoApropriar", TnFieldType::Currency, 0, "Saldo Apropriar"},
+                                {"BaseCalculo", TnFieldType::Currency, 0, "Base Cálculo"},
+                                {"CSTPIS", TnFieldType::Integer, 0, "CST PIS"},
+                                {"CreditoPIS", TnFieldType::Currency, 0, "Crédito PIS"},
+                                {"CSTCOFINS", TnFieldType::Integer, 0, "CST COFINS"},
+                                {"CreditoCofins", TnFieldType::Currency, 0, "Crédito COFINS"},
+                                {"TipoDaconCredito", TnFieldType::Integer, 0, "Regra", false},
+                                {"NumeroBem", TnFieldType::Integer, 0, "Número Bem"},
+                                {"Adicao", TnFieldType::Integer, 0, "Adição"}});
     for (const char* cstCampo : {"CSTPIS", "CSTCOFINS"})
         m_cdsDetalhe->FieldByName(QString::fromLatin1(cstCampo)).SetDisplayFormat(QStringLiteral("00"));
     m_cdsDetalhe->SetIndexFieldNames(QStringLiteral("TipoDaconCredito;CodigoEmpresa;CodigoEstab;ContaCtb;Descricao;CodigoBem"));
@@ -192,10 +177,10 @@ QString TnRukDPConsultaCreditosDACON::TextoResumoRegra(int regra) {
 
 void TnRukDPConsultaCreditosDACON::ValidarDado() {
     TnDMPowerParamcxGrid::ValidarDado();
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
-    m_empresa = int(empresa);
+    m_empresa = empresa;
     QDate periodo;
     if (!nConversao::paraData(Param(QStringLiteral("pPeriodo")).AsString().trimmed(), &periodo) || !periodo.isValid())
         throw EnParam(QStringLiteral("pPeriodo"), QStringLiteral("Informe um período válido (mês/ano)."));

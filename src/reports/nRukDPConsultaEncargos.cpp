@@ -10,6 +10,7 @@
 #include "menu/Action.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -59,10 +60,9 @@ TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
     visao.controle = TnkxControle::ComboBox;
     visao.nomeValor = QStringLiteral("Fiscal=0;Societario=1;Valor Justo=2;");
     visao.padrao = QStringLiteral("0");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.posicao = 3;
     empresa.requerido = true;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
     estab.posicao = 4;
@@ -98,7 +98,7 @@ TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
     d.Add(QStringLiteral("TipoConta"), TnFieldType::String, 1);
     d.Add(QStringLiteral("CodigoAlocacao"), TnFieldType::Float);
     d.Add(QStringLiteral("DescrisaoAlocacao"), TnFieldType::String, 250);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     d.Add(QStringLiteral("Classificacao"), TnFieldType::String, 100);
     d.Add(QStringLiteral("Descricao"), TnFieldType::String, 250);
     d.Add(QStringLiteral("Tipo"), TnFieldType::Integer);
@@ -118,7 +118,7 @@ TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
     c.Add(QStringLiteral("CODIGOALOCACAO"), TnFieldType::Float);
     c.Add(QStringLiteral("CONTACTB"), TnFieldType::Float);
     c.Add(QStringLiteral("DESCRICAOALOCACAO"), TnFieldType::String, 200);
-    c.Add(QStringLiteral("VALOR"), TnFieldType::Float);
+    c.Add(QStringLiteral("VALOR"), TnFieldType::Currency);
     c.Add(QStringLiteral("CLASSIFICACAO"), TnFieldType::String, 100);
     c.Add(QStringLiteral("DESCRICAO"), TnFieldType::String, 250);
     c.Add(QStringLiteral("TIPO"), TnFieldType::Integer);
@@ -190,10 +190,10 @@ TnRukDPConsultaEncargos::Plano TnRukDPConsultaEncargos::PlanoDoTipo(int tipoEnca
 void TnRukDPConsultaEncargos::ValidarDado() {
     TnDMPowerParamcxGrid::ValidarDado();
     Selecao s;
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
-    s.empresa = int(empresa);
+    s.empresa = empresa;
     QDate periodo;
     if (!nConversao::paraData(Param(QStringLiteral("pPeriodo")).AsString().trimmed(), &periodo) || !periodo.isValid())
         throw EnParam(QStringLiteral("pPeriodo"), QStringLiteral("Informe um período válido (mês/ano)."));
@@ -249,7 +249,7 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaEncargos::ListaEncargosPeriodo(C
     TnFieldDefs& d = r->FieldDefs();
     d.Add(QStringLiteral("CLASSIF"), TnFieldType::String, 100);
     d.Add(QStringLiteral("CodigoAlocacao"), TnFieldType::Float);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     d.Add(QStringLiteral("contactb"), TnFieldType::Float);
     d.Add(QStringLiteral("DESCRISAOCONTA"), TnFieldType::String, 200);
     d.Add(QStringLiteral("DESCRISAO"), TnFieldType::String, 250);

@@ -3,33 +3,33 @@
 #include "base/RukServicos.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "dm/DMClientDataSet.h"
 #include "forms/FormModels.h"
 #include "menu/Action.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
 namespace {
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;  // null: hidden
+// The grid's fields and the query columns they are read from.
+struct Coluna {
+    TnCampoDataSet campo;
     const char* coluna;
 };
-const Campo kCampos[] = {
-    {"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, "CODIGOEMPRESA"},
-    {"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", "CODIGOESTAB"},
-    {"DataConversao", TnFieldType::Date, 0, "Data Conversão", "DATA"},
-    {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Antigo Código", "CODIGOPATRIMONIOOBJCTB"},
-    {"CodigoBem", TnFieldType::Float, 0, "Chave do Lançamento", "CODIGOBEM"},
-    {"Numero", TnFieldType::Float, 0, "Número do Bem", "NUMEROBEM"},
-    {"Adicao", TnFieldType::Integer, 0, "Adição", "ADICAO"},
-    {"NumeroChapeira", TnFieldType::String, 15, "Número da Chapeira", "NUMEROCHAPEIRA"},
-    {"Descricao", TnFieldType::String, 200, "Descrição", "DESCRISAO"},
+const Coluna kColunas[] = {
+    {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false}, "CODIGOEMPRESA"},
+    {{"CodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"}, "CODIGOESTAB"},
+    {{"DataConversao", TnFieldType::Date, 0, "Data Conversão"}, "DATA"},
+    {{"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Antigo Código"}, "CODIGOPATRIMONIOOBJCTB"},
+    {{"CodigoBem", TnFieldType::Float, 0, "Chave do Lançamento"}, "CODIGOBEM"},
+    {{"Numero", TnFieldType::Float, 0, "Número do Bem"}, "NUMEROBEM"},
+    {{"Adicao", TnFieldType::Integer, 0, "Adição"}, "ADICAO"},
+    {{"NumeroChapeira", TnFieldType::String, 15, "Número da Chapeira"}, "NUMEROCHAPEIRA"},
+    {{"Descricao", TnFieldType::String, 200, "Descrição"}, "DESCRISAO"},
 };
 }  // namespace
 
@@ -37,9 +37,8 @@ TnRukDPConsultaHistoricoConversao::TnRukDPConsultaHistoricoConversao(QObject* ow
     : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta do Histórico de Conversão");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
+    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.posicao = 20;
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
     empresa.requerido = true;
     empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
     TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
@@ -49,17 +48,8 @@ TnRukDPConsultaHistoricoConversao::TnRukDPConsultaHistoricoConversao(QObject* ow
     estab.hint = QStringLiteral("Informe o código das filiais a serem analisadas");
 
     m_cds->setObjectName(QStringLiteral("cdsHistorico"));
-    for (const Campo& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, kColunas, &Coluna::campo);
     m_cds->SetLogChanges(false);
-    for (const Campo& c : kCampos) {
-        TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
-        if (c.label)
-            f.SetDisplayLabel(QString::fromUtf8(c.label));
-        else
-            f.SetVisible(false);
-    }
     m_cds->FieldByName(QStringLiteral("Numero")).SetDisplayWidth(5);
     m_cds->FieldByName(QStringLiteral("Adicao")).SetDisplayWidth(5);
     m_cds->SetIndexFieldNames(QStringLiteral("Numero;Adicao"));
@@ -113,11 +103,11 @@ void TnRukDPConsultaHistoricoConversao::CarregarHistorico() {
     const auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         m_cds->Append();
-        for (const Campo& c : kCampos) {
-            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
+        for (const Coluna& c : kColunas) {
+            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.campo.nome));
             const QVariant v = ds->Value(QString::fromLatin1(c.coluna));
-            if (c.tipo == TnFieldType::String)
-                f.SetAsString(v.toString().left(c.tamanho));
+            if (c.campo.tipo == TnFieldType::String)
+                f.SetAsString(v.toString().left(c.campo.tamanho));
             else
                 f.SetAsVariant(v);
         }

@@ -5,6 +5,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -12,6 +13,7 @@
 #include "forms/GerentecxGrid.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -19,31 +21,29 @@
 
 namespace {
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-    const char* label;
+// The grid's fields, the query columns they are read from and the bands they stand in.
+struct Coluna {
+    TnCampoDataSet campo;
     const char* coluna;
     const char* banda;
 };
-const Campo kCampos[] = {
-    {"CodigoControle", TnFieldType::Float, 0, nullptr, "CODIGOCONTROLE", nullptr},
-    {"DataTransferencia", TnFieldType::Date, 0, "Data Transferência", "DATATRANSFERENCIA", "Dados"},
-    {"CodigoBem", TnFieldType::Float, 0, "Chave do Laçamento", "CODIGOBEM", "Dados"},
-    {"NumeroBem", TnFieldType::Float, 0, "Número Bem", "NUMEROBEM", "Dados"},
-    {"Adicao", TnFieldType::SmallInt, 0, "Adição", "ADICAO", "Dados"},
-    {"DescricaoBem", TnFieldType::String, 300, "Descrição", "DESCRICAOBEM", "Dados"},
-    {"OrigemCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", "ESTABORIGEM", "Origem"},
-    {"OrigemContaContabil", TnFieldType::Float, 0, "Conta Contábil", "CONTAORIGEM", "Origem"},
-    {"OrigemCentroCusto", TnFieldType::Float, 0, "Centro Custo", "CENTROORIGEM", "Origem"},
-    {"OrigemLocalFisico", TnFieldType::Float, 0, "Local Físico", "LOCALORIGEM", "Origem"},
-    {"DestinoCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento", "ESTABDESTINO", "Destino"},
-    {"DestinoContaContabil", TnFieldType::Float, 0, "Conta Contábil", "CONTADESTINO", "Destino"},
-    {"DestinoCentroCusto", TnFieldType::Float, 0, "Centro Custo", "CENTRODESTINO", "Destino"},
-    {"DestinoLocalFisico", TnFieldType::Float, 0, "Local Físico", "LOCALDESTINO", "Destino"},
-    {"Valor", TnFieldType::Float, 0, nullptr, "VALOR", "Valor"},
-    {"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, "CODIGOEMPRESA", nullptr},
+const Coluna kColunas[] = {
+    {{"CodigoControle", TnFieldType::Float, 0, nullptr, false}, "CODIGOCONTROLE", nullptr},
+    {{"DataTransferencia", TnFieldType::Date, 0, "Data Transferência"}, "DATATRANSFERENCIA", "Dados"},
+    {{"CodigoBem", TnFieldType::Float, 0, "Chave do Laçamento"}, "CODIGOBEM", "Dados"},
+    {{"NumeroBem", TnFieldType::Float, 0, "Número Bem"}, "NUMEROBEM", "Dados"},
+    {{"Adicao", TnFieldType::SmallInt, 0, "Adição"}, "ADICAO", "Dados"},
+    {{"DescricaoBem", TnFieldType::String, 300, "Descrição"}, "DESCRICAOBEM", "Dados"},
+    {{"OrigemCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"}, "ESTABORIGEM", "Origem"},
+    {{"OrigemContaContabil", TnFieldType::Float, 0, "Conta Contábil"}, "CONTAORIGEM", "Origem"},
+    {{"OrigemCentroCusto", TnFieldType::Float, 0, "Centro Custo"}, "CENTROORIGEM", "Origem"},
+    {{"OrigemLocalFisico", TnFieldType::Float, 0, "Local Físico"}, "LOCALORIGEM", "Origem"},
+    {{"DestinoCodigoEstab", TnFieldType::Integer, 0, "Estabelecimento"}, "ESTABDESTINO", "Destino"},
+    {{"DestinoContaContabil", TnFieldType::Float, 0, "Conta Contábil"}, "CONTADESTINO", "Destino"},
+    {{"DestinoCentroCusto", TnFieldType::Float, 0, "Centro Custo"}, "CENTRODESTINO", "Destino"},
+    {{"DestinoLocalFisico", TnFieldType::Float, 0, "Local Físico"}, "LOCALDESTINO", "Destino"},
+    {{"Valor", TnFieldType::Currency, 0, nullptr, true, "#,##0.00"}, "VALOR", "Valor"},
+    {{"CodigoEmpresa", TnFieldType::SmallInt, 0, nullptr, false}, "CODIGOEMPRESA", nullptr},
 };
 
 }  // namespace
@@ -73,16 +73,8 @@ TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObje
     p.ParamByName(QStringLiteral("pDataFinal")).controle = TnkxControle::Data;
 
     m_cds->setObjectName(QStringLiteral("cdsDados"));
-    for (const Campo& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, kColunas, &Coluna::campo);
     m_cds->SetLogChanges(false);
-    for (const Campo& c : kCampos)
-        if (c.label)
-            m_cds->FieldByName(QString::fromLatin1(c.nome)).SetDisplayLabel(QString::fromUtf8(c.label));
-    m_cds->FieldByName(QStringLiteral("CodigoControle")).SetVisible(false);
-    m_cds->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
-    m_cds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_cds->SetIndexFieldNames(QStringLiteral("CodigoBem;CodigoControle"));
     AddDataSet(m_cds, QStringLiteral("cdsDados"));
     SetnClientDataSet(m_cds);
@@ -94,9 +86,9 @@ TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObje
     for (const auto& [banda, caption] : {std::pair{"Dados", "  "}, std::pair{"Origem", "Origem"}, std::pair{"Destino", "Destino"},
                                          std::pair{"Valor", "   "}})
         m_gerente->Banda(QString::fromLatin1(banda)).caption = QString::fromLatin1(caption);
-    for (const Campo& c : kCampos)
+    for (const Coluna& c : kColunas)
         if (c.banda)
-            m_gerente->SetarBandaField(QString::fromLatin1(c.nome), QString::fromLatin1(c.banda));
+            m_gerente->SetarBandaField(QString::fromLatin1(c.campo.nome), QString::fromLatin1(c.banda));
     m_gerente->AtualizarBandasGrid();
 
     auto abrir = std::make_unique<TnActionAbrir>(QStringLiteral("nActAbrirCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
@@ -150,10 +142,10 @@ void TnRukDPConsultaTransferenciasPeriodo::ConfigurarCxGrid() {
 
 void TnRukDPConsultaTransferenciasPeriodo::ValidarDado() {
     TnDMPowerParamcxGrid::ValidarDado();
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw EnParam(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Informe o código de uma empresa válida."));
-    m_empresa = int(empresa);
+    m_empresa = empresa;
     if (!nConversao::paraData(Param(QStringLiteral("pDataInicial")).AsString().trimmed(), &m_inicial) || !m_inicial.isValid())
         throw EnParam(QStringLiteral("pDataInicial"), QStringLiteral("Informe uma data inicial válida."));
     if (!nConversao::paraData(Param(QStringLiteral("pDataFinal")).AsString().trimmed(), &m_final) || !m_final.isValid())
@@ -214,15 +206,15 @@ void TnRukDPConsultaTransferenciasPeriodo::Executar() {
         if (m_cds->FindKey({bem, controle}))
             continue;
         m_cds->Append();
-        for (const Campo& c : kCampos) {
+        for (const Coluna& c : kColunas) {
             const QVariant v = q->Value(QString::fromLatin1(c.coluna));
-            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.nome));
+            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.campo.nome));
             if (v.isNull())
                 f.SetAsVariant({});
-            else if (c.tipo == TnFieldType::Float)
+            else if (c.campo.tipo == TnFieldType::Float || c.campo.tipo == TnFieldType::Currency)
                 f.SetAsFloat(v.toDouble());
-            else if (c.tipo == TnFieldType::String)
-                f.SetAsString(v.toString().left(c.tamanho));
+            else if (c.campo.tipo == TnFieldType::String)
+                f.SetAsString(v.toString().left(c.campo.tamanho));
             else
                 f.SetAsVariant(v);
         }

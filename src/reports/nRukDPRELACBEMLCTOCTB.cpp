@@ -3,6 +3,7 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "data/ClientDataSet.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
@@ -23,8 +24,6 @@ const QString kBemInvalido = QStringLiteral("Código do Bem inválido! Informe u
 
 const char* const kSomenteLeitura[] = {"CodigoEmpresa", "CodigoEstab", "TransCtb", "ChaveLctoCtb", "DataLctoCtb",
                                        "ContaCtbDeb",   "ContaCtbCred", "CodigoHistCtb", "ComplHist", "ValorLctoCtb"};
-
-QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 // Empty equals only empty; codes compare as numbers.
 bool mesmoBem(const QVariant& a, const QVariant& b) {
@@ -306,7 +305,7 @@ void TnRukDPRELACBEMLCTOCTB::cdsLctoCtbBeforePost(TnClientDataSet& ds) {
         return;
     if (!bem.IsNull()) {
         TnClientDataSet& bens = *DataSetAs<TnClientDataSet>(QStringLiteral("cdsBem"));
-        if (!bens.FindKey({grande(bem.AsLargeInt())}))
+        if (!bens.FindKey({ValorGrande(bem.AsLargeInt())}))
             throw EnField(&bem, kBemInvalido);
     }
     // A code typed back to the loaded one is no change.
@@ -354,17 +353,17 @@ void TnRukDPRELACBEMLCTOCTB::GravarAlteracoes() {
             // The asset may have gone since it was typed.
             if (!bem.IsNull() && !c.PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
                                                      QStringLiteral("CODIGOBEM = :pCODIGOBEM AND CODIGOEMPRESA = :pCODIGOEMPRESA"),
-                                                     {{QStringLiteral("pCODIGOBEM"), grande(bem.AsLargeInt())},
+                                                     {{QStringLiteral("pCODIGOBEM"), ValorGrande(bem.AsLargeInt())},
                                                       {QStringLiteral("pCODIGOEMPRESA"), empresa}}))
                 throw nException(kBemInvalido);
             c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKRELACBEMLCTOCTB WHERE CODIGOEMPRESA = :pCODIGOEMPRESA AND CHAVELCTOCTB = :pCHAVELCTOCTB "),
-                                {{QStringLiteral("pCODIGOEMPRESA"), empresa}, {QStringLiteral("pCHAVELCTOCTB"), grande(chave)}});
+                                {{QStringLiteral("pCODIGOEMPRESA"), empresa}, {QStringLiteral("pCHAVELCTOCTB"), ValorGrande(chave)}});
             if (!bem.IsNull())
                 c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKRELACBEMLCTOCTB (CODIGOEMPRESA,  CHAVELCTOCTB,  CODIGOBEM)  VALUES "
                                                    "(:pCODIGOEMPRESA,  :pCHAVELCTOCTB,  :pCODIGOBEM)"),
                                     {{QStringLiteral("pCODIGOEMPRESA"), empresa},
-                                     {QStringLiteral("pCHAVELCTOCTB"), grande(chave)},
-                                     {QStringLiteral("pCODIGOBEM"), grande(bem.AsLargeInt())}});
+                                     {QStringLiteral("pCHAVELCTOCTB"), ValorGrande(chave)},
+                                     {QStringLiteral("pCODIGOBEM"), ValorGrande(bem.AsLargeInt())}});
             gravadas << m_cds->GetBookmark();
         }
         t.commit();

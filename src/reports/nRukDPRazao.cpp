@@ -1,5 +1,6 @@
 #include "reports/nRukDPRazao.h"
 
+#include "base/CodigosBem.h"
 #include "base/ConfiguracaoRuk.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
@@ -8,6 +9,7 @@
 #include "db/SQLDataSet.h"
 #include "menu/Action.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -77,7 +79,7 @@ void TnRukDPRazao::CriarCdsRazao() {
     d.Add(QStringLiteral("DescrLocal"), TnFieldType::String, 200);
     d.Add(QStringLiteral("CodigoEstab"), TnFieldType::Integer);
     d.Add(QStringLiteral("ApelidoEstab"), TnFieldType::String, 50);
-    d.Add(QStringLiteral("Valor"), TnFieldType::Float);
+    d.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     d.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
     d.Add(QStringLiteral("DescrConta"), TnFieldType::String, 200);
     m_cdsRazao->CreateDataSet();
@@ -141,9 +143,8 @@ void TnRukDPRazao::GerarPrincAction(TnActionList& actions, const ActionHandler& 
 void TnRukDPRazao::CriarParametros(const TelaRazao& tela) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = tela.caption;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), tela.variantConta ? QStringLiteral("Empresa") : QString(), nkxptHidden);
+    TnkxParamItem& empresa = AddParamEmpresa(p, tela.variantConta ? QStringLiteral("Empresa") : QString(), nkxptHidden);
     empresa.posicao = 0;
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
     empresa.requerido = true;
     TnkxParamItem& ini = p.Add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"));
     ini.posicao = 1;
@@ -282,10 +283,10 @@ int TnRukDPRazao::GetOperacao(int tipoEncargo) {
 
 void TnRukDPRazao::ValidarDado() {
     TnDMPowerParamGrid::ValidarDado();
-    qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa) || empresa <= 0 || empresa > 32767)
+    const int empresa = CodigoEmpresaParam(*nkxPowerParam());
+    if (empresa == 0)
         throw nException(QStringLiteral("Valor inválido para Codigo da Empresa"));
-    FCodigoEmpresa = int(empresa);
+    FCodigoEmpresa = empresa;
     QDate d;
     if (!nConversao::paraData(Param(QStringLiteral("pDataInicial")).AsString().trimmed(), &d) || !d.isValid())
         throw nException(QStringLiteral("Valor inválido para Data Inicial"));
@@ -300,10 +301,10 @@ void TnRukDPRazao::ValidarDado() {
     if (!nConversao::paraInt64(Param(QStringLiteral("pTipoEncargo")).AsString().trimmed(), &tipo) || tipo < 0 || tipo > 2)
         throw nException(QStringLiteral("Valor inválido para Tipo de Encargo"));
     FTipoDepreciacao = TTipoDepreciacao(tipo);
-    FTipoConfiguracao = 1;
+    FTipoConfiguracao = TiposConfiguracao::VidaUtil;
     if (tipo == 2) {
         FTipoDepreciacao = TTipoDepreciacao::tdSocietario;
-        FTipoConfiguracao = 2;
+        FTipoConfiguracao = TiposConfiguracao::ValorJusto;
     }
 
     FCodigoEstab = Param(QStringLiteral("pCodigoEstab")).AsString().trimmed();
@@ -550,10 +551,10 @@ void TnRukDPRazao::GerarSaldos() {
     d.Add(QStringLiteral("DescrLocal"), TnFieldType::String, 100);
     d.Add(QStringLiteral("CodigoEstab"), TnFieldType::Integer);
     d.Add(QStringLiteral("ApelidoEstab"), TnFieldType::String, 100);
-    d.Add(QStringLiteral("ValorAnteriorNormal"), TnFieldType::Float);
-    d.Add(QStringLiteral("ValorAnteriorEncargo"), TnFieldType::Float);
-    d.Add(QStringLiteral("ValorAtualNormal"), TnFieldType::Float);
-    d.Add(QStringLiteral("ValorAtualEncargo"), TnFieldType::Float);
+    d.Add(QStringLiteral("ValorAnteriorNormal"), TnFieldType::Currency);
+    d.Add(QStringLiteral("ValorAnteriorEncargo"), TnFieldType::Currency);
+    d.Add(QStringLiteral("ValorAtualNormal"), TnFieldType::Currency);
+    d.Add(QStringLiteral("ValorAtualEncargo"), TnFieldType::Currency);
     d.Add(QStringLiteral("ContaCtb"), TnFieldType::Float);
     d.Add(QStringLiteral("DescrConta"), TnFieldType::String, 100);
     cur->CreateDataSet();

@@ -1,5 +1,6 @@
 #include "reports/nRukDPRelacBensTransf.h"
 
+#include "data/CriarDataSet.h"
 #include "reports/ParametrosRelacao.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
@@ -15,51 +16,42 @@
 
 namespace {
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
+// The asset rows and the transfer rows; the labels are the result grid's (the printed layout names its own).
+// The row kind tells asset, transfer and total rows apart for the layout; the grid does not show it.
+const TnCampoDataSet kCamposBem[] = {
+    {"CODIGOBEM", TnFieldType::Float, 0, "Código Bem"},
+    {"NUMEROBEM", TnFieldType::Float, 0, "Número Bem"},
+    {"ADICAO", TnFieldType::SmallInt, 0, "Adição"},
+    {"DESCRICAO", TnFieldType::String, 300, "Descrição"},
+    {"NUMEROCHAPEIRA", TnFieldType::String, 15, "Chapeira"},
+    {"DATAAQUISICAO", TnFieldType::Date, 0, "Data Aquisição"},
+    {"DATAGARANTIA", TnFieldType::Date, 0, "Data Garantia"},
+    {"NUMERONF", TnFieldType::Float, 0, "Número NF"},
+    {"ESPECIENF", TnFieldType::String, 8, "Espécie NF"},
+    {"SERIE", TnFieldType::String, 4, "Série NF"},
+    {"DATADOCUMENTO", TnFieldType::Date, 0, "Data Documento"},
+    {"VALAQUISICAO", TnFieldType::Currency, 0, "Valor Aquisição", true, "#,##0.00"},
+    {"TIPOREGISTRO", TnFieldType::SmallInt, 0, nullptr, false},
+    {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor"},
+    {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal"},
+    {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor"},
 };
-const Campo kCamposBem[] = {
-    {"CODIGOBEM", TnFieldType::Float, 0},       {"NUMEROBEM", TnFieldType::Float, 0},     {"ADICAO", TnFieldType::SmallInt, 0},
-    {"DESCRICAO", TnFieldType::String, 300},    {"NUMEROCHAPEIRA", TnFieldType::String, 15}, {"DATAAQUISICAO", TnFieldType::Date, 0},
-    {"DATAGARANTIA", TnFieldType::Date, 0},     {"NUMERONF", TnFieldType::Float, 0},      {"ESPECIENF", TnFieldType::String, 8},
-    {"SERIE", TnFieldType::String, 4},          {"DATADOCUMENTO", TnFieldType::Date, 0},  {"VALAQUISICAO", TnFieldType::Float, 0},
-    {"TIPOREGISTRO", TnFieldType::SmallInt, 0}, {"NOMEPESSOA", TnFieldType::String, 150}, {"INSCRFEDERAL", TnFieldType::String, 20},
-    {"CODIGOPESSOA", TnFieldType::Integer, 0},
-};
-const Campo kCamposReg[] = {
-    {"CODIGOBEM", TnFieldType::Float, 0},          {"DATATRANSF", TnFieldType::Date, 0},
-    {"CTAORIGEM", TnFieldType::Float, 0},          {"CTADESTINO", TnFieldType::Float, 0},
-    {"CODIGOESTABDESTINO", TnFieldType::Integer, 0}, {"APELIDOESTABDESTINO", TnFieldType::String, 10},
-    {"QTDETRANSF", TnFieldType::Integer, 0},       {"VALTRANSF", TnFieldType::Float, 0},
-    {"TIPOREGISTRO", TnFieldType::Integer, 0},
+const TnCampoDataSet kCamposReg[] = {
+    {"CODIGOBEM", TnFieldType::Float, 0, "Código Bem"},
+    {"DATATRANSF", TnFieldType::Date, 0, "Data Transferência"},
+    {"CTAORIGEM", TnFieldType::Float, 0, "Origem"},
+    {"CTADESTINO", TnFieldType::Float, 0, "Destino"},
+    {"CODIGOESTABDESTINO", TnFieldType::Integer, 0, "Filial Destino"},
+    {"APELIDOESTABDESTINO", TnFieldType::String, 10, "Apelido Filial Destino"},
+    {"QTDETRANSF", TnFieldType::Integer, 0, "Quantidade Transferida"},
+    {"VALTRANSF", TnFieldType::Currency, 0, "Valor Transferido", true, "#,##0.00"},
+    {"TIPOREGISTRO", TnFieldType::Integer, 0, nullptr, false},
 };
 
-// The columns as the result grid names them (the printed layout names its own).
-const std::pair<const char*, const char*> kRotulos[] = {
-    {"CODIGOBEM", "Código Bem"}, {"NUMEROBEM", "Número Bem"}, {"ADICAO", "Adição"}, {"DESCRICAO", "Descrição"},
-    {"NUMEROCHAPEIRA", "Chapeira"}, {"DATAAQUISICAO", "Data Aquisição"}, {"DATAGARANTIA", "Data Garantia"},
-    {"NUMERONF", "Número NF"}, {"ESPECIENF", "Espécie NF"}, {"SERIE", "Série NF"}, {"DATADOCUMENTO", "Data Documento"},
-    {"VALAQUISICAO", "Valor Aquisição"}, {"NOMEPESSOA", "Nome Fornecedor"}, {"INSCRFEDERAL", "Inscrição Federal"},
-    {"CODIGOPESSOA", "Fornecedor"}, {"DATATRANSF", "Data Transferência"}, {"CTAORIGEM", "Origem"}, {"CTADESTINO", "Destino"},
-    {"CODIGOESTABDESTINO", "Filial Destino"}, {"APELIDOESTABDESTINO", "Apelido Filial Destino"},
-    {"QTDETRANSF", "Quantidade Transferida"}, {"VALTRANSF", "Valor Transferido"},
-};
-
-TnClientDataSet* criarCds(const QString& nome, const Campo* campos, size_t n, const QString& indice) {
-    auto* ds = new TnClientDataSet;
-    ds->setObjectName(nome);
-    for (size_t i = 0; i < n; ++i)
-        ds->FieldDefs().Add(QString::fromLatin1(campos[i].nome), campos[i].tipo, campos[i].tamanho);
-    ds->CreateDataSet();
+TnClientDataSet* criarCds(const QString& nome, std::span<const TnCampoDataSet> campos, const QString& indice) {
+    TnClientDataSet* ds = CriarDataSet(nome, campos);
     ds->SetLogChanges(false);
     ds->SetIndexFieldNames(indice);
-    for (const auto& [campo, rotulo] : kRotulos)
-        if (TnField* f = ds->FindField(QString::fromLatin1(campo)))
-            f->SetDisplayLabel(QString::fromUtf8(rotulo));
-    // The row kind tells asset, transfer and total rows apart for the layout; the grid draws it.
-    ds->FieldByName(QStringLiteral("TIPOREGISTRO")).SetVisible(false);
     return ds;
 }
 
@@ -107,10 +99,8 @@ struct TnRukDPRelacBensTransf::Colunas {
 
 TnRukDPRelacBensTransf::TnRukDPRelacBensTransf(QObject* owner) : TnDMPowerParamGrid(owner), m_col(std::make_unique<Colunas>()) {
     nkxPowerParam()->caption = QStringLiteral("Relação de Bens Transferidos");
-    m_cds = criarCds(QStringLiteral("nClientDataSet"), kCamposBem, std::size(kCamposBem), QStringLiteral("CODIGOBEM"));
-    m_reg = criarCds(QStringLiteral("nClientDataSetReg"), kCamposReg, std::size(kCamposReg), QStringLiteral("CODIGOBEM;TIPOREGISTRO"));
-    m_cds->FieldByName(QStringLiteral("VALAQUISICAO")).SetDisplayFormat(QStringLiteral("#,##0.00"));
-    m_reg->FieldByName(QStringLiteral("VALTRANSF")).SetDisplayFormat(QStringLiteral("#,##0.00"));
+    m_cds = criarCds(QStringLiteral("nClientDataSet"), kCamposBem, QStringLiteral("CODIGOBEM"));
+    m_reg = criarCds(QStringLiteral("nClientDataSetReg"), kCamposReg, QStringLiteral("CODIGOBEM;TIPOREGISTRO"));
     // The total row's asset code (−1) only orders it first.
     m_reg->FieldByName(QStringLiteral("CODIGOBEM")).OnGetText = [](const TnField& f) {
         return f.DataSet().FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 1 ? QString() : f.AsString();

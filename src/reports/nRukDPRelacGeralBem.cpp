@@ -1,5 +1,7 @@
 #include "reports/nRukDPRelacGeralBem.h"
 
+#include "base/CodigosBem.h"
+#include "data/CriarDataSet.h"
 #include "reports/ParametrosRelacao.h"
 #include "core/Exceptions.h"
 #include "core/Utils.h"
@@ -17,32 +19,45 @@
 namespace {
 
 const QString kCds = QStringLiteral("nClientDataSet");
-const QString kMoeda = QStringLiteral("#,##0.00");
 
-struct Campo {
-    const char* nome;
-    TnFieldType tipo;
-    int tamanho;
-};
-const Campo kCampos[] = {
-    {"CODIGOESTAB", TnFieldType::Integer, 0},    {"CODIGOCONTA", TnFieldType::Float, 0},
-    {"CONTACTBREL", TnFieldType::Float, 0},      {"CODIGOBEM", TnFieldType::Float, 0},
-    {"NUMEROBEM", TnFieldType::Float, 0},        {"SITUACAO", TnFieldType::Integer, 0},
-    {"DATASITUACAO", TnFieldType::Date, 0},      {"ADICAO", TnFieldType::SmallInt, 0},
-    {"CHAPEIRA", TnFieldType::String, 20},       {"DESCRICAO", TnFieldType::String, 300},
-    {"QUANTIDADE", TnFieldType::Float, 0},       {"DATAAQUISICAO", TnFieldType::DateTime, 0},
-    {"VALAQUISICAO", TnFieldType::Float, 0},     {"ENCACUMULADO", TnFieldType::Float, 0},
-    {"ENCPERIODO", TnFieldType::Float, 0},       {"VALRESIDUAL", TnFieldType::Float, 0},
-    {"PERCENTUALENC", TnFieldType::Float, 0},    {"QUOTAMENSAL", TnFieldType::Float, 0},
-    {"PERCDEPRECIADO", TnFieldType::Float, 0},   {"DESCTIPODEPRECIACAO", TnFieldType::String, 50},
-    {"VALTIPODEPRECIACAO", TnFieldType::String, 50}, {"TIPOREGISTRO", TnFieldType::SmallInt, 0},
-    {"DATAGARANTIA", TnFieldType::Date, 0},      {"NUMEROCHAPEIRA", TnFieldType::String, 15},
-    {"NUMERONF", TnFieldType::Float, 0},         {"ESPECIENF", TnFieldType::String, 8},
-    {"SERIENF", TnFieldType::String, 4},         {"DATALCTO", TnFieldType::Date, 0},
-    {"VALORCONTABIL", TnFieldType::Float, 0},    {"EhTotalBem", TnFieldType::Boolean, 0},
-    {"CODIGOPESSOA", TnFieldType::Integer, 0},   {"NOMEPESSOA", TnFieldType::String, 150},
-    {"INSCRFEDERAL", TnFieldType::String, 20},   {"CODIGOFAMILIA", TnFieldType::Integer, 0},
-    {"DESCRICAOFAMILIA", TnFieldType::String, 50}, {"PERIODO", TnFieldType::Date, 0},
+// CHAPEIRA is the plate padded for the printed layout; the grid shows NUMEROCHAPEIRA, as stored.
+const TnCampoDataSet kCampos[] = {
+    {"CODIGOESTAB", TnFieldType::Integer, 0, nullptr, false},
+    {"CODIGOCONTA", TnFieldType::Float, 0, nullptr, false},
+    {"CONTACTBREL", TnFieldType::Float, 0, "Conta Contábil Relacionada"},
+    {"CODIGOBEM", TnFieldType::Float, 0, "Código Bem"},
+    {"NUMEROBEM", TnFieldType::Float, 0, "Número Bem"},
+    {"SITUACAO", TnFieldType::Integer, 0, "Situação"},
+    {"DATASITUACAO", TnFieldType::Date, 0, "Data da Situação"},
+    {"ADICAO", TnFieldType::SmallInt, 0, "Adição"},
+    {"CHAPEIRA", TnFieldType::String, 20, "Chapeira", false},
+    {"DESCRICAO", TnFieldType::String, 300, "Descrição"},
+    {"QUANTIDADE", TnFieldType::Float, 0, "Quantidade"},
+    {"DATAAQUISICAO", TnFieldType::DateTime, 0, "Data Aquisição"},
+    {"VALAQUISICAO", TnFieldType::Currency, 0, "Valor Aquisição", true, "#,##0.00"},
+    {"ENCACUMULADO", TnFieldType::Currency, 0, "Encargo Acumulado", true, "#,##0.00"},
+    {"ENCPERIODO", TnFieldType::Currency, 0, "Encargo do Período", true, "#,##0.00"},
+    {"VALRESIDUAL", TnFieldType::Currency, 0, "Valor Residual", true, "#,##0.00"},
+    {"PERCENTUALENC", TnFieldType::Float, 0, "Taxa Anual (%)", true, "#,##0.00"},
+    {"QUOTAMENSAL", TnFieldType::Currency, 0, "Quota Mensal", true, "#,##0.00"},
+    {"PERCDEPRECIADO", TnFieldType::Float, 0, "Depreciado (%)", true, "#,##0.00"},
+    {"DESCTIPODEPRECIACAO", TnFieldType::String, 50, "Parâmetro de Depreciação"},
+    {"VALTIPODEPRECIACAO", TnFieldType::String, 50, "Valor do Parâmetro"},
+    {"TIPOREGISTRO", TnFieldType::SmallInt, 0, nullptr, false},
+    {"DATAGARANTIA", TnFieldType::Date, 0, "Data Garantia"},
+    {"NUMEROCHAPEIRA", TnFieldType::String, 15, "Chapeira"},
+    {"NUMERONF", TnFieldType::Float, 0, "Número NF"},
+    {"ESPECIENF", TnFieldType::String, 8, "Espécie NF"},
+    {"SERIENF", TnFieldType::String, 4, "Série NF"},
+    {"DATALCTO", TnFieldType::Date, 0, "Data Lançamento NF"},
+    {"VALORCONTABIL", TnFieldType::Currency, 0, "Valor Contábil Venda", true, "#,##0.00"},
+    {"EhTotalBem", TnFieldType::Boolean, 0, nullptr, false},
+    {"CODIGOPESSOA", TnFieldType::Integer, 0, "Fornecedor"},
+    {"NOMEPESSOA", TnFieldType::String, 150, "Nome Fornecedor"},
+    {"INSCRFEDERAL", TnFieldType::String, 20, "Inscrição Federal"},
+    {"CODIGOFAMILIA", TnFieldType::Integer, 0, "Grupo"},
+    {"DESCRICAOFAMILIA", TnFieldType::String, 50, "Descrição Grupo"},
+    {"PERIODO", TnFieldType::Date, 0, "Período"},
 };
 
 QString textoCodigo(const QVariant& v) {
@@ -96,19 +111,6 @@ TnRukDPRelacGeralBem::~TnRukDPRelacGeralBem() = default;
 namespace {
 
 // The listing's columns as the result grid names them (the printed layout names its own).
-const std::pair<const char*, const char*> kRotulos[] = {
-    {"CONTACTBREL", "Conta Contábil Relacionada"}, {"CODIGOBEM", "Código Bem"}, {"NUMEROBEM", "Número Bem"},
-    {"SITUACAO", "Situação"}, {"DATASITUACAO", "Data da Situação"}, {"ADICAO", "Adição"}, {"CHAPEIRA", "Chapeira"},
-    {"DESCRICAO", "Descrição"}, {"QUANTIDADE", "Quantidade"}, {"DATAAQUISICAO", "Data Aquisição"},
-    {"VALAQUISICAO", "Valor Aquisição"}, {"ENCACUMULADO", "Encargo Acumulado"}, {"ENCPERIODO", "Encargo do Período"},
-    {"VALRESIDUAL", "Valor Residual"}, {"PERCENTUALENC", "Taxa Anual (%)"}, {"QUOTAMENSAL", "Quota Mensal"},
-    {"PERCDEPRECIADO", "Depreciado (%)"}, {"DESCTIPODEPRECIACAO", "Parâmetro de Depreciação"},
-    {"VALTIPODEPRECIACAO", "Valor do Parâmetro"}, {"DATAGARANTIA", "Data Garantia"}, {"NUMEROCHAPEIRA", "Chapeira"},
-    {"NUMERONF", "Número NF"}, {"ESPECIENF", "Espécie NF"}, {"SERIENF", "Série NF"}, {"DATALCTO", "Data Lançamento NF"},
-    {"VALORCONTABIL", "Valor Contábil Venda"}, {"CODIGOPESSOA", "Fornecedor"}, {"NOMEPESSOA", "Nome Fornecedor"},
-    {"INSCRFEDERAL", "Inscrição Federal"}, {"CODIGOFAMILIA", "Grupo"}, {"DESCRICAOFAMILIA", "Descrição Grupo"},
-    {"PERIODO", "Período"},
-};
 
 // The asset situations, as the asset register lists them.
 const TnDefinicao& definicaoSituacao() {
@@ -134,19 +136,8 @@ bool ehTotal(const TnClientDataSet& linha) {
 void TnRukDPRelacGeralBem::CriarCds() {
     m_cds = new TnClientDataSet;
     m_cds->setObjectName(kCds);
-    for (const Campo& c : kCampos)
-        m_cds->FieldDefs().Add(QString::fromLatin1(c.nome), c.tipo, c.tamanho);
-    m_cds->CreateDataSet();
+    CriarCampos(*m_cds, kCampos);
     m_cds->SetLogChanges(false);
-    // CHAPEIRA is the plate padded for the printed layout; the grid shows it as stored.
-    for (const char* oculto : {"CODIGOESTAB", "CODIGOCONTA", "TIPOREGISTRO", "EhTotalBem", "CHAPEIRA"})
-        m_cds->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
-    for (const auto& [campo, rotulo] : kRotulos)
-        m_cds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
-    for (const char* valor : {"VALAQUISICAO", "ENCACUMULADO", "ENCPERIODO", "VALRESIDUAL", "QUOTAMENSAL", "VALORCONTABIL"})
-        m_cds->FieldByName(QString::fromLatin1(valor)).SetDisplayFormat(kMoeda);
-    for (const char* percentual : {"PERCENTUALENC", "PERCDEPRECIADO"})
-        m_cds->FieldByName(QString::fromLatin1(percentual)).SetDisplayFormat(kMoeda);
     m_cds->FieldByName(QStringLiteral("SITUACAO")).setDefinicao(&definicaoSituacao());
     // A total row's addition (9999) and last asset number only order it: the grid leaves them blank.
     for (const char* marcador : {"ADICAO", "NUMEROBEM"})
@@ -326,10 +317,10 @@ void TnRukDPRelacGeralBem::ValidarDado() {
     if (!nConversao::paraInt64(param(*this, "pFormaDeprec"), &v) || v < 0 || v > 2)
         throw nException(QStringLiteral("Forma de depreciação inválida"));
     AFormaDeprec = int(v);
-    FTipoConfiguracao = 1;
+    FTipoConfiguracao = TiposConfiguracao::VidaUtil;
     if (v == 2) {
         AFormaDeprec = 1;
-        FTipoConfiguracao = 2;
+        FTipoConfiguracao = TiposConfiguracao::ValorJusto;
     }
     FRelacionarContaCtb = inteiroOuZero(param(*this, "pRelacionarContaCtb")) != 0;
     FListarMesAMes = inteiroOuZero(param(*this, "pListarMesAMes")) != 0;
@@ -635,9 +626,9 @@ void TnRukDPRelacGeralBem::GerarSintetico(TnClientDataSet& dados) {
 // ---------------------------------------------------------------- rows
 
 int TnRukDPRelacGeralBem::VisaoLinha() const {
-    if (inteiro(m_f->TIPODEPRECIACAO) == 1)
+    if (inteiro(m_f->TIPODEPRECIACAO) == TiposDepreciacao::Fiscal)
         return 1;
-    return FTipoConfiguracao == 2 ? 3 : 2;
+    return FTipoConfiguracao == TiposConfiguracao::ValorJusto ? 3 : 2;
 }
 
 // The condensed generation shows one line per asset: its allocation rows summed.

@@ -6,6 +6,7 @@
 #include "db/Connection.h"
 #include "dm/Classification.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 #include "structure/nRukDMCfgLocalFisico.h"
 
@@ -39,8 +40,7 @@ const QString kQuebra = QStringLiteral("Alteração cancelada! Quebra na estrutu
 TnRukDPAlterarClassifPlanoLocalFisico::TnRukDPAlterarClassifPlanoLocalFisico(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Alterar Estrutura do Plano de Contas do Local Físico");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), {}, nkxptHidden);
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    AddParamEmpresa(p, {}, nkxptHidden);
     for (int n = 1; n <= 9; ++n) {
         TnkxParamItem& m = p.Add(QStringLiteral("pNewMascGrupo%1").arg(n), QStringLiteral("Nova Máscara Grupo %1").arg(n));
         m.posicao = n;

@@ -6,14 +6,14 @@
 #include "db/SQLDataSet.h"
 #include "menu/Action.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 TnRukDPConsultaPeriodoApurado::TnRukDPConsultaPeriodoApurado(QObject* owner)
     : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Períodos Apurados");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.posicao = 1;
     TnkxParamItem& ini = p.Add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"));
     ini.posicao = 3;

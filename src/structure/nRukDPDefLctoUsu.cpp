@@ -6,13 +6,13 @@
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "menu/Action.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 TnRukDPDefLctoUsu::TnRukDPDefLctoUsu(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Definir Limites de Lançamentos para Usuários");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CodigoEmpresa");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.posicao = 1;
     empresa.controle = TnkxControle::LinkEdit;
     empresa.selecaoMultipla = true;

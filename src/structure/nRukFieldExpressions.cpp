@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "core/Valores.h"
 #include "db/Connection.h"
 #include "fields/FieldExpressionFunctions.h"
 
@@ -9,9 +10,7 @@ namespace {
 
 const QString kNome = QStringLiteral("TnRukFieldExpressions");
 
-Connection& conexao() { return Sessao::atual().nDMConexao(); }
-
-bool existe(const QString& tabela) { return conexao().tableExists(tabela); }
+bool existe(const QString& tabela) { return ConexaoSessao().tableExists(tabela); }
 
 // The first character of a classification picks its mask; anything but a digit counts as 1.
 int grupoDaClassificacao(const QString& classificacao) {
@@ -25,9 +24,9 @@ int grupoDaClassificacao(const QString& classificacao) {
 QVariantList mascaras(const QString& tabela, int empresa) {
     if (!existe(tabela))
         return {};
-    const QVariant v = conexao().PegarValorCampo(tabela, QStringLiteral("MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                                 {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    const QVariant v = ConexaoSessao().PegarValorCampo(tabela, QStringLiteral("MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9"),
+                                                       QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                                       {{QStringLiteral("pCodigoEmpresa"), empresa}});
     return v.toList();
 }
 
@@ -110,9 +109,9 @@ QVariant TnRukFieldExpressions::PatrimonioObjCtbTemRegistro(const QStringList& a
     const int empresa = FieldExpressionFunctions::ArgInt(args, 0);
     if (!existe(QStringLiteral("PATRIMONIOOBJCTB")))
         return false;
-    return conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
-                                      QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                      {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    return ConexaoSessao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
+                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                            {{QStringLiteral("pCodigoEmpresa"), empresa}});
 }
 
 QVariant TnRukFieldExpressions::ValidarModuloAutorizado(const QStringList& args) {
@@ -132,9 +131,9 @@ QVariant TnRukFieldExpressions::PegarMascaraCfgLocalFisico(const QStringList& ar
     const int grupo = grupoDaClassificacao(classificacao);
     QVariantList masc;
     if (existe(QStringLiteral("CFGEMPRESARUK"))) {
-        const QVariant usa = conexao().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILLOCALFISICO"),
-                                                       QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                                       {{QStringLiteral("pCodigoEmpresa"), empresa}});
+        const QVariant usa = ConexaoSessao().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILLOCALFISICO"),
+                                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                                             {{QStringLiteral("pCodigoEmpresa"), empresa}});
         if (usa.toString().trimmed() == QLatin1String("1"))
             masc = mascaras(QStringLiteral("CFGLOCALFISICO"), empresa);
     }
@@ -144,7 +143,7 @@ QVariant TnRukFieldExpressions::PegarMascaraCfgLocalFisico(const QStringList& ar
 QVariant TnRukFieldExpressions::PossuiCfgTipoDepreciacao(const QStringList& args) {
     if (!existe(QStringLiteral("RUKCFGBEM")))
         return false;
-    return conexao().PegarTemRegistro(
+    return ConexaoSessao().PegarTemRegistro(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
         QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipoDepreciacao AND TIPOCONFIGURACAO = :pTipoConfiguracao"),
         {{QStringLiteral("pCodigoBem"), FieldExpressionFunctions::ArgInt64(args, 0)},
@@ -163,8 +162,8 @@ QVariant TnRukFieldExpressions::PegaValorRukBem(const QStringList& args) {
         data = dataZero();
     QDate guardada = dataZero();
     if (existe(QStringLiteral("RUKBEM"))) {
-        const QVariant v = conexao().PegarValorCampo(QStringLiteral("RUKBEM"), coluna, QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                                     {{QStringLiteral("pCodigoBem"), FieldExpressionFunctions::ArgInt64(args, 1)}});
+        const QVariant v = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), coluna, QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                                           {{QStringLiteral("pCodigoBem"), FieldExpressionFunctions::ArgInt64(args, 1)}});
         const QDate d = v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate)
                                                                 : v.toDate();
         if (!v.isNull() && d.isValid())
@@ -176,7 +175,7 @@ QVariant TnRukFieldExpressions::PegaValorRukBem(const QStringList& args) {
 QVariant TnRukFieldExpressions::PegarValorRukBemContaContabil(const QStringList& args) {
     if (!existe(QStringLiteral("RUKBEMCONTACONTABIL")))
         return 0.0;
-    const auto ds = conexao().ExecutarSQL(
+    const auto ds = ConexaoSessao().ExecutarSQL(
         QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND CODIGOEMPRESA = :pCodigoEmpresa "
                        "ORDER BY CODIGOBEMCONTACONTABIL"),
         {{QStringLiteral("pCodigoBem"), FieldExpressionFunctions::ArgInt64(args, 0)},
@@ -189,7 +188,7 @@ void TnRukFieldExpressions::CarregarValorConfiguracao(qint64 bem) {
     FRecDadosRukCFG.Init();
     if (!existe(QStringLiteral("RUKCFGDACON")))
         return;
-    const auto ds = conexao().ExecutarSQL(
+    const auto ds = ConexaoSessao().ExecutarSQL(
         QStringLiteral("SELECT P.SEQ, P.VALOROPERACAO, P.BASECALCULO FROM RUKCFGDACON P WHERE P.CODIGOBEM = :pCodigoBem and P.SEQ = (SELECT MAX(CF.SEQ) FROM RUKCFGDACON CF WHERE CF.CODIGOBEM = P.CODIGOBEM) "),
         {{QStringLiteral("pCodigoBem"), bem}});
     if (ds->IsEmpty())
@@ -202,8 +201,8 @@ void TnRukFieldExpressions::CarregarValorConfiguracao(qint64 bem) {
 double TnRukFieldExpressions::valorBem(qint64 bem) {
     if (!existe(QStringLiteral("RUKBEM")))
         return 0;
-    return numero(conexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("VALOR"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                            {{QStringLiteral("pCodigoBem"), bem}}));
+    return numero(ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("VALOR"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                                  {{QStringLiteral("pCodigoBem"), bem}}));
 }
 
 namespace {
@@ -211,9 +210,9 @@ namespace {
 QVariant somaParcelas(const QString& expressao, qint64 bem, int seq) {
     if (!existe(QStringLiteral("RUKCREDITODACON")))
         return {};
-    return conexao().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), expressao,
-                                     QStringLiteral("CODIGOBEM = :pCodigoBem and SEQ = :pSeq"),
-                                     {{QStringLiteral("pCodigoBem"), bem}, {QStringLiteral("pSeq"), seq}});
+    return ConexaoSessao().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), expressao,
+                                           QStringLiteral("CODIGOBEM = :pCodigoBem and SEQ = :pSeq"),
+                                           {{QStringLiteral("pCodigoBem"), bem}, {QStringLiteral("pSeq"), seq}});
 }
 }  // namespace
 
@@ -252,8 +251,8 @@ QVariant TnRukFieldExpressions::PegarValorOperacao(const QStringList& args) {
 QVariant TnRukFieldExpressions::CarregarDataInicial(qint64 bem) {
     if (!existe(QStringLiteral("RUKCFGDACON")))
         return {};
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("max(DATAFINALAPROVEITAMENTO)"),
-                                                 QStringLiteral(" CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), bem}});
+    const QVariant v = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("max(DATAFINALAPROVEITAMENTO)"),
+                                                       QStringLiteral(" CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), bem}});
     if (v.isNull())
         return {};
     // MAX over a date column comes back as text on SQLite.

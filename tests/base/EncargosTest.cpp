@@ -433,6 +433,25 @@ TEST_F(Encargos, EndDatesAndSituationFollowTheScheduleAndMoveWithARebuild) {
     EXPECT_EQ(campoBem("SITUACAO").toInt(), 2);
 }
 
+// The rebuild judges the situation on the date it is given (its clock), not on the machine's: a
+// schedule ending after that date does not mark the asset yet.
+TEST_F(Encargos, TheSituationIsJudgedOnTheDateTheRebuildIsGiven) {
+    novoBem(QDate(2020, 1, 10), 1200);
+    alocar({1200});
+    fiscal(20, QDate(2020, 1, 10));                      // ends 31/12/2024
+    societaria(2, 1200, 0, 12, QDate(2020, 1, 10));    // ends 31/12/2020
+    const std::pair<QDate, int> casos[] = {
+        {QDate(2020, 12, 30), 0}, {QDate(2020, 12, 31), 5}, {QDate(2024, 12, 30), 5}, {QDate(2024, 12, 31), 6}, {QDate(2020, 6, 1), 0},
+    };
+    for (const auto& [hoje, situacao] : casos) {
+        Transacao tx(db());
+        TnMotorEncargos::Regerar({bem}, QDate(), hoje);
+        tx.commit();
+        EXPECT_EQ(campoBem("SITUACAO").toInt(), situacao) << hoje.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(campoBem("DATAFINALDEPRSOCIETARIA").toDate(), QDate(2020, 12, 31));
+    }
+}
+
 TEST_F(Encargos, ControleEncargoTwoRunsTheFiscalViewUntilTheValueIsSpent) {
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, CONTROLEENCARGO) VALUES (1, :pControle)"),
                            {{QStringLiteral("pControle"), QStringLiteral("2")}});

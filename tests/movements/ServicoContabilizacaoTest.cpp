@@ -2,10 +2,12 @@
 // the balance check of a group, the clearing of earlier postings and the repository's writes.
 #include "base/Lancamento.h"
 #include "base/ServicoContabilizacao.h"
+#include "db/BulkWriter.h"
 #include "movements/ContabilizacaoFixture.h"
 #include "support/Snapshot.h"
 #include "support/Varredura.h"
 
+#include <cmath>
 #include <memory>
 
 namespace {
@@ -428,6 +430,48 @@ TEST_F(Gravacao, ClearingThenGeneratingAgainReplaces) {
     EXPECT_EQ(contar(QStringLiteral("LCTOCTB")), 2);
     EXPECT_EQ(contar(QStringLiteral("LCTOGER")), 4);
     EXPECT_EQ(contar(QStringLiteral("RUKTABELACTBLCTOCTB")), 2);
+}
+
+// A month of 100,000 charges of 0.01 .. 0.99, each its own item (a cost centre a row), posted by
+// account: the entry, its cost-centre shares and its asset's part are the exact sum in cents.
+TEST_F(ContabilizacaoTest, AMonthOfManySmallChargesSumsToTheCent) {
+    empresa(1);
+    tabela(1, 100);
+    linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRENC"), 1, 9000, QStringLiteral("Depr"));
+    bem(1, 1);
+    configurar(1, 1, true);
+    constexpr int n = 100000;
+    {
+        Transacao tx(db());
+        BulkWriter w(db(), QStringLiteral("RUKENCCONTACONTABIL"),
+                     {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"),
+                      QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("CODIGOCENTROCUSTO"),
+                      QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALOR"), QStringLiteral("TIPOENCARGO"),
+                      QStringLiteral("TIPODEPRECIACAO"), QStringLiteral("TIPOCONFIGURACAO")});
+        for (int i = 1; i <= n; ++i) {
+            w.inteiro(i).inteiro(1).inteiro(1).inteiro(1).inteiro(100).inteiro(i).data(jan).data(QDate(2026, 1, 31));
+            w.numero(((i - 1) % 99 + 1) / 100.0).inteiro(1).inteiro(1).inteiro(1);
+            w.fimLinha();
+        }
+        w.flush();
+        tx.commit();
+    }
+    // 1010 whole runs of 1..99 cents and 1..10 after them.
+    const qint64 esperado = 1010 * 4950 + 55;
+    ASSERT_EQ(esperado, 4999555);
+
+    TGrupoLancamento g;
+    TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, 1, jan, QStringLiteral("LN"), false);
+    ASSERT_EQ(g.Count(), 1);
+    const TnRukLancamento& l = g.Item(0);
+    EXPECT_EQ(l.Valor, 49995.55);
+    ASSERT_EQ(l.Rateios.size(), n);
+    qint64 rateado = 0;
+    for (const TRateioLancamento& r : l.Rateios)
+        rateado += std::llround(r.Valor * 100);
+    EXPECT_EQ(rateado, esperado);
+    ASSERT_EQ(l.BensRelac.size(), 1);
+    EXPECT_EQ(l.BensRelac.first().Valor, 49995.55);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 #include "core/Exceptions.h"
 #include "menu/Action.h"
 #include "reports/RazaoFixture.h"
+#include "reports/RecusaParametros.h"
 #include "reports/nRukDPConsultaAquisicaoPeriodo.h"
 
 #include <gtest/gtest.h>
@@ -227,31 +228,20 @@ TEST_F(ConsultaAquisicaoPeriodoTest, GrupoEFiltrosDoGrupo) {
 }
 
 TEST_F(ConsultaAquisicaoPeriodoTest, ParametrosInvalidosSaoRecusados) {
-    struct Caso {
-        const char* alias;
-        const char* valor;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
-        {"pDataInicial", "31/02/2025", "'31/02/2025' não é uma data válida."},
-        {"pDataFinal", "abc", "'abc' não é uma data válida."},
-        {"pDataInicial", "01/04/2025", "A Data Inicial não pode ser maior que a Data Final"},
-        {"pTipoDepreciacao", "5", "'5' não é um dos valores da lista"},
-        {"pGrupo", "1 OR 1=1", "'1 OR 1=1' não é um valor inteiro válido."},
-        {"pCodigoEstab", "1) OR (1=1", "'1) OR (1=1' não é uma seleção válida"},
-        {"pContaContabil", "100; DELETE FROM RUKBEM", "'100; DELETE FROM RUKBEM' não é uma seleção válida"},
-    };
     empresaAquisicoes();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.alias);
-        bool ok = true;
-        auto dp = rodar({{QString::fromLatin1(c.alias), QString::fromLatin1(c.valor)}}, &ok);
-        ASSERT_TRUE(dp);
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(dp->TextoMensagens().contains(QString::fromUtf8(c.mensagem))) << dp->TextoMensagens().toStdString();
-        EXPECT_TRUE(dp->cdsAquisicao().IsEmpty());
-    }
+    ExigirRecusas(
+        {
+            {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
+            {"pDataInicial", "31/02/2025", "'31/02/2025' não é uma data válida."},
+            {"pDataFinal", "abc", "'abc' não é uma data válida."},
+            {"pDataInicial", "01/04/2025", "A Data Inicial não pode ser maior que a Data Final"},
+            {"pTipoDepreciacao", "5", "'5' não é um dos valores da lista"},
+            {"pGrupo", "1 OR 1=1", "'1 OR 1=1' não é um valor inteiro válido."},
+            {"pCodigoEstab", "1) OR (1=1", "'1) OR (1=1' não é uma seleção válida"},
+            {"pContaContabil", "100; DELETE FROM RUKBEM", "'100; DELETE FROM RUKBEM' não é uma seleção válida"},
+        },
+        [this](const QString& alias, const QString& valor, bool* ok) { return rodar({{alias, valor}}, ok); },
+        [](const TnRukDPConsultaAquisicaoPeriodo& dp) { return dp.cdsAquisicao().IsEmpty(); });
     bool ok = true;
     auto filtro = rodar({{QStringLiteral("pGrupo"), QStringLiteral("4")}, {QStringLiteral("pFiltroGrupo"), QStringLiteral("Dell")}}, &ok);
     ASSERT_TRUE(filtro);

@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "menu/Action.h"
 #include "reports/RazaoFixture.h"
+#include "reports/RecusaParametros.h"
 #include "reports/nRukDPRelacBensTransf.h"
 
 #include <gtest/gtest.h>
@@ -166,37 +167,23 @@ TEST_F(RelacBensTransfTest, PeriodoSemTransferenciasDeixaOsDoisVaziosSemTotal) {
 }
 
 TEST_F(RelacBensTransfTest, ParametrosInvalidosSaoRecusadosAntesDeLer) {
-    struct Caso {
-        const char* alias;
-        const char* valor;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "'x' não é uma seleção válida"},
-        {"pCodigoEmpresa", "1;2", "Codigo de Empresa inválido"},
-        {"pCodigoEmpresa", "", "Codigo de Empresa inválido"},
-        {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
-        {"pDataFinal", "abc", "'abc' não é uma data válida."},
-        {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
-        {"pDataFinal", "", "O parâmetro \"Data Final\" é obrigatório."},
-        {"pCodigoEstab", "1 or 1=1", ""},
-        {"pCodigoLocal", "100'; drop table RUKBEM; --", ""},
-    };
     empresaTransferencias();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.alias);
-        SCOPED_TRACE(c.valor);
-        bool ok = true;
-        auto dp = rodar("TnRukDPRelacBensTransfContaContabil", {{QString::fromLatin1(c.alias), QString::fromLatin1(c.valor)}}, &ok);
-        ASSERT_TRUE(dp);
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(dp->TemErro());
-        if (*c.mensagem) {
-            EXPECT_TRUE(dp->TextoMensagens().contains(QString::fromUtf8(c.mensagem))) << dp->TextoMensagens().toStdString();
-        }
-        EXPECT_TRUE(dp->cdsBens().IsEmpty());
-        EXPECT_TRUE(dp->cdsReg().IsEmpty());
-    }
+    ExigirRecusas(
+        {
+            {"pCodigoEmpresa", "x", "'x' não é uma seleção válida"},
+            {"pCodigoEmpresa", "1;2", "Codigo de Empresa inválido"},
+            {"pCodigoEmpresa", "", "Codigo de Empresa inválido"},
+            {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+            {"pDataFinal", "abc", "'abc' não é uma data válida."},
+            {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
+            {"pDataFinal", "", "O parâmetro \"Data Final\" é obrigatório."},
+            {"pCodigoEstab", "1 or 1=1", ""},
+            {"pCodigoLocal", "100'; drop table RUKBEM; --", ""},
+        },
+        [this](const QString& alias, const QString& valor, bool* ok) {
+            return rodar("TnRukDPRelacBensTransfContaContabil", {{alias, valor}}, ok);
+        },
+        [](const auto& dp) { return dp.cdsBens().IsEmpty() && dp.cdsReg().IsEmpty(); });
     EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 3);
 
     // The base names no allocation: run by itself it refuses.

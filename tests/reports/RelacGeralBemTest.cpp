@@ -1,6 +1,7 @@
 #include "core/Exceptions.h"
 #include "menu/Action.h"
 #include "reports/RazaoFixture.h"
+#include "reports/RecusaParametros.h"
 #include "reports/nRukDPRelacGeralBem.h"
 
 #include <gtest/gtest.h>
@@ -442,36 +443,24 @@ TEST_F(RelacGeralBemTest, LocalFisicoExigeOsLocaisEListaPorLocal) {
 }
 
 TEST_F(RelacGeralBemTest, ParametrosInvalidosSaoRecusadosAntesDeLer) {
-    struct Caso {
-        const char* alias;
-        const char* valor;
-        const char* mensagem;
-    };
-    const Caso casos[] = {
-        {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
-        {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
-        {"pDataFinal", "abc", "'abc' não é uma data válida."},
-        {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
-        {"pModelo", "x", "'x' não é um dos valores da lista"},
-        {"pFormaDeprec", "x", "'x' não é um dos valores da lista"},
-        {"pFormaDeprec", "7", "'7' não é um dos valores da lista"},
-        {"pDataAquisicaoInicial", "99/99/9999", "'99/99/9999' não é uma data válida."},
-        {"pCodigoEstab", "1 or 1=1", ""},
-        {"pCodigoLocal", "100'; drop table RUKBEM; --", ""},
-    };
     empresaListagem();
-    for (const Caso& c : casos) {
-        SCOPED_TRACE(c.alias);
-        bool ok = true;
-        auto dp = rodar("TnRukDPRelacGeralBemContaContabil", {{QString::fromLatin1(c.alias), QString::fromLatin1(c.valor)}}, &ok);
-        ASSERT_TRUE(dp);
-        EXPECT_FALSE(ok);
-        EXPECT_TRUE(dp->TemErro());
-        if (*c.mensagem) {
-            EXPECT_TRUE(dp->TextoMensagens().contains(QString::fromUtf8(c.mensagem))) << dp->TextoMensagens().toStdString();
-        }
-        EXPECT_TRUE(dp->cdsRelacao().IsEmpty());
-    }
+    ExigirRecusas(
+        {
+            {"pCodigoEmpresa", "x", "'x' não é um valor inteiro válido."},
+            {"pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+            {"pDataFinal", "abc", "'abc' não é uma data válida."},
+            {"pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
+            {"pModelo", "x", "'x' não é um dos valores da lista"},
+            {"pFormaDeprec", "x", "'x' não é um dos valores da lista"},
+            {"pFormaDeprec", "7", "'7' não é um dos valores da lista"},
+            {"pDataAquisicaoInicial", "99/99/9999", "'99/99/9999' não é uma data válida."},
+            {"pCodigoEstab", "1 or 1=1", ""},
+            {"pCodigoLocal", "100'; drop table RUKBEM; --", ""},
+        },
+        [this](const QString& alias, const QString& valor, bool* ok) {
+            return rodar("TnRukDPRelacGeralBemContaContabil", {{alias, valor}}, ok);
+        },
+        [](const auto& dp) { return dp.cdsRelacao().IsEmpty(); });
     EXPECT_EQ(contar(QStringLiteral("RUKBEM")), 7);
 
     // The base names no chart: run by itself it refuses.

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "data/ClientDataSet.h"
+#include "data/CriarDataSet.h"
 #include "data/Field.h"
 #include "fields/Definicao.h"
 #include "fields/Dicionario.h"
@@ -113,14 +114,6 @@ QString nomeEmpresa() {
     return QString::number(s.codigoEmpresa());
 }
 
-// A cursor of its own over the rows, reading them as the screen shows them (definitions, texts).
-void clonar(TnClientDataSet& clone, const TnClientDataSet& origem) {
-    clone.CloneCursor(const_cast<TnClientDataSet&>(origem));
-    for (int i = 0; i < origem.FieldCount(); ++i) {
-        clone.Fields(i).setDefinicao(origem.Fields(i).definicao());
-        clone.Fields(i).OnGetText = origem.Fields(i).OnGetText;
-    }
-}
 
 // A detail data set hangs under the main one by its first index field when the main one has it too.
 QString campoLigacao(const TnClientDataSet& principal, const TnClientDataSet& detalhe) {
@@ -174,13 +167,13 @@ TnSecaoRelatorio TnRelatorio::Secao(const TnClientDataSet& ds, const TnEstiloDeL
     s.colunas = colunasDe(ds);
     // Clone cursors: printing never moves the rows the screen shows.
     TnClientDataSet linhas;
-    clonar(linhas, ds);
+    ClonarComoExibido(linhas, ds);
     std::unique_ptr<TnClientDataSet> det;
     QList<int> usadas;
     if (detalhe && !ligacao.isEmpty()) {
         s.colunasDetalhe = colunasDe(*detalhe);
         det = std::make_unique<TnClientDataSet>();
-        clonar(*det, *detalhe);
+        ClonarComoExibido(*det, *detalhe);
     }
     QSet<QString> chavesPais;
     for (linhas.First(); !linhas.Eof(); linhas.Next()) {

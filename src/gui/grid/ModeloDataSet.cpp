@@ -4,6 +4,7 @@
 #include "core/Dialogs.h"
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
+#include "data/CriarDataSet.h"
 #include "fields/Definicao.h"
 #include "fields/Dicionario.h"
 
@@ -81,13 +82,10 @@ void TnModeloDataSet::recarregar() {
     m_linhasCursor = 0;
     if (m_ds && m_ds->Active()) {
         m_cursor = new TnClientDataSet(this);
-        m_cursor->CloneCursor(*m_ds, false);
-        for (int i = 0; i < m_ds->FieldCount(); ++i) {
-            m_cursor->Fields(i).setDefinicao(m_ds->Fields(i).definicao());
-            m_cursor->Fields(i).OnGetText = m_ds->Fields(i).OnGetText;
+        ClonarComoExibido(*m_cursor, *m_ds);
+        for (int i = 0; i < m_ds->FieldCount(); ++i)
             if (m_ds->Fields(i).Visible())
                 m_colunas << i;
-        }
         try {
             if (!m_filtroTexto.isEmpty()) {
                 m_cursor->SetFilter(m_filtroTexto);

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
+#include "core/Valores.h"
 #include "legacy/charges/EncargoItem.h"
 
 #include <algorithm>
@@ -16,7 +17,6 @@ const QString kSqlEncargosCtb = QStringLiteral(
 
 QVariant dataOuNulo(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 QVariant inteiro64(double v) { return QVariant::fromValue<qlonglong>(std::llround(v)); }
-qint64 centavos(double v) { return std::llround(RoundValor(v, 2) * 100.0); }
 
 // "NOME=valor; …" of a statement's parameters, for the message of a failed insert.
 QString nomesValores(const SqlParams& p) {
@@ -227,10 +227,10 @@ void TnRukDPApurarEncObjBase::CalcularEncargo() {
         qint64 somaCentavos = 0;
         for (Peca& p : pecas) {
             soma += p.exato;
-            p.centavos = centavos(p.exato);
+            p.centavos = CentavosArredondados(p.exato);
             somaCentavos += p.centavos;
         }
-        qint64 diferenca = centavos(soma) - somaCentavos;
+        qint64 diferenca = CentavosArredondados(soma) - somaCentavos;
         while (diferenca != 0 && !pecas.empty()) {
             const int passo = diferenca > 0 ? 1 : -1;
             auto resto = [](const Peca& p) { return p.exato * 100.0 - double(p.centavos); };

@@ -11,6 +11,7 @@
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/charges/ConfiguracaoPatrimonio.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 #include <memory>
@@ -53,8 +54,7 @@ TnRukDPApurarEncargos::TnRukDPApurarEncargos(QObject* owner) : TnDMPowerParam(ow
     final_.requerido = true;
     final_.hint = QStringLiteral("Informe a competência final para filtro do movimento");
     final_.posicao = 1;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.selecaoMultipla = true;
     empresa.hint = QStringLiteral("Informe o código da empresa que deseja fazer o processamento");
     empresa.posicao = 2;

@@ -4,14 +4,14 @@
 #include "db/FilterInterval.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "process/EnParam.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
 
 TnRukDPAumentarPeriodoExercSocial::TnRukDPAumentarPeriodoExercSocial(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Aumentar Exercício Social das Empresas");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     empresa.selecaoMultipla = true;
     empresa.hint = QStringLiteral("Informe as empresas para filtro no atualizar");

@@ -10,6 +10,7 @@
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
+#include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
 #include <memory>
@@ -25,8 +26,7 @@ TnRukDPLimparApuracaoEncargos::TnRukDPLimparApuracaoEncargos(QObject* owner) : T
     final_.dicionario = QStringLiteral("DICDATAMESANO");
     final_.requerido = true;
     final_.posicao = 1;
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"));
-    empresa.dicionario = QStringLiteral("CODIGOEMPRESA");
+    TnkxParamItem& empresa = AddParamEmpresa(p);
     empresa.requerido = true;
     empresa.selecaoMultipla = true;
     empresa.posicao = 2;
