@@ -59,10 +59,10 @@ bool TnRukDPCancBaixarRukObjCtb::Perguntar(const QString& texto) {
 void TnRukDPCancBaixarRukObjCtb::nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) {
     TnDMPowerParam::nkxPowerParamParamExit(sender, item);
     qint64 empresa = 0;
-    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).TextoControle().trimmed(), &empresa))
+    if (!nConversao::paraInt64(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), &empresa))
         return;
     bool ok = false;
-    const double codigo = Param(QStringLiteral("pCodigoPatrimonioObjCtb")).TextoControle().trimmed().toDouble(&ok);
+    const double codigo = Param(QStringLiteral("pCodigoPatrimonioObjCtb")).AsString().trimmed().toDouble(&ok);
     if (!ok)
         return;
     // The latest write-off of the item is the one to cancel first.
