@@ -50,6 +50,7 @@ const QHash<QString, QString>& foraDoMenu() {
         por(QStringLiteral("tool bar of Cadastro Bem, for its current asset (its only parameter is hidden)"),
             {QStringLiteral("actTnRukDPConsultaEncargosBem"), QStringLiteral("actTnRukDPConsultaBaixasBem"),
              QStringLiteral("actTnRukDPConsultaTransferenciasBem")});
+        por(QStringLiteral("the dialog of a multiple transfer between accounts, opened by the transfer"), {QStringLiteral("actTnRukDMTransfMultCtb")});
         return r;
     }();
     return m;

@@ -59,7 +59,9 @@ void declarar(Schema& s) {
                      {kEmpresa, QStringLiteral("CODIGOPATRIMONIOOBJ")})
         .indice(QStringLiteral("IX_PATRIMONIOOBJCTB_OBJ"), {kEmpresa, QStringLiteral("CODIGOPATRIMONIOOBJ")})
         // the movements and their cancellations follow the lineage
-        .indice(QStringLiteral("IX_PATRIMONIOOBJCTB_ORI"), {kEmpresa, QStringLiteral("CODIGOPATRIMONIOOBJCTBORI")});
+        .indice(QStringLiteral("IX_PATRIMONIOOBJCTB_ORI"), {kEmpresa, QStringLiteral("CODIGOPATRIMONIOOBJCTBORI")})
+        // the next item number of an establishment and account, drawn by every new row on an account
+        .indice(QStringLiteral("IX_PATRIMONIOOBJCTB_CONTA"), {kEmpresa, QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM")});
 
     s.tabela(QStringLiteral("PATRIMONIOOBJBAIXA"))
         .col(kEmpresa, T::SmallInt).notNull()

@@ -1,0 +1,25 @@
+#pragma once
+// The charge of an item row from its entry (or the start of the current fiscal year, whichever is
+// later) up to a movement's date, computed month by month by the charge computation by account
+// without storing anything. The write-off and the transfer between accounts carry it into the
+// accumulated charge of the rows they create. Earlier fiscal years are already in VALORENCARGOACUM.
+#include <QDate>
+#include <QtGlobal>
+
+class Connection;
+
+namespace EncargoAteData {
+
+enum class Corte {
+    // up to the write-off date: the month of the date counts day / max(30, days of the month) of
+    // its charge, rounded to the cent; an entry in that same month counts its own days
+    Baixa,
+    // up to the day before the transfer: the month of the date counts day / days of the month
+    Transferencia,
+};
+
+// The charge of `valor` (the available value of the row, or a part of it) up to `data`; 0 when the
+// account takes no charge, the row is fully charged or entered on that date. Rounded to the cent.
+double Calcular(Connection& c, int codigoEmpresa, qint64 codigoPatrimonioObjCtb, const QDate& data, double valor, Corte corte);
+
+}  // namespace EncargoAteData

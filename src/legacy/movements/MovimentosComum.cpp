@@ -1,0 +1,112 @@
+#include "legacy/movements/MovimentosComum.h"
+
+#include "base/RukDMTransfMult.h"
+#include "core/Utils.h"
+#include "core/Valores.h"
+#include "db/Connection.h"
+#include "legacy/charges/ConfiguracaoPatrimonio.h"
+#include "process/EnParam.h"
+#include "process/PowerParam.h"
+#include "registry/Registry.h"
+
+#include <cmath>
+#include <memory>
+
+namespace MovimentosComum {
+
+void RelancarComPrefixo(const nException& e) {
+    if (e.message().startsWith(Prefixo()))
+        throw e;
+    if (auto* p = dynamic_cast<const EnParam*>(&e))
+        throw EnParam(p->alias(), Prefixo() + e.message());
+    throw nException(Prefixo() + e.message());
+}
+
+Configuracao Ler(int codigoEmpresa) {
+    const ConfiguracaoPatrimonio::Empresa e = ConfiguracaoPatrimonio::Ler(codigoEmpresa);
+    return {e.usaCentroCusto, e.usaLocalFisico, e.inicioExercicio, e.fimExercicio};
+}
+
+QString Codigo(double codigo) { return FloatToStr(codigo); }
+QString Valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
+
+QDate UltimaBaixa(Connection& c, int empresa, qint64 item) {
+    return c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("max(DATABAIXA)"),
+                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+                             {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
+        .toDate();
+}
+
+QVariant InteiroOpcional(const TnkxParamItem& item) {
+    if (item.Vazio())
+        return InteiroNulo();
+    return item.AsIntegerOuErro();
+}
+
+namespace {
+const char* tabela(int tipo) { return tipo == 2 ? "PATRIMONIOOBJCCUSTO" : "PATRIMONIOOBJLFISICO"; }
+const char* coluna(int tipo) { return tipo == 2 ? "CODIGOCENTROCUSTO" : "CODIGOLOCALFISICO"; }
+}  // namespace
+
+std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 origem, int tipo) {
+    const QString t = QString::fromLatin1(tabela(tipo));
+    const QString col = QString::fromLatin1(coluna(tipo));
+    auto ds = c.ExecutarSQL(QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where CODIGOEMPRESA = :pCodigoEmpresa and "
+                                           "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK in (select max(DATALCTORUK) from %2 "
+                                           "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb) order by 1")
+                                .arg(col, t),
+                            {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(origem)}});
+    std::vector<LinhaAlocacao> r;
+    for (; !ds->Eof(); ds->Next())
+        r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toInt(), ds->Value(2).toDouble()});
+    return r;
+}
+
+void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, const QVariant& codigoOrig) {
+    const QString t = QString::fromLatin1(tabela(tipo));
+    const QString col = QString::fromLatin1(coluna(tipo));
+    c.ExecutarSQLDireto(QStringLiteral("insert into %1 (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,%2 ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE "
+                                       ",VALORPATRIMONIO ,CODIGOUSUARIO ,DATAHORAUSUARIO ,%2ORIG) values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB "
+                                       ",:pCODIGO ,:pDATALCTORUK ,:pCODIGOPESSOA ,:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pCODIGOUSUARIO "
+                                       ",:pDATAHORAUSUARIO ,:pORIG)")
+                            .arg(t, col),
+                        {{QStringLiteral("pCODIGOEMPRESA"), a.empresa},
+                         {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(a.item)},
+                         {QStringLiteral("pCODIGO"), ValorGrande(codigo)},
+                         {QStringLiteral("pDATALCTORUK"), Data(a.data)},
+                         {QStringLiteral("pCODIGOPESSOA"), a.pessoa},
+                         {QStringLiteral("pNUMERONF"), a.notaFiscal},
+                         {QStringLiteral("pQUANTIDADE"), quantidade},
+                         {QStringLiteral("pVALORPATRIMONIO"), RoundValor(valor, 2)},
+                         {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
+                         {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
+                         {QStringLiteral("pORIG"), codigoOrig.isValid() ? codigoOrig : QVariant(QMetaType(QMetaType::LongLong))}});
+}
+
+std::vector<Distribuida> DividirNoDialogo(int tipo, const NovaAlocacao& a, const std::vector<LinhaAlocacao>& referencia,
+                                          const QString& aliasCancelamento) {
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDMTransfMult")));
+    auto* dlg = qobject_cast<TnRukDMTransfMult*>(dm.get());
+    if (!dlg)
+        throw nException(QStringLiteral("TnRukDMTransfMult não disponível."));
+    dlg->SetCodigoEmpresa(a.empresa);
+    dlg->SetQuantidade(a.quantidade);
+    dlg->SetValorPatrimonio(a.valor);
+    dlg->SetCodigoPatrimonioObjCtb(double(a.item));
+    dlg->AdicionarCabecalho(double(a.item), a.quantidade, a.valor);
+    dlg->SetTipoLocal(tipo);
+    for (const LinhaAlocacao& l : referencia)
+        dlg->AdicionarReferencia(l.codigo, dlg->Descricao(l.codigo), l.quantidade, l.valor);
+    // One code in force: offered for the whole row.
+    if (referencia.size() == 1)
+        dlg->AdicionarDistribuicao(referencia[0].codigo, a.quantidade, a.valor);
+    std::vector<Distribuida> r;
+    if (dlg->ExibirModal() == 1)
+        for (const TnRukDMTransfMult::Linha& l : dlg->Distribuicao())
+            r.push_back({std::llround(l.codigo.toDouble()), l.quantidade, l.valor});
+    if (r.empty())
+        throw EnParam(aliasCancelamento, QStringLiteral("Processo cancelado pelo usuário!"));
+    return r;
+}
+
+}  // namespace MovimentosComum
