@@ -38,6 +38,10 @@ public:
     qint64 Numero = 0;              // given by the group, from 1 in generation order
     QString TipoLancamento = QStringLiteral("LN");
     QString ChaveOrigem;
+    // The engine that made the entry (LCTOCTB.CODIGOORIGEM): empty for the current model, "IM" for
+    // the older item model, so that neither model's clearing ever touches the other's entries.
+    QString CodigoOrigem;
+    qint64 Transacao = 0;  // LCTOCTB.TRANSCTB; 0 none
     // The rule line that produced the entry; ContaTabela 0 when no rule did.
     qint64 ContaTabela = 0;
     int SeqTabela = 0;

@@ -31,10 +31,15 @@ QString filtroOrigem(SqlParams& p) {
         p.set(nome, QStringLiteral("RUK________") + letras.at(i) + QLatin1Char('%'));
         partes << QStringLiteral("CHAVEORIGEM LIKE :") + nome;
     }
-    return QStringLiteral("(") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(")");
+    return QStringLiteral("(") + partes.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + FiltroModeloAtual(p);
 }
 
 }  // namespace
+
+QString FiltroModeloAtual(SqlParams& p) {
+    p.set(QStringLiteral("pCodigoOrigemAntigo"), CodigoOrigemModeloAntigo());
+    return QStringLiteral("(CODIGOORIGEM IS NULL OR CODIGOORIGEM <> :pCodigoOrigemAntigo)");
+}
 
 const QString& LetrasOrigemRuk() {
     static const QString l = QStringLiteral("BEPVTAGDR");
@@ -669,7 +674,7 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     BulkWriter lctos(c, QStringLiteral("LCTOCTB"),
                      {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"), QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"),
                       QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"), QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
-                      QStringLiteral("DATAHORAUSUARIO")});
+                      QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("CODIGOORIGEM"), QStringLiteral("TRANSCTB")});
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
         l.ChaveLctoCtb = chaves.proxima();
@@ -678,6 +683,8 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
         if (l.ContaCredito != 0) lctos.inteiro(l.ContaCredito); else lctos.nulo();
         lctos.inteiro(l.CodigoHistorico).texto(l.Historico.left(500)).numero(RoundValor(l.Valor)).texto(l.TipoLancamento)
             .texto(l.ChaveOrigem).inteiro(c.codigoUsuario()).dataHora(agora);
+        if (l.CodigoOrigem.isEmpty()) lctos.nulo(); else lctos.texto(l.CodigoOrigem);
+        if (l.Transacao != 0) lctos.inteiro(l.Transacao); else lctos.nulo();
         lctos.fimLinha();
     }
     // The entries are all in before their shares, which refer to them; the shares' key probe is

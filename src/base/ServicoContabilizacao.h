@@ -11,6 +11,7 @@
 #include <vector>
 
 class Progress;
+class SqlParams;
 class TGrupoLancamento;
 class TnFormulaRegra;
 
@@ -18,6 +19,10 @@ class TnFormulaRegra;
 // clearing lists them: B charges written off, E charges (and PIS/COFINS credit instalments),
 // P loss, V sale, T transfer, A acquisition, G merge, D return, R revaluation or deemed cost.
 const QString& LetrasOrigemRuk();
+// LCTOCTB.CODIGOORIGEM of the older item model's entries ("IM"); the current model leaves it empty.
+inline QString CodigoOrigemModeloAntigo() { return QStringLiteral("IM"); }
+// The condition that keeps a statement on LCTOCTB to the current model's entries (binds its value).
+QString FiltroModeloAtual(SqlParams& p);
 // The letter of a value rule: that of its first variable that names an event.
 QChar LetraOrigemDaFormula(const TnFormulaRegra& formula);
 

@@ -32,7 +32,7 @@ QString filtroOrigem(SqlParams& params) {
         condicoes << QStringLiteral("(CHAVEORIGEM LIKE :%1)").arg(nome);
         params.set(nome, QStringLiteral("RUK________") + letras.at(i) + QLatin1Char('%'));
     }
-    return QStringLiteral(" AND (") + condicoes.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+    return QStringLiteral(" AND (") + condicoes.join(QStringLiteral(" OR ")) + QStringLiteral(") AND ") + FiltroModeloAtual(params);
 }
 
 }  // namespace

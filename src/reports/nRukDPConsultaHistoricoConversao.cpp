@@ -132,6 +132,9 @@ void TnRukDPConsultaHistoricoConversao::AbrirCadastroAntigodoBemClick() {
     auto* dm = qobject_cast<TnDMDataSet*>(PrepararDM(QStringLiteral("TnRukDMPatrimonioObjCtb"), QStringLiteral("Consulta")));
     if (!dm)
         throw nException(QStringLiteral("Cadastro antigo do bem não disponível."));
+    // The register reads its rows when first shown; the range needs them now.
+    if (auto* cadastro = qobject_cast<TnDMClientDataSet*>(dm); cadastro && !cadastro->Aberto())
+        cadastro->Abrir();
     TnClientDataSet& ds = dm->nClientDataSet();
     const QString indice = QStringLiteral("CODIGOEMPRESA;CODIGOPATRIMONIOOBJCTB");
     if (ds.IndexFieldNames().compare(indice, Qt::CaseInsensitive) != 0)

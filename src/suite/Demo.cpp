@@ -1,4 +1,5 @@
 #include "suite/Demo.h"
+#include "suite/DemoItensAntigos.h"
 
 #include "base/RukDMRukBemDetalhe.h"
 #include "base/RukServicos.h"
@@ -371,6 +372,8 @@ bool CarregarEmpresaDemo(Connection& conn) {
                   {QStringLiteral("TIPOENCARGO"), 0}};
         if (c.taxa > 0)
             v.emplace_back(QStringLiteral("TAXAENCARGO"), c.taxa);
+        if (c.imobilizado && !c.sintetica)
+            v.emplace_back(QStringLiteral("LIMITEENCARGO"), 100.0);
         contas.push_back(std::move(v));
     }
     carregar<TnLuxDMPlanoEspec>(contas);
@@ -454,6 +457,7 @@ bool CarregarEmpresaDemo(Connection& conn) {
         s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), QString::number(e));
         try {
             carregarBens(conn, e, ano);
+            g_acrescentados += CarregarItensAntigosDemo(conn, e, ano);
         } catch (...) {
             s.SetExternalVar(QStringLiteral("gCodigoEmpresa"), anterior);
             throw;

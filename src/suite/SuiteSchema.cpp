@@ -159,6 +159,8 @@ void declarar(Schema& s) {
         .col(QStringLiteral("VALORLCTOCTB"), T::Money).notNull()
         .col(QStringLiteral("TIPOLANCAMENTO"), T::Char, 2).notNull().padrao(QStringLiteral("LN"))
         .col(QStringLiteral("CHAVEORIGEM"), T::Varchar, 22)
+        // The posting engine that wrote the entry: "IM" the older item model, empty the current one.
+        .col(QStringLiteral("CODIGOORIGEM"), T::Varchar, 2)
         .col(QStringLiteral("CODIGOUSUARIO"), T::Integer)
         .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")})

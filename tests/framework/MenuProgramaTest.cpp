@@ -26,7 +26,9 @@ const QHash<QString, QString>& foraDoMenu() {
              QStringLiteral("actTnRukDCRUKCONTROLETRANSF"), QStringLiteral("actTnRukDCRUKREAVALIACAO"), QStringLiteral("actTnRukDCRUKTABELACTB"),
              QStringLiteral("actTnRukDCRUKTABELACTBLCTO"), QStringLiteral("actTnRukDCRukBemParaAglutinacao"),
              QStringLiteral("actTnRukDCPatrimonioObj"), QStringLiteral("actTnRukDCRUKBEM"), QStringLiteral("actTnRukDCRUKBEMCONTACONTABIL"),
-             QStringLiteral("actTnRukDCRUKCFGBEM"), QStringLiteral("actTnRukDCVALORADICIONAL")});
+             QStringLiteral("actTnRukDCRUKCFGBEM"), QStringLiteral("actTnRukDCVALORADICIONAL"), QStringLiteral("actTnRukDCPatrimonioObjCtb"),
+             QStringLiteral("actTnRukDCPatrimonioObjCCusto"), QStringLiteral("actTnRukDCPatrimonioObjLFisico"),
+             QStringLiteral("actTnRukDCTabelaCtbRuk")});
         por(QStringLiteral("the lists offered while a posting line is written"),
             {QStringLiteral("actTnRukDCDicRegraBaseCalculo"), QStringLiteral("actTnRukDCDicComplementoHistCtb")});
         por(QStringLiteral("a right of the rights screen; it opens nothing"), {QStringLiteral("DireitoLctoRuk"), QStringLiteral("DireitoLctoCtb")});
@@ -41,6 +43,8 @@ const QHash<QString, QString>& foraDoMenu() {
         por(QStringLiteral("written and shown by the older model's runs"),
             {QStringLiteral("actTnRukDMLctoRukCtb"), QStringLiteral("actTnRukDMLctoRukGer"), QStringLiteral("actTnRukDMListaErro"),
              QStringLiteral("actTnRukDMPeriodoApuradoRuk"), QStringLiteral("actTnRukDPApurarEncObjRuk")});
+        por(QStringLiteral("the older model's batch posting and its entry builder, which its posting screen drives"),
+            {QStringLiteral("actTnRukDPContabilizacao"), QStringLiteral("actTnRukDPContabiliza")});
         por(QStringLiteral("form action on a register row (Duplicar Adição, Duplicar Configurações, the split's list)"),
             {QStringLiteral("actTnRukDPDuplicarAdicao"), QStringLiteral("actTnRukDPRukTabelaCtb"), QStringLiteral("actTnRukDMDesmembrarBem")});
         por(QStringLiteral("tool bar of Cadastro Bem, for its current asset (its only parameter is hidden)"),

@@ -44,44 +44,50 @@ int DiasDoPeriodo(const QDate& inicial, const QDate& final_) {
     return int(inicial.daysTo(final_)) + 1;
 }
 
-std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo) {
+std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo, Mes& mes) {
     const bool porData = item.terminaPorData();
     if (porData && periodo.dataInicial > limite)
         return std::nullopt;
+    if (mes.inicio != inicioMes(periodo.dataInicial))
+        mes = Mes{inicioMes(periodo.dataInicial), {}, {}};
     const Currency valor = periodo.valorPatrimonio;
     if (valor.raw() == 0)
         return 0.0;
     const int d = DiasDoMes(periodo.dataInicial);
+    // The monthly percentage: the item's rate, or the rate period's.
+    const double mensal = periodo.taxaMensal ? *periodo.taxaMensal : periodo.percentual;
     Currency encargo;
-    if (!periodo.taxaMensal) {
-        encargo = a4(valor.toDouble() * periodo.percentual) / 100;
-    } else {
-        const Currency mes = a4(RoundValor(a4(valor.toDouble() * *periodo.taxaMensal / 100.0).toDouble(), 2));
-        encargo = mes * DiasDoPeriodo(periodo.dataInicial, periodo.dataFinal) / d;
-    }
-    const Currency anteriores = item.valorEncargoAcum + item.valorEncTotal;
     if (porData && mesmoMes(periodo.dataInicial, limite)) {
-        // The last month: the days up to the full-depreciation date at the unrounded monthly charge.
-        const int k = int(periodo.dataInicial.daysTo(limite)) + 1;
-        const Currency c4 = a4(valor.toDouble() * (item.percentEncargo.toDouble() / 12.0)) / 100;
-        encargo = c4 * k / d;
-        if (valor < encargo + anteriores)
-            encargo = valor - anteriores;
-        if (periodo.dataInicial.day() == 1 && periodo.dataFinal > limite)
+        // The last month: the days up to the full-depreciation date at the unrounded monthly charge,
+        // rounded once over the month's periods so that they add up to the charge of those days.
+        if (periodo.dataFinal > limite)
             periodo.dataFinal = limite;
-        return RoundValor(encargo.toDouble(), 2);
+        const int k = int(periodo.dataInicial.daysTo(periodo.dataFinal)) + 1;
+        const double taxa = periodo.taxaMensal ? item.percentEncargo.toDouble() / 12.0 : periodo.percentual;
+        const Currency c4 = a4(valor.toDouble() * taxa) / 100;
+        const Currency antes = mes.semArredondar;
+        mes.semArredondar = antes + c4 * k / d;
+        encargo = a4(RoundValor(mes.semArredondar.toDouble(), 2) - RoundValor(antes.toDouble(), 2));
+    } else {
+        const Currency mensalEmReais = a4(RoundValor(a4(valor.toDouble() * mensal / 100.0).toDouble(), 2));
+        encargo = a4(RoundValor((mensalEmReais * DiasDoPeriodo(periodo.dataInicial, periodo.dataFinal) / d).toDouble(), 2));
     }
-    const bool capa = periodo.taxaMensal
-                      && (!porData || inicioMes(limite) > inicioMes(periodo.dataInicial).addMonths(1));
-    if (capa) {
-        Currency base = item.valorPatrimonio - item.valorBaixaTotal;
-        if (item.limiteEncargo != Currency(100))
-            base = a4(base.toDouble() * item.limiteEncargo.toDouble() / 100.0);
-        const Currency resto = base - anteriores;
-        if (resto < encargo)
-            encargo = resto;
-    }
-    return RoundValor(encargo.toDouble(), 2);
+    Currency base = item.valorPatrimonio - item.valorBaixaTotal;
+    if (item.limiteEncargo != Currency(100))
+        base = a4(base.toDouble() * item.limiteEncargo.toDouble() / 100.0);
+    const Currency resto = base - item.valorEncargoAcum - item.valorEncTotal - mes.cobrado;
+    if (resto < encargo)
+        encargo = resto;
+    if (encargo < Currency(0))
+        encargo = Currency(0);
+    const double r = RoundValor(encargo.toDouble(), 2);
+    mes.cobrado = mes.cobrado + a4(r);
+    return r;
+}
+
+std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo) {
+    Mes mes;
+    return Calcular(item, limite, periodo, mes);
 }
 
 }  // namespace EncargoItem

@@ -40,9 +40,21 @@ int DiasDoMes(const QDate& d);
 // Days a period counts of its month (the whole month counts DiasDoMes).
 int DiasDoPeriodo(const QDate& inicial, const QDate& final_);
 
+// What the earlier periods of the same month charged: the cap of a period counts them, and the last
+// month's periods share one rounding of the days up to the full-depreciation date.
+struct Mes {
+    QDate inicio;        // first day of the month these figures belong to
+    Currency cobrado;    // the rounded charges of the earlier periods
+    Currency semArredondar;  // the last month: their charges before rounding
+};
+
 // The charge of `periodo` rounded to cents, or empty when the period lies after the full-depreciation
-// date `limite` and is dropped. A period of the last month that runs from the month's first day past
-// `limite` is cut there.
+// date `limite` and is dropped. A period of the last month is cut at `limite` and charged its days up
+// to it. Every charge is capped by what is left of the limited value after the earlier months and the
+// earlier periods of `mes` (which it then counts), and is never negative. Periods of one month are
+// given in date order.
+std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo, Mes& mes);
+// A period alone in its month.
 std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& periodo);
 
 }  // namespace EncargoItem

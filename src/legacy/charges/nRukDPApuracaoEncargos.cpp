@@ -259,7 +259,8 @@ void TnRukDPApuracaoEncargos::Apurar(Tipo tipo) {
             double resto = RoundValor(objetos.Value(cValor).toDouble() - objetos.Value(cBaixa).toDouble(), 2);
             if (resto <= 0)
                 continue;
-            const double limite = objetos.Value(cLimite).toDouble();
+            // An account without a limit limits nothing.
+            const double limite = objetos.Value(cLimite).isNull() ? 100.0 : objetos.Value(cLimite).toDouble();
             if (limite != 100.0)
                 resto = RoundValor(resto * limite / 100.0, 2);
             // Fully charged already.
@@ -272,7 +273,7 @@ void TnRukDPApuracaoEncargos::Apurar(Tipo tipo) {
         inteiro(*dm, "pQuantidade", objetos.Value(cQuantidade));
         numero(*dm, "pValorEncargoAcum", objetos.Value(cAcum));
         numero(*dm, "pPercentEncargo", objetos.Value(cPercent));
-        numero(*dm, "pLimiteEncargo", objetos.Value(cLimite));
+        numero(*dm, "pLimiteEncargo", objetos.Value(cLimite).isNull() ? QVariant(100.0) : objetos.Value(cLimite));
         dm->Param(QStringLiteral("pDataAquisicao")).SetAsDate(objetos.Value(cData).toDate());
         numero(*dm, "pValorBaixaTotal", objetos.Value(cBaixa));
         numero(*dm, "pValorEncargoTotal", objetos.Value(cEncargo));

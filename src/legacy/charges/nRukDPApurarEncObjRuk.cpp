@@ -113,7 +113,9 @@ void TnRukDPApurarEncObjRuk::EstruturarCalculo() {
     int quantidade = FQuantidade - FQuantidadeBaixas;
     const double taxa = TruncateValor(FPercentEncargo.toDouble() / 12.0, 6);
     const double conta = FContaCtb.toDouble();
-    const double limite = ControleContaCtb().AsFloat(FCodigoEmpresa, std::llround(conta), QStringLiteral("LimiteEncargo"));
+    // An account without a limit limits nothing.
+    const QVariant limiteConta = ControleContaCtb().Valor(FCodigoEmpresa, std::llround(conta), QStringLiteral("LimiteEncargo"));
+    const double limite = limiteConta.isNull() ? 100.0 : limiteConta.toDouble();
     const QDate primeiro(FDataInicial.year(), FDataInicial.month(), 1);
     // The days of the month of pDataFinal, in the month of pDataInicial (the same month for every caller).
     const int ultimoDia = std::min(FDataFinal.daysInMonth(), FDataInicial.daysInMonth());

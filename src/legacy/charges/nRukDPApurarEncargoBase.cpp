@@ -80,7 +80,8 @@ void TnRukDPApurarEncargoBase::preparar() {
 
 void TnRukDPApurarEncargoBase::lerParametros() {
     preparar();
-    FGravarEncargo = inteiro(texto(*this, "pGravarEncargo"), 1) == 1;
+    // Storing deletes the item's later months: only an explicit 1 stores.
+    FGravarEncargo = inteiro(texto(*this, "pGravarEncargo"), 0) == 1;
     FIndividual = inteiro(texto(*this, "pIndividual"), 1) == 1;
     FCodigoObjRukCtb = numero(texto(*this, "pCodigoPatrimonioObjCtb"));
     FCodigoEmpresa = int(inteiro(texto(*this, "pCodigoEmpresa"), 0));
@@ -90,7 +91,9 @@ void TnRukDPApurarEncargoBase::lerParametros() {
     FQuantidade = int(inteiro(texto(*this, "pQuantidade"), 0));
     FQuantidadeBaixas = int(inteiro(texto(*this, "pQuantidadeBaixas"), 0));
     FDataAquisicao = data(texto(*this, "pDataAquisicao"));
-    FLimiteEncargo = valor(texto(*this, "pLimiteEncargo"));
+    // An account without a limit limits nothing.
+    const QString limite = texto(*this, "pLimiteEncargo");
+    FLimiteEncargo = limite.isEmpty() ? Currency(100) : valor(limite);
     FValorPatrimonio = valor(texto(*this, "pValorPatrimonio"));
     FValorBaixaTotal = valor(texto(*this, "pValorBaixaTotal"));
     FValorEncargoAcum = valor(texto(*this, "pValorEncargoAcum"));
@@ -241,7 +244,15 @@ void TnRukDPApurarEncargoBase::CalcularEncargo() {
     TnField& taxa = ds.FieldByName(QStringLiteral("TaxaMensal"));
     TnField& percentual = ds.FieldByName(QStringLiteral("Percentual"));
     TnField& encargo = ds.FieldByName(QStringLiteral("Encargo"));
+    // Periods of one allocation follow each other in the index; each allocation's month is capped on its own.
+    TnField& codigo = ds.FieldByName(QStringLiteral("Codigo"));
+    EncargoItem::Mes mes;
+    QVariant codigoMes;
     while (!ds.Eof()) {
+        if (!mesmoCodigo(codigo.AsVariant(), codigoMes)) {
+            mes = {};
+            codigoMes = codigo.AsVariant();
+        }
         EncargoItem::Periodo p;
         p.dataInicial = inicial.AsDate();
         p.dataFinal = final_.AsDate();
@@ -249,7 +260,7 @@ void TnRukDPApurarEncargoBase::CalcularEncargo() {
         if (!taxa.IsNull())
             p.taxaMensal = taxa.AsFloat();
         p.percentual = percentual.AsFloat();
-        const std::optional<double> r = EncargoItem::Calcular(item, limite, p);
+        const std::optional<double> r = EncargoItem::Calcular(item, limite, p, mes);
         if (!r) {
             ds.Delete();  // the cursor moves on to the next period
             continue;

@@ -117,11 +117,11 @@ INSTANTIATE_TEST_SUITE_P(
              {{1, m1, d(10), 12000, 1, 64.52}, {11, d(11), m31, 0, 1, 0.0}}},
         Caso{"LimiteDaContaMetade", itemDe(QDate(2020, 1, 20), 1103), {}, {{31, m1, m31, 6000, 1, 100.0}}},
         Caso{"LimiteDaContaZero", itemDe(QDate(2020, 1, 20), 1104), {}, {{31, m1, m31, 0, 1, 0.0}}},
-        // 24 % a year is 2 % a month on the 1st to the 15th, whatever its days; the rate after.
+        // 24 % a year is 2 % a month on the 1st to the 15th, for its days; the rate after.
         Caso{"PercentualAteODia15",
              itemDe(),
              [](ApurarEncObjRukCasos& t) { t.percentual(1, 10, QDate(2024, 2, 1), d(15), 24); },
-             {{1, m1, d(15), 12000, 1, 240.0}, {16, d(16), m31, 12000, 1, 103.23}}},
+             {{1, m1, d(15), 12000, 1, 116.13}, {16, d(16), m31, 12000, 1, 103.23}}},  // 240.00 × 15 / 31
         Caso{"IndividualContaSemEncargo", itemDe(QDate(2020, 1, 20), 1102), {}, {}, true},
         Caso{"IndividualAntesDoExercicio", itemDe(), {}, {}, true, QDate(2023, 12, 1)},
         Caso{"IndividualNoExercicio", itemDe(), {}, {{31, m1, m31, 12000, 1, 200.0}}, true}),

@@ -93,11 +93,18 @@ bool operator==(const Periodo& a, const Periodo& b) {
 TEST(ApurarEncargoBaseParametros, TextsThatDoNotConvertGiveTheDefaults) {
     ApuracaoTeste p;
     p.ValidarDado();  // nothing given
-    EXPECT_TRUE(p.gravar());
+    EXPECT_FALSE(p.gravar());  // storing deletes later months: only an explicit 1 stores
     EXPECT_TRUE(p.individual());
     EXPECT_EQ(p.empresa(), 0);
     EXPECT_FALSE(p.aquisicao().isValid());
     EXPECT_EQ(p.valor(), Currency(0));
+    EXPECT_EQ(p.limite(), Currency(100));  // an account without a limit
+    p.set("pGravarEncargo", QStringLiteral("sim"));
+    p.ValidarDado();
+    EXPECT_FALSE(p.gravar());
+    p.set("pGravarEncargo", QStringLiteral("1"));
+    p.ValidarDado();
+    EXPECT_TRUE(p.gravar());
     p.set("pGravarEncargo", QStringLiteral("0"));
     p.set("pIndividual", QStringLiteral("x"));
     p.set("pCodigoEmpresa", QStringLiteral("3"));
@@ -186,6 +193,7 @@ protected:
         p.set("pValorPatrimonio", QStringLiteral("12000"));
         p.set("pPercentEncargo", QStringLiteral("20"));
         p.set("pLimiteEncargo", QStringLiteral("100"));
+        p.set("pGravarEncargo", QStringLiteral("1"));
         p.valores = {{1, {12000, 1, {}}}};
     }
 };
@@ -250,10 +258,10 @@ TEST_F(ApurarEncargoBase, PercentagesTouchingTheMonthTakeThePlaceOfTheRate) {
     p.Executar();
     ASSERT_NE(p.curPercentual(), nullptr);
     EXPECT_EQ(p.curPercentual()->RecordCount(), 2);
-    // 2 % and 1 % a month on 12,000 whatever the days; the rate between them for 9 of 31 days.
-    EXPECT_EQ(periodos(p.cdsEncargo()), (std::vector<Periodo>{{QDate(2024, 3, 1), QDate(2024, 3, 10), 12000, 240.0},
+    // 2 % and 1 % a month on 12,000 for their days (240.00 × 10 / 31, 120.00 × 12 / 31); the rate between them for 9.
+    EXPECT_EQ(periodos(p.cdsEncargo()), (std::vector<Periodo>{{QDate(2024, 3, 1), QDate(2024, 3, 10), 12000, 77.42},
                                                               {QDate(2024, 3, 11), QDate(2024, 3, 19), 12000, 58.06},
-                                                              {QDate(2024, 3, 20), QDate(2024, 3, 31), 12000, 120.0}}));
+                                                              {QDate(2024, 3, 20), QDate(2024, 3, 31), 12000, 46.45}}));
 
     // The next item re-runs the same query, with any filter left on it switched off.
     TnClientDataSet* antes = p.curPercentual();
@@ -274,8 +282,8 @@ TEST_F(ApurarEncargoBase, WithoutRateTheFirstPercentageGivesTheMonthsToFullDepre
     mes(p, QDate(2036, 9, 1));
     p.set("pPercentEncargo", QStringLiteral("0"));
     p.Executar();
-    // The last month: the unrounded monthly charge at the item's (zero) rate.
-    EXPECT_EQ(periodos(p.cdsEncargo()), (std::vector<Periodo>{{QDate(2036, 9, 1), QDate(2036, 9, 20), 12000, 0.0}}));
+    // The last month: the days up to the date at the period's own percentage, 60.00 × 20 / 30.
+    EXPECT_EQ(periodos(p.cdsEncargo()), (std::vector<Periodo>{{QDate(2036, 9, 1), QDate(2036, 9, 20), 12000, 40.0}}));
     mes(p, QDate(2036, 10, 1));
     p.set("pPercentEncargo", QStringLiteral("0"));
     p.Executar();
