@@ -387,8 +387,9 @@ TEST_F(Gravacao, AWriteIntoVacuumedTablesRefreshesTheirFigures) {
             ->ValueAt(0, 0)
             .toDouble();
     };
-    if (pg)
+    if (pg) {
         ASSERT_LE(figura("LCTOCTB"), 0);
+    }
     TGrupoLancamento g;
     for (int i = 0; i < 20; ++i)
         par(g, 1, 1, QDate(2026, 1, 31), 10 + i);
