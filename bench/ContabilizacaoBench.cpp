@@ -9,8 +9,9 @@
 // Contabilizar: the whole process as the job runner runs it (validation, audit, clearing,
 // generation, delivery to the tables, posted periods) over empty entry tables; Recontabilizar: the
 // same over the entries of an earlier run, so the clearing removes them first; GerarGravar: the
-// service's generation of both establishments and the repository's write alone; Bare: the rows the
-// run stored, inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 assets are
+// service's generation of both establishments and the repository's write alone; AposVacuum: the
+// run over entry tables emptied and vacuumed with their figures refreshed (empty), as autovacuum
+// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 assets are
 // printed at the end; Memoria prints the peak resident set before and after a 100,000-asset run.
 #include "DadosSinteticos.h"
 
@@ -258,8 +259,8 @@ struct Base {
     bench::BancoBench banco;
 };
 
-enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3 };
-const char* kModos[] = {"Bare", "Contabilizar", "Recontabilizar", "GerarGravar"};
+enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4 };
+const char* kModos[] = {"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum"};
 
 // Best wall and process CPU time per (database, per item, mode, assets), for the ratios printed at
 // the end. On SQLite all the work is in this process, so the CPU ratio holds on a busy machine too.
@@ -301,6 +302,9 @@ void BM_Contabilizacao(benchmark::State& state) {
         state.PauseTiming();
         if (modo != Recontabilizar)
             esvaziar(c);
+        // What autovacuum does after a clearing: the tables' figures say empty.
+        if (modo == AposVacuum)
+            c.ExecutarSQLDireto(pg ? QStringLiteral("VACUUM ANALYZE LCTOCTB, LCTOGER, RUKTABELACTBLCTOCTB") : QStringLiteral("VACUUM"));
         state.ResumeTiming();
         const auto t0 = std::chrono::steady_clock::now();
         const double c0 = cpuAgora();
@@ -416,6 +420,7 @@ RUK_BENCH_CTB(true, true, Bare, "PostgreSQL/Item/Bare");
 RUK_BENCH_CTB(true, true, Contabilizar, "PostgreSQL/Item/Contabilizar");
 RUK_BENCH_CTB(true, true, Recontabilizar, "PostgreSQL/Item/Recontabilizar");
 RUK_BENCH_CTB(true, true, GerarGravar, "PostgreSQL/Item/GerarGravar");
+RUK_BENCH_CTB(true, true, AposVacuum, "PostgreSQL/Item/AposVacuum");
 RUK_BENCH_CTB(true, false, Bare, "PostgreSQL/Conta/Bare");
 RUK_BENCH_CTB(true, false, Contabilizar, "PostgreSQL/Conta/Contabilizar");
 RUK_BENCH_CTB(true, false, GerarGravar, "PostgreSQL/Conta/GerarGravar");

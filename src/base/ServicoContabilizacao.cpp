@@ -687,8 +687,10 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
         if (l.Transacao != 0) lctos.inteiro(l.Transacao); else lctos.nulo();
         lctos.fimLinha();
     }
-    // The entries are all in before their shares, which refer to them.
+    // The entries are all in before their shares, which refer to them; the shares' key probe is
+    // planned on the entries' figures as they now are.
     lctos.flush();
+    AtualizarEstatisticas(c, QStringLiteral("LCTOCTB"));
     BulkWriter rateios(c, QStringLiteral("LCTOGER"),
                        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
     BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"),
@@ -716,5 +718,6 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     }
     rateios.flush();
     ligacoes.flush();
+    AtualizarEstatisticas(c, QStringLiteral("LCTOGER"));
     t.commit();
 }

@@ -297,13 +297,67 @@ void TnRukDPConsultaBensAtivos::ValidarDado() {
     m_gerente->SetColunaOculta(QStringLiteral("NomePessoa"), FDetalhaDocumentosFiscais);
 }
 
-bool TnRukDPConsultaBensAtivos::PassaFiltro(const TnClientDataSet& ativo, int visao) const {
-    const auto v = [&](const char* campo) { return ativo.FieldByName(QString::fromLatin1(campo)).AsFloat(); };
-    const bool temValor = (visao == Fiscal && v("Valor") > 0) || (visao == Societaria && v("ValorSocietario") > 0)
-                          || (visao == Justa && v("ValorJusto") != 0);
+// Copied as they are from the active-asset row to the result row.
+struct Copia {
+    const char* destino;
+    const char* origem;
+};
+const Copia kCopias[] = {
+    {"Codigobem", "Codigobem"}, {"CodigoEstab", "CodigoEstab"}, {"NumeroBem", "NumeroBem"}, {"Adicao", "Adicao"},
+    {"DataAquisicao", "DataAquisicao"}, {"Quantidade", "Quantidade"}, {"Valor", "Valor"}, {"ValorSocietario", "ValorSocietario"},
+    {"ValorJusto", "ValorJusto"}, {"EncargoFiscal", "EncargoFiscal"}, {"EncargoSocietario", "EncargoSocietario"},
+    {"EncargoJusto", "EncargoJusto"}, {"PercentualEncargo", "PercentualEncargo"}, {"ContaCtb", "CONTACTB"},
+    {"CentroCusto", "CODIGOCENTROCUSTO"}, {"LocalFisico", "CODIGOLOCALFISICO"}, {"EncargoMesFiscal", "EncargoFiscalMes"},
+    {"EncargoMesSocietario", "EncargoSocietarioMes"}, {"EncargoMesJusto", "EncargoJustoMes"},
+};
+
+struct TnRukDPConsultaBensAtivos::Campos {
+    Campos(const TnClientDataSet& a, const TnClientDataSet& docs, const TnClientDataSet& r, const TnClientDataSet& doc) {
+        const auto f = [](const TnClientDataSet& ds, const char* nome) { return &ds.FieldByName(QString::fromLatin1(nome)); };
+        for (const Copia& c : kCopias)
+            copias.push_back({f(r, c.destino), f(a, c.origem)});
+        bem = f(a, "Codigobem");
+        valor = f(a, "Valor");
+        valorSocietario = f(a, "ValorSocietario");
+        valorJusto = f(a, "ValorJusto");
+        encargoFiscal = f(a, "EncargoFiscal");
+        encargoSocietario = f(a, "EncargoSocietario");
+        encargoJusto = f(a, "EncargoJusto");
+        percentual = f(a, "PercentualEncargo");
+        descrisao = f(a, "Descrisao");
+        chapeira = f(a, "NumeroChapeira");
+        situacao = f(a, "SITUACAO");
+        rDescricao = f(r, "Descricao");
+        rChapeira = f(r, "NumeroChapeira");
+        rEmpresa = f(r, "CodigoEmpresa");
+        rResidualFiscal = f(r, "ResidualFiscal");
+        rResidualSocietario = f(r, "ResidualSocietario");
+        rResidualJusto = f(r, "ResidualJusto");
+        rSituacao = f(r, "SituacaoDesc");
+        rNumeroNF = f(r, "NumeroNF");
+        rNomePessoa = f(r, "NomePessoa");
+        docBem = f(docs, "CODIGOBEM");
+        docNumeroNF = f(docs, "NUMERONF");
+        docNomePessoa = f(docs, "NOMEPESSOA");
+        dBem = f(doc, "CodigoBem");
+        dNumeroNF = f(doc, "NumeroNF");
+        dNomePessoa = f(doc, "NomePessoa");
+    }
+    std::vector<std::pair<TnField*, TnField*>> copias;  // result field, active-asset field
+    TnField *bem, *valor, *valorSocietario, *valorJusto, *encargoFiscal, *encargoSocietario, *encargoJusto, *percentual, *descrisao,
+        *chapeira, *situacao;
+    TnField *rDescricao, *rChapeira, *rEmpresa, *rResidualFiscal, *rResidualSocietario, *rResidualJusto, *rSituacao, *rNumeroNF,
+        *rNomePessoa;
+    TnField *docBem, *docNumeroNF, *docNomePessoa;
+    TnField *dBem, *dNumeroNF, *dNomePessoa;
+};
+
+bool TnRukDPConsultaBensAtivos::PassaFiltro(const Campos& c, int visao) const {
+    const bool temValor = (visao == Fiscal && c.valor->AsFloat() > 0) || (visao == Societaria && c.valorSocietario->AsFloat() > 0)
+                          || (visao == Justa && c.valorJusto->AsFloat() != 0);
     if (!temValor)
         return false;
-    return !(visao == Fiscal && FPercentualEncargo >= 0 && v("PercentualEncargo") != FPercentualEncargo);
+    return !(visao == Fiscal && FPercentualEncargo >= 0 && c.percentual->AsFloat() != FPercentualEncargo);
 }
 
 QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
@@ -320,48 +374,35 @@ QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
     }
 }
 
-void TnRukDPConsultaBensAtivos::AdicionarLinhas(const TnClientDataSet& a, TnClientDataSet& docs) {
+void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, TnClientDataSet& docs) {
     TnClientDataSet& r = *m_cdsDados;
-    const auto f = [&](const char* campo) { return a.FieldByName(QString::fromLatin1(campo)).AsVariant(); };
-    const auto set = [&](const char* campo, const QVariant& v) { r.FieldByName(QString::fromLatin1(campo)).SetAsVariant(v); };
     r.Append();
-    set("Codigobem", f("Codigobem"));
-    set("CodigoEstab", f("CodigoEstab"));
-    set("Descricao", f("Descrisao").toString().left(150));
-    set("NumeroBem", f("NumeroBem"));
-    set("Adicao", f("Adicao"));
-    set("DataAquisicao", f("DataAquisicao"));
-    set("Quantidade", f("Quantidade"));
-    for (const char* c : {"Valor", "ValorSocietario", "ValorJusto", "EncargoFiscal", "EncargoSocietario", "EncargoJusto", "PercentualEncargo"})
-        set(c, f(c));
-    set("ContaCtb", f("CONTACTB"));
-    set("CentroCusto", f("CODIGOCENTROCUSTO"));
-    set("LocalFisico", f("CODIGOLOCALFISICO"));
-    set("NumeroChapeira", f("NumeroChapeira").toString().left(20));
-    set("EncargoMesFiscal", f("EncargoFiscalMes"));
-    set("EncargoMesSocietario", f("EncargoSocietarioMes"));
-    set("EncargoMesJusto", f("EncargoJustoMes"));
-    set("CodigoEmpresa", m_selecao.empresa);
-    const auto n = [&](const char* c) { return f(c).toDouble(); };
-    set("ResidualFiscal", n("Valor") - n("EncargoFiscal"));
-    set("ResidualSocietario", n("ValorSocietario") - n("EncargoSocietario"));
-    set("ResidualJusto", n("ValorJusto") - n("EncargoJusto"));
-    set("SituacaoDesc", f("SITUACAO").isNull() ? QString() : TextoSituacao(f("SITUACAO").toInt()));
+    for (const auto& [destino, origem] : c.copias)
+        destino->SetAsVariant(origem->AsVariant());
+    c.rDescricao->SetAsVariant(c.descrisao->AsVariant().toString().left(150));
+    c.rChapeira->SetAsVariant(c.chapeira->AsVariant().toString().left(20));
+    c.rEmpresa->SetAsVariant(m_selecao.empresa);
+    const auto n = [](const TnField* f) { return f->AsVariant().toDouble(); };
+    c.rResidualFiscal->SetAsVariant(n(c.valor) - n(c.encargoFiscal));
+    c.rResidualSocietario->SetAsVariant(n(c.valorSocietario) - n(c.encargoSocietario));
+    c.rResidualJusto->SetAsVariant(n(c.valorJusto) - n(c.encargoJusto));
+    const QVariant situacao = c.situacao->AsVariant();
+    c.rSituacao->SetAsVariant(situacao.isNull() ? QString() : TextoSituacao(situacao.toInt()));
 
-    const double bem = n("Codigobem");
+    const double bem = n(c.bem);
     const bool achou = docs.FindKey({bem});
     if (!FDetalhaDocumentosFiscais && achou) {
-        set("NumeroNF", docs.FieldByName(QStringLiteral("NUMERONF")).AsVariant());
-        set("NomePessoa", docs.FieldByName(QStringLiteral("NOMEPESSOA")).AsString().left(50));
+        c.rNumeroNF->SetAsVariant(c.docNumeroNF->AsVariant());
+        c.rNomePessoa->SetAsVariant(c.docNomePessoa->AsString().left(50));
     }
     r.Post();
     // An asset with several allocations lists its documents once.
     if (FDetalhaDocumentosFiscais && achou && !m_cdsDocumentoFis->FindKey({bem})) {
-        for (; !docs.Eof() && docs.FieldByName(QStringLiteral("CODIGOBEM")).AsFloat() == bem; docs.Next()) {
+        for (; !docs.Eof() && c.docBem->AsFloat() == bem; docs.Next()) {
             m_cdsDocumentoFis->Append();
-            m_cdsDocumentoFis->FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(bem);
-            m_cdsDocumentoFis->FieldByName(QStringLiteral("NumeroNF")).SetAsVariant(docs.FieldByName(QStringLiteral("NUMERONF")).AsVariant());
-            m_cdsDocumentoFis->FieldByName(QStringLiteral("NomePessoa")).SetAsString(docs.FieldByName(QStringLiteral("NOMEPESSOA")).AsString().left(50));
+            c.dBem->SetAsFloat(bem);
+            c.dNumeroNF->SetAsVariant(c.docNumeroNF->AsVariant());
+            c.dNomePessoa->SetAsString(c.docNomePessoa->AsString().left(50));
             m_cdsDocumentoFis->Post();
         }
     }
@@ -428,9 +469,10 @@ void TnRukDPConsultaBensAtivos::Executar() {
         leitura.commit();
     }
     docs->SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
+    const Campos campos(*ativos, *docs, *m_cdsDados, *m_cdsDocumentoFis);
     for (ativos->First(); !ativos->Eof(); ativos->Next())
-        if (PassaFiltro(*ativos, visao))
-            AdicionarLinhas(*ativos, *docs);
+        if (PassaFiltro(campos, visao))
+            AdicionarLinhas(campos, *docs);
     VisibilidadeColunas(visao);
     m_cdsDados->First();
     m_cdsDocumentoFis->First();
@@ -510,38 +552,56 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     r->SetLogChanges(false);
 
     const auto a = c.ExecutarSQL(sqlAlocacoes, params);
-    const auto col = [&](const char* nome) { return a->Value(QString::fromLatin1(nome)); };
-    const auto set = [&](const char* campo, const QVariant& v) { r->FieldByName(QString::fromLatin1(campo)).SetAsVariant(v); };
+    // Columns and fields by position, looked up once for the whole result.
+    const auto col = [&](const char* nome) {
+        const int i = a->FieldIndex(QString::fromLatin1(nome));
+        if (i < 0)
+            throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(QString::fromLatin1(nome)));
+        return i;
+    };
+    const int cBem = col("CODIGOBEM"), cAlocacao = col("CODIGOBEMCONTACONTABIL"), cEstab = col("CODIGOESTAB"), cDescrisao = col("DESCRISAO"),
+              cNumero = col("NUMEROBEM"), cAdicao = col("ADICAO"), cAquisicao = col("DATAAQUISICAO"), cQuantidade = col("QUANTIDADE"),
+              cValor = col("VALOR"), cBaixado = col("BAIXADO"), cValorBem = col("VALORBEM"), cChapeira = col("NUMEROCHAPEIRA"),
+              cSituacao = col("SITUACAO");
+    const int cPlano[] = {col("CONTACTB"), col("CODIGOCENTROCUSTO"), col("CODIGOLOCALFISICO")};
+    const auto campo = [&](const char* nome) { return &r->FieldByName(QString::fromLatin1(nome)); };
+    TnField *fBem = campo("Codigobem"), *fEstab = campo("CodigoEstab"), *fDescrisao = campo("Descrisao"), *fNumero = campo("NumeroBem"),
+            *fAdicao = campo("Adicao"), *fAquisicao = campo("DataAquisicao"), *fQuantidade = campo("Quantidade"), *fValor = campo("Valor"),
+            *fValorSocietario = campo("ValorSocietario"), *fValorJusto = campo("ValorJusto"), *fChapeira = campo("NumeroChapeira"),
+            *fPercentual = campo("PercentualEncargo"), *fSituacao = campo("SITUACAO");
+    TnField* const fPlano[] = {campo("CONTACTB"), campo("CODIGOCENTROCUSTO"), campo("CODIGOLOCALFISICO")};
+    TnField* const fMes[] = {nullptr, campo("EncargoFiscalMes"), campo("EncargoSocietarioMes"), campo("EncargoJustoMes")};
+    TnField* const fTotal[] = {nullptr, campo("EncargoFiscal"), campo("EncargoSocietario"), campo("EncargoJusto")};
     for (a->First(); !a->Eof(); a->Next()) {
-        const qint64 bem = qint64(col("CODIGOBEM").toDouble());
-        const double vivo = col("VALOR").toDouble() - col("BAIXADO").toDouble();
-        const double valorBem = col("VALORBEM").toDouble();
+        const qint64 bem = qint64(a->Value(cBem).toDouble());
+        const double vivo = a->Value(cValor).toDouble() - a->Value(cBaixado).toDouble();
+        const double valorBem = a->Value(cValorBem).toDouble();
         // The allocation's share of the asset, for the views whose value is the asset's.
         const double parte = valorBem != 0 ? vivo / valorBem : 0;
         const Configuracao cfg = configuracoes.value(bem);
-        const encargos::EncargoAlocacao enc = porAlocacao.value(col("CODIGOBEMCONTACONTABIL").toLongLong());
+        const encargos::EncargoAlocacao enc = porAlocacao.value(a->Value(cAlocacao).toLongLong());
         r->Append();
-        set("Codigobem", double(bem));
-        set("CodigoEstab", col("CODIGOESTAB"));
-        set("Descrisao", col("DESCRISAO"));
-        set("NumeroBem", col("NUMEROBEM").toDouble());
-        set("Adicao", col("ADICAO"));
-        set("DataAquisicao", col("DATAAQUISICAO"));
-        set("Quantidade", int(col("QUANTIDADE").toDouble()));
-        set("Valor", vivo);
-        set("ValorSocietario", cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0);
-        set("ValorJusto", cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0);
-        for (const char* f : {"CONTACTB", "CODIGOCENTROCUSTO", "CODIGOLOCALFISICO"})
-            set(f, col(f).isNull() ? QVariant() : QVariant(col(f).toDouble()));
-        set("NumeroChapeira", col("NUMEROCHAPEIRA"));
-        set("EncargoFiscalMes", enc.mes[Fiscal]);
-        set("EncargoSocietarioMes", enc.mes[Societaria]);
-        set("EncargoJustoMes", enc.mes[Justa]);
-        set("EncargoFiscal", enc.total[Fiscal]);
-        set("EncargoSocietario", enc.total[Societaria]);
-        set("EncargoJusto", enc.total[Justa]);
-        set("PercentualEncargo", cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant());
-        set("SITUACAO", col("SITUACAO"));
+        fBem->SetAsVariant(double(bem));
+        fEstab->SetAsVariant(a->Value(cEstab));
+        fDescrisao->SetAsVariant(a->Value(cDescrisao));
+        fNumero->SetAsVariant(a->Value(cNumero).toDouble());
+        fAdicao->SetAsVariant(a->Value(cAdicao));
+        fAquisicao->SetAsVariant(a->Value(cAquisicao));
+        fQuantidade->SetAsVariant(int(a->Value(cQuantidade).toDouble()));
+        fValor->SetAsVariant(vivo);
+        fValorSocietario->SetAsVariant(cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0);
+        fValorJusto->SetAsVariant(cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0);
+        for (int i = 0; i < 3; ++i) {
+            const QVariant v = a->Value(cPlano[i]);
+            fPlano[i]->SetAsVariant(v.isNull() ? QVariant() : QVariant(v.toDouble()));
+        }
+        fChapeira->SetAsVariant(a->Value(cChapeira));
+        for (int visao : {Fiscal, Societaria, Justa}) {
+            fMes[visao]->SetAsVariant(enc.mes[visao]);
+            fTotal[visao]->SetAsVariant(enc.total[visao]);
+        }
+        fPercentual->SetAsVariant(cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant());
+        fSituacao->SetAsVariant(a->Value(cSituacao));
         r->Post();
     }
     return r;
@@ -564,11 +624,14 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBen
     r->FieldDefs().Add(QStringLiteral("NOMEPESSOA"), TnFieldType::String, 100);
     r->CreateDataSet();
     r->SetLogChanges(false);
+    TnField& fBem = r->FieldByName(QStringLiteral("CODIGOBEM"));
+    TnField& fNumero = r->FieldByName(QStringLiteral("NUMERONF"));
+    TnField& fPessoa = r->FieldByName(QStringLiteral("NOMEPESSOA"));
     for (q->First(); !q->Eof(); q->Next()) {
         r->Append();
-        r->FieldByName(QStringLiteral("CODIGOBEM")).SetAsFloat(q->Value(0).toDouble());
-        r->FieldByName(QStringLiteral("NUMERONF")).SetAsVariant(q->Value(1));
-        r->FieldByName(QStringLiteral("NOMEPESSOA")).SetAsVariant(q->Value(2));
+        fBem.SetAsFloat(q->Value(0).toDouble());
+        fNumero.SetAsVariant(q->Value(1));
+        fPessoa.SetAsVariant(q->Value(2));
         r->Post();
     }
     return r;

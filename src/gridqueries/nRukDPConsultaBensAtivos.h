@@ -49,8 +49,9 @@ public:
     static QString TextoSituacao(int situacao);
 
 private:
-    bool PassaFiltro(const TnClientDataSet& ativo, int visao) const;
-    void AdicionarLinhas(const TnClientDataSet& ativo, TnClientDataSet& docs);
+    struct Campos;  // the fields the row loop reads and writes, resolved once per run
+    bool PassaFiltro(const Campos& c, int visao) const;
+    void AdicionarLinhas(const Campos& c, TnClientDataSet& docs);
     void VisibilidadeColunas(int visao);
     void CaptionsBandas(const Selecao& s);
     int Visao() const;

@@ -146,6 +146,30 @@ INSTANTIATE_TEST_SUITE_P(
         VistaCase{"FilterWithRange", "CODIGOEMPRESA;CODIGOBEM", "TIPO = 1", {1}, {1}, "1.5 1.9"}),
     [](const auto& i) { return std::string(i.param.name); });
 
+TEST(ClientDataSet, FieldsAreFoundByNameInAnyCaseAndAroundSpaces) {
+    auto ds = bens();
+    auto misto = std::make_unique<TnClientDataSet>();
+    misto->FieldDefs().Add(QStringLiteral("NumeroBem"), TnFieldType::Integer);
+    misto->CreateDataSet();
+    struct Caso { TnClientDataSet* ds; const char* nome; int indice; };  // -1: absent
+    const Caso casos[] = {{ds.get(), "CODIGOBEM", 1}, {ds.get(), "codigobem", 1}, {ds.get(), "CodigoBem", 1}, {ds.get(), " VALOR ", 4},
+                          {ds.get(), "CODIGO", -1},  {ds.get(), "", -1},          {misto.get(), "NumeroBem", 0},
+                          {misto.get(), "NUMEROBEM", 0}, {misto.get(), "numerobem", 0}};
+    for (const Caso& c : casos) {
+        const QString nome = QString::fromLatin1(c.nome);
+        TnField* f = c.ds->FindField(nome);
+        EXPECT_EQ(f ? f->Index() : -1, c.indice) << c.nome;
+    }
+    // Asked again in the same spelling, the same field.
+    EXPECT_EQ(&ds->FieldByName(QStringLiteral("codigobem")), &ds->FieldByName(QStringLiteral("CODIGOBEM")));
+    try {
+        ds->FieldByName(QStringLiteral("Codigo"));
+        ADD_FAILURE() << "sem exceção";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Campo Codigo não encontrado no conjunto de dados cdsBens."));
+    }
+}
+
 TEST(ClientDataSet, FindKeyAndLocateMoveOnlyWhenFound) {
     auto ds = bens();
     ds->SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));

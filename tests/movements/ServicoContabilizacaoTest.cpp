@@ -376,6 +376,32 @@ TEST_F(Gravacao, AFailingWriteLeavesNothing) {
                 }).passou());
 }
 
+// Emptied and vacuumed, the entry table's figures say empty: the write refreshes them before the
+// shares' key probes are planned (PostgreSQL). SQLite is left unanalysed, its plans as they were.
+TEST_F(Gravacao, AWriteIntoVacuumedTablesRefreshesTheirFigures) {
+    const bool pg = db().isPostgres();
+    db().ExecutarSQLDireto(pg ? QStringLiteral("VACUUM ANALYZE LCTOCTB, LCTOGER") : QStringLiteral("VACUUM"));
+    const auto figura = [&](const char* tabela) {
+        return db().ExecutarSQL(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(:t)"),
+                                {{QStringLiteral("t"), QString::fromLatin1(tabela).toLower()}})
+            ->ValueAt(0, 0)
+            .toDouble();
+    };
+    if (pg) {
+        ASSERT_LE(figura("LCTOCTB"), 0);
+    }
+    TGrupoLancamento g;
+    for (int i = 0; i < 20; ++i)
+        par(g, 1, 1, QDate(2026, 1, 31), 10 + i);
+    gravar(g);
+    if (pg) {
+        EXPECT_EQ(figura("LCTOCTB"), 40);
+        EXPECT_EQ(figura("LCTOGER"), 80);
+    } else {
+        EXPECT_FALSE(db().tableExists(QStringLiteral("sqlite_stat1")));
+    }
+}
+
 TEST_F(Gravacao, ClearingRemovesTheRangeOfTheEstablishmentOnly) {
     TGrupoLancamento g;
     par(g, 1, 1, QDate(2026, 1, 31), 100);                    // cleared

@@ -132,7 +132,12 @@ void TnClientDataSet::construirCampos() {
     invalidateView();
 }
 
-TnField* TnClientDataSet::FindField(const QString& name) const { return m_fieldByName.value(name.trimmed().toUpper()); }
+TnField* TnClientDataSet::FindField(const QString& name) const {
+    // Most callers already spell the name as stored: found without building a folded copy.
+    if (const auto it = m_fieldByName.constFind(name); it != m_fieldByName.constEnd())
+        return *it;
+    return m_fieldByName.value(name.trimmed().toUpper());
+}
 
 TnField& TnClientDataSet::FieldByName(const QString& name) const {
     TnField* f = FindField(name);

@@ -499,3 +499,9 @@ int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& a
                        const QStringList& chaves, const QString& condicao, const SqlParams& params) {
     return porChaves(conn, updateDe(tabela, atribuicoes), coluna, chaves, condicao, params, "TEXT");
 }
+
+void AtualizarEstatisticas(Connection& conn, const QString& tabela) {
+    const QString nome = identificador(tabela, "tabela");
+    if (conn.isPostgres())
+        conn.ExecutarSQLDireto(QStringLiteral("ANALYZE ") + nome);
+}

@@ -73,3 +73,10 @@ int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& a
                        const QList<qint64>& chaves, const QString& condicao, const SqlParams& params);
 int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna,
                        const QStringList& chaves, const QString& condicao, const SqlParams& params);
+
+// Refreshes the planner's figures for a table after a bulk write or delete inside the transaction
+// (PostgreSQL's ANALYZE, which counts the transaction's own rows). Without it a table emptied and
+// vacuumed keeps "empty" figures, and the cached probe of a foreign key into it may walk another
+// index with a filter for every row checked. Nothing on SQLite, whose plans do not follow figures
+// unless the database was analysed.
+void AtualizarEstatisticas(Connection& conn, const QString& tabela);

@@ -910,7 +910,11 @@ void SQLDataSet::Refresh(const SqlParams& params) {
     m_conn.fill(*this);
 }
 
-int SQLDataSet::FieldIndex(const QString& name) const { return m_index.value(name.toUpper(), -1); }
+int SQLDataSet::FieldIndex(const QString& name) const {
+    if (const auto it = m_index.constFind(name); it != m_index.constEnd())
+        return *it;
+    return m_index.value(name.toUpper(), -1);
+}
 
 QVariant SQLDataSet::Value(const QString& column) const {
     const int i = FieldIndex(column);
