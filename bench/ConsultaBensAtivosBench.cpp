@@ -52,7 +52,9 @@ const char* const kLeituras[] = {
 QDate fimMes() { return kMes.addMonths(1).addDays(-1); }
 
 template <class T>
-T handle(Connection& c) { return *static_cast<const T*>(c.nativeHandle().constData()); }
+T handle(Connection& c) {
+    return *static_cast<const T*>(c.nativeHandle().constData());
+}
 
 // What reading touched, so the reads are not optimised away and the modes can be compared.
 struct Soma {
@@ -78,7 +80,10 @@ Soma bareSqlite(Connection& c) {
                 switch (sqlite3_column_type(st, i)) {
                 case SQLITE_INTEGER: s.numeros += double(sqlite3_column_int64(st, i)); break;
                 case SQLITE_FLOAT: s.numeros += sqlite3_column_double(st, i); break;
-                case SQLITE_TEXT: sqlite3_column_text(st, i); s.bytes += sqlite3_column_bytes(st, i); break;
+                case SQLITE_TEXT:
+                    sqlite3_column_text(st, i);
+                    s.bytes += sqlite3_column_bytes(st, i);
+                    break;
                 default: break;
                 }
             }
@@ -123,7 +128,8 @@ Soma ler(Connection& c) {
     Soma s;
     const SqlParams p{{QStringLiteral("pEmpresa"), kEmpresa}, {QStringLiteral("pData"), fimMes()}};
     for (const char* sql : kLeituras) {
-        const auto ds = c.ExecutarSQL(QString::fromLatin1(sql).replace(QLatin1String("$1"), QLatin1String(":pEmpresa"))
+        const auto ds = c.ExecutarSQL(QString::fromLatin1(sql)
+                                          .replace(QLatin1String("$1"), QLatin1String(":pEmpresa"))
                                           .replace(QLatin1String("$2"), QLatin1String(":pData")),
                                       p);
         for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -234,9 +240,8 @@ void imprimirRazoes() {
 
 }  // namespace
 
-#define RUK_BENCH_CONSULTA(pg, modo, nome)                                                                                        \
-    BENCHMARK(BM_ConsultaBensAtivos<pg, modo>)->Name(nome)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5) \
-        ->UseRealTime()
+#define RUK_BENCH_CONSULTA(pg, modo, nome) \
+    BENCHMARK(BM_ConsultaBensAtivos<pg, modo>)->Name(nome)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
 RUK_BENCH_CONSULTA(false, Bare, "SQLite/Bare");
 RUK_BENCH_CONSULTA(false, Ler, "SQLite/Ler");
 RUK_BENCH_CONSULTA(false, Consulta, "SQLite/Consulta");

@@ -33,50 +33,78 @@ constexpr int kContas = 10;
 const QDate kMes(2021, 12, 1);
 
 template <class T>
-T handle(Connection& c) { return *static_cast<const T*>(c.nativeHandle().constData()); }
+T handle(Connection& c) {
+    return *static_cast<const T*>(c.nativeHandle().constData());
+}
 
 void gerar(Connection& c, int n, bool porItem) {
     Transacao tx(c);
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'BENCH')"));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'MATRIZ')"));
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, TIPOCONTABILIZACAO) VALUES (1, :pT)"), {{QStringLiteral("pT"), porItem ? 2 : 1}});
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, TIPOCONTABILIZACAO) VALUES (1, :pT)"),
+                        {{QStringLiteral("pT"), porItem ? 2 : 1}});
     for (int h = 10; h <= 15; ++h)
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, :pH, 'H')"), {{QStringLiteral("pH"), h}});
+        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, :pH, 'H')"),
+                            {{QStringLiteral("pH"), h}});
     for (int conta : {3101, 1201, 1301, 1401, 3201, 3301})
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA) VALUES (1, :pC, :pCl, 'CONTA')"),
-                            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QString::number(conta)}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA) VALUES (1, :pC, :pCl, 'CONTA')"),
+            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QString::number(conta)}});
     for (int k = 0; k < kContas; ++k) {
         const int conta = 1101 + k;
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, CONTAIMOB) VALUES (1, :pC, :pCl, 'IMOB', '1')"),
-                            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QStringLiteral("1.1.%1").arg(conta)}});
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
-                                           "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC) VALUES (1, :pC, 1, 3101, 10, 'Encargo [COMPET]', 1201, 11, "
-                                           "'Encargo [DESCRCONTACTB]')"),
-                            {{QStringLiteral("pC"), conta}});
+        c.ExecutarSQLDireto(
+            QStringLiteral(
+                "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, CONTAIMOB) VALUES (1, :pC, :pCl, 'IMOB', '1')"),
+            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QStringLiteral("1.1.%1").arg(conta)}});
+        c.ExecutarSQLDireto(
+            QStringLiteral(
+                "INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
+                "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC) VALUES (1, :pC, 1, 3101, 10, 'Encargo [COMPET]', 1201, 11, "
+                "'Encargo [DESCRCONTACTB]')"),
+            {{QStringLiteral("pC"), conta}});
     }
-    BulkWriter obj(c, QStringLiteral("PATRIMONIOOBJ"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("DATALCTORUK"),
-                                                        QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
+    BulkWriter obj(c, QStringLiteral("PATRIMONIOOBJ"),
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("DATALCTORUK"),
+                    QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
     for (int i = 1; i <= n; ++i) {
         obj.inteiro(kEmpresa).inteiro(i).data(QDate(2021, 1, 10)).inteiro(1).numero(1000 + i % 5000).texto(QStringLiteral("ITEM %1").arg(i));
         obj.fimLinha();
     }
     obj.flush();
-    BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
-                                                           QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"),
-                                                           QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"),
-                                                           QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM")});
+    BulkWriter ctb(
+        c, QStringLiteral("PATRIMONIOOBJCTB"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
+         QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("DATALCTORUK"),
+         QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM")});
     for (int i = 1; i <= n; ++i) {
-        ctb.inteiro(kEmpresa).inteiro(i).inteiro(i).inteiro(1).inteiro(1101 + i % kContas).inteiro(i).data(QDate(2021, 1, 10)).inteiro(1)
-            .numero(1000 + i % 5000).numero(10).numero(0);
+        ctb.inteiro(kEmpresa)
+            .inteiro(i)
+            .inteiro(i)
+            .inteiro(1)
+            .inteiro(1101 + i % kContas)
+            .inteiro(i)
+            .data(QDate(2021, 1, 10))
+            .inteiro(1)
+            .numero(1000 + i % 5000)
+            .numero(10)
+            .numero(0);
         ctb.fimLinha();
     }
     ctb.flush();
-    BulkWriter enc(c, QStringLiteral("PATRIMONIOENCCTB"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"),
-                                                           QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO"),
-                                                           QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOESTAB")});
+    BulkWriter enc(c, QStringLiteral("PATRIMONIOENCCTB"),
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"),
+                    QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO"),
+                    QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOESTAB")});
     for (int i = 1; i <= n; ++i) {
-        enc.inteiro(kEmpresa).inteiro(i).inteiro(1101 + i % kContas).data(kMes).data(FimDoMes(kMes)).numero(RoundValor((1000 + i % 5000) * 0.1 / 12, 2))
-            .numero(1000 + i % 5000).inteiro(1).inteiro(1);
+        enc.inteiro(kEmpresa)
+            .inteiro(i)
+            .inteiro(1101 + i % kContas)
+            .data(kMes)
+            .data(FimDoMes(kMes))
+            .numero(RoundValor((1000 + i % 5000) * 0.1 / 12, 2))
+            .numero(1000 + i % 5000)
+            .inteiro(1)
+            .inteiro(1);
         enc.fimLinha();
     }
     enc.flush();
@@ -111,28 +139,37 @@ struct Lcto {
 
 std::vector<Lcto> lerLinhas(Connection& c) {
     std::vector<Lcto> l;
-    auto a = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, "
-                                          "CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, TRANSCTB FROM LCTOCTB ORDER BY CHAVELCTOCTB"));
+    auto a = c.ExecutarSQL(
+        QStringLiteral("SELECT CHAVELCTOCTB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, "
+                       "CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, TRANSCTB FROM LCTOCTB ORDER BY CHAVELCTOCTB"));
     for (const QVariantList& r : a->rows())
         l.push_back({r[0].toLongLong(), r[2].toLongLong(), r[3].toLongLong(), r[10].toLongLong(), r[4].toInt(), r[8].toInt(),
-                     r[1].toDate().toString(Qt::ISODate).toLatin1(), r[9].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(),
-                     r[7].toString().toLatin1(), r[5].toString(), r[6].toDouble()});
+                     r[1].toDate().toString(Qt::ISODate).toLatin1(),
+                     r[9].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(), r[7].toString().toLatin1(), r[5].toString(),
+                     r[6].toDouble()});
     return l;
 }
 
 void bareSqlite(Connection& c, const std::vector<Lcto>& l) {
     sqlite3* db = handle<sqlite3*>(c);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
-                           "COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, CODIGOORIGEM, TRANSCTB) "
-                           "VALUES (?,?,1,?,?,?,?,?,?,'LN',?,?,?,'IM',?)",
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+                       "COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, CODIGOORIGEM, TRANSCTB) "
+                       "VALUES (?,?,1,?,?,?,?,?,?,'LN',?,?,?,'IM',?)",
                        -1, &st, nullptr);
     for (const Lcto& r : l) {
         sqlite3_bind_int(st, 1, kEmpresa);
         sqlite3_bind_int64(st, 2, r.chave);
         sqlite3_bind_text(st, 3, r.data.constData(), int(r.data.size()), SQLITE_STATIC);
-        if (r.deb) sqlite3_bind_int64(st, 4, r.deb); else sqlite3_bind_null(st, 4);
-        if (r.cred) sqlite3_bind_int64(st, 5, r.cred); else sqlite3_bind_null(st, 5);
+        if (r.deb)
+            sqlite3_bind_int64(st, 4, r.deb);
+        else
+            sqlite3_bind_null(st, 4);
+        if (r.cred)
+            sqlite3_bind_int64(st, 5, r.cred);
+        else
+            sqlite3_bind_null(st, 5);
         sqlite3_bind_int(st, 6, r.historico);
         sqlite3_bind_text16(st, 7, r.complemento.utf16(), int(r.complemento.size() * 2), SQLITE_STATIC);
         sqlite3_bind_double(st, 8, r.valor);
@@ -147,23 +184,52 @@ void bareSqlite(Connection& c, const std::vector<Lcto>& l) {
     sqlite3_finalize(st);
 }
 
-char* inteiro(char* p, qint64 v) { p = std::to_chars(p, p + 24, v).ptr; *p++ = '\t'; return p; }
-char* numero(char* p, double v) { p = std::to_chars(p, p + 32, v).ptr; *p++ = '\t'; return p; }
-char* bytes(char* p, const QByteArray& b) { memcpy(p, b.constData(), size_t(b.size())); p += b.size(); *p++ = '\t'; return p; }
-char* nulo(char* p) { *p++ = '\\'; *p++ = 'N'; *p++ = '\t'; return p; }
+char* inteiro(char* p, qint64 v) {
+    p = std::to_chars(p, p + 24, v).ptr;
+    *p++ = '\t';
+    return p;
+}
+char* numero(char* p, double v) {
+    p = std::to_chars(p, p + 32, v).ptr;
+    *p++ = '\t';
+    return p;
+}
+char* bytes(char* p, const QByteArray& b) {
+    memcpy(p, b.constData(), size_t(b.size()));
+    p += b.size();
+    *p++ = '\t';
+    return p;
+}
+char* nulo(char* p) {
+    *p++ = '\\';
+    *p++ = 'N';
+    *p++ = '\t';
+    return p;
+}
 
 void barePg(Connection& c, const std::vector<Lcto>& l) {
     PGconn* pg = handle<PGconn*>(c);
-    PQclear(PQexec(pg, "COPY LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
-                       "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, CODIGOORIGEM, TRANSCTB) FROM STDIN"));
+    PQclear(PQexec(pg,
+                   "COPY LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
+                   "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO, CODIGOORIGEM, TRANSCTB) FROM STDIN"));
     char buf[2048];
     for (const Lcto& r : l) {
         char* p = buf;
-        p = inteiro(p, kEmpresa); p = inteiro(p, r.chave); p = inteiro(p, 1); p = bytes(p, r.data);
+        p = inteiro(p, kEmpresa);
+        p = inteiro(p, r.chave);
+        p = inteiro(p, 1);
+        p = bytes(p, r.data);
         p = r.deb ? inteiro(p, r.deb) : nulo(p);
         p = r.cred ? inteiro(p, r.cred) : nulo(p);
-        p = inteiro(p, r.historico); p = bytes(p, r.complemento.toUtf8()); p = numero(p, r.valor); p = bytes(p, QByteArrayLiteral("LN"));
-        p = bytes(p, r.origem); p = inteiro(p, r.usuario); p = bytes(p, r.dataHora); p = bytes(p, QByteArrayLiteral("IM")); p = inteiro(p, r.transacao);
+        p = inteiro(p, r.historico);
+        p = bytes(p, r.complemento.toUtf8());
+        p = numero(p, r.valor);
+        p = bytes(p, QByteArrayLiteral("LN"));
+        p = bytes(p, r.origem);
+        p = inteiro(p, r.usuario);
+        p = bytes(p, r.dataHora);
+        p = bytes(p, QByteArrayLiteral("IM"));
+        p = inteiro(p, r.transacao);
         p[-1] = '\n';
         PQputCopyData(pg, buf, int(p - buf));
     }
@@ -238,8 +304,14 @@ void imprimirRazoes() {
 
 }  // namespace
 
-#define RUK_BENCH_ANT(pg, item, bare, nome) \
-    BENCHMARK(BM_ContabilizacaoAntiga<pg, item, bare>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
+#define RUK_BENCH_ANT(pg, item, bare, nome)            \
+    BENCHMARK(BM_ContabilizacaoAntiga<pg, item, bare>) \
+        ->Name(nome)                                   \
+        ->Arg(1000)                                    \
+        ->Arg(10000)                                   \
+        ->Unit(benchmark::kMillisecond)                \
+        ->Iterations(3)                                \
+        ->UseRealTime()
 RUK_BENCH_ANT(false, true, true, "SQLite/Item/Bare");
 RUK_BENCH_ANT(false, true, false, "SQLite/Item/Contabilizar");
 RUK_BENCH_ANT(false, false, true, "SQLite/Conta/Bare");

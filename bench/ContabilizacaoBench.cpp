@@ -46,7 +46,9 @@ constexpr int kEstabs = 2;
 const QDate kMes(2021, 12, 1);
 
 template <class T>
-T handle(Connection& c) { return *static_cast<const T*>(c.nativeHandle().constData()); }
+T handle(Connection& c) {
+    return *static_cast<const T*>(c.nativeHandle().constData());
+}
 
 // ---- the stored rows, for the bare loop
 
@@ -80,17 +82,20 @@ QByteArray iso(const QVariant& v) { return v.toDate().toString(Qt::ISODate).toLa
 
 Linhas lerLinhas(Connection& c) {
     Linhas l;
-    auto a = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
-                                          "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO FROM LCTOCTB ORDER BY CHAVELCTOCTB"));
+    auto a = c.ExecutarSQL(
+        QStringLiteral("SELECT CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
+                       "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO FROM LCTOCTB ORDER BY CHAVELCTOCTB"));
     for (const QVariantList& r : a->rows())
         l.lctos.push_back({r[0].toLongLong(), r[3].toLongLong(), r[4].toLongLong(), r[1].toInt(), r[5].toInt(), r[10].toInt(), iso(r[2]),
                            r[11].toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")).toLatin1(), r[8].toString().toLatin1(),
                            r[9].toString().toLatin1(), r[6].toString(), r[7].toDouble()});
-    auto b = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER "
-                                          "ORDER BY CHAVELCTOCTB, SEQ"));
+    auto b = c.ExecutarSQL(
+        QStringLiteral("SELECT CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER "
+                       "ORDER BY CHAVELCTOCTB, SEQ"));
     for (const QVariantList& r : b->rows())
         l.rateios.push_back({r[0].toLongLong(), r[3].toLongLong(), r[1].toInt(), r[2].toInt(), r[4].toDouble()});
-    auto d = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR FROM RUKTABELACTBLCTOCTB ORDER BY CHAVELCTOCTB"));
+    auto d = c.ExecutarSQL(
+        QStringLiteral("SELECT CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR FROM RUKTABELACTBLCTOCTB ORDER BY CHAVELCTOCTB"));
     for (const QVariantList& r : d->rows())
         l.ligacoes.push_back({r[0].toLongLong(), r[1].toLongLong(), r[2].toInt(), iso(r[3]), r[4].toLongLong(), r[5].toDouble()});
     return l;
@@ -105,14 +110,24 @@ void passo(sqlite3* db, sqlite3_stmt* st) {
 void bareSqlite(Connection& c, const Linhas& l) {
     sqlite3* db = handle<sqlite3*>(c);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
-                           "COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
+    sqlite3_prepare_v2(
+        db,
+        "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, "
+        "COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        -1, &st, nullptr);
     for (const Lcto& r : l.lctos) {
-        sqlite3_bind_int(st, 1, kEmpresa); sqlite3_bind_int64(st, 2, r.chave); sqlite3_bind_int(st, 3, r.estab);
+        sqlite3_bind_int(st, 1, kEmpresa);
+        sqlite3_bind_int64(st, 2, r.chave);
+        sqlite3_bind_int(st, 3, r.estab);
         sqlite3_bind_text(st, 4, r.data.constData(), int(r.data.size()), SQLITE_STATIC);
-        if (r.deb) sqlite3_bind_int64(st, 5, r.deb); else sqlite3_bind_null(st, 5);
-        if (r.cred) sqlite3_bind_int64(st, 6, r.cred); else sqlite3_bind_null(st, 6);
+        if (r.deb)
+            sqlite3_bind_int64(st, 5, r.deb);
+        else
+            sqlite3_bind_null(st, 5);
+        if (r.cred)
+            sqlite3_bind_int64(st, 6, r.cred);
+        else
+            sqlite3_bind_null(st, 6);
         sqlite3_bind_int(st, 7, r.historico);
         sqlite3_bind_text16(st, 8, r.complemento.utf16(), int(r.complemento.size() * 2), SQLITE_STATIC);
         sqlite3_bind_double(st, 9, r.valor);
@@ -123,20 +138,34 @@ void bareSqlite(Connection& c, const Linhas& l) {
         passo(db, st);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) "
-                           "VALUES (?,?,?,?,?,?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) "
+                       "VALUES (?,?,?,?,?,?)",
+                       -1, &st, nullptr);
     for (const Rateio& r : l.rateios) {
-        sqlite3_bind_int(st, 1, kEmpresa); sqlite3_bind_int64(st, 2, r.chave); sqlite3_bind_int(st, 3, r.seq);
-        sqlite3_bind_int(st, 4, r.natureza); sqlite3_bind_int64(st, 5, r.centro); sqlite3_bind_double(st, 6, r.valor);
+        sqlite3_bind_int(st, 1, kEmpresa);
+        sqlite3_bind_int64(st, 2, r.chave);
+        sqlite3_bind_int(st, 3, r.seq);
+        sqlite3_bind_int(st, 4, r.natureza);
+        sqlite3_bind_int64(st, 5, r.centro);
+        sqlite3_bind_double(st, 6, r.valor);
         passo(db, st);
     }
     sqlite3_finalize(st);
-    sqlite3_prepare_v2(db, "INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) "
-                           "VALUES (?,?,?,?,?,?,?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) "
+                       "VALUES (?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
     for (const Ligacao& r : l.ligacoes) {
-        sqlite3_bind_int(st, 1, kEmpresa); sqlite3_bind_int64(st, 2, r.chave); sqlite3_bind_int64(st, 3, r.conta);
-        sqlite3_bind_int(st, 4, r.seq); sqlite3_bind_text(st, 5, r.periodo.constData(), int(r.periodo.size()), SQLITE_STATIC);
-        if (r.bem) sqlite3_bind_int64(st, 6, r.bem); else sqlite3_bind_null(st, 6);
+        sqlite3_bind_int(st, 1, kEmpresa);
+        sqlite3_bind_int64(st, 2, r.chave);
+        sqlite3_bind_int64(st, 3, r.conta);
+        sqlite3_bind_int(st, 4, r.seq);
+        sqlite3_bind_text(st, 5, r.periodo.constData(), int(r.periodo.size()), SQLITE_STATIC);
+        if (r.bem)
+            sqlite3_bind_int64(st, 6, r.bem);
+        else
+            sqlite3_bind_null(st, 6);
         sqlite3_bind_double(st, 7, r.valor);
         passo(db, st);
     }
@@ -160,17 +189,42 @@ void copiar(PGconn* pg, const char* comando, const std::vector<R>& linhas, F esc
     }
 }
 
-char* inteiro(char* p, qint64 v) { p = std::to_chars(p, p + 24, v).ptr; *p++ = '\t'; return p; }
-char* numero(char* p, double v) { p = std::to_chars(p, p + 32, v).ptr; *p++ = '\t'; return p; }
-char* bytes(char* p, const QByteArray& b) { memcpy(p, b.constData(), size_t(b.size())); p += b.size(); *p++ = '\t'; return p; }
-char* nulo(char* p) { *p++ = '\\'; *p++ = 'N'; *p++ = '\t'; return p; }
+char* inteiro(char* p, qint64 v) {
+    p = std::to_chars(p, p + 24, v).ptr;
+    *p++ = '\t';
+    return p;
+}
+char* numero(char* p, double v) {
+    p = std::to_chars(p, p + 32, v).ptr;
+    *p++ = '\t';
+    return p;
+}
+char* bytes(char* p, const QByteArray& b) {
+    memcpy(p, b.constData(), size_t(b.size()));
+    p += b.size();
+    *p++ = '\t';
+    return p;
+}
+char* nulo(char* p) {
+    *p++ = '\\';
+    *p++ = 'N';
+    *p++ = '\t';
+    return p;
+}
 char* texto(char* p, const QString& s) {
     const QByteArray u = s.toUtf8();
     for (char ch : u) {
-        if (ch == '\t') { *p++ = '\\'; *p++ = 't'; }
-        else if (ch == '\n') { *p++ = '\\'; *p++ = 'n'; }
-        else if (ch == '\\') { *p++ = '\\'; *p++ = '\\'; }
-        else *p++ = ch;
+        if (ch == '\t') {
+            *p++ = '\\';
+            *p++ = 't';
+        } else if (ch == '\n') {
+            *p++ = '\\';
+            *p++ = 'n';
+        } else if (ch == '\\') {
+            *p++ = '\\';
+            *p++ = '\\';
+        } else
+            *p++ = ch;
     }
     *p++ = '\t';
     return p;
@@ -178,28 +232,46 @@ char* texto(char* p, const QString& s) {
 
 void barePg(Connection& c, const Linhas& l) {
     PGconn* pg = handle<PGconn*>(c);
-    copiar(pg, "COPY LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
-               "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO) FROM STDIN",
+    copiar(pg,
+           "COPY LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, "
+           "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM, CODIGOUSUARIO, DATAHORAUSUARIO) FROM STDIN",
            l.lctos, [](char* p, const Lcto& r) {
-               p = inteiro(p, kEmpresa); p = inteiro(p, r.chave); p = inteiro(p, r.estab); p = bytes(p, r.data);
+               p = inteiro(p, kEmpresa);
+               p = inteiro(p, r.chave);
+               p = inteiro(p, r.estab);
+               p = bytes(p, r.data);
                p = r.deb ? inteiro(p, r.deb) : nulo(p);
                p = r.cred ? inteiro(p, r.cred) : nulo(p);
-               p = inteiro(p, r.historico); p = texto(p, r.complemento); p = numero(p, r.valor); p = bytes(p, r.tipo);
-               p = bytes(p, r.origem); p = inteiro(p, r.usuario); p = bytes(p, r.dataHora);
+               p = inteiro(p, r.historico);
+               p = texto(p, r.complemento);
+               p = numero(p, r.valor);
+               p = bytes(p, r.tipo);
+               p = bytes(p, r.origem);
+               p = inteiro(p, r.usuario);
+               p = bytes(p, r.dataHora);
                p[-1] = '\n';
                return p;
            });
     copiar(pg, "COPY LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) FROM STDIN", l.rateios,
            [](char* p, const Rateio& r) {
-               p = inteiro(p, kEmpresa); p = inteiro(p, r.chave); p = inteiro(p, r.seq); p = inteiro(p, r.natureza);
-               p = inteiro(p, r.centro); p = numero(p, r.valor);
+               p = inteiro(p, kEmpresa);
+               p = inteiro(p, r.chave);
+               p = inteiro(p, r.seq);
+               p = inteiro(p, r.natureza);
+               p = inteiro(p, r.centro);
+               p = numero(p, r.valor);
                p[-1] = '\n';
                return p;
            });
     copiar(pg, "COPY RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) FROM STDIN", l.ligacoes,
            [](char* p, const Ligacao& r) {
-               p = inteiro(p, kEmpresa); p = inteiro(p, r.chave); p = inteiro(p, r.conta); p = inteiro(p, r.seq); p = bytes(p, r.periodo);
-               p = r.bem ? inteiro(p, r.bem) : bytes(p, QByteArrayLiteral("\\N")); p = numero(p, r.valor);
+               p = inteiro(p, kEmpresa);
+               p = inteiro(p, r.chave);
+               p = inteiro(p, r.conta);
+               p = inteiro(p, r.seq);
+               p = bytes(p, r.periodo);
+               p = r.bem ? inteiro(p, r.bem) : bytes(p, QByteArrayLiteral("\\N"));
+               p = numero(p, r.valor);
                p[-1] = '\n';
                return p;
            });
@@ -372,12 +444,13 @@ void BM_Memoria(benchmark::State& state) {
         const long depois = kbStatus("VmRSS:"), picoDepois = kbStatus("VmHWM:"), rusageDepois = picoRusageKb();
         state.PauseTiming();
         const qint64 lctos = c.PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toLongLong();
-        std::printf("\n%s, %d bens, %lld lançamentos em %.2f s\n"
-                    "  RSS antes %ld kB, pico antes %ld kB (getrusage %ld kB)\n"
-                    "  RSS depois %ld kB, pico durante %ld kB (getrusage %ld kB)\n"
-                    "  pico acima do RSS inicial: %ld kB = %.0f bytes por lançamento\n",
-                    pg ? "PostgreSQL" : "SQLite", n, static_cast<long long>(lctos), s, antes, picoAntes, rusageAntes, depois, picoDepois,
-                    rusageDepois, picoDepois - antes, lctos ? double(picoDepois - antes) * 1024.0 / double(lctos) : 0.0);
+        std::printf(
+            "\n%s, %d bens, %lld lançamentos em %.2f s\n"
+            "  RSS antes %ld kB, pico antes %ld kB (getrusage %ld kB)\n"
+            "  RSS depois %ld kB, pico durante %ld kB (getrusage %ld kB)\n"
+            "  pico acima do RSS inicial: %ld kB = %.0f bytes por lançamento\n",
+            pg ? "PostgreSQL" : "SQLite", n, static_cast<long long>(lctos), s, antes, picoAntes, rusageAntes, depois, picoDepois, rusageDepois,
+            picoDepois - antes, lctos ? double(picoDepois - antes) * 1024.0 / double(lctos) : 0.0);
         state.counters["lancamentos"] = double(lctos);
         state.counters["pico_kB"] = double(picoDepois - antes);
         esvaziar(c);
@@ -388,8 +461,8 @@ void BM_Memoria(benchmark::State& state) {
 void imprimirRazoes() {
     if (tempos().empty())
         return;
-    std::printf("\n%-11s %-6s %-15s %7s %12s %9s %8s %8s %9s %8s %8s\n", "banco", "por", "modo", "bens", "lançamentos", "real s",
-                "x Bare", "10k/1k", "CPU s", "x Bare", "10k/1k");
+    std::printf("\n%-11s %-6s %-15s %7s %12s %9s %8s %8s %9s %8s %8s\n", "banco", "por", "modo", "bens", "lançamentos", "real s", "x Bare",
+                "10k/1k", "CPU s", "x Bare", "10k/1k");
     const auto razao = [](double a, double b) { return QByteArray::number(a / b, 'f', 2); };
     for (const auto& [chave, t] : tempos()) {
         const auto& [pg, porItem, modo, n] = chave;
@@ -397,18 +470,17 @@ void imprimirRazoes() {
         const auto mil = tempos().find({pg, porItem, modo, 1000});
         const bool comBare = bare != tempos().end() && modo != Bare, comMil = n == 10000 && mil != tempos().end();
         std::printf("%-11s %-6s %-15s %7d %12lld %9.3f %8s %8s %9.3f %8s %8s\n", pg ? "PostgreSQL" : "SQLite", porItem ? "item" : "conta",
-                    kModos[modo], n, static_cast<long long>(t.lancamentos), t.real,
-                    comBare ? razao(t.real, bare->second.real).constData() : "-", comMil ? razao(t.real, mil->second.real).constData() : "-",
-                    t.cpu, comBare ? razao(t.cpu, bare->second.cpu).constData() : "-", comMil ? razao(t.cpu, mil->second.cpu).constData() : "-");
+                    kModos[modo], n, static_cast<long long>(t.lancamentos), t.real, comBare ? razao(t.real, bare->second.real).constData() : "-",
+                    comMil ? razao(t.real, mil->second.real).constData() : "-", t.cpu,
+                    comBare ? razao(t.cpu, bare->second.cpu).constData() : "-", comMil ? razao(t.cpu, mil->second.cpu).constData() : "-");
     }
     std::printf("(CPU: só este processo; no PostgreSQL o trabalho do servidor aparece só no tempo real)\n");
 }
 
 }  // namespace
 
-#define RUK_BENCH_CTB(pg, item, modo, nome)                                                                                    \
-    BENCHMARK(BM_Contabilizacao<pg, item, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3) \
-        ->UseRealTime()
+#define RUK_BENCH_CTB(pg, item, modo, nome) \
+    BENCHMARK(BM_Contabilizacao<pg, item, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
 RUK_BENCH_CTB(false, true, Bare, "SQLite/Item/Bare");
 RUK_BENCH_CTB(false, true, Contabilizar, "SQLite/Item/Contabilizar");
 RUK_BENCH_CTB(false, true, Recontabilizar, "SQLite/Item/Recontabilizar");

@@ -49,8 +49,8 @@ private:
 };
 
 struct OpcoesEmpresa {
-    int estabs = 3;      // allocations go to establishments 1..estabs in turn
-    QDate mesEncargos;   // when valid, that month's fiscal and corporate charge rows are stored too
+    int estabs = 3;  // allocations go to establishments 1..estabs in turn
+    QDate mesEncargos;  // when valid, that month's fiscal and corporate charge rows are stored too
 };
 
 struct EmpresaSintetica {
@@ -70,30 +70,30 @@ inline EmpresaSintetica gerarEmpresa(Connection& c, int n, int empresa = 1, cons
     BlocoDeChaves chavesBem(c, QStringLiteral("GEN_CODIGOBEM"), n);
     BlocoDeChaves chavesAloc(c, QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"), 2 * n);
     BlocoDeChaves chavesCfg(c, QStringLiteral("GEN_CODIGOCFGBEM"), 2 * n);
-    BulkWriter bens(c, QStringLiteral("RUKBEM"),
-                    {QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO"),
-                     QStringLiteral("DATAAQUISICAO"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"),
-                     QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("DESCRISAO"), QStringLiteral("SITUACAO"),
-                     QStringLiteral("BEMAGLUTINADO")});
+    BulkWriter bens(
+        c, QStringLiteral("RUKBEM"),
+        {QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO"),
+         QStringLiteral("DATAAQUISICAO"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"),
+         QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("DESCRISAO"), QStringLiteral("SITUACAO"), QStringLiteral("BEMAGLUTINADO")});
     BulkWriter alocs(c, QStringLiteral("RUKBEMCONTACONTABIL"),
                      {QStringLiteral("CODIGOBEMCONTACONTABIL"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM"),
                       QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("CODIGOCENTROCUSTO"),
                       QStringLiteral("DATAINICIAL"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"), QStringLiteral("VALORSOCIETARIO")});
-    BulkWriter cfgs(c, QStringLiteral("RUKCFGBEM"),
-                    {QStringLiteral("CODIGOCFGBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"),
-                     QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("DATAINICIAL"), QStringLiteral("VALORSOCIETARIO"),
-                     QStringLiteral("VALORRESIDUAL"), QStringLiteral("PERCENTUALENCARGO"), QStringLiteral("VIDAUTIL"),
-                     QStringLiteral("PRODUCAOMENSALUNIDADES"), QStringLiteral("PRODUCAOTOTALUNIDADES"), QStringLiteral("ENCARGOACUMULADO"),
-                     QStringLiteral("CONTACTBENCARGO")});
+    BulkWriter cfgs(
+        c, QStringLiteral("RUKCFGBEM"),
+        {QStringLiteral("CODIGOCFGBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"),
+         QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("DATAINICIAL"), QStringLiteral("VALORSOCIETARIO"), QStringLiteral("VALORRESIDUAL"),
+         QStringLiteral("PERCENTUALENCARGO"), QStringLiteral("VIDAUTIL"), QStringLiteral("PRODUCAOMENSALUNIDADES"),
+         QStringLiteral("PRODUCAOTOTALUNIDADES"), QStringLiteral("ENCARGOACUMULADO"), QStringLiteral("CONTACTBENCARGO")});
     const bool comEncargos = opcoes.mesEncargos.isValid();
     const QDate encIni(opcoes.mesEncargos.year(), opcoes.mesEncargos.month(), 1);
     const QDate encFim = encIni.addMonths(1).addDays(-1);
     BlocoDeChaves chavesEnc(c, QStringLiteral("GEN_CODIGOENCCONTACONTABIL"), comEncargos ? 4 * n : 1);
-    BulkWriter encs(c, QStringLiteral("RUKENCCONTACONTABIL"),
-                    {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"),
-                     QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATAINICIAL"),
-                     QStringLiteral("DATAFINAL"), QStringLiteral("VALOR"), QStringLiteral("TIPOENCARGO"), QStringLiteral("TIPODEPRECIACAO"),
-                     QStringLiteral("TIPOCONFIGURACAO")});
+    BulkWriter encs(
+        c, QStringLiteral("RUKENCCONTACONTABIL"),
+        {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"),
+         QStringLiteral("CONTACTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"),
+         QStringLiteral("VALOR"), QStringLiteral("TIPOENCARGO"), QStringLiteral("TIPODEPRECIACAO"), QStringLiteral("TIPOCONFIGURACAO")});
     const int metodos[] = {2, 3, 5, 4};
     for (int i = 0; i < n; ++i) {
         const qint64 bem = chavesBem.proxima();
@@ -101,30 +101,77 @@ inline EmpresaSintetica gerarEmpresa(Connection& c, int n, int empresa = 1, cons
         const QDate aquisicao = QDate(2021, 1, 1).addDays(i % 365);
         const double valor = 1000.0 + double((i * 7919) % 49001);
         const double a1 = std::round(valor * 60.0) / 100.0, a2 = valor - a1;
-        bens.inteiro(bem).inteiro(empresa).inteiro(i + 1).inteiro(0).data(aquisicao).data(aquisicao).numero(1).numero(valor).inteiro(1)
-            .texto(QStringLiteral("Bem sintético %1").arg(i + 1)).inteiro(0).texto(QStringLiteral("0"));
+        bens.inteiro(bem)
+            .inteiro(empresa)
+            .inteiro(i + 1)
+            .inteiro(0)
+            .data(aquisicao)
+            .data(aquisicao)
+            .numero(1)
+            .numero(valor)
+            .inteiro(1)
+            .texto(QStringLiteral("Bem sintético %1").arg(i + 1))
+            .inteiro(0)
+            .texto(QStringLiteral("0"));
         bens.fimLinha();
         int conta = 0;
         for (double parte : {a1, a2}) {
             const int estab = 1 + i % opcoes.estabs;
-            alocs.inteiro(chavesAloc.proxima()).inteiro(empresa).inteiro(bem).inteiro(estab).inteiro(100 + conta).inteiro(10 + conta)
-                .data(aquisicao).numero(1).numero(parte).numero(parte);
+            alocs.inteiro(chavesAloc.proxima())
+                .inteiro(empresa)
+                .inteiro(bem)
+                .inteiro(estab)
+                .inteiro(100 + conta)
+                .inteiro(10 + conta)
+                .data(aquisicao)
+                .numero(1)
+                .numero(parte)
+                .numero(parte);
             alocs.fimLinha();
             // The month's charge of each view on this allocation (20 % a year fiscal, 60 months corporate).
             if (comEncargos && aquisicao <= encFim)
                 for (auto [depreciacao, valorEnc] : {std::pair{1, std::round(parte * 20.0 / 12.0) / 100.0},
                                                      std::pair{metodos[i % 4], std::round(parte * 100.0 / 60.0) / 100.0}}) {
-                    encs.inteiro(chavesEnc.proxima()).inteiro(bem).inteiro(empresa).inteiro(estab).inteiro(100 + conta).inteiro(10 + conta)
-                        .data(encIni).data(encFim).numero(valorEnc).inteiro(1).inteiro(depreciacao).inteiro(1);
+                    encs.inteiro(chavesEnc.proxima())
+                        .inteiro(bem)
+                        .inteiro(empresa)
+                        .inteiro(estab)
+                        .inteiro(100 + conta)
+                        .inteiro(10 + conta)
+                        .data(encIni)
+                        .data(encFim)
+                        .numero(valorEnc)
+                        .inteiro(1)
+                        .inteiro(depreciacao)
+                        .inteiro(1);
                     encs.fimLinha();
                 }
             ++conta;
         }
-        cfgs.inteiro(chavesCfg.proxima()).inteiro(empresa).inteiro(bem).inteiro(1).inteiro(1).data(aquisicao).nulo().numero(0).numero(20)
-            .nulo().nulo().nulo().numero(0).inteiro(3101);
+        cfgs.inteiro(chavesCfg.proxima())
+            .inteiro(empresa)
+            .inteiro(bem)
+            .inteiro(1)
+            .inteiro(1)
+            .data(aquisicao)
+            .nulo()
+            .numero(0)
+            .numero(20)
+            .nulo()
+            .nulo()
+            .nulo()
+            .numero(0)
+            .inteiro(3101);
         cfgs.fimLinha();
         const int metodo = metodos[i % 4];
-        cfgs.inteiro(chavesCfg.proxima()).inteiro(empresa).inteiro(bem).inteiro(metodo).inteiro(1).data(aquisicao).numero(valor).numero(0)
+        cfgs.inteiro(chavesCfg.proxima())
+            .inteiro(empresa)
+            .inteiro(bem)
+            .inteiro(metodo)
+            .inteiro(1)
+            .data(aquisicao)
+            .numero(valor)
+            .numero(0)
             .nulo();
         if (metodo == 4)
             cfgs.nulo().numero(500).numero(30000);
@@ -161,15 +208,25 @@ inline void prepararContabilizacao(Connection& c, int empresa, int estabs, int t
             {{e, empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pNome"), QStringLiteral("Filial %1").arg(estab)}});
     for (auto [conta, descricao] : {std::pair{100, "Máquinas"}, std::pair{101, "Veículos"}, std::pair{1201, "Depreciação acumulada"},
                                     std::pair{2101, "Fornecedores"}, std::pair{3101, "Despesa de depreciação"}})
-        sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (:pEmpresa, :pConta, :pClassif, :pDescr, '2')",
-            {{e, empresa}, {QStringLiteral("pConta"), conta}, {QStringLiteral("pClassif"), QString::number(conta)},
+        sql("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (:pEmpresa, :pConta, :pClassif, "
+            ":pDescr, '2')",
+            {{e, empresa},
+             {QStringLiteral("pConta"), conta},
+             {QStringLiteral("pClassif"), QString::number(conta)},
              {QStringLiteral("pDescr"), QString::fromUtf8(descricao)}});
     for (int centro : {10, 11})
         sql("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
             "VALUES (:pEmpresa, :pCentro, :pClassif, :pDescr, '2')",
-            {{e, empresa}, {QStringLiteral("pCentro"), centro}, {QStringLiteral("pClassif"), QString::number(centro)},
+            {{e, empresa},
+             {QStringLiteral("pCentro"), centro},
+             {QStringLiteral("pClassif"), QString::number(centro)},
              {QStringLiteral("pDescr"), QStringLiteral("Centro %1").arg(centro)}});
-    struct Linha { int seq, natureza; qint64 contaLcto; const char* complemento; const char* regra; };
+    struct Linha {
+        int seq, natureza;
+        qint64 contaLcto;
+        const char* complemento;
+        const char* regra;
+    };
     for (qint64 conta : {100, 101}) {
         sql("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (:pEmpresa, :pConta, :pDescr)",
             {{e, empresa}, {QStringLiteral("pConta"), conta}, {QStringLiteral("pDescr"), QStringLiteral("Tabela %1").arg(conta)}});
@@ -180,8 +237,12 @@ inline void prepararContabilizacao(Connection& c, int empresa, int estabs, int t
         for (const Linha& l : linhas)
             sql("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
                 "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (:pEmpresa, :pConta, :pSeq, 'LF', :pNatureza, :pContaLcto, 10, :pCompl, :pRegra)",
-                {{e, empresa}, {QStringLiteral("pConta"), conta}, {QStringLiteral("pSeq"), l.seq}, {QStringLiteral("pNatureza"), l.natureza},
-                 {QStringLiteral("pContaLcto"), l.contaLcto}, {QStringLiteral("pCompl"), QString::fromUtf8(l.complemento)},
+                {{e, empresa},
+                 {QStringLiteral("pConta"), conta},
+                 {QStringLiteral("pSeq"), l.seq},
+                 {QStringLiteral("pNatureza"), l.natureza},
+                 {QStringLiteral("pContaLcto"), l.contaLcto},
+                 {QStringLiteral("pCompl"), QString::fromUtf8(l.complemento)},
                  {QStringLiteral("pRegra"), QString::fromLatin1(l.regra)}});
     }
     tx.commit();

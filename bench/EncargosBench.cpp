@@ -34,12 +34,15 @@ struct Linha {
 };
 
 template <class T>
-T handle(Connection& c) { return *static_cast<const T*>(c.nativeHandle().constData()); }
+T handle(Connection& c) {
+    return *static_cast<const T*>(c.nativeHandle().constData());
+}
 
 std::vector<Linha> lerLinhas(Connection& c) {
     std::vector<Linha> l;
-    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                                           "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
+    auto ds = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+                       "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
     l.reserve(ds->RecordCount());
     for (const QVariantList& r : ds->rows())
         l.push_back({r[0].toLongLong(), r[1].toLongLong(), r[2].toInt(), r[3].toInt(), r[4].toLongLong(), r[5].toLongLong(),
@@ -51,15 +54,24 @@ std::vector<Linha> lerLinhas(Connection& c) {
 void bareSqlite(Connection& c, const std::vector<Linha>& linhas) {
     sqlite3* db = handle<sqlite3*>(c);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-                           "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) "
-                           "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+                       "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) "
+                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                       -1, &st, nullptr);
     for (const Linha& l : linhas) {
-        sqlite3_bind_int64(st, 1, l.codigo); sqlite3_bind_int64(st, 2, l.bem); sqlite3_bind_int(st, 3, l.empresa);
-        sqlite3_bind_int(st, 4, l.estab); sqlite3_bind_int64(st, 5, l.conta); sqlite3_bind_int64(st, 6, l.centro);
+        sqlite3_bind_int64(st, 1, l.codigo);
+        sqlite3_bind_int64(st, 2, l.bem);
+        sqlite3_bind_int(st, 3, l.empresa);
+        sqlite3_bind_int(st, 4, l.estab);
+        sqlite3_bind_int64(st, 5, l.conta);
+        sqlite3_bind_int64(st, 6, l.centro);
         sqlite3_bind_null(st, 7);
-        sqlite3_bind_text(st, 8, l.inicial.constData(), 10, SQLITE_STATIC); sqlite3_bind_text(st, 9, l.final_.constData(), 10, SQLITE_STATIC);
-        sqlite3_bind_double(st, 10, l.valor); sqlite3_bind_int(st, 11, l.tipo); sqlite3_bind_int(st, 12, l.depreciacao);
+        sqlite3_bind_text(st, 8, l.inicial.constData(), 10, SQLITE_STATIC);
+        sqlite3_bind_text(st, 9, l.final_.constData(), 10, SQLITE_STATIC);
+        sqlite3_bind_double(st, 10, l.valor);
+        sqlite3_bind_int(st, 11, l.tipo);
+        sqlite3_bind_int(st, 12, l.depreciacao);
         sqlite3_bind_int(st, 13, l.configuracao);
         if (sqlite3_step(st) != SQLITE_DONE)
             throw nException(QString::fromUtf8(sqlite3_errmsg(db)));
@@ -70,18 +82,36 @@ void bareSqlite(Connection& c, const std::vector<Linha>& linhas) {
 
 void barePg(Connection& c, const std::vector<Linha>& linhas) {
     PGconn* pg = handle<PGconn*>(c);
-    PQclear(PQexec(pg, "COPY RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                       "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) FROM STDIN"));
+    PQclear(PQexec(pg,
+                   "COPY RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+                   "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) FROM STDIN"));
     char buf[512];
     for (const Linha& l : linhas) {
         char* p = buf;
-        auto inteiro = [&p](qint64 v) { p = std::to_chars(p, p + 24, v).ptr; *p++ = '\t'; };
-        inteiro(l.codigo); inteiro(l.bem); inteiro(l.empresa); inteiro(l.estab); inteiro(l.conta); inteiro(l.centro);
-        *p++ = '\\'; *p++ = 'N'; *p++ = '\t';
-        memcpy(p, l.inicial.constData(), 10); p += 10; *p++ = '\t';
-        memcpy(p, l.final_.constData(), 10); p += 10; *p++ = '\t';
-        p = std::to_chars(p, p + 32, l.valor).ptr; *p++ = '\t';
-        inteiro(l.tipo); inteiro(l.depreciacao); inteiro(l.configuracao);
+        auto inteiro = [&p](qint64 v) {
+            p = std::to_chars(p, p + 24, v).ptr;
+            *p++ = '\t';
+        };
+        inteiro(l.codigo);
+        inteiro(l.bem);
+        inteiro(l.empresa);
+        inteiro(l.estab);
+        inteiro(l.conta);
+        inteiro(l.centro);
+        *p++ = '\\';
+        *p++ = 'N';
+        *p++ = '\t';
+        memcpy(p, l.inicial.constData(), 10);
+        p += 10;
+        *p++ = '\t';
+        memcpy(p, l.final_.constData(), 10);
+        p += 10;
+        *p++ = '\t';
+        p = std::to_chars(p, p + 32, l.valor).ptr;
+        *p++ = '\t';
+        inteiro(l.tipo);
+        inteiro(l.depreciacao);
+        inteiro(l.configuracao);
         p[-1] = '\n';
         PQputCopyData(pg, buf, int(p - buf));
     }
@@ -164,9 +194,8 @@ void imprimirRazoes() {
 
 }  // namespace
 
-#define RUK_BENCH_ENCARGOS(pg, modo, nome)                                                                            \
-    BENCHMARK(BM_Encargos<pg, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3) \
-        ->UseRealTime()
+#define RUK_BENCH_ENCARGOS(pg, modo, nome) \
+    BENCHMARK(BM_Encargos<pg, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
 RUK_BENCH_ENCARGOS(false, Bare, "SQLite/Bare");
 RUK_BENCH_ENCARGOS(false, Regerar, "SQLite/Regerar");
 RUK_BENCH_ENCARGOS(false, Substituir, "SQLite/Substituir");

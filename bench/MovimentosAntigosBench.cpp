@@ -35,33 +35,58 @@ void preparar(Connection& c, int n) {
     Transacao tx(c);
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'BENCH')"));
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'MATRIZ')"));
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, CONTROLEENCARGO, UTILCENTROCUSTO, "
-                                       "UTILLOCALFISICO) VALUES (1, '2023-01-01', '2025-12-31', '1', '1', '0')"));
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, CONTROLEENCARGO, UTILCENTROCUSTO, "
+                       "UTILLOCALFISICO) VALUES (1, '2023-01-01', '2025-12-31', '1', '1', '0')"));
     for (int conta : {1101, 1105})
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
-                                           "CONTAIMOB, TIPOCONTA, TAXAENCARGO) VALUES (1, :pC, :pCl, 'IMOBILIZADO', 0, 100, 1, 2, 10)"),
-                            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QStringLiteral("1.%1").arg(conta)}});
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
-                                       "VALUES (1, 101, '1.01', 'ADMINISTRACAO', '2')"));
-    BulkWriter obj(c, QStringLiteral("PATRIMONIOOBJ"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("DATALCTORUK"),
-                                                         QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
-    BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"),
-                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOESTAB"),
-                    QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("NUMEROADICAO"), QStringLiteral("DATALCTORUK"),
-                    QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM"),
-                    QStringLiteral("BAIXADO"), QStringLiteral("TIPOENTRADA")});
-    BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                                              QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"),
-                                                              QStringLiteral("VALORPATRIMONIO")});
-    BulkWriter enc(c, QStringLiteral("PATRIMONIOENCCTB"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"),
-                                                            QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO")});
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
+                           "CONTAIMOB, TIPOCONTA, TAXAENCARGO) VALUES (1, :pC, :pCl, 'IMOBILIZADO', 0, 100, 1, 2, 10)"),
+            {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QStringLiteral("1.%1").arg(conta)}});
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
+                       "VALUES (1, 101, '1.01', 'ADMINISTRACAO', '2')"));
+    BulkWriter obj(c, QStringLiteral("PATRIMONIOOBJ"),
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("DATALCTORUK"),
+                    QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
+    BulkWriter ctb(
+        c, QStringLiteral("PATRIMONIOOBJCTB"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
+         QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("NUMEROADICAO"),
+         QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("PERCENTENCARGO"),
+         QStringLiteral("VALORENCARGOACUM"), QStringLiteral("BAIXADO"), QStringLiteral("TIPOENTRADA")});
+    BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"),
+                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"),
+                   QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
+    BulkWriter enc(c, QStringLiteral("PATRIMONIOENCCTB"),
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"),
+                    QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO")});
     for (int i = 1; i <= n; ++i) {
         obj.inteiro(1).inteiro(i).data(kEntrada).inteiro(10).numero(12000).texto(QStringLiteral("ITEM %1").arg(i)).fimLinha();
-        ctb.inteiro(1).inteiro(i).inteiro(i).inteiro(1).inteiro(1101).inteiro(i).inteiro(0).data(kEntrada).inteiro(10).numero(12000).numero(10).numero(0)
-            .texto(QStringLiteral("0")).inteiro(1).fimLinha();
+        ctb.inteiro(1)
+            .inteiro(i)
+            .inteiro(i)
+            .inteiro(1)
+            .inteiro(1101)
+            .inteiro(i)
+            .inteiro(0)
+            .data(kEntrada)
+            .inteiro(10)
+            .numero(12000)
+            .numero(10)
+            .numero(0)
+            .texto(QStringLiteral("0"))
+            .inteiro(1)
+            .fimLinha();
         cc.inteiro(1).inteiro(i).inteiro(101).data(kEntrada).inteiro(10).numero(12000).fimLinha();
         for (int m = 0; m < 24; ++m)
-            enc.inteiro(1).inteiro(i).inteiro(1101).data(kEntrada.addMonths(m)).data(kEntrada.addMonths(m + 1).addDays(-1)).numero(100).fimLinha();
+            enc.inteiro(1)
+                .inteiro(i)
+                .inteiro(1101)
+                .data(kEntrada.addMonths(m))
+                .data(kEntrada.addMonths(m + 1).addDays(-1))
+                .numero(100)
+                .fimLinha();
     }
     obj.flush();
     ctb.flush();
@@ -78,22 +103,49 @@ void preparar(Connection& c, int n) {
 void bare(Connection& c, int n) {
     Transacao tx(c);
     BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"),
-                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOESTAB"),
-                    QStringLiteral("CONTACTB"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"),
-                    QStringLiteral("VALORENCARGOACUM"), QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"), QStringLiteral("TIPOENTRADA")});
-    BulkWriter bx(c, QStringLiteral("PATRIMONIOOBJBAIXA"),
-                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"),
-                   QStringLiteral("CONTACTB"), QStringLiteral("TIPOBAIXA"), QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"),
-                   QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADEBAIXA"), QStringLiteral("VALORBAIXA"), QStringLiteral("CODIGOUSUARIO"),
-                   QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"), QStringLiteral("BAIXA")});
-    BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                                              QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"),
-                                                              QStringLiteral("VALORPATRIMONIO")});
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                    QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"),
+                    QStringLiteral("VALORPATRIMONIO"), QStringLiteral("VALORENCARGOACUM"), QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                    QStringLiteral("TIPOENTRADA")});
+    BulkWriter bx(
+        c, QStringLiteral("PATRIMONIOOBJBAIXA"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"),
+         QStringLiteral("CONTACTB"), QStringLiteral("TIPOBAIXA"), QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"),
+         QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADEBAIXA"), QStringLiteral("VALORBAIXA"), QStringLiteral("CODIGOUSUARIO"),
+         QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"), QStringLiteral("BAIXA")});
+    BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"),
+                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"),
+                   QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
     const QDateTime agora = QDateTime::currentDateTime();
     for (int i = 1; i <= n; ++i) {
-        ctb.inteiro(1).inteiro(n + i).inteiro(i).inteiro(1).inteiro(1101).data(kMovimento).inteiro(6).numero(7200).numero(1500).inteiro(i).inteiro(2).fimLinha();
-        bx.inteiro(1).inteiro(i).inteiro(1).inteiro(1).inteiro(1101).inteiro(1).data(kMovimento).inteiro(10).numero(12000).inteiro(4).numero(4800).inteiro(1)
-            .dataHora(agora).inteiro(1).inteiro(2).fimLinha();
+        ctb.inteiro(1)
+            .inteiro(n + i)
+            .inteiro(i)
+            .inteiro(1)
+            .inteiro(1101)
+            .data(kMovimento)
+            .inteiro(6)
+            .numero(7200)
+            .numero(1500)
+            .inteiro(i)
+            .inteiro(2)
+            .fimLinha();
+        bx.inteiro(1)
+            .inteiro(i)
+            .inteiro(1)
+            .inteiro(1)
+            .inteiro(1101)
+            .inteiro(1)
+            .data(kMovimento)
+            .inteiro(10)
+            .numero(12000)
+            .inteiro(4)
+            .numero(4800)
+            .inteiro(1)
+            .dataHora(agora)
+            .inteiro(1)
+            .inteiro(2)
+            .fimLinha();
         cc.inteiro(1).inteiro(n + i).inteiro(101).data(kMovimento).inteiro(6).numero(7200).fimLinha();
     }
     ctb.flush();

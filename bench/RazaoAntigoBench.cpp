@@ -32,40 +32,55 @@ namespace {
 // part in June 2024.
 void gerar(Connection& c, int n) {
     Transacao tx(c);
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
-                                       "VALUES (1, 1100, '1.1', 'Imobilizado', '1', '1')"));
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
+                       "VALUES (1, 1100, '1.1', 'Imobilizado', '1', '1')"));
     for (int k = 1; k <= 4; ++k)
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
                                            "VALUES (1, :c, :cl, 'Conta', '2', '1')"),
                             {{QStringLiteral("c"), 1100 + k}, {QStringLiteral("cl"), QStringLiteral("1.1.0%1").arg(k)}});
-    BulkWriter obj(c, QStringLiteral("PATRIMONIOOBJ"),
-                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATALCTORUK"),
-                    QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
+    BulkWriter obj(
+        c, QStringLiteral("PATRIMONIOOBJ"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATALCTORUK"),
+         QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("DESCRPATRIMONIO")});
     BulkWriter item(c, QStringLiteral("PATRIMONIOOBJCTB"),
-                    {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOESTAB"),
-                     QStringLiteral("CONTACTB"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"),
-                     QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM"), QStringLiteral("TIPOENTRADA")});
+                    {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                     QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"),
+                     QStringLiteral("VALORPATRIMONIO"), QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM"),
+                     QStringLiteral("TIPOENTRADA")});
     BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"),
-                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATALCTORUK"),
-                   QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
+                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"),
+                   QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
     BulkWriter enc(c, QStringLiteral("PATRIMONIOENCCTB"),
-                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"), QStringLiteral("DATAINICIAL"),
-                    QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO")});
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CONTACTB"),
+                    QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("VALORENCARGO")});
     BulkWriter encCC(c, QStringLiteral("PATRIMONIOENCCCUSTO"),
-                     {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("DATAINICIAL"),
-                      QStringLiteral("DATAFINAL"), QStringLiteral("CONTACTB"), QStringLiteral("VALORENCARGO")});
-    BulkWriter baixa(c, QStringLiteral("PATRIMONIOOBJBAIXA"),
-                     {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"),
-                      QStringLiteral("CONTACTB"), QStringLiteral("TIPOBAIXA"), QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"),
-                      QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADEBAIXA"), QStringLiteral("VALORBAIXA"), QStringLiteral("CODIGOUSUARIO"),
-                      QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO")});
+                     {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"),
+                      QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"), QStringLiteral("CONTACTB"), QStringLiteral("VALORENCARGO")});
+    BulkWriter baixa(
+        c, QStringLiteral("PATRIMONIOOBJBAIXA"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"),
+         QStringLiteral("CONTACTB"), QStringLiteral("TIPOBAIXA"), QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"),
+         QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADEBAIXA"), QStringLiteral("VALORBAIXA"), QStringLiteral("CODIGOUSUARIO"),
+         QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO")});
     for (int i = 1; i <= n; ++i) {
         const QDate aquisicao(2022, 1 + i % 12, 1);
         const double valor = 1000 + (i % 50) * 1000;
         const int estab = 1 + i % 2;
         const qint64 conta = 1101 + i % 4;
         obj.inteiro(1).inteiro(i).inteiro(1).data(aquisicao).inteiro(1).numero(valor).texto(QStringLiteral("Item %1").arg(i)).fimLinha();
-        item.inteiro(1).inteiro(i).inteiro(i).inteiro(estab).inteiro(conta).data(aquisicao).inteiro(1).numero(valor).numero(10).numero(0).inteiro(1).fimLinha();
+        item.inteiro(1)
+            .inteiro(i)
+            .inteiro(i)
+            .inteiro(estab)
+            .inteiro(conta)
+            .data(aquisicao)
+            .inteiro(1)
+            .numero(valor)
+            .numero(10)
+            .numero(0)
+            .inteiro(1)
+            .fimLinha();
         cc.inteiro(1).inteiro(i).inteiro(10 + i % 5).data(aquisicao).inteiro(1).numero(valor).fimLinha();
         const double mes = std::round(valor * 10 / 12) / 100;
         for (QDate m(2023, 1, 1); m.year() <= 2024; m = m.addMonths(1)) {
@@ -74,8 +89,21 @@ void gerar(Connection& c, int n) {
             encCC.inteiro(1).inteiro(i).inteiro(10 + i % 5).data(m).data(fim).inteiro(conta).numero(mes).fimLinha();
         }
         if (i % 10 == 0)
-            baixa.inteiro(1).inteiro(i).inteiro(1).inteiro(estab).inteiro(conta).inteiro(1).data(QDate(2024, 6, 30)).inteiro(1).numero(valor).inteiro(0)
-                .numero(valor / 4).inteiro(1).dataHora(QDateTime(QDate(2024, 6, 30), QTime(12, 0))).inteiro(1).fimLinha();
+            baixa.inteiro(1)
+                .inteiro(i)
+                .inteiro(1)
+                .inteiro(estab)
+                .inteiro(conta)
+                .inteiro(1)
+                .data(QDate(2024, 6, 30))
+                .inteiro(1)
+                .numero(valor)
+                .inteiro(0)
+                .numero(valor / 4)
+                .inteiro(1)
+                .dataHora(QDateTime(QDate(2024, 6, 30), QTime(12, 0)))
+                .inteiro(1)
+                .fimLinha();
     }
     for (BulkWriter* w : {&obj, &item, &cc, &enc, &encCC, &baixa})
         w->flush();

@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr int kTransacoes = 40;   // per writer and iteration
+constexpr int kTransacoes = 40;  // per writer and iteration
 constexpr int kLinhasPorTransacao = 50;
 
 QString urlPg() { return qEnvironmentVariable("RUK_BENCH_PG"); }
@@ -34,8 +34,9 @@ void preparar() {
     admin->ExecutarSQLDireto(QStringLiteral("DROP SCHEMA IF EXISTS bench_trava CASCADE"));
     admin->ExecutarSQLDireto(QStringLiteral("CREATE SCHEMA bench_trava"));
     auto c = Connection::open(urlEsquema());
-    c->ExecutarSQLDireto(QStringLiteral("CREATE TABLE BENCHNOTA (EMPRESA INTEGER NOT NULL, NUMERO INTEGER NOT NULL, LINHA INTEGER NOT NULL, "
-                                        "VALOR NUMERIC(15,2), PRIMARY KEY (EMPRESA, NUMERO, LINHA))"));
+    c->ExecutarSQLDireto(
+        QStringLiteral("CREATE TABLE BENCHNOTA (EMPRESA INTEGER NOT NULL, NUMERO INTEGER NOT NULL, LINHA INTEGER NOT NULL, "
+                       "VALOR NUMERIC(15,2), PRIMARY KEY (EMPRESA, NUMERO, LINHA))"));
     pronto = true;
 }
 
@@ -47,9 +48,12 @@ void escritor(int empresa) {
         const qint64 numero = c->PegarProximoCodigo(QStringLiteral("BENCHNOTA"), QStringLiteral("NUMERO"), QStringLiteral("EMPRESA = :pEmpresa"),
                                                     0, 1, {{QStringLiteral("pEmpresa"), empresa}});
         for (int l = 0; l < kLinhasPorTransacao; ++l)
-            c->ExecutarSQLDireto(QStringLiteral("INSERT INTO BENCHNOTA (EMPRESA, NUMERO, LINHA, VALOR) VALUES (:pEmpresa, :pNumero, :pLinha, :pValor)"),
-                                 {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pNumero"), numero},
-                                  {QStringLiteral("pLinha"), l}, {QStringLiteral("pValor"), 10.5 + l}});
+            c->ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO BENCHNOTA (EMPRESA, NUMERO, LINHA, VALOR) VALUES (:pEmpresa, :pNumero, :pLinha, :pValor)"),
+                {{QStringLiteral("pEmpresa"), empresa},
+                 {QStringLiteral("pNumero"), numero},
+                 {QStringLiteral("pLinha"), l},
+                 {QStringLiteral("pValor"), 10.5 + l}});
         tx.commit();
     }
 }

@@ -9,13 +9,18 @@ using T = TipoColuna;
 
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("VALORADICIONAL"))
-        .col(QStringLiteral("CODIGOVALORADICIONAL"), T::SmallInt).notNull()
-        .col(QStringLiteral("DESCRICAO"), T::Varchar, 100).notNull()
+        .col(QStringLiteral("CODIGOVALORADICIONAL"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("DESCRICAO"), T::Varchar, 100)
+        .notNull()
         .chave({QStringLiteral("CODIGOVALORADICIONAL")});
     s.tabela(QStringLiteral("DOCUMENTOVALORADICIONAL"))
-        .col(QStringLiteral("CODIGODOCUMENTOFISCAL"), T::BigInt).notNull()
-        .col(QStringLiteral("CODIGOVALORADICIONAL"), T::SmallInt).notNull()
-        .col(QStringLiteral("VALOR"), T::Money).notNull()
+        .col(QStringLiteral("CODIGODOCUMENTOFISCAL"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOVALORADICIONAL"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("VALOR"), T::Money)
+        .notNull()
         .chave({QStringLiteral("CODIGODOCUMENTOFISCAL"), QStringLiteral("CODIGOVALORADICIONAL")});
 }
 

@@ -134,8 +134,8 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
     QList<Adicao> escolhidas;
     for (adicoes.First(); !adicoes.Eof(); adicoes.Next())
         if (adicoes.FieldByName(QStringLiteral("DUPLICAR")).AsString() == QLatin1String("1"))
-            escolhidas.append({adicoes.FieldByName(QStringLiteral("DESCRICAO")).AsString(),
-                               adicoes.FieldByName(QStringLiteral("VALOR")).AsFloat()});
+            escolhidas.append(
+                {adicoes.FieldByName(QStringLiteral("DESCRICAO")).AsString(), adicoes.FieldByName(QStringLiteral("VALOR")).AsFloat()});
     if (escolhidas.isEmpty())
         return false;
 
@@ -143,9 +143,9 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
     ControleRuk().SetCodigoEmpresa(empresa);
     const bool chapeira = ControleRuk().UsaControleChapeira();
     const bool comChapeira = chapeira && !FBemOriginal->NumeroChapeira().trimmed().isEmpty();
-    const qint64 proximo = Sessao::atual().nDMConexao().PegarProximoCodigo(
-        QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
-        {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    const qint64 proximo = Sessao::atual().nDMConexao().PegarProximoCodigo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM"),
+                                                                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
+                                                                           {{QStringLiteral("pCodigoEmpresa"), empresa}});
 
     FForm = std::make_unique<TnRukFrmDuplicarBem>();
     TnClientDataSet& bens = FForm->cdsBem();
@@ -169,22 +169,33 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
 void TnRukServicoDuplicarBem::GravarNovosBens() {
     Connection& c = Sessao::atual().nDMConexao();
     const qint64 origem = FBemOriginal->CodigoBem();
-    static const QStringList copiadas{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("TIPOPATRIMONIO"),
-                                      QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOGRUPO"),
-                                      QStringLiteral("CHAVELCTOFISENT"), QStringLiteral("DATAGARANTIA"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
-                                      QStringLiteral("SITUACAO"), QStringLiteral("DATASITUACAO"), QStringLiteral("BEMAGLUTINADO"),
-                                      QStringLiteral("DATAFINALDEPRFISCAL"), QStringLiteral("DATAFINALDEPRSOCIETARIA")};
+    static const QStringList copiadas{QStringLiteral("CODIGOEMPRESA"),
+                                      QStringLiteral("DATAAQUISICAO"),
+                                      QStringLiteral("TIPOPATRIMONIO"),
+                                      QStringLiteral("DATAINCORPORACAO"),
+                                      QStringLiteral("QUANTIDADE"),
+                                      QStringLiteral("CODIGOGRUPO"),
+                                      QStringLiteral("CHAVELCTOFISENT"),
+                                      QStringLiteral("DATAGARANTIA"),
+                                      QStringLiteral("TIPOLANCAMENTOCONTABIL"),
+                                      QStringLiteral("SITUACAO"),
+                                      QStringLiteral("DATASITUACAO"),
+                                      QStringLiteral("BEMAGLUTINADO"),
+                                      QStringLiteral("DATAFINALDEPRFISCAL"),
+                                      QStringLiteral("DATAFINALDEPRSOCIETARIA")};
     QStringList marcas;
     for (const QString& col : copiadas)
         marcas << QStringLiteral(":p") + col;
-    const QString inserirBem = QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, NUMEROBEM, ADICAO, VALOR, DESCRISAO, NUMEROCHAPEIRA, %1) "
-                                              "VALUES (:pChave, :pNumero, :pAdicao, :pValor, :pDescricao, :pChapeira, %2)")
+    const QString inserirBem = QStringLiteral(
+                                   "INSERT INTO RUKBEM (CODIGOBEM, NUMEROBEM, ADICAO, VALOR, DESCRISAO, NUMEROCHAPEIRA, %1) "
+                                   "VALUES (:pChave, :pNumero, :pAdicao, :pValor, :pDescricao, :pChapeira, %2)")
                                    .arg(copiadas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
     TnClientDataSet& bens = FForm->cdsBem();
     try {
         Transacao t(c);
-        const auto fonte = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM RUKBEM WHERE CODIGOBEM = :pOrigem").arg(copiadas.join(QStringLiteral(", "))),
-                                         {{QStringLiteral("pOrigem"), ValorGrande(origem)}});
+        const auto fonte = c.ExecutarSQL(
+            QStringLiteral("SELECT %1 FROM RUKBEM WHERE CODIGOBEM = :pOrigem").arg(copiadas.join(QStringLiteral(", "))),
+            {{QStringLiteral("pOrigem"), ValorGrande(origem)}});
         if (fonte->IsEmpty())
             throw nException(QStringLiteral("Bem %1 não encontrado.").arg(origem));
         for (bens.First(); !bens.Eof(); bens.Next()) {
@@ -200,14 +211,15 @@ void TnRukServicoDuplicarBem::GravarNovosBens() {
                 p.set(QStringLiteral("p") + copiadas.at(i), fonte->ValueAt(0, i));
             c.ExecutarSQLDireto(inserirBem, p);
             CopiarLinhasBem(c, QStringLiteral("RUKBEMCONTACONTABIL"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOBEMCONTACONTABIL"),
-                         QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"));
-            CopiarLinhasBem(c, QStringLiteral("RUKCFGBEM"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOCFGBEM"), QStringLiteral("GEN_CODIGOCFGBEM"));
+                            QStringLiteral("GEN_CODIGOBEMCONTACONTABIL"));
+            CopiarLinhasBem(c, QStringLiteral("RUKCFGBEM"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOCFGBEM"),
+                            QStringLiteral("GEN_CODIGOCFGBEM"));
             CopiarLinhasBem(c, QStringLiteral("RUKCFGDACON"), origem, FChaveNovoBem, {}, {}, {});
             CopiarLinhasBem(c, QStringLiteral("RUKCREDITODACON"), origem, FChaveNovoBem, {}, {}, {});
             CopiarLinhasBem(c, QStringLiteral("RUKBEMDOCUMENTOFISCAL"), origem, FChaveNovoBem, QStringLiteral(" AND TIPODOCUMENTO = 0"), {}, {});
             CopiarLinhasBem(c, QStringLiteral("RUKBEMGRUPODETALHE"), origem, FChaveNovoBem, {}, {}, {});
             CopiarLinhasBem(c, QStringLiteral("RUKENCCONTACONTABIL"), origem, FChaveNovoBem, {}, QStringLiteral("CODIGOENCCONTACONTABIL"),
-                         QStringLiteral("GEN_CODIGOENCCONTACONTABIL"));
+                            QStringLiteral("GEN_CODIGOENCCONTACONTABIL"));
         }
         t.commit();
     } catch (const EAbort&) {

@@ -70,9 +70,9 @@ void TnRukDCRUKBEM::DepoisConfigurar(TnFrmVisual* form) {
 
 void TnRukDCRUKBEM::nClientDataSetCalcFields(TnClientDataSet& ds) {
     ds.FieldByName(QStringLiteral("DESCRICAOCOMPLETA"))
-        .SetAsString(ds.FieldByName(QStringLiteral("NUMEROBEM")).AsString() + QStringLiteral(" - ") +
-                     ds.FieldByName(QStringLiteral("ADICAO")).AsString() + QStringLiteral(" - ") +
-                     ds.FieldByName(QStringLiteral("DESCRISAO")).AsString());
+        .SetAsString(ds.FieldByName(QStringLiteral("NUMEROBEM")).AsString() + QStringLiteral(" - ")
+                     + ds.FieldByName(QStringLiteral("ADICAO")).AsString() + QStringLiteral(" - ")
+                     + ds.FieldByName(QStringLiteral("DESCRISAO")).AsString());
 }
 
 void TnRukDCRUKBEM::nClientDataSetBeforeDelete(TnClientDataSet& ds) {

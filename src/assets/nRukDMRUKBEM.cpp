@@ -23,8 +23,8 @@
 
 namespace {
 
-const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),      QStringLiteral("ADICAO"),         QStringLiteral("VALOR"),
-                                   QStringLiteral("DATAAQUISICAO"),  QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATAINCORPORACAO"),
+const QStringList kCamposMovimento{QStringLiteral("NUMEROBEM"),     QStringLiteral("ADICAO"),         QStringLiteral("VALOR"),
+                                   QStringLiteral("DATAAQUISICAO"), QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATAINCORPORACAO"),
                                    QStringLiteral("QUANTIDADE")};
 
 // The rules write fields the person may not change.
@@ -69,9 +69,10 @@ TnRukDMRUKBEM::Duplicador& duplicador() {
 
 TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DATAINCORPORACAO, QUANTIDADE, "
-                           "VALOR, CODIGOGRUPO, CHAVELCTOFISENT, NUMEROCHAPEIRA, DATAGARANTIA, TIPOLANCAMENTOCONTABIL, DESCRISAO, "
-                           "SITUACAO, DATASITUACAO, BEMAGLUTINADO, DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA from RUKBEM ORDER BY CODIGOBEM");
+    d.sql = QStringLiteral(
+        "Select CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DATAINCORPORACAO, QUANTIDADE, "
+        "VALOR, CODIGOGRUPO, CHAVELCTOFISENT, NUMEROCHAPEIRA, DATAGARANTIA, TIPOLANCAMENTOCONTABIL, DESCRISAO, "
+        "SITUACAO, DATASITUACAO, BEMAGLUTINADO, DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA from RUKBEM ORDER BY CODIGOBEM");
     d.caption = QStringLiteral("Cadastro Bem");
     d.cadCons = QStringLiteral("nRukDCRUKBEM");
     d.verificaSelecao = QStringLiteral("CodigoEmpresa");
@@ -80,8 +81,10 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     d.podeAlterarChave = false;
     d.onLine = true;
     d.tipoForm = TipoForm::CadPagina;  // one asset at a time, its details on tabs
-    d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nRuk"), 232, 3, false},
-               {QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nKol"), 232, 3, true}};
+    d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nRuk"), 232,
+                3, false},
+               {QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nKol"), 232,
+                3, true}};
     const QString pagina = QStringLiteral("Bem");
     auto def = [&](const char* nome, const char* dic = nullptr) -> TnDefinicao& {
         TnDefinicao& c = d.campo(QString::fromLatin1(nome), dic ? QString::fromLatin1(dic) : QString());
@@ -151,8 +154,9 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     situacao.valorPadrao = 0;
     situacao.visivel = false;
     situacao.controle = TnDefinicao::Controle::Combo;
-    situacao.nomesValores = QStringLiteral("Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;Depreciado Societario=5;"
-                                           "Totalmente Depreciado=6");
+    situacao.nomesValores = QStringLiteral(
+        "Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;Depreciado Societario=5;"
+        "Totalmente Depreciado=6");
     TnDefinicao& dataSituacao = def("DATASITUACAO", "DICDATA");
     dataSituacao.label = QStringLiteral("Data da Situação");
     dataSituacao.visivel = false;
@@ -165,13 +169,15 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     TnDefinicao& finalFiscal = def("DATAFINALDEPRFISCAL", "DICDATA");
     finalFiscal.label = QStringLiteral("Data Final Depreciação Fiscal");
     finalFiscal.visivel = false;
-    finalFiscal.hint = QStringLiteral("Data limite para cálculo de encargo fiscas, somente é preenchida quando chegar na mesma, usada para controle "
-                                      "se deve ou não trazer para apuração mensal");
+    finalFiscal.hint = QStringLiteral(
+        "Data limite para cálculo de encargo fiscas, somente é preenchida quando chegar na mesma, usada para controle "
+        "se deve ou não trazer para apuração mensal");
     TnDefinicao& finalSoc = def("DATAFINALDEPRSOCIETARIA", "DICDATA");
     finalSoc.label = QStringLiteral("Data Final Depreciação Societária");
     finalSoc.visivel = false;
-    finalSoc.hint = QStringLiteral("Data limite para cálculo de encargo societário, somente é preenchida quando chega na mesma, usada para "
-                                   "controle se deve ou não trazer para apuração mensal");
+    finalSoc.hint = QStringLiteral(
+        "Data limite para cálculo de encargo societário, somente é preenchida quando chega na mesma, usada para "
+        "controle se deve ou não trazer para apuração mensal");
 
     eventos.AfterInsert = [this](TnClientDataSet& ds) { nClientDataSetAfterInsert(ds); };
     eventos.BeforePost = [this](TnClientDataSet& ds) { nClientDataSetBeforePost(ds); };
@@ -395,9 +401,9 @@ void TnRukDMRUKBEM::ConfigurarStatusIten() {
     if (!FLblInfo || !m_formTela)
         return;
     TnClientDataSet& ds = nClientDataSet();
-    FLblInfo->texto = ds.Active() && !ds.IsEmpty()
-                          ? PegarDescrisaoStatusIten(campo(QStringLiteral("SITUACAO")).AsInteger(), campo(QStringLiteral("DATASITUACAO")).AsDate())
-                          : QString();
+    FLblInfo->texto = ds.Active() && !ds.IsEmpty() ? PegarDescrisaoStatusIten(campo(QStringLiteral("SITUACAO")).AsInteger(),
+                                                                              campo(QStringLiteral("DATASITUACAO")).AsDate())
+                                                   : QString();
 }
 
 void TnRukDMRUKBEM::ExibirConsulta(const QString& classe) {
@@ -454,7 +460,8 @@ void TnRukDMRUKBEM::actDuplicarAdicao() {
     if (campo(QStringLiteral("ADICAO")).AsInteger() == 0)
         throw nException(QStringLiteral("Não é permitido duplicação para Adição = 0"));
     const QString classe = QStringLiteral("TnRukDPDuplicarAdicao");
-    auto* processo = nClasseRegistrada(classe) ? qobject_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, QStringLiteral("TnRukDMRUKBEM"))) : nullptr;
+    auto* processo = nClasseRegistrada(classe) ? qobject_cast<TnDMPowerParam*>(CriarDM(classe, nullptr, QStringLiteral("TnRukDMRUKBEM")))
+                                               : nullptr;
     if (!processo)
         throw nException(QStringLiteral("Duplicação de adições não disponível."));
     if (!processo->TemTela())
@@ -478,10 +485,10 @@ qint64 TnRukDMRUKBEM::PegarProximoNumeroBem() {
 }
 
 int TnRukDMRUKBEM::PegarNumeroDaAdicao() {
-    const QVariant maior = conexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(ADICAO)"),
-                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem"),
-                                                     {{QStringLiteral("pCodigoEmpresa"), empresa()},
-                                                      {QStringLiteral("pNumeroBem"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())}});
+    const QVariant maior = conexao().PegarValorCampo(
+        QStringLiteral("RUKBEM"), QStringLiteral("MAX(ADICAO)"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumeroBem"),
+        {{QStringLiteral("pCodigoEmpresa"), empresa()},
+         {QStringLiteral("pNumeroBem"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())}});
     return maior.isNull() ? 0 : maior.toInt() + 1;
 }
 
@@ -565,7 +572,8 @@ void TnRukDMRUKBEM::ConfigurarAutoValor() { TnDMClientDataSet::ConfigurarAutoVal
 QDate TnRukDMRUKBEM::DataVerificacao(qint64 codigoBem, const QDate& dataAquisicao) {
     Connection& c = Sessao::atual().nDMConexao();
     if (c.tableExists(QStringLiteral("RUKCFGBEM")) && c.tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("DATAINICIAL"))) {
-        const QVariant v = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MIN(DATAINICIAL)"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
+        const QVariant v = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MIN(DATAINICIAL)"),
+                                             QStringLiteral("CODIGOBEM = :pCodigoBem"),
                                              {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
         if (!v.isNull() && v.toDate().isValid())
             return v.toDate();
@@ -641,11 +649,12 @@ void TnRukDMRUKBEM::ValidarChapeira() {
     TnField& chapeira = campo(QStringLiteral("NUMEROCHAPEIRA"));
     if (chapeira.AsString().trimmed().isEmpty())
         return;
-    if (conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROCHAPEIRA = :pChapeira AND CODIGOBEM <> :pCodigoBem"),
-                                   {{QStringLiteral("pCodigoEmpresa"), empresa()},
-                                    {QStringLiteral("pChapeira"), chapeira.AsString()},
-                                    {QStringLiteral("pCodigoBem"), ValorGrande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}}))
+    if (conexao().PegarTemRegistro(
+            QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROCHAPEIRA = :pChapeira AND CODIGOBEM <> :pCodigoBem"),
+            {{QStringLiteral("pCodigoEmpresa"), empresa()},
+             {QStringLiteral("pChapeira"), chapeira.AsString()},
+             {QStringLiteral("pCodigoBem"), ValorGrande(campo(QStringLiteral("CODIGOBEM")).AsLargeInt())}}))
         throw EnField(&chapeira, QStringLiteral("Já existe um bem cadastrado com o número de chapeira informado!"));
 }
 
@@ -674,14 +683,17 @@ void TnRukDMRUKBEM::ValidarTrocaTipoLancamento() {
     TnField& tipo = campo(QStringLiteral("TIPOLANCAMENTOCONTABIL"));
     const int novo = tipo.AsInteger();
     if (fiscais > 0 && societarias > 0)
-        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais e societárias, corrija este "
-                                            "detalhe antes de alterar o tipo de contabilização."));
+        throw EnField(&tipo,
+                      QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais e societárias, corrija este "
+                                     "detalhe antes de alterar o tipo de contabilização."));
     if (societarias > 0 && novo == 3)
-        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações societárias, corrija este detalhe "
-                                            "antes de alterar o tipo de contabilização."));
+        throw EnField(&tipo,
+                      QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações societárias, corrija este detalhe "
+                                     "antes de alterar o tipo de contabilização."));
     if (fiscais > 0 && novo == 2)
-        throw EnField(&tipo, QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais, corrija este detalhe antes "
-                                            "de alterar o tipo de contabilização."));
+        throw EnField(&tipo,
+                      QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais, corrija este detalhe antes "
+                                     "de alterar o tipo de contabilização."));
 }
 
 void TnRukDMRUKBEM::ValidarDado() {
@@ -701,7 +713,8 @@ void TnRukDMRUKBEM::ValidarDado() {
     TnField& grupo = campo(QStringLiteral("CODIGOGRUPO"));
     if (!grupo.IsNull()) {
         // Read from the table behind the group lookup: current, and there while its query module is not.
-        const QVariant tipo = conexao().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("TIPO"), QStringLiteral("CODIGOGRUPO = :pCodigoGrupo"),
+        const QVariant tipo = conexao().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("TIPO"),
+                                                        QStringLiteral("CODIGOGRUPO = :pCodigoGrupo"),
                                                         {{QStringLiteral("pCodigoGrupo"), grupo.AsInteger()}});
         if (!tipo.isNull() && tipo.toInt() == 1)
             throw EnField(&grupo, QStringLiteral("Grupo inválido!\n\rO Grupo informado deve ser do tipo analítico!"));
@@ -732,7 +745,7 @@ void TnRukDMRUKBEM::CadastrarDocumentoFiscalPelaChave() {
     c.StartTransaction();
     try {
         TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(empresa(), campo(QStringLiteral("CODIGOBEM")).AsLargeInt(),
-                                                                         campo(QStringLiteral("CHAVELCTOFISENT")).AsLargeInt());
+                                                                        campo(QStringLiteral("CHAVELCTOFISENT")).AsLargeInt());
         c.Commit();
     } catch (const nException& e) {
         c.RollBack();
@@ -747,7 +760,8 @@ void TnRukDMRUKBEM::AtualizarNumeroBemAdicoes() {
     c.StartTransaction();
     try {
         const int n = c.ExecutarSQLDireto(
-            QStringLiteral("UPDATE RUKBEM SET NUMEROBEM = :pNovo WHERE CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pAntigo AND ADICAO <> 0"),
+            QStringLiteral(
+                "UPDATE RUKBEM SET NUMEROBEM = :pNovo WHERE CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pAntigo AND ADICAO <> 0"),
             {{QStringLiteral("pNovo"), ValorGrande(campo(QStringLiteral("NUMEROBEM")).AsLargeInt())},
              {QStringLiteral("pCodigoEmpresa"), empresa()},
              {QStringLiteral("pAntigo"), ValorGrande(m_numeroAntigo.toLongLong())}});
@@ -803,11 +817,13 @@ void TnRukDMRUKBEM::ValidarExclusao(qint64 codigoBem, int codigoEmpresa, const Q
     if (TnRukServicos::BemOriginadoAglutinacao(codigoBem))
         throw nException(QStringLiteral("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo cancele a aglutinação"));
     if (TnRukServicos::BemAglutinado(codigoBem))
-        throw nException(QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+        throw nException(
+            QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
     ControleContabilizacaoRuk().SetCodigoEmpresa(codigoEmpresa);
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(Sessao::atual().codigoEstab(), dataVerificacao))
-        throw nException(QStringLiteral("Não é permitido excluir um bem quando o mesmo possúi valores contabilizados, primeiramente limpe as "
-                                        "contabilizações"));
+        throw nException(
+            QStringLiteral("Não é permitido excluir um bem quando o mesmo possúi valores contabilizados, primeiramente limpe as "
+                           "contabilizações"));
 }
 
 void TnRukDMRUKBEM::nClientDataSetBeforeDelete(TnClientDataSet&) {
@@ -820,7 +836,8 @@ QJsonObject TnRukDMRUKBEM::PegarJsonConfigExtra() {
     ControleRuk().SetCodigoEmpresa(empresa());
     const qint64 codigo = campo(QStringLiteral("CODIGOBEM")).AsLargeInt();
     const QDate verificacao = DataParaVerificacaoDaContabilizacao();
-    o.insert(QStringLiteral("PossuiMovimentoAposData"), TnRukServicos::PossuiMovimentoAposData(codigo, campo(QStringLiteral("DATAAQUISICAO")).AsDate()));
+    o.insert(QStringLiteral("PossuiMovimentoAposData"),
+             TnRukServicos::PossuiMovimentoAposData(codigo, campo(QStringLiteral("DATAAQUISICAO")).AsDate()));
     o.insert(QStringLiteral("BemAglutinado"), TnRukServicos::BemAglutinado(codigo));
     o.insert(QStringLiteral("PossuiContabilizacaoAposData"),
              verificacao.isValid() && ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstabBem(), verificacao));

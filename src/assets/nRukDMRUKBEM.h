@@ -121,8 +121,8 @@ private:
     std::optional<std::pair<qint64, int>> m_adicaoProposta;
 
     QList<QPointer<TnDMClientDataSet>> FDetalhes;  // owned (children of this module)
-    TnPaginaDetalhe* FTabGrupo = nullptr;          // a page of the form
-    QPointer<TnFrmCadastro> FFormGrupo;            // owned; made by the group service
+    TnPaginaDetalhe* FTabGrupo = nullptr;  // a page of the form
+    QPointer<TnFrmCadastro> FFormGrupo;  // owned; made by the group service
     TnLabel* FLblInfo = nullptr;
     TnPainel* FPanel = nullptr;
     QPointer<TnFrmVisual> m_formTela;  // the form FTabGrupo, FLblInfo and FPanel live on

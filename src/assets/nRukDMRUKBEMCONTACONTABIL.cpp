@@ -23,9 +23,10 @@ void gravarProprio(TnField& f, const QVariant& v) { TnDMClientDataSet::GravarCam
 
 TnRukDMRUKBEMCONTACONTABIL::TnRukDMRUKBEMCONTACONTABIL(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                           "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR, VALORSOCIETARIO from RUKBEMCONTACONTABIL "
-                           "WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, CODIGOBEMCONTACONTABIL");
+    d.sql = QStringLiteral(
+        "Select CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+        "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR, VALORSOCIETARIO from RUKBEMCONTACONTABIL "
+        "WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, CODIGOBEMCONTACONTABIL");
     d.caption = QStringLiteral("Conta Contabil");
     d.cadCons = QStringLiteral("nRukDCRUKBEMCONTACONTABIL");
     d.pacote = QStringLiteral("Pb");
@@ -140,10 +141,10 @@ QJsonObject TnRukDMRUKBEMCONTACONTABIL::PegarJsonConfigExtra() {
 void TnRukDMRUKBEMCONTACONTABIL::CarregarInfoLancamentoBem() {
     TnRukDMRukBemDetalhe::CarregarInfoLancamentoBem();
     CarregarInfoLancamentoBemBanco();
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"),
-                                                 QStringLiteral("COALESCE(SUM(VALOR), 0), COALESCE(SUM(QUANTIDADE), 0)"),
-                                                 QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData"),
-                                                 {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pData"), FDataAquisicao}});
+    const QVariant v = conexao().PegarValorCampo(
+        QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0), COALESCE(SUM(QUANTIDADE), 0)"),
+        QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData"),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pData"), FDataAquisicao}});
     const QVariantList l = v.toList();
     FValorTotal = l.value(0).toDouble();
     FQuantidadeTotal = int(l.value(1).toDouble());
@@ -164,9 +165,8 @@ bool TnRukDMRUKBEMCONTACONTABIL::PodeFecharCadastro() { return std::abs(FValorTo
 int TnRukDMRUKBEMCONTACONTABIL::perguntaTotais() {
     if (Importacao() || std::abs(FValorBem - FValorTotal) < 0.005)
         return 0;
-    const QString texto = FValorBem > FValorTotal
-        ? QStringLiteral("O valores lançados são menores que o valor total do Bem! Confirma valores?")
-        : QStringLiteral("O valores lançados são maiores que o valor total do Bem! Confirma valores?");
+    const QString texto = FValorBem > FValorTotal ? QStringLiteral("O valores lançados são menores que o valor total do Bem! Confirma valores?")
+                                                  : QStringLiteral("O valores lançados são maiores que o valor total do Bem! Confirma valores?");
     return sessao().dialogs().nMessageDlg(texto, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")});
 }
 
@@ -195,7 +195,8 @@ void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetVALORDefIntEnter(TnField& f) {
 
 void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetBeforeEdit(TnClientDataSet&) {
     if (TnRukServicos::PossuiMovimentoAposData(campo("CODIGOBEM").AsLargeInt(), QDate()))
-        throw nException(QStringLiteral("Não é possível alterar as informações pois o bem possui movimentações após a data inicial da alocação."));
+        throw nException(
+            QStringLiteral("Não é possível alterar as informações pois o bem possui movimentações após a data inicial da alocação."));
     if (campo("CODIGOORIGEM").AsLargeInt() != 0)
         throw nException(QStringLiteral("Não é permitido alterar as informações de alocações geradas automaticamente!"));
 }
@@ -205,10 +206,9 @@ void TnRukDMRUKBEMCONTACONTABIL::analitico(const char* campoNome, const QString&
     if (f.IsNull())
         return;
     // Read from the table behind the lookup: current, and there while the lookup's module is not.
-    const QVariant tipo = conexao().PegarValorCampo(tabela, colunaTipo,
-                                                    QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pCodigo").arg(f.FieldName().toUpper()),
-                                                    {{QStringLiteral("pCodigoEmpresa"), campo("CODIGOEMPRESA").AsInteger()},
-                                                     {QStringLiteral("pCodigo"), ValorGrande(f.AsLargeInt())}});
+    const QVariant tipo = conexao().PegarValorCampo(
+        tabela, colunaTipo, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pCodigo").arg(f.FieldName().toUpper()),
+        {{QStringLiteral("pCodigoEmpresa"), campo("CODIGOEMPRESA").AsInteger()}, {QStringLiteral("pCodigo"), ValorGrande(f.AsLargeInt())}});
     if (tipo.isNull() || tipo.toString().trimmed() == QLatin1String("1"))
         throw EnField(&f, mensagem);
 }
@@ -241,14 +241,14 @@ void TnRukDMRUKBEMCONTACONTABIL::ValidarDado() {
 
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiCFG() {
     return conexao().tableExists(QStringLiteral("RUKCFGBEM"))
-        && conexao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                      {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
+           && conexao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                         {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::JapossuiDACON() {
     return conexao().tableExists(QStringLiteral("RUKCFGDACON"))
-        && conexao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                      {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
+           && conexao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                         {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 bool TnRukDMRUKBEMCONTACONTABIL::PossuiContabilizacao() {
@@ -297,9 +297,11 @@ void TnRukDMRUKBEMCONTACONTABIL::nClientDataSetAfterDelete(TnClientDataSet&) {
         return;
     Connection& c = conexao();
     const bool cfg = c.tableExists(QStringLiteral("RUKCFGBEM"))
-        && c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
+                     && c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"),
+                                           {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
     const bool dacon = c.tableExists(QStringLiteral("RUKCFGDACON"))
-        && c.PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
+                       && c.PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :p"),
+                                             {{QStringLiteral("p"), ValorGrande(FCodigoBem)}});
     c.StartTransaction();
     try {
         if (cfg)

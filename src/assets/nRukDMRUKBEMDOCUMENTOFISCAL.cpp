@@ -22,9 +22,10 @@ TnDefinicao& texto(TnFormDefinicao& d, const char* nome, const char* label, int 
 
 TnRukDMRUKBEMDOCUMENTOFISCAL::TnRukDMRUKBEMDOCUMENTOFISCAL(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOBEM, CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, SUBSERIENF, DATALCTO, "
-                           "VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE, TIPODOCUMENTO from RUKBEMDOCUMENTOFISCALCOMP "
-                           "WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, CODIGODOCUMENTOFISCAL");
+    d.sql = QStringLiteral(
+        "Select CODIGOBEM, CODIGODOCUMENTOFISCAL, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, SUBSERIENF, DATALCTO, "
+        "VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE, TIPODOCUMENTO from RUKBEMDOCUMENTOFISCALCOMP "
+        "WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, CODIGODOCUMENTOFISCAL");
     d.caption = QStringLiteral("Documento Fiscal Bem");
     d.cadCons = QStringLiteral("nRukDCRUKBEMDOCUMENTOFISCAL");
     d.verificaSelecao = QStringLiteral("CODIGOBEM");
@@ -144,10 +145,10 @@ void TnRukDMRUKBEMDOCUMENTOFISCAL::criarColunasDocumento(TnFrmVisual* form) {
     TnControleColuna& c = form->CriarControleColuna(QStringLiteral("CODIGOPESSOA"));
     c.distanciaLinha = 20;
     c.distanciaColunas = 5;
-    c.titulos = {QStringLiteral("Número"), QStringLiteral("Espécie"), QStringLiteral("Série"),
+    c.titulos = {QStringLiteral("Número"),   QStringLiteral("Espécie"),  QStringLiteral("Série"),
                  QStringLiteral("Subsérie"), QStringLiteral("Data Doc"), QStringLiteral("Valor Contábil")};
-    c.campos = {QStringLiteral("NUMERONF"), QStringLiteral("ESPECIENF"), QStringLiteral("SERIENF"),
-                QStringLiteral("SUBSERIENF"), QStringLiteral("DATALCTO"), QStringLiteral("VALORCONTABIL")};
+    c.campos = {QStringLiteral("NUMERONF"),   QStringLiteral("ESPECIENF"), QStringLiteral("SERIENF"),
+                QStringLiteral("SUBSERIENF"), QStringLiteral("DATALCTO"),  QStringLiteral("VALORCONTABIL")};
     c.tituloLinha = QStringLiteral("Documento Fiscal");
     c.linhaNegrito = true;
     c.titulosSemNegrito = {2, 3};
@@ -256,8 +257,8 @@ TDocumentoFiscal TnRukDMRUKBEMDOCUMENTOFISCAL::DocumentoDaLinha() const {
 
 TDocumentoFiscal TnRukDMRUKBEMDOCUMENTOFISCAL::procurarDocumento() {
     const TDocumentoFiscal d = DocumentoDaLinha();
-    const TDocumentoFiscal achado =
-        TnRukServicosDocumentoFiscal::EncontrarDocumento(FCodigoEmpresa, d.CodigoPessoa, d.NumeroNF, d.EspecieNF, d.SerieNF, d.SubSerieNF);
+    const TDocumentoFiscal achado = TnRukServicosDocumentoFiscal::EncontrarDocumento(FCodigoEmpresa, d.CodigoPessoa, d.NumeroNF, d.EspecieNF,
+                                                                                     d.SerieNF, d.SubSerieNF);
     if (achado.CodigoDocumentoFiscal != 0) {
         FDocumentoFiscalJaExistente = true;
         if (nClientDataSet().IsEditing())
@@ -321,12 +322,8 @@ void TnRukDMRUKBEMDOCUMENTOFISCAL::DeletarRelacaoBemDocumento() {
 
 void TnRukDMRUKBEMDOCUMENTOFISCAL::nDataSetProviderBeforeUpdateRecord(TnClientDataSet&, TnUpdateKind kind, bool& aplicado) {
     switch (kind) {
-    case TnUpdateKind::ukDelete:
-        DeletarRelacaoBemDocumento();
-        break;
-    case TnUpdateKind::ukModify:
-        TnRukServicosDocumentoFiscal::AtualizarDocumentoFiscal(DocumentoDaLinha());
-        break;
+    case TnUpdateKind::ukDelete: DeletarRelacaoBemDocumento(); break;
+    case TnUpdateKind::ukModify: TnRukServicosDocumentoFiscal::AtualizarDocumentoFiscal(DocumentoDaLinha()); break;
     case TnUpdateKind::ukInsert:
         if (!Importacao() && !web()) {
             TDocumentoFiscal documento = DocumentoDaLinha();

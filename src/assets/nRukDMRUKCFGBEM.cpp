@@ -56,10 +56,11 @@ bool mudou(const TnField& f) {
 
 TnRukDMRUKCFGBEM::TnRukDMRUKCFGBEM(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, "
-                           "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, UNIDADEMEDIDA, PRODUCAOMENSALUNIDADES, "
-                           "PRODUCAOTOTALUNIDADES, ENCARGOACUMULADO, CONTACTBENCARGO from RUKCFGBEM WHERE CODIGOBEM = :CODIGOBEM "
-                           "ORDER BY CODIGOBEM, TIPODEPRECIACAO, DATAINICIAL, TIPOCONFIGURACAO");
+    d.sql = QStringLiteral(
+        "Select CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, "
+        "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, UNIDADEMEDIDA, PRODUCAOMENSALUNIDADES, "
+        "PRODUCAOTOTALUNIDADES, ENCARGOACUMULADO, CONTACTBENCARGO from RUKCFGBEM WHERE CODIGOBEM = :CODIGOBEM "
+        "ORDER BY CODIGOBEM, TIPODEPRECIACAO, DATAINICIAL, TIPOCONFIGURACAO");
     d.caption = QStringLiteral("Configuração Bem");
     d.cadCons = QStringLiteral("nRukDCRUKCFGBEM");
     d.pacote = QStringLiteral("Pb");
@@ -223,9 +224,7 @@ void TnRukDMRUKCFGBEM::GerarPrincAction(TnActionList& actions, const ActionHandl
     RukAcoes::Gerar(*this, actions, handler, modulos, {{12, acao}, {4, acao}});
 }
 
-QString TnRukDMRUKCFGBEM::PegarVerificaSelecao() {
-    return web() ? QStringLiteral("CODIGOEMPRESA") : QStringLiteral("CODIGOEMPRESA;CODIGOBEM");
-}
+QString TnRukDMRUKCFGBEM::PegarVerificaSelecao() { return web() ? QStringLiteral("CODIGOEMPRESA") : QStringLiteral("CODIGOEMPRESA;CODIGOBEM"); }
 
 void TnRukDMRUKCFGBEM::AntesConfigurar(TnFrmVisual* form) {
     TnRukDMRukBemDetalhe::AntesConfigurar(form);
@@ -491,9 +490,7 @@ std::unique_ptr<TConfiguracao> TnRukDMRUKCFGBEM::ConfiguracaoTemporaria() {
     std::unique_ptr<TConfiguracao> c;
     using namespace TiposDepreciacao;
     switch (campo("TIPODEPRECIACAO").AsInteger()) {
-    case Fiscal:
-        c = std::make_unique<TConfiguracaoFiscal>(0, b, campo("PERCENTUALENCARGO").AsFloat(), aquisicao, anterior, conta, 0);
-        break;
+    case Fiscal: c = std::make_unique<TConfiguracaoFiscal>(0, b, campo("PERCENTUALENCARGO").AsFloat(), aquisicao, anterior, conta, 0); break;
     case LinhaReta: c = std::make_unique<TConfiguracaoLinhaReta>(0, b, vida, aquisicao, anterior, valor, conta, residual, 0, 1); break;
     case SaldosCrescentes:
         c = std::make_unique<TConfiguracaoSaldoCrescente>(0, b, vida, aquisicao, final_, aquisicao, valor, conta, residual, 0, 1);
@@ -553,7 +550,8 @@ double TnRukDMRUKCFGBEM::GetPercentualEncargo(int codigoEmpresa, qint64 codigoBe
         return conexao()
             .PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("PERCENTUALENCARGO"),
                              QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCFGBEM = :pCfg AND CODIGOBEM = :pBem"),
-                             {{QStringLiteral("pEmpresa"), codigoEmpresa}, {QStringLiteral("pCfg"), ValorGrande(codigoCfgBem)},
+                             {{QStringLiteral("pEmpresa"), codigoEmpresa},
+                              {QStringLiteral("pCfg"), ValorGrande(codigoCfgBem)},
                               {QStringLiteral("pBem"), ValorGrande(codigoBem)}})
             .toDouble();
     const qint64 conta = GetContaContabilBem(codigoBem);
@@ -565,16 +563,18 @@ int TnRukDMRUKCFGBEM::PegarCodigoEstab(qint64 codigoBem, const QDate& data) {
         return 0;
     Connection& c = conexao();
     const SqlParams bem{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
-    const QVariant empresaBem = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM = :pCodigoBem"), bem);
+    const QVariant empresaBem = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA"),
+                                                  QStringLiteral("CODIGOBEM = :pCodigoBem"), bem);
     ControleConfiguracaoRuk().SetCodigoEmpresa(empresaBem.isNull() ? empresa() : empresaBem.toInt());
     const bool retroativa = ControleConfiguracaoRuk().PermiteDepreciacaoRetroativa();
     // The allocation in force at the date; with retroactive depreciation, else the first one.
     if (data.isValid()) {
         SqlParams p = bem;
         p.set(QStringLiteral("pData"), data);
-        const auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
-                                                     "ORDER BY DATAINICIAL DESC, CODIGOBEMCONTACONTABIL DESC"),
-                                      p);
+        const auto ds = c.ExecutarSQL(
+            QStringLiteral("SELECT CODIGOESTAB FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
+                           "ORDER BY DATAINICIAL DESC, CODIGOBEMCONTACONTABIL DESC"),
+            p);
         if (!ds->IsEmpty())
             return ds->ValueAt(0, 0).toInt();
         if (!retroativa)
@@ -609,7 +609,7 @@ bool TnRukDMRUKCFGBEM::EhPrimeiraCFGSocietaria() {
                                 QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND TIPOCONFIGURACAO = 1"),
                                 {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pTipo"), tipo}})
                .toInt()
-        == 1;
+           == 1;
 }
 
 double TnRukDMRUKCFGBEM::ValorSocietarioParaAlocacoes() {
@@ -654,11 +654,12 @@ bool TnRukDMRUKCFGBEM::VerificarCfgReavaliacao() {
     const QVariant anterior = conexao().PegarValorCampo(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(CODIGOCFGBEM)"),
         QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOCFGBEM < :pCfg AND TIPODEPRECIACAO <> 1"),
-        {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pCfg"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}});
+        {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())},
+         {QStringLiteral("pCfg"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}});
     if (anterior.isNull())
         return false;
-    return conexao().PegarTemRegistro(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"), QStringLiteral("CODIGOCFGBEM = :pCfg"),
-                                      {{QStringLiteral("pCfg"), ValorGrande(anterior.toLongLong())}});
+    return conexao().PegarTemRegistro(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"),
+                                      QStringLiteral("CODIGOCFGBEM = :pCfg"), {{QStringLiteral("pCfg"), ValorGrande(anterior.toLongLong())}});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -667,10 +668,12 @@ void TnRukDMRUKCFGBEM::nClientDataSetBeforeEdit(TnClientDataSet&) {
     const qint64 b = campo("CODIGOBEM").AsLargeInt();
     const QDate inicio = campo("DATAINICIAL").AsDate();
     if (TnRukServicos::PossuiMovimentoAposData(b, inicio))
-        throw nException(QStringLiteral("Não é possível alterar as informações da configuração pois o bem possui movimentações após a data inicial da mesma."));
+        throw nException(QStringLiteral(
+            "Não é possível alterar as informações da configuração pois o bem possui movimentações após a data inicial da mesma."));
     ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstab(b, inicio), inicio))
-        throw nException(QStringLiteral("Não é possível alterar as informações da configuração pois o bem possui períodos contabilizados após a data inicial da mesma!"));
+        throw nException(QStringLiteral(
+            "Não é possível alterar as informações da configuração pois o bem possui períodos contabilizados após a data inicial da mesma!"));
 }
 
 void TnRukDMRUKCFGBEM::ValidarDado() {
@@ -692,8 +695,11 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
     const int tipoCfg = campo("TIPOCONFIGURACAO").AsInteger();
     const QDate inicio = inicial.AsDate();
     const bool editando = ds.State() == TnDataSetState::dsEdit;
-    SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pCfg"), tipoCfg},
-                {QStringLiteral("pData"), inicio}, {QStringLiteral("pCodigo"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}};
+    SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(b)},
+                {QStringLiteral("pTipo"), tipo},
+                {QStringLiteral("pCfg"), tipoCfg},
+                {QStringLiteral("pData"), inicio},
+                {QStringLiteral("pCodigo"), ValorGrande(campo("CODIGOCFGBEM").AsLargeInt())}};
     if (!editando) {
         // 3
         if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND TIPODEPRECIACAO = :pTipo AND "
@@ -701,12 +707,14 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
                    p))
             throw EnField(&inicial, QStringLiteral("Existe uma configuração para esta forma de depreciação/Configuração na data informada!"));
         // 4
-        if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND DATAINICIAL > :pData AND CODIGOCFGBEM <> :pCodigo"), p))
+        if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND DATAINICIAL > :pData AND CODIGOCFGBEM <> :pCodigo"),
+                   p))
             throw EnField(&inicial, kDataSuperior);
     }
     if (tipo != 1) {
         // 5
-        if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> :pTipo AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pCfg"), p))
+        if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> :pTipo AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pCfg"),
+                   p))
             throw EnField(&inicial, tipoCfg == 1 ? QStringLiteral("Só é permitido um tipo de configuração societária por bem!")
                                                  : QStringLiteral("Só é permitido uma configuração de valor justo por bem!"));
         // 6: the corporate useful-life configuration changes only through the deemed-cost process.
@@ -714,8 +722,9 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
             QString rotina = GetMenuAction(QStringLiteral("actTnRukDPCustoAtribuido"));
             if (rotina.isEmpty())
                 rotina = QStringLiteral("Custo Atribuído");
-            throw EnField(&inicial, QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (")
-                                        + rotina + QStringLiteral(")!"));
+            throw EnField(&inicial,
+                          QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (")
+                              + rotina + QStringLiteral(")!"));
         }
     }
     // 7
@@ -737,9 +746,11 @@ void TnRukDMRUKCFGBEM::ValidarDado() {
     if (!VerificarPeriodo()) {
         ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
         if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstab(b, inicio), inicio))
-            throw nException(QStringLiteral("Não é possível incluir a configuração pois existem períodos contabilizados após a data inicial da mesma"));
+            throw nException(
+                QStringLiteral("Não é possível incluir a configuração pois existem períodos contabilizados após a data inicial da mesma"));
         if (TnRukServicos::PossuiMovimentoAposData(b, inicio))
-            throw nException(QStringLiteral("Não é possível incluir a configuração pois o bem possui movimentações após a data inicial da mesma."));
+            throw nException(
+                QStringLiteral("Não é possível incluir a configuração pois o bem possui movimentações após a data inicial da mesma."));
     }
 }
 
@@ -749,8 +760,8 @@ void TnRukDMRUKCFGBEM::ValidarConfiguracaoTipoContabilizacao() {
     m_novoTipoLancamento = 0;
     const qint64 b = campo("CODIGOBEM").AsLargeInt();
     const int atual = conexao()
-                          .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                           {{QStringLiteral("pCodigoBem"), ValorGrande(b)}})
+                          .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
+                                           QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), ValorGrande(b)}})
                           .toInt();
     const bool fiscais = PossuiConfiguracaoFiscal(), societarias = PossuiConfiguracaoSocietaria();
     QString nome;
@@ -781,8 +792,9 @@ void TnRukDMRUKCFGBEM::ValidarConfiguracaoTipoContabilizacao() {
         return;
     // An import asks nothing and takes the change, as the other registers take their questions.
     if (!Importacao()) {
-        const QString texto = QStringLiteral("Bens com configuração de contabilização ") + nome + QStringLiteral(" só podem possuir uma configuração ")
-            + nome + (novo == 4 ? QStringLiteral(".") : QString()) + fim;
+        const QString texto = QStringLiteral("Bens com configuração de contabilização ") + nome
+                              + QStringLiteral(" só podem possuir uma configuração ") + nome + (novo == 4 ? QStringLiteral(".") : QString())
+                              + fim;
         if (sessao().dialogs().nMessageDlg(texto, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0)
             throw nException(kCancelado);
     }
@@ -792,9 +804,9 @@ void TnRukDMRUKCFGBEM::ValidarConfiguracaoTipoContabilizacao() {
 void TnRukDMRUKCFGBEM::GravarTipoLancamentoContabil() {
     if (m_novoTipoLancamento == 0)
         return;
-    conexao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pCodigoBem"),
-                                {{QStringLiteral("pTipo"), m_novoTipoLancamento},
-                                 {QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
+    conexao().ExecutarSQLDireto(
+        QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pCodigoBem"),
+        {{QStringLiteral("pTipo"), m_novoTipoLancamento}, {QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}});
 }
 
 void TnRukDMRUKCFGBEM::nClientDataSetAfterPost(TnClientDataSet&) {
@@ -829,9 +841,11 @@ void TnRukDMRUKCFGBEM::nClientDataSetBeforeDelete(TnClientDataSet&) {
         throw nException(QStringLiteral("Não é possível deletar a configuração pois existem movimentações após a data inicial da mesma!"));
     ControleContabilizacaoRuk().SetCodigoEmpresa(empresa());
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(PegarCodigoEstab(b, inicio), inicio))
-        throw nException(QStringLiteral("Não é possível deletar a configuração pois existem períodos contabilizados após a data inicial da mesma!"));
+        throw nException(
+            QStringLiteral("Não é possível deletar a configuração pois existem períodos contabilizados após a data inicial da mesma!"));
     if (tipo != 1 && VerificarCfgReavaliacao())
-        throw nException(QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!"));
+        throw nException(
+            QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!"));
     if (TemCfg(QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = :pTipo AND DATAINICIAL > :pData"),
                {{QStringLiteral("pCodigoBem"), ValorGrande(b)}, {QStringLiteral("pTipo"), tipo}, {QStringLiteral("pData"), inicio}}))
         throw nException(kDataSuperior);

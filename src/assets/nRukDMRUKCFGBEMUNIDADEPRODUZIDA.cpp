@@ -6,8 +6,9 @@
 
 TnRukDMRUKCFGBEMUNIDADEPRODUZIDA::TnRukDMRUKCFGBEMUNIDADEPRODUZIDA(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS from RUKCFGBEMUNIDADEPRODUZIDA "
-                           "ORDER BY CODIGOCFGBEMUNIDADEPRODUZIDA");
+    d.sql = QStringLiteral(
+        "Select CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS from RUKCFGBEMUNIDADEPRODUZIDA "
+        "ORDER BY CODIGOCFGBEMUNIDADEPRODUZIDA");
     d.caption = QStringLiteral("Unidades Produzidas por Bem");
     d.pacote = QStringLiteral("Pb");
     d.podeAlterarChave = false;

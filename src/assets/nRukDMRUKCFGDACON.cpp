@@ -46,9 +46,10 @@ QDate ultimoDiaDoMes(const QDate& d) { return QDate(d.year(), d.month(), d.daysI
 
 TnRukDMRUKCFGDACON::TnRukDMRUKCFGDACON(QObject* owner) : TnRukDMRukBemDetalhe(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, TIPOAPURACAO, "
-                           "IDENTIFICACAOBEM, ORIGEMBEM, UTILIZACAOBEM, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO "
-                           "from RUKCFGDACON WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, SEQ");
+    d.sql = QStringLiteral(
+        "Select CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, TIPOAPURACAO, "
+        "IDENTIFICACAOBEM, ORIGEMBEM, UTILIZACAOBEM, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO "
+        "from RUKCFGDACON WHERE CODIGOBEM = :CODIGOBEM ORDER BY CODIGOBEM, SEQ");
     d.caption = QStringLiteral("Configuração Créditos");
     d.cadCons = QStringLiteral("nRukDCRUKCFGDACON");
     d.pacote = QStringLiteral("Pb");
@@ -67,8 +68,9 @@ TnRukDMRUKCFGDACON::TnRukDMRUKCFGDACON(QObject* owner) : TnRukDMRukBemDetalhe(ow
     tipo.requerido = true;
     tipo.valorPadrao = 1;
     tipo.controle = TnDefinicao::Controle::Combo;
-    tipo.nomesValores = QStringLiteral("Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
-                                       "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9");
+    tipo.nomesValores = QStringLiteral(
+        "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
+        "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9");
     tipo.hint = QStringLiteral("Informe a forma como devem ser aproveitados os créditos");
     TnDefinicao& inicial = d.campo(QStringLiteral("DATAINICIAL"), QStringLiteral("DICDATA"));
     inicial.label = QStringLiteral("Data Inicial Crédito");
@@ -98,9 +100,10 @@ TnRukDMRUKCFGDACON::TnRukDMRUKCFGDACON(QObject* owner) : TnRukDMRukBemDetalhe(ow
     identificacao.label = QStringLiteral("Identificação");
     identificacao.valorPadrao = 1;
     identificacao.controle = TnDefinicao::Controle::Combo;
-    identificacao.nomesValores = QStringLiteral("Edificações e Benfeitorias em Imóveis Próprios=1;"
-                                                "Edificações e Benfeitorias em Imóveis de Terceiros=2;Instalações=3;Máquinas=4;"
-                                                "Equipamentos=5;Veículos=6;Outras Situações=99");
+    identificacao.nomesValores = QStringLiteral(
+        "Edificações e Benfeitorias em Imóveis Próprios=1;"
+        "Edificações e Benfeitorias em Imóveis de Terceiros=2;Instalações=3;Máquinas=4;"
+        "Equipamentos=5;Veículos=6;Outras Situações=99");
     identificacao.hint = QStringLiteral("Informe a Identificação do Bem Incorporado ao Ativo Imobilizado");
     TnDefinicao& origem = d.campo(QStringLiteral("ORIGEMBEM"));
     origem.label = QStringLiteral("Origem");
@@ -173,7 +176,8 @@ void TnRukDMRUKCFGDACON::DepoisConfigurar(TnFrmVisual* form) {
     const QString classe = QStringLiteral("TnRukDMRukCREDITODACON");
     if (web()) {
         if (infoDetalhes().isEmpty())
-            AddInfoDetalhe(classe, QStringLiteral("CODIGOBEM;SEQ"), QStringLiteral("CODIGOBEM;SEQ"), QStringLiteral("Detalhamento dos Créditos"));
+            AddInfoDetalhe(classe, QStringLiteral("CODIGOBEM;SEQ"), QStringLiteral("CODIGOBEM;SEQ"),
+                           QStringLiteral("Detalhamento dos Créditos"));
         return;
     }
     if (!FDMCredito)
@@ -187,9 +191,9 @@ void TnRukDMRUKCFGDACON::ConfigurarAutoValor() {
     if (!IsSugerir(QStringLiteral("DATAINICIAL")))
         return;
     // The day after the asset's latest end of appropriation.
-    const QDate ultimo = comoData(conexao()
-                             .PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
-                                              QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}));
+    const QDate ultimo = comoData(conexao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINALAPROVEITAMENTO)"),
+                                                            QStringLiteral("CODIGOBEM = :pCodigoBem"),
+                                                            {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}));
     if (ultimo.isValid())
         campo("DATAINICIAL").SetAsDate(ultimo.addDays(1));
 }
@@ -293,9 +297,9 @@ QDate TnRukDMRUKCFGDACON::CarregarDataAnteriorAproveitamento() {
     const int seq = campo("SEQ").AsInteger();
     if (seq <= 1)
         return {};
-    return comoData(conexao().PegarValorCampo(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINALAPROVEITAMENTO"),
-                         QStringLiteral(" CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                         {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}}));
+    return comoData(conexao().PegarValorCampo(
+        QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINALAPROVEITAMENTO"), QStringLiteral(" CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(campo("CODIGOBEM").AsLargeInt())}, {QStringLiteral("pSeq"), seq - 1}}));
 }
 
 bool TnRukDMRUKCFGDACON::VerificaRecalcular() {
@@ -330,8 +334,9 @@ void TnRukDMRUKCFGDACON::ValidarDataAproveitamentoConfiguracaoAnterior() {
         return;
     const QDate anterior = CarregarDataAnteriorAproveitamento();
     if (!anterior.isValid())
-        throw EnField(&campo("DATAFINALAPROVEITAMENTO"),
-                      QStringLiteral("Para inserir uma nova Sequência é necessário preencher o campo Data Final Aproveitamento da sequencia anterior!"));
+        throw EnField(
+            &campo("DATAFINALAPROVEITAMENTO"),
+            QStringLiteral("Para inserir uma nova Sequência é necessário preencher o campo Data Final Aproveitamento da sequencia anterior!"));
     TnField& inicial = campo("DATAINICIAL");
     if (inicial.AsDate().isValid() && anterior >= inicial.AsDate())
         throw EnField(&inicial, QStringLiteral("A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!"));
@@ -387,10 +392,10 @@ void TnRukDMRUKCFGDACON::ExcluirCreditosRegra() {
     ControleContabilizacaoRuk().SetCodigoEmpresa(FCodigoEmpresa);
     const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(0);
     if (ultima.isValid()
-        && c.PegarTemRegistro(QStringLiteral("RUKCREDITODACON"), QStringLiteral("CODIGOBEM"),
-                              QStringLiteral("CODIGOBEM = :pBem AND SEQ = :pSeq AND PERIODO <= :pUltima"),
-                              {{QStringLiteral("pBem"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("pSeq"), seq},
-                               {QStringLiteral("pUltima"), ultima}}))
+        && c.PegarTemRegistro(
+            QStringLiteral("RUKCREDITODACON"), QStringLiteral("CODIGOBEM"),
+            QStringLiteral("CODIGOBEM = :pBem AND SEQ = :pSeq AND PERIODO <= :pUltima"),
+            {{QStringLiteral("pBem"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("pSeq"), seq}, {QStringLiteral("pUltima"), ultima}}))
         throw EnField(&campo("DATAINICIAL"), QStringLiteral("Já existem períodos apurados após a data inicial, impossível alterar!"));
     TnRukServicosDACON::LimparCreditosDaconBem(bem, QDate(), seq);
 }

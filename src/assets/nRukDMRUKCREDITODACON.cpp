@@ -15,8 +15,9 @@ bool web() { return Sessao::atual().nDMPersonalizacao().EhCloud(); }
 
 TnRukDMRUKCREDITODACON::TnRukDMRUKCREDITODACON(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, VALOROPERACAO, QUOTAMENSAL, VALORPIS, VALORCOFINS, "
-                           "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from RUKCREDITODACON ORDER BY CODIGOBEM, SEQ, CODIGOESTAB, PARCELA");
+    d.sql = QStringLiteral(
+        "Select CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, VALOROPERACAO, QUOTAMENSAL, VALORPIS, VALORCOFINS, "
+        "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS from RUKCREDITODACON ORDER BY CODIGOBEM, SEQ, CODIGOESTAB, PARCELA");
     d.caption = QStringLiteral("Detalhamento dos Créditos");
     d.cadCons = QStringLiteral("nRukDCRUKCREDITODACON");
     d.pacote = QStringLiteral("Pb");
@@ -27,16 +28,17 @@ TnRukDMRUKCREDITODACON::TnRukDMRUKCREDITODACON(QObject* owner) : TnDMClientDataS
         const char *nome, *label, *hint, *dicionario;
         bool moeda, visivel;
     };
-    for (const Campo& c : {Campo{"CODIGOBEM", "Bem", "", "", false, false}, Campo{"SEQ", "Sequência", "", "", false, false},
-                           Campo{"CODIGOESTAB", "Filial", "", "CODIGOESTAB", false, true},
-                           Campo{"PARCELA", "Número Parcela", "Número da parcela dos créditos", "", false, true},
-                           Campo{"PERIODO", "Período", "Período ao qual a parcela dos créditos refere-se", "DICDATAMESANO", false, true},
-                           Campo{"VALOROPERACAO", "Valor Operação", "", "", true, true},
-                           Campo{"QUOTAMENSAL", "Base Cálculo", "Quota mensal do valor usado para cálculo dos créditos PIS e COFNS", "", true, true},
-                           Campo{"VALORPIS", "Crédito PIS", "Valor do crédito relativo ao imposto PIS", "", true, true},
-                           Campo{"VALORCOFINS", "Crédito COFINS", "Valor do crédito relativo ao imposto COFINS", "", true, true},
-                           Campo{"CDSITUATRIBUTPIS", "CST PIS", "Informe o código da situação tributária do bem para PIS", "", false, true},
-                           Campo{"CDSITUATRIBUTCOFINS", "CST COFINS", "Informe o código da situação tributária do bem para COFINS", "", false, true}}) {
+    for (const Campo& c :
+         {Campo{"CODIGOBEM", "Bem", "", "", false, false}, Campo{"SEQ", "Sequência", "", "", false, false},
+          Campo{"CODIGOESTAB", "Filial", "", "CODIGOESTAB", false, true},
+          Campo{"PARCELA", "Número Parcela", "Número da parcela dos créditos", "", false, true},
+          Campo{"PERIODO", "Período", "Período ao qual a parcela dos créditos refere-se", "DICDATAMESANO", false, true},
+          Campo{"VALOROPERACAO", "Valor Operação", "", "", true, true},
+          Campo{"QUOTAMENSAL", "Base Cálculo", "Quota mensal do valor usado para cálculo dos créditos PIS e COFNS", "", true, true},
+          Campo{"VALORPIS", "Crédito PIS", "Valor do crédito relativo ao imposto PIS", "", true, true},
+          Campo{"VALORCOFINS", "Crédito COFINS", "Valor do crédito relativo ao imposto COFINS", "", true, true},
+          Campo{"CDSITUATRIBUTPIS", "CST PIS", "Informe o código da situação tributária do bem para PIS", "", false, true},
+          Campo{"CDSITUATRIBUTCOFINS", "CST COFINS", "Informe o código da situação tributária do bem para COFINS", "", false, true}}) {
         TnDefinicao& f = d.campo(QString::fromLatin1(c.nome), QString::fromLatin1(c.dicionario));
         f.label = QString::fromUtf8(c.label);
         f.hint = QString::fromUtf8(c.hint);

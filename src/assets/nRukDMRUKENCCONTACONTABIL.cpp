@@ -15,22 +15,21 @@ QString tiposEncargo() {
 }  // namespace
 
 TnRukDMRUKENCCONTACONTABIL::TnRukDMRUKENCCONTACONTABIL(QObject* owner) : TnDMClientDataSet(owner) {
-    RukConsultaFina::Definir(
-        *this,
-        QStringLiteral("Select CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                       "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO "
-                       "from RUKENCCONTACONTABIL ORDER BY CODIGOENCCONTACONTABIL"),
-        "Encargo por Conta Contabil",
-        {{"CODIGOENCCONTACONTABIL", "Código Encargo"},
-         {"CODIGOBEM", "Chave do Lançamento"},
-         {"CODIGOCENTROCUSTO", "Centro de Custo"},
-         {"DATAINICIAL", "Data Inicial"},
-         {"DATAFINAL", "Data Final"},
-         {"VALOR", "Valor Encargo"},
-         {"TIPOENCARGO", "Tipo do Encargo", tiposEncargo()},
-         {"TIPODEPRECIACAO", "Forma de Depreciação",
-          QStringLiteral("Fiscal=1;Linha reta=2;Saldos Crescentes=5;Saldos Decrescentes=3;Unidades produzidas=4")},
-         {"TIPOCONFIGURACAO", "Tipo da Configuração", QStringLiteral("Vida Útil=1;Valor Justo=2")}});
+    RukConsultaFina::Definir(*this,
+                             QStringLiteral("Select CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+                                            "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO "
+                                            "from RUKENCCONTACONTABIL ORDER BY CODIGOENCCONTACONTABIL"),
+                             "Encargo por Conta Contabil",
+                             {{"CODIGOENCCONTACONTABIL", "Código Encargo"},
+                              {"CODIGOBEM", "Chave do Lançamento"},
+                              {"CODIGOCENTROCUSTO", "Centro de Custo"},
+                              {"DATAINICIAL", "Data Inicial"},
+                              {"DATAFINAL", "Data Final"},
+                              {"VALOR", "Valor Encargo"},
+                              {"TIPOENCARGO", "Tipo do Encargo", tiposEncargo()},
+                              {"TIPODEPRECIACAO", "Forma de Depreciação",
+                               QStringLiteral("Fiscal=1;Linha reta=2;Saldos Crescentes=5;Saldos Decrescentes=3;Unidades produzidas=4")},
+                              {"TIPOCONFIGURACAO", "Tipo da Configuração", QStringLiteral("Vida Útil=1;Valor Justo=2")}});
 }
 
 void TnRukDMRUKENCCONTACONTABIL::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

@@ -23,8 +23,9 @@ TnRukDMVALORADICIONAL::TnRukDMVALORADICIONAL(QObject* owner) : TnDMClientDataSet
 }
 
 void TnRukDMVALORADICIONAL::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    RukAcoes::Gerar(*this, actions, handler, modulos,
-                    {{12, {QStringLiteral("01 Cadastros\\50 Documento Fiscal"), QStringLiteral("Tabela Valores Adicionais"), 10, -1, true, {}}}});
+    RukAcoes::Gerar(
+        *this, actions, handler, modulos,
+        {{12, {QStringLiteral("01 Cadastros\\50 Documento Fiscal"), QStringLiteral("Tabela Valores Adicionais"), 10, -1, true, {}}}});
 }
 
 static const nClassRegistrar<TnRukDMVALORADICIONAL> reg("TnRukDMVALORADICIONAL");

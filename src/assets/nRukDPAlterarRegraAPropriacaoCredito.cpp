@@ -18,8 +18,9 @@
 
 namespace {
 
-const QString kAproveitamentos = QStringLiteral("Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
-                                                "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9");
+const QString kAproveitamentos = QStringLiteral(
+    "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
+    "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9");
 const QString kAlteracao = QStringLiteral("IGUAL ( PTIPOPROCESSO, 1)");
 
 // The message channel points at this process's tree while it saves; the previous binding returns.
@@ -180,7 +181,8 @@ void TnRukDPAlterarRegraAPropriacaoCredito::cdsDadosDaconBeforeOpen() {
 }
 
 void TnRukDPAlterarRegraAPropriacaoCredito::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    const RukAcoes::Acao acao{QStringLiteral("Utilitários\\100 Dacon"), QStringLiteral("Incluir \\ Alterar Crédito Pis e Cofins"), 3, -1, true, {}};
+    const RukAcoes::Acao acao{
+        QStringLiteral("Utilitários\\100 Dacon"), QStringLiteral("Incluir \\ Alterar Crédito Pis e Cofins"), 3, -1, true, {}};
     RukAcoes::Gerar(*this, actions, handler, modulos, {{12, acao}});
 }
 
@@ -202,12 +204,12 @@ void TnRukDPAlterarRegraAPropriacaoCredito::DepoisConfigurar(TnFrmVisual* form) 
                               }
                           }};
     };
-    replicar.menu = {entrada("Replicar Data Inicial Crédito", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataInicialCreditoExecute),
-                     entrada("Replicar Data Final Crédito", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataFinalCreditoExecute),
-                     entrada("Replicar Base de Cálculo", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarBsCalculoExecute),
-                     entrada("Replicar Valor Operação", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarVlrOperacaoExecute),
-                     entrada("Replicar Data Final Aproveitamento",
-                             &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataAproveitamentoExecute)};
+    replicar.menu = {
+        entrada("Replicar Data Inicial Crédito", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataInicialCreditoExecute),
+        entrada("Replicar Data Final Crédito", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataFinalCreditoExecute),
+        entrada("Replicar Base de Cálculo", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarBsCalculoExecute),
+        entrada("Replicar Valor Operação", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarVlrOperacaoExecute),
+        entrada("Replicar Data Final Aproveitamento", &TnRukDPAlterarRegraAPropriacaoCredito::nActDatasetReplicarDataAproveitamentoExecute)};
     FToolButtonReplicar = &replicar;
 }
 
@@ -241,7 +243,8 @@ void TnRukDPAlterarRegraAPropriacaoCredito::ValidarDado() {
     for (const char* alias : {"pAproveitamento", "pDataFinalAproveitamento", "pTipoApuracao", "pIdentificacao", "pOrigem", "pUtilizacao"}) {
         const TnkxParamItem& item = Param(QString::fromLatin1(alias));
         if (item.AsString().trimmed() == QLatin1String("999"))
-            throw EnParam(item, QStringLiteral("Opção \"Todos\" inválido quando selecionado Tipo Processo \"Incluir\". Favor mudar a opção do paramêtro \"")
+            throw EnParam(item, QStringLiteral(
+                                    "Opção \"Todos\" inválido quando selecionado Tipo Processo \"Incluir\". Favor mudar a opção do paramêtro \"")
                                     + item.caption + QLatin1Char('"'));
     }
 }
@@ -270,9 +273,22 @@ void TnRukDPAlterarRegraAPropriacaoCredito::Executar() {
 }
 
 void TnRukDPAlterarRegraAPropriacaoCredito::ConfigurarCamposReadOnly() {
-    static const char* const fixos[] = {"CodigoBem", "NumeroBem", "Adicao", "DescricaoBem", "Aproveitamento", "TipoApuracao", "Identificacao",
-                                        "Origem", "CSTPIS", "CSTCOFINS", "Utilizacao", "DescricaoAproveitamento", "DescricaoTipoApuracao",
-                                        "DescricaoIdentificacao", "DescricaoOrigem", "DescricaoUtilizacao"};
+    static const char* const fixos[] = {"CodigoBem",
+                                        "NumeroBem",
+                                        "Adicao",
+                                        "DescricaoBem",
+                                        "Aproveitamento",
+                                        "TipoApuracao",
+                                        "Identificacao",
+                                        "Origem",
+                                        "CSTPIS",
+                                        "CSTCOFINS",
+                                        "Utilizacao",
+                                        "DescricaoAproveitamento",
+                                        "DescricaoTipoApuracao",
+                                        "DescricaoIdentificacao",
+                                        "DescricaoOrigem",
+                                        "DescricaoUtilizacao"};
     for (const char* nome : fixos)
         m_dados->FieldByName(QString::fromLatin1(nome)).SetReadOnly(true);
     const bool inclusao = FParans.Inclusao();

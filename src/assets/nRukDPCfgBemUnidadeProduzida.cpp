@@ -68,15 +68,17 @@ TnRukDPCfgBemUnidadeProduzida::TnRukDPCfgBemUnidadeProduzida(QObject* owner) : T
     d.Add(kTipoAlter, TnFieldType::SmallInt);
     d.Add(kDadoBanco, TnFieldType::SmallInt);
     m_dados->CreateDataSet();
-    for (const char* oculto : {"CodigoBem", "CodigoCfgBem", "CodigoCfgBemUnidadeProduzida", "producaoMensalInformadaOld", "tipoAlter", "dadoBanco"})
+    for (const char* oculto :
+         {"CodigoBem", "CodigoCfgBem", "CodigoCfgBemUnidadeProduzida", "producaoMensalInformadaOld", "tipoAlter", "dadoBanco"})
         m_dados->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
     struct Rotulo {
         const char *campo, *rotulo;
         int largura;
     };
-    for (const Rotulo& r : {Rotulo{"numeroBem", "Número do Bem", 15}, Rotulo{"adicao", "Adição", 7}, Rotulo{"dataAquisicao", "Aquisição", 0},
-                            Rotulo{"numeroChapeira", "Chapeira", 0}, Rotulo{"descricao", "Descrição", 250},
-                            Rotulo{"producaoMensalUnidades", "Produção Estimada", 0}, Rotulo{"producaoMensalInformada", "Produção Informada", 0}}) {
+    for (const Rotulo& r :
+         {Rotulo{"numeroBem", "Número do Bem", 15}, Rotulo{"adicao", "Adição", 7}, Rotulo{"dataAquisicao", "Aquisição", 0},
+          Rotulo{"numeroChapeira", "Chapeira", 0}, Rotulo{"descricao", "Descrição", 250},
+          Rotulo{"producaoMensalUnidades", "Produção Estimada", 0}, Rotulo{"producaoMensalInformada", "Produção Informada", 0}}) {
         TnField& f = m_dados->FieldByName(QString::fromLatin1(r.campo));
         f.SetDisplayLabel(QString::fromUtf8(r.rotulo));
         if (r.largura)
@@ -94,9 +96,7 @@ TnRukDPCfgBemUnidadeProduzida::TnRukDPCfgBemUnidadeProduzida(QObject* owner) : T
     AddDataSet(m_dados, QStringLiteral("nClientDataSet"));
     SetnClientDataSet(m_dados);
     CriarTab(QStringLiteral("Configurar Unidades Produzidas por Mês"));
-    SetCorLinha([](const TnClientDataSet& linha) {
-        return linha.FieldByName(kDadoBanco).AsInteger() == 0 ? CorAlterado : -1;
-    });
+    SetCorLinha([](const TnClientDataSet& linha) { return linha.FieldByName(kDadoBanco).AsInteger() == 0 ? CorAlterado : -1; });
     SetProcessoGravacao(true);
     DataModuleCreate();
 }
@@ -185,8 +185,16 @@ void TnRukDPCfgBemUnidadeProduzida::CarregarDados() {
             p.m_progresso->Esconder();
         }
     } fimCarga{*this};
-    static const char* const campos[] = {"CodigoBem", "CodigoCfgBem", "numeroBem", "adicao", "dataAquisicao", "numeroChapeira", "descricao",
-                                         "producaoMensalUnidades", "CodigoCfgBemUnidadeProduzida", "producaoMensalInformada"};
+    static const char* const campos[] = {"CodigoBem",
+                                         "CodigoCfgBem",
+                                         "numeroBem",
+                                         "adicao",
+                                         "dataAquisicao",
+                                         "numeroChapeira",
+                                         "descricao",
+                                         "producaoMensalUnidades",
+                                         "CodigoCfgBemUnidadeProduzida",
+                                         "producaoMensalInformada"};
     for (rs->First(); !rs->Eof(); rs->Next()) {
         m_dados->Append();
         for (int i = 0; i < 10; ++i)
@@ -291,12 +299,13 @@ void TnRukDPCfgBemUnidadeProduzida::GravarAlteracoes() {
             const QVariant chave = m_dados->FieldByName(kChave).AsVariant();
             switch (m_dados->FieldByName(kTipoAlter).AsInteger()) {
             case 1:
-                c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
-                                                   "UNIDADESPRODUZIDAS) VALUES (:pChave, :pCfg, :pData, :pUnidades)"),
-                                    {{QStringLiteral("pChave"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
-                                     {QStringLiteral("pCfg"), ValorGrande(m_dados->FieldByName(QStringLiteral("CodigoCfgBem")).AsLargeInt())},
-                                     {QStringLiteral("pData"), FMes},
-                                     {QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()}});
+                c.ExecutarSQLDireto(
+                    QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
+                                   "UNIDADESPRODUZIDAS) VALUES (:pChave, :pCfg, :pData, :pUnidades)"),
+                    {{QStringLiteral("pChave"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
+                     {QStringLiteral("pCfg"), ValorGrande(m_dados->FieldByName(QStringLiteral("CodigoCfgBem")).AsLargeInt())},
+                     {QStringLiteral("pData"), FMes},
+                     {QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()}});
                 break;
             case 2:
                 c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEMUNIDADEPRODUZIDA SET UNIDADESPRODUZIDAS = :pUnidades "

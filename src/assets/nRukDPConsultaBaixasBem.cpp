@@ -90,7 +90,8 @@ void TnRukDPConsultaBaixasBem::Executar() {
 static const nClassRegistrar<TnRukDPConsultaBaixasBem> reg("TnRukDPConsultaBaixasBem");
 
 TnRukFMConsultaBaixasBem::TnRukFMConsultaBaixasBem(QObject* owner) : TnFrmResultado(owner) {
-    CriarAba(QStringLiteral("TabSheetBaixa"), QStringLiteral("Baixa")).CriarGrade(QStringLiteral("nDBGridContaContabil"), QStringLiteral("DSContaContabil"));
+    CriarAba(QStringLiteral("TabSheetBaixa"), QStringLiteral("Baixa"))
+        .CriarGrade(QStringLiteral("nDBGridContaContabil"), QStringLiteral("DSContaContabil"));
 }
 
 static const nFormRegistrar<TnRukFMConsultaBaixasBem> regForm("TnRukFMConsultaBaixasBem");

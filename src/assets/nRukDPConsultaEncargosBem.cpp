@@ -38,16 +38,15 @@ TnClientDataSet* criarDetalhe(bool fiscal) {
     ds->CreateDataSet();
     ds->SetLogChanges(false);
     ds->FieldByName(QStringLiteral("TipoEncargo")).SetVisible(false);
-    const QList<QPair<const char*, const char*>> rotulos = {
-        {"DescrTipoEncargo", "Tipo do Encargo"},
-        {"TipoDepreciacao", "Forma Depreciação"},
-        {"CodigoEstab", "Codigo Estabelecimento"},
-        {"Codigoctb", fiscal ? "Conta Contabil" : "Conta Contábil"},
-        {"CodigoCentroCusto", fiscal ? "Centro de Custo" : "CodigoCentroCusto"},
-        {"CodigoLocalFisico", fiscal ? "Local Físico" : "CodigoLocalFisico"},
-        {"DataInicial", "Data Inicial"},
-        {"DataFinal", "Data Final"},
-        {"Valor", "Valor Encargo"}};
+    const QList<QPair<const char*, const char*>> rotulos = {{"DescrTipoEncargo", "Tipo do Encargo"},
+                                                            {"TipoDepreciacao", "Forma Depreciação"},
+                                                            {"CodigoEstab", "Codigo Estabelecimento"},
+                                                            {"Codigoctb", fiscal ? "Conta Contabil" : "Conta Contábil"},
+                                                            {"CodigoCentroCusto", fiscal ? "Centro de Custo" : "CodigoCentroCusto"},
+                                                            {"CodigoLocalFisico", fiscal ? "Local Físico" : "CodigoLocalFisico"},
+                                                            {"DataInicial", "Data Inicial"},
+                                                            {"DataFinal", "Data Final"},
+                                                            {"Valor", "Valor Encargo"}};
     for (const auto& [campo, rotulo] : rotulos)
         ds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
     ds->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(kMoeda);
@@ -80,9 +79,7 @@ void anexarTotal(TnClientDataSet& ds, int tipo, const QString& descricao, double
 }
 
 // The "Total Apropriado" of a totals set; 0 when it has none.
-double apropriado(TnClientDataSet& ds) {
-    return ds.FindKey({1}) ? ds.FieldByName(QStringLiteral("ValorTotal")).AsFloat() : 0;
-}
+double apropriado(TnClientDataSet& ds) { return ds.FindKey({1}) ? ds.FieldByName(QStringLiteral("ValorTotal")).AsFloat() : 0; }
 
 }  // namespace
 
@@ -107,8 +104,12 @@ int Sinal(int tipo) { return TiposEncargo::Soma(tipo) ? 1 : -1; }
 int Cor(int tipo) {
     using namespace TiposEncargo;
     switch (tipo) {
-    case BaixaPerda: case BaixaVenda: case BaixaTransferencia: case BaixaDevolucao: return Vermelho;
-    case SaldoTransferencia: case SaldoAnterior: return Verde;
+    case BaixaPerda:
+    case BaixaVenda:
+    case BaixaTransferencia:
+    case BaixaDevolucao: return Vermelho;
+    case SaldoTransferencia:
+    case SaldoAnterior: return Verde;
     default: return Preto;
     }
 }
@@ -192,10 +193,11 @@ void TnRukDPConsultaEncargosBem::CarregarValorTotalBem(qint64 bem) {
 // write-offs; 0 when there is none.
 double TnRukDPConsultaEncargosBem::CarregarValorSocietario(qint64 bem, int tipoConfiguracao) {
     const auto ds = conexao().ExecutarSQL(
-        QStringLiteral("SELECT CF.VALORSOCIETARIO - (SELECT COALESCE(SUM(B.VALOR), 0) FROM RUKBEMCONTACONTABIL P JOIN RUKBAIXABEMCONTACONTABIL B "
-                       "ON B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL WHERE P.CODIGOBEM = CF.CODIGOBEM) AS VALOR "
-                       "FROM RUKCFGBEM CF WHERE CF.CODIGOBEM = :pCodigoBem AND CF.CODIGOCFGBEM = (SELECT MAX(CODIGOCFGBEM) FROM RUKCFGBEM "
-                       "WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pTipo)"),
+        QStringLiteral(
+            "SELECT CF.VALORSOCIETARIO - (SELECT COALESCE(SUM(B.VALOR), 0) FROM RUKBEMCONTACONTABIL P JOIN RUKBAIXABEMCONTACONTABIL B "
+            "ON B.CODIGOBEMCONTACONTABIL = P.CODIGOBEMCONTACONTABIL WHERE P.CODIGOBEM = CF.CODIGOBEM) AS VALOR "
+            "FROM RUKCFGBEM CF WHERE CF.CODIGOBEM = :pCodigoBem AND CF.CODIGOCFGBEM = (SELECT MAX(CODIGOCFGBEM) FROM RUKCFGBEM "
+            "WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pTipo)"),
         {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pTipo"), tipoConfiguracao}});
     return ds->IsEmpty() ? 0 : ds->Value(0).toDouble();
 }
@@ -282,9 +284,10 @@ void TnRukDPConsultaEncargosBem::OcultarTabsVazias(qint64 bem) {
     auto* form = qobject_cast<TnRukFMConsultaEncargosBem*>(Form());
     if (!form)
         return;
-    form->SetTabSocietarioVisible(conexao().PegarTemRegistro(
-        QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"),
-        QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"), {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}}));
+    form->SetTabSocietarioVisible(
+        conexao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"),
+                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"),
+                                   {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}}));
     form->aba(QStringLiteral("TabSheetValorJusto"))->visivel = !cds(kDetalhes[2]).IsEmpty();
     form->aba(QStringLiteral("TabSheetFiscal"))->visivel = !cds(kDetalhes[0]).IsEmpty();
 }

@@ -11,9 +11,9 @@ class TnClientDataSet;
 
 // The texts, signs and colours under which the query shows a charge type (TIPOENCARGO).
 namespace TipoEncargoBem {
-QString Texto(int tipo);            // "" for an unknown type
-int Sinal(int tipo);                // +1 added to "Total Apropriado" (1, 5, 6), -1 subtracted (any other)
-int Cor(int tipo);                  // 0xRRGGBB: red 2, 3, 4, 7; green 5, 6; black otherwise
+QString Texto(int tipo);  // "" for an unknown type
+int Sinal(int tipo);  // +1 added to "Total Apropriado" (1, 5, 6), -1 subtracted (any other)
+int Cor(int tipo);  // 0xRRGGBB: red 2, 3, 4, 7; green 5, 6; black otherwise
 constexpr int Vermelho = 0xFF0000;
 constexpr int Verde = 0x008000;
 constexpr int Preto = 0x000000;

@@ -56,18 +56,21 @@ void TnRukDPConsultaTransferenciasBem::Executar() {
         ~Liberar() { m.reset(); }
     } liberar{FTransferencia};
     TnClientDataSet resultado;
-    resultado.AbrirSQL(conexao(),
-                       QStringLiteral("SELECT T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, C.CODIGOEMPRESA "
-                                      "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL C ON C.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
-                                      "WHERE C.CODIGOBEM = :pCodigoBem ORDER BY T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL"),
-                       {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(StrToInt64Def(Param(QStringLiteral("pCodigobem")).AsString().trimmed(), 0))}});
+    resultado.AbrirSQL(
+        conexao(),
+        QStringLiteral("SELECT T.CONTACTB, T.CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO, T.DATATRANSF, T.QUANTIDADE, T.VALOR, C.CODIGOEMPRESA "
+                       "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL C ON C.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                       "WHERE C.CODIGOBEM = :pCodigoBem ORDER BY T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoBem"),
+          QVariant::fromValue<qlonglong>(StrToInt64Def(Param(QStringLiteral("pCodigobem")).AsString().trimmed(), 0))}});
     TnClientDataSet& transf = *DataSetAs<TnClientDataSet>(kDataSet);
     transf.EmptyDataSet();
     if (!resultado.IsEmpty()) {
         FTransferencia = std::make_unique<TMapTransf>();
         TMapTransf& m = *FTransferencia;
-        FieldMapper::MapearFields(resultado, {RUK_CAMPO(m, CONTACTB), RUK_CAMPO(m, CODIGOCENTROCUSTO), RUK_CAMPO(m, CODIGOLOCALFISICO),
-                                              RUK_CAMPO(m, DATATRANSF), RUK_CAMPO(m, QUANTIDADE), RUK_CAMPO(m, VALOR), RUK_CAMPO(m, CODIGOEMPRESA)});
+        FieldMapper::MapearFields(
+            resultado, {RUK_CAMPO(m, CONTACTB), RUK_CAMPO(m, CODIGOCENTROCUSTO), RUK_CAMPO(m, CODIGOLOCALFISICO), RUK_CAMPO(m, DATATRANSF),
+                        RUK_CAMPO(m, QUANTIDADE), RUK_CAMPO(m, VALOR), RUK_CAMPO(m, CODIGOEMPRESA)});
         for (resultado.First(); !resultado.Eof(); resultado.Next()) {
             transf.Append();
             transf.FieldByName(QStringLiteral("ContaCtb")).SetAsVariant(m.CONTACTB->AsVariant());

@@ -72,17 +72,36 @@ QString rotulo(const char* lista, int codigo) {
 }  // namespace
 
 void TMapCdsVisual::Mapear(TnClientDataSet& ds) {
-    FieldMapper::MapearFields(
-        ds, {RUK_CAMPO(*this, SELECIONADO), RUK_CAMPO(*this, CodigoBem), RUK_CAMPO(*this, SEQ), RUK_CAMPO(*this, NumeroBem),
-             RUK_CAMPO(*this, Adicao), RUK_CAMPO(*this, DescricaoBem), RUK_CAMPO(*this, Aproveitamento),
-             RUK_CAMPO(*this, DescricaoAproveitamento), RUK_CAMPO(*this, DataInicialCredito), RUK_CAMPO(*this, DataFinalCredito),
-             RUK_CAMPO(*this, ValorOperacao), RUK_CAMPO(*this, ValorBsCalculo), RUK_CAMPO(*this, TipoApuracao),
-             RUK_CAMPO(*this, DescricaoTipoApuracao), RUK_CAMPO(*this, Identificacao), RUK_CAMPO(*this, DescricaoIdentificacao),
-             RUK_CAMPO(*this, Origem), RUK_CAMPO(*this, DescricaoOrigem), RUK_CAMPO(*this, Utilizacao),
-             RUK_CAMPO(*this, DescricaoUtilizacao), RUK_CAMPO(*this, CSTPIS), RUK_CAMPO(*this, CSTCOFINS),
-             RUK_CAMPO(*this, DataFinalAProveitamento), RUK_CAMPO(*this, DataAproveitamentoBanco), RUK_CAMPO(*this, DataInicialBanco),
-             RUK_CAMPO(*this, DataFinalBanco), RUK_CAMPO(*this, ValorOpBanco), RUK_CAMPO(*this, ValorBsBanco),
-             RUK_CAMPO(*this, TIPOALTERACAO), RUK_CAMPO(*this, DataFinalAproveitamentoAnterior)});
+    FieldMapper::MapearFields(ds, {RUK_CAMPO(*this, SELECIONADO),
+                                   RUK_CAMPO(*this, CodigoBem),
+                                   RUK_CAMPO(*this, SEQ),
+                                   RUK_CAMPO(*this, NumeroBem),
+                                   RUK_CAMPO(*this, Adicao),
+                                   RUK_CAMPO(*this, DescricaoBem),
+                                   RUK_CAMPO(*this, Aproveitamento),
+                                   RUK_CAMPO(*this, DescricaoAproveitamento),
+                                   RUK_CAMPO(*this, DataInicialCredito),
+                                   RUK_CAMPO(*this, DataFinalCredito),
+                                   RUK_CAMPO(*this, ValorOperacao),
+                                   RUK_CAMPO(*this, ValorBsCalculo),
+                                   RUK_CAMPO(*this, TipoApuracao),
+                                   RUK_CAMPO(*this, DescricaoTipoApuracao),
+                                   RUK_CAMPO(*this, Identificacao),
+                                   RUK_CAMPO(*this, DescricaoIdentificacao),
+                                   RUK_CAMPO(*this, Origem),
+                                   RUK_CAMPO(*this, DescricaoOrigem),
+                                   RUK_CAMPO(*this, Utilizacao),
+                                   RUK_CAMPO(*this, DescricaoUtilizacao),
+                                   RUK_CAMPO(*this, CSTPIS),
+                                   RUK_CAMPO(*this, CSTCOFINS),
+                                   RUK_CAMPO(*this, DataFinalAProveitamento),
+                                   RUK_CAMPO(*this, DataAproveitamentoBanco),
+                                   RUK_CAMPO(*this, DataInicialBanco),
+                                   RUK_CAMPO(*this, DataFinalBanco),
+                                   RUK_CAMPO(*this, ValorOpBanco),
+                                   RUK_CAMPO(*this, ValorBsBanco),
+                                   RUK_CAMPO(*this, TIPOALTERACAO),
+                                   RUK_CAMPO(*this, DataFinalAproveitamentoAnterior)});
 }
 
 TnRukIncluirAlterarRegraApropriacaoCredito::TnRukIncluirAlterarRegraApropriacaoCredito(TnClientDataSet& cdsVisual, const TParams& params,
@@ -92,9 +111,10 @@ TnRukIncluirAlterarRegraApropriacaoCredito::TnRukIncluirAlterarRegraApropriacaoC
 TnRukIncluirAlterarRegraApropriacaoCredito::~TnRukIncluirAlterarRegraApropriacaoCredito() = default;
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetAproveitamento(int codigo) {
-    return rotulo("Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;"
-                  "Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9",
-                  codigo);
+    return rotulo(
+        "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;"
+        "Depreciação=6;Amortização=7;Outra periodicidade definida em Lei=9",
+        codigo);
 }
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetTipoApuracao(int codigo) {
@@ -102,9 +122,10 @@ QString TnRukIncluirAlterarRegraApropriacaoCredito::GetTipoApuracao(int codigo) 
 }
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetIdentificacao(int codigo) {
-    return rotulo("Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em Imóveis de Terceiros=2;Instalações=3;"
-                  "Máquinas=4;Equipamentos=5;Veículos=6;Outras Situações=99",
-                  codigo);
+    return rotulo(
+        "Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em Imóveis de Terceiros=2;Instalações=3;"
+        "Máquinas=4;Equipamentos=5;Veículos=6;Outras Situações=99",
+        codigo);
 }
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetOrigem(int codigo) {
@@ -123,10 +144,11 @@ QString TnRukIncluirAlterarRegraApropriacaoCredito::GetFiltroBem() const {
 }
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetSql() const {
-    return QStringLiteral("select PB.CODIGOEMPRESA, PB.CODIGOBEM, PB.NUMEROBEM, PB.ADICAO, PB.DESCRISAO, PD.TIPODACONCREDITO, PD.SEQ, "
-                          "PD.DATAINICIAL, PD.DATAFINAL, PD.BASECALCULO, PD.TIPOAPURACAO, PD.IDENTIFICACAOBEM, PD.ORIGEMBEM, "
-                          "PD.UTILIZACAOBEM, PD.CDSITUATRIBUTCOFINS, PD.VALOROPERACAO, PD.DATAFINALAPROVEITAMENTO, PD.CDSITUATRIBUTPIS, "
-                          "PB.VALOR from RUKBEM PB left join RUKCFGDACON PD ON PD.CODIGOBEM = PB.CODIGOBEM ");
+    return QStringLiteral(
+        "select PB.CODIGOEMPRESA, PB.CODIGOBEM, PB.NUMEROBEM, PB.ADICAO, PB.DESCRISAO, PD.TIPODACONCREDITO, PD.SEQ, "
+        "PD.DATAINICIAL, PD.DATAFINAL, PD.BASECALCULO, PD.TIPOAPURACAO, PD.IDENTIFICACAOBEM, PD.ORIGEMBEM, "
+        "PD.UTILIZACAOBEM, PD.CDSITUATRIBUTCOFINS, PD.VALOROPERACAO, PD.DATAFINALAPROVEITAMENTO, PD.CDSITUATRIBUTPIS, "
+        "PB.VALOR from RUKBEM PB left join RUKCFGDACON PD ON PD.CODIGOBEM = PB.CODIGOBEM ");
 }
 
 QString TnRukIncluirAlterarRegraApropriacaoCredito::GetFiltros() const {
@@ -142,10 +164,10 @@ QString TnRukIncluirAlterarRegraApropriacaoCredito::GetFiltros() const {
             if (!f.trimmed().isEmpty())
                 c << f.trimmed();
         }
-        for (const auto& [coluna, valor] : {std::pair{"PD.TIPODACONCREDITO", FParans.Aproveitamento},
-                                            std::pair{"PD.TIPOAPURACAO", FParans.TipoApuracao},
-                                            std::pair{"PD.IDENTIFICACAOBEM", FParans.Identificacao},
-                                            std::pair{"PD.ORIGEMBEM", FParans.Origem}, std::pair{"PD.UTILIZACAOBEM", FParans.Utilizacao}})
+        for (const auto& [coluna, valor] :
+             {std::pair{"PD.TIPODACONCREDITO", FParans.Aproveitamento}, std::pair{"PD.TIPOAPURACAO", FParans.TipoApuracao},
+              std::pair{"PD.IDENTIFICACAOBEM", FParans.Identificacao}, std::pair{"PD.ORIGEMBEM", FParans.Origem},
+              std::pair{"PD.UTILIZACAOBEM", FParans.Utilizacao}})
             if (valor != 999)
                 c << QStringLiteral("%1 = :p%2").arg(QString::fromLatin1(coluna), QString::fromLatin1(coluna).mid(3));
     }
@@ -160,20 +182,22 @@ QString TnRukIncluirAlterarRegraApropriacaoCredito::GetFiltros() const {
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::SugerirValoresSequenciaAnterior() {
     // The table is aliased PB so that the asset condition applies as written.
-    const QString sql = QStringLiteral("select PB.CODIGOBEM, PB.SEQ, PB.VALOROPERACAO, PB.BASECALCULO, PB.DATAFINALAPROVEITAMENTO "
-                                       "from RUKCFGDACON PB where PB.SEQ = (select max(X.SEQ) from RUKCFGDACON X where X.CODIGOBEM = PB.CODIGOBEM)")
+    const QString sql = QStringLiteral(
+                            "select PB.CODIGOBEM, PB.SEQ, PB.VALOROPERACAO, PB.BASECALCULO, PB.DATAFINALAPROVEITAMENTO "
+                            "from RUKCFGDACON PB where PB.SEQ = (select max(X.SEQ) from RUKCFGDACON X where X.CODIGOBEM = PB.CODIGOBEM)")
                         + (FFiltroBem.trimmed().isEmpty() ? QString() : QStringLiteral(" and ") + FFiltroBem.trimmed());
     FCurDadosAnterior = std::make_unique<TnClientDataSet>();
     FCurDadosAnterior->AbrirSQL(ConexaoSessao(), sql);
-    FieldMapper::MapearFields(*FCurDadosAnterior, {RUK_CAMPO(FMapSeqAnterior, CODIGOBEM), RUK_CAMPO(FMapSeqAnterior, SEQ),
-                                                   RUK_CAMPO(FMapSeqAnterior, VALOROPERACAO), RUK_CAMPO(FMapSeqAnterior, BASECALCULO),
-                                                   RUK_CAMPO(FMapSeqAnterior, DATAFINALAPROVEITAMENTO)});
+    FieldMapper::MapearFields(*FCurDadosAnterior,
+                              {RUK_CAMPO(FMapSeqAnterior, CODIGOBEM), RUK_CAMPO(FMapSeqAnterior, SEQ), RUK_CAMPO(FMapSeqAnterior, VALOROPERACAO),
+                               RUK_CAMPO(FMapSeqAnterior, BASECALCULO), RUK_CAMPO(FMapSeqAnterior, DATAFINALAPROVEITAMENTO)});
     FCurDadosAnterior->SetIndexFieldNames(QStringLiteral("CODIGOBEM;SEQ"));
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::SugerirValoresBsCalcluloOperacao() {
-    const QString sql = QStringLiteral("select PB.CODIGOBEM, PB.SEQ, ROUND(CAST(SUM(PB.VALOROPERACAO) AS NUMERIC), 2) AS VALOROPERACAO, "
-                                       "ROUND(CAST(SUM(PB.QUOTAMENSAL) AS NUMERIC), 2) AS QUOTAMENSAL from RUKCREDITODACON PB")
+    const QString sql = QStringLiteral(
+                            "select PB.CODIGOBEM, PB.SEQ, ROUND(CAST(SUM(PB.VALOROPERACAO) AS NUMERIC), 2) AS VALOROPERACAO, "
+                            "ROUND(CAST(SUM(PB.QUOTAMENSAL) AS NUMERIC), 2) AS QUOTAMENSAL from RUKCREDITODACON PB")
                         + (FFiltroBem.trimmed().isEmpty() ? QString() : QStringLiteral(" where ") + FFiltroBem.trimmed())
                         + QStringLiteral(" group by PB.CODIGOBEM, PB.SEQ");
     FCurDadosValorOpBsCalc = std::make_unique<TnClientDataSet>();
@@ -255,7 +279,8 @@ QDate TnRukIncluirAlterarRegraApropriacaoCredito::SugerirDataIncialCredito(qint6
                                                                   QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
     if (ultima.isValid())
         return ultima.addDays(1);
-    return comoData(ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAAQUISICAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
+    return comoData(ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAAQUISICAO"),
+                                                    QStringLiteral("CODIGOBEM = :pCodigoBem"), p));
 }
 
 // The credit-rule register's table of months and its depreciation rule: one table for both.
@@ -390,7 +415,8 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarDataAproveitamentoSeqPos
         return;
     const QDate posterior = comoData(ConexaoSessao().PegarValorCampo(
         QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAINICIAL"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-        {{QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))}, {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger() + 1}}));
+        {{QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))},
+         {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger() + 1}}));
     if (posterior.isValid() && FMapVisual.DataFinalAProveitamento->AsDate() > posterior)
         throw EnField(FMapVisual.DataFinalAProveitamento,
                       QStringLiteral("A Data final Aproveitamento não pode ser maior que a Data Inicial de Crédito Posterior"));
@@ -412,7 +438,8 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarData() {
 
 // ---------------------------------------------------------------- replication
 
-template <typename F> void TnRukIncluirAlterarRegraApropriacaoCredito::ReplicarField(const QString& campo, F copiar) {
+template <typename F>
+void TnRukIncluirAlterarRegraApropriacaoCredito::ReplicarField(const QString& campo, F copiar) {
     if (!FCdsVisual.Active() || FCdsVisual.IsEmpty())
         return;
     FCdsVisual.CheckBrowseMode();
@@ -449,16 +476,18 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarConfiguracaoFiscalBem(qi
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::ValidarSequenciaInclusao(qint64 codigoBem, int seq) {
-    if (ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("SEQ"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+    if (ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGDACON"), QStringLiteral("SEQ"),
+                                         QStringLiteral("CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pSeq"), seq}}))
         throw nException(QStringLiteral("Já foi incluído aproveitamento para este Bem."));
 }
 
 void TnRukIncluirAlterarRegraApropriacaoCredito::InserirDataFinalAProveitamento() {
-    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                                      {{QStringLiteral("pData"), valorData(data(FMapVisual.DataFinalAProveitamento))},
-                              {QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))},
-                              {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger()}});
+    ConexaoSessao().ExecutarSQLDireto(
+        QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+        {{QStringLiteral("pData"), valorData(data(FMapVisual.DataFinalAProveitamento))},
+         {QStringLiteral("pCodigoBem"), ValorGrande(qint64(FMapVisual.CodigoBem->AsFloat()))},
+         {QStringLiteral("pSeq"), FMapVisual.SEQ->AsInteger()}});
 }
 
 bool TnRukIncluirAlterarRegraApropriacaoCredito::ExisteSequenciaConfiguracao(qint64 codigoBem, int seq) {
@@ -489,9 +518,10 @@ void TnRukIncluirAlterarRegraApropriacaoCredito::InserirConfiguracaoDACON() {
             r.SetDataFinalAproveitamento(FMapVisual.DataFinalAProveitamento->AsDate());
     } else {
         // The follow-up rule takes over what the altered rule's instalments no longer cover.
-        auto somas = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT ROUND(CAST(SUM(QUOTAMENSAL) AS NUMERIC), 2), ROUND(CAST(SUM(VALOROPERACAO) AS NUMERIC), 2) "
-                                                                "FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                                                 {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pSeq"), seq}});
+        auto somas = ConexaoSessao().ExecutarSQL(
+            QStringLiteral("SELECT ROUND(CAST(SUM(QUOTAMENSAL) AS NUMERIC), 2), ROUND(CAST(SUM(VALOROPERACAO) AS NUMERIC), 2) "
+                           "FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+            {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pSeq"), seq}});
         somas->First();
         const double q = somas->Eof() ? 0 : somas->Value(0).toDouble();
         const double v = somas->Eof() ? 0 : somas->Value(1).toDouble();

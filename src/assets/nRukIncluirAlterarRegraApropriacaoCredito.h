@@ -164,7 +164,8 @@ private:
     bool ExisteSequenciaConfiguracao(qint64 codigoBem, int seq);
     void InserirConfiguracaoDACON();
     void MarcarGravado();
-    template <typename F> void ReplicarField(const QString& campo, F copiar);
+    template <typename F>
+    void ReplicarField(const QString& campo, F copiar);
 
     TParams FParans;
     TnClientDataSet& FCdsVisual;

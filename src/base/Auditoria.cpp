@@ -35,7 +35,8 @@ QString textoBem(const SQLDataSet& ds) {
 }
 
 IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
-    return std::make_shared<TItemAuditoria>(cadastro, descricao, QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), ValorGrande(codigoBem)}});
+    return std::make_shared<TItemAuditoria>(cadastro, descricao,
+                                            QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), ValorGrande(codigoBem)}});
 }
 
 // Findings of several queries put in the order of their assets (number, addition), then by kind.
@@ -83,10 +84,10 @@ private:
 // ---- allocations by cost centre or physical location
 
 struct Divisao {
-    const char* coluna;        // column of the allocation and of the chart
-    const char* tabela;        // the chart
-    const char* analitica;     // condition on the chart row C that makes it analytic
-    const char* nome;          // "centro de custo"
+    const char* coluna;  // column of the allocation and of the chart
+    const char* tabela;  // the chart
+    const char* analitica;  // condition on the chart row C that makes it analytic
+    const char* nome;  // "centro de custo"
     const char* descricao;
 };
 
@@ -149,13 +150,15 @@ public:
                 continue;
             const QString alocacao = QStringLiteral("a alocação %1 (filial %2, conta %3)")
                                          .arg(ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(),
-                                              ds->Value(QStringLiteral("CODIGOESTAB")).toString(), ds->Value(QStringLiteral("CONTACTB")).toString());
+                                              ds->Value(QStringLiteral("CODIGOESTAB")).toString(),
+                                              ds->Value(QStringLiteral("CONTACTB")).toString());
             const QVariant codigo = ds->Value(QStringLiteral("CODIGO"));
-            linhas << itemBem(QStringLiteral("Alocação"),
-                              codigo.isNull() ? QStringLiteral("%1: %2 não tem %3.").arg(texto(), alocacao, nome)
-                                              : QStringLiteral("%1: %2 tem o %3 %4, que não existe ou não é analítico.")
-                                                    .arg(texto(), alocacao, nome, codigo.toString()),
-                              bem);
+            linhas << itemBem(
+                QStringLiteral("Alocação"),
+                codigo.isNull()
+                    ? QStringLiteral("%1: %2 não tem %3.").arg(texto(), alocacao, nome)
+                    : QStringLiteral("%1: %2 tem o %3 %4, que não existe ou não é analítico.").arg(texto(), alocacao, nome, codigo.toString()),
+                bem);
         }
         fecharBem();
         return out;
@@ -196,7 +199,7 @@ public:
             return {};
         struct Encargos {
             double saldo = 0;  // opening-balance rows
-            QDate primeiro;    // the first month charge
+            QDate primeiro;  // the first month charge
         };
         QHash<QPair<qint64, int>, Encargos> encargos;
         {
@@ -221,8 +224,8 @@ public:
                     .arg(kVisaoEnc, kBemNaoAglutinado),
                 params());
             for (primeiros->First(); !primeiros->Eof(); primeiros->Next())
-                encargos[{primeiros->Value(QStringLiteral("CODIGOBEM")).toLongLong(), primeiros->Value(QStringLiteral("VISAO")).toInt()}].primeiro =
-                    primeiros->Value(QStringLiteral("PRIMEIRO")).toDate();
+                encargos[{primeiros->Value(QStringLiteral("CODIGOBEM")).toLongLong(), primeiros->Value(QStringLiteral("VISAO")).toInt()}]
+                    .primeiro = primeiros->Value(QStringLiteral("PRIMEIRO")).toDate();
         }
         std::vector<Achado> achados;
         QSet<QPair<qint64, int>> configuradas;
@@ -297,10 +300,12 @@ public:
 class TAuditorContasPorBem : public TAuditorEmpresa {
 public:
     explicit TAuditorContasPorBem(int empresa)
-        : TAuditorEmpresa(empresa, QStringLiteral("Bens sem alocação em conta contábil analítica ou sem conta contábil de débito do encargo analítica")) {}
+        : TAuditorEmpresa(
+            empresa, QStringLiteral("Bens sem alocação em conta contábil analítica ou sem conta contábil de débito do encargo analítica")) {}
 
     QList<IItemAuditoriaPtr> Auditar() override {
-        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("PLANOESPEC")}))
+        if (!existem(
+                {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("PLANOESPEC")}))
             return {};
         std::vector<Achado> achados;
         {
@@ -326,23 +331,25 @@ public:
                     .arg(kBemEmEstoque),
                 params());
             for (ds->First(); !ds->Eof(); ds->Next())
-                achados.push_back(achado(
-                    *ds, 2,
-                    itemBem(QStringLiteral("Alocação"),
-                            QStringLiteral("%1: a conta contábil %2 da alocação %3 (filial %4) não existe ou não é analítica.")
-                                .arg(textoBem(*ds), ds->Value(QStringLiteral("CONTACTB")).toString(),
-                                     ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(), ds->Value(QStringLiteral("CODIGOESTAB")).toString()),
-                            ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
+                achados.push_back(
+                    achado(*ds, 2,
+                           itemBem(QStringLiteral("Alocação"),
+                                   QStringLiteral("%1: a conta contábil %2 da alocação %3 (filial %4) não existe ou não é analítica.")
+                                       .arg(textoBem(*ds), ds->Value(QStringLiteral("CONTACTB")).toString(),
+                                            ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(),
+                                            ds->Value(QStringLiteral("CODIGOESTAB")).toString()),
+                                   ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
         }
         {
             // The configuration in force of each view is the one without an end; only those without
             // an analytic charge account come back.
             const auto ds = ConexaoSessao().ExecutarSQL(
-                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
-                               "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
-                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
-                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL AND P.CONTACTB IS NULL "
-                               "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
+                QStringLiteral(
+                    "SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
+                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                    "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
+                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL AND P.CONTACTB IS NULL "
+                    "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
                     .arg(kVisaoCfg, kBemEmEstoque),
                 params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
@@ -350,14 +357,14 @@ public:
                 const QString cfg = QStringLiteral("a configuração %1 iniciada em %2")
                                         .arg(nomeVisao(ds->Value(QStringLiteral("VISAO")).toInt()),
                                              ds->Value(QStringLiteral("DATAINICIAL")).toDate().toString(QStringLiteral("dd/MM/yyyy")));
-                achados.push_back(achado(
-                    *ds, 3,
-                    itemBem(QStringLiteral("Configuração"),
-                            conta.isNull() || conta.toLongLong() == 0
-                                ? QStringLiteral("%1: %2 não tem conta contábil de débito do encargo.").arg(textoBem(*ds), cfg)
-                                : QStringLiteral("%1: a conta contábil de débito do encargo %2 d%3 não existe ou não é analítica.")
-                                      .arg(textoBem(*ds), conta.toString(), cfg),
-                            ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
+                achados.push_back(
+                    achado(*ds, 3,
+                           itemBem(QStringLiteral("Configuração"),
+                                   conta.isNull() || conta.toLongLong() == 0
+                                       ? QStringLiteral("%1: %2 não tem conta contábil de débito do encargo.").arg(textoBem(*ds), cfg)
+                                       : QStringLiteral("%1: a conta contábil de débito do encargo %2 d%3 não existe ou não é analítica.")
+                                             .arg(textoBem(*ds), conta.toString(), cfg),
+                                   ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
             }
         }
         return emOrdem(std::move(achados));
@@ -421,11 +428,12 @@ public:
         QSet<qint64> tabelas;
         QHash<QPair<qint64, QString>, QSet<int>> livros;
         {
-            const auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
-                                                                       "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
-                                                                       "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
-                                                                       "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
-                                                        params());
+            const auto ds = ConexaoSessao().ExecutarSQL(
+                QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
+                               "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
+                               "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
+                               "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
+                params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
                 tabelas.insert(conta);
@@ -485,9 +493,10 @@ public:
         }
         {
             const auto ds = ConexaoSessao().ExecutarSQL(
-                QStringLiteral("SELECT L.CONTACTB, L.SEQ, L.CONTACTBLCTO FROM RUKTABELACTBLCTO L "
-                               "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.CONTACTBLCTO AND P.TIPOCONTA <> '1' "
-                               "WHERE L.CODIGOEMPRESA = :pCodigoEmpresa AND P.CONTACTB IS NULL ORDER BY L.CONTACTB, L.SEQ"),
+                QStringLiteral(
+                    "SELECT L.CONTACTB, L.SEQ, L.CONTACTBLCTO FROM RUKTABELACTBLCTO L "
+                    "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CONTACTB = L.CONTACTBLCTO AND P.TIPOCONTA <> '1' "
+                    "WHERE L.CODIGOEMPRESA = :pCodigoEmpresa AND P.CONTACTB IS NULL ORDER BY L.CONTACTB, L.SEQ"),
                 params());
             for (ds->First(); !ds->Eof(); ds->Next())
                 out << item(ds->Value(QStringLiteral("CONTACTB")).toLongLong(),
@@ -501,8 +510,12 @@ public:
 
 }  // namespace
 
-IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(int e) { return std::make_unique<TAuditorValoresAlocados>(e, kCentroCusto); }
-IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosLocalFisico(int e) { return std::make_unique<TAuditorValoresAlocados>(e, kLocalFisico); }
+IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(int e) {
+    return std::make_unique<TAuditorValoresAlocados>(e, kCentroCusto);
+}
+IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosLocalFisico(int e) {
+    return std::make_unique<TAuditorValoresAlocados>(e, kLocalFisico);
+}
 IAuditorPtr TnRukFactoryAuditoria::AuditorSaldoAnterior(int e) { return std::make_unique<TAuditorSaldoAnterior>(e); }
 IAuditorPtr TnRukFactoryAuditoria::AuditorContasPorBem(int e) { return std::make_unique<TAuditorContasPorBem>(e); }
 IAuditorPtr TnRukFactoryAuditoria::AuditorDocumentosFiscaisCompra(int e) { return std::make_unique<TAuditorDocumentosFiscaisCompra>(e); }

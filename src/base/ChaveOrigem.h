@@ -12,8 +12,8 @@ constexpr int TamanhoChaveOrigem = 22;
 QString PegarChaveOrigem(const QString& origem, const QDate& data, qint64 item);
 
 struct TnChaveOrigem {
-    QChar origem;   // null when the key is too short
-    QDate data;     // invalid when positions 4-11 are not a date
+    QChar origem;  // null when the key is too short
+    QDate data;  // invalid when positions 4-11 are not a date
     qint64 item = 0;
     bool itemValido = false;  // positions 13-22 are ten digits
 };

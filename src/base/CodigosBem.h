@@ -24,11 +24,11 @@ constexpr bool ForaDoEstoque(int s) { return Baixado(s) || s == Aglutinado; }
 namespace TiposEncargo {
 enum Codigo : int {
     EncargoMes = 1,
-    BaixaPerda = 2,            // written off with the asset, as the write-off types of RUKBAIXABEMCONTACONTABIL
+    BaixaPerda = 2,  // written off with the asset, as the write-off types of RUKBAIXABEMCONTACONTABIL
     BaixaVenda = 3,
-    BaixaTransferencia = 4,    // leaving an allocation by a transfer
-    SaldoTransferencia = 5,    // brought to the allocation a transfer made
-    SaldoAnterior = 6,         // the balance brought forward
+    BaixaTransferencia = 4,  // leaving an allocation by a transfer
+    SaldoTransferencia = 5,  // brought to the allocation a transfer made
+    SaldoAnterior = 6,  // the balance brought forward
     BaixaDevolucao = 7,
 };
 // Month charges, transfer balances and opening balances add to what was charged; the rest take from it.

@@ -30,9 +30,8 @@ struct Registro {
         for (const auto& c : configuracoes) {
             const QString coluna = QString::fromLatin1(c.nome);
             const QVariant semValor = c.semValor;
-            TnDMControleEstab::RegistrarConfiguracao(coluna, [coluna, semValor](Connection& conn, int empresa, int) {
-                return lerCfg(conn, empresa, coluna, semValor);
-            });
+            TnDMControleEstab::RegistrarConfiguracao(
+                coluna, [coluna, semValor](Connection& conn, int empresa, int) { return lerCfg(conn, empresa, coluna, semValor); });
         }
     }
 };

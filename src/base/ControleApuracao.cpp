@@ -39,11 +39,10 @@ void TnRukDMControleApuracao::InserirPeriodoApuradoBD(int codigoEmpresa, const Q
 
 void TnRukDMControleApuracao::LimparApuracaoBD(int codigoEmpresa, const QDate& inicial, const QDate& final_, int tipo) {
     Q_UNUSED(tipo);
-    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("DELETE FROM PERIODOAPURADORUK WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-                                                     "AND DATAINICIAL >= :pDataInicial AND DATAINICIAL <= :pDataFinal"),
-                                      {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
-                              {QStringLiteral("pDataInicial"), inicial},
-                              {QStringLiteral("pDataFinal"), final_}});
+    ConexaoSessao().ExecutarSQLDireto(
+        QStringLiteral("DELETE FROM PERIODOAPURADORUK WHERE CODIGOEMPRESA = :pCodigoEmpresa "
+                       "AND DATAINICIAL >= :pDataInicial AND DATAINICIAL <= :pDataFinal"),
+        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pDataInicial"), inicial}, {QStringLiteral("pDataFinal"), final_}});
 }
 
 bool TnRukDMControleApuracao::ProcurarApuracao(int codigoEmpresa, const QDate& data, bool noPeriodo) const {
@@ -54,12 +53,11 @@ bool TnRukDMControleApuracao::ProcurarApuracao(int codigoEmpresa, const QDate& d
 }
 
 bool TnRukDMControleApuracao::TemAlgumaApuracao(int codigoEmpresa, const QDate& inicial, const QDate& final_) const {
-    return ConexaoSessao().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
-                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL <= :pDataFinal "
-                                                  "AND DATAFINAL >= :pDataInicial"),
-                                   {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
-                                    {QStringLiteral("pDataInicial"), inicial},
-                                    {QStringLiteral("pDataFinal"), final_}});
+    return ConexaoSessao().PegarTemRegistro(
+        tabela, QStringLiteral("CODIGOEMPRESA"),
+        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND DATAINICIAL <= :pDataFinal "
+                       "AND DATAFINAL >= :pDataInicial"),
+        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pDataInicial"), inicial}, {QStringLiteral("pDataFinal"), final_}});
 }
 
 bool TnRukDMControleApuracao::CarregarPosterior(int codigoEmpresa, const QDate& data) const {

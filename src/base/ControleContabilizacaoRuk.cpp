@@ -21,11 +21,9 @@ QString condicao(int estab) {
 Connection& TnControleContabilizacaoRuk::conn() const { return Sessao::atual().nDMConexao(); }
 
 bool TnControleContabilizacaoRuk::PossuiContabilizacaoAposData(int codigoEstab, const QDate& data) const {
-    return conn().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
-                                   condicao(codigoEstab) + QStringLiteral(" AND DATAFINAL > :pData"),
-                                   {{QStringLiteral("pCodigoEmpresa"), m_empresa},
-                                    {QStringLiteral("pCodigoEstab"), codigoEstab},
-                                    {QStringLiteral("pData"), data}});
+    return conn().PegarTemRegistro(
+        tabela, QStringLiteral("CODIGOEMPRESA"), condicao(codigoEstab) + QStringLiteral(" AND DATAFINAL > :pData"),
+        {{QStringLiteral("pCodigoEmpresa"), m_empresa}, {QStringLiteral("pCodigoEstab"), codigoEstab}, {QStringLiteral("pData"), data}});
 }
 
 QDate TnControleContabilizacaoRuk::DataUltimaContabilizacao(int codigoEstab) const {
@@ -36,34 +34,30 @@ QDate TnControleContabilizacaoRuk::DataUltimaContabilizacao(int codigoEstab) con
 }
 
 bool TnControleContabilizacaoRuk::PeriodoContabilizado(int codigoEstab, const QDate& data) const {
-    return conn().PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
-                                   condicao(codigoEstab) + QStringLiteral(" AND DATAINICIAL <= :pData AND DATAFINAL >= :pData"),
-                                   {{QStringLiteral("pCodigoEmpresa"), m_empresa},
-                                    {QStringLiteral("pCodigoEstab"), codigoEstab},
-                                    {QStringLiteral("pData"), data}});
+    return conn().PegarTemRegistro(
+        tabela, QStringLiteral("CODIGOEMPRESA"), condicao(codigoEstab) + QStringLiteral(" AND DATAINICIAL <= :pData AND DATAFINAL >= :pData"),
+        {{QStringLiteral("pCodigoEmpresa"), m_empresa}, {QStringLiteral("pCodigoEstab"), codigoEstab}, {QStringLiteral("pData"), data}});
 }
 
 void TnControleContabilizacaoRuk::InserirContabilizacaoPeriodo(int codigoEstab, const QDate& inicial, const QDate& final_) {
     if (!inicial.isValid() || !final_.isValid() || inicial > final_)
         throw nException(QStringLiteral("Período contabilizado inválido."));
     Connection& c = conn();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), m_empresa},
-                          {QStringLiteral("pCodigoEstab"), codigoEstab},
-                          {QStringLiteral("pDataInicial"), inicial}};
+    const SqlParams chave{
+        {QStringLiteral("pCodigoEmpresa"), m_empresa}, {QStringLiteral("pCodigoEstab"), codigoEstab}, {QStringLiteral("pDataInicial"), inicial}};
     Transacao t(c);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKPERIODOCONTABILIZADO WHERE CODIGOEMPRESA = :pCodigoEmpresa "
                                        "AND CODIGOESTAB = :pCodigoEstab AND DATAINICIAL = :pDataInicial"),
                         chave);
-    c.ExecutarSQLDireto(
-        QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
-                       "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (:pCodigoEmpresa, :pCodigoEstab, :pDataInicial, "
-                       ":pDataFinal, :pCodigoUsuario, :pDataHora)"),
-        {{QStringLiteral("pCodigoEmpresa"), m_empresa},
-         {QStringLiteral("pCodigoEstab"), codigoEstab},
-         {QStringLiteral("pDataInicial"), inicial},
-         {QStringLiteral("pDataFinal"), final_},
-         {QStringLiteral("pCodigoUsuario"), Sessao::atual().usuario().codigo},
-         {QStringLiteral("pDataHora"), QDateTime::currentDateTime()}});
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
+                                       "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (:pCodigoEmpresa, :pCodigoEstab, :pDataInicial, "
+                                       ":pDataFinal, :pCodigoUsuario, :pDataHora)"),
+                        {{QStringLiteral("pCodigoEmpresa"), m_empresa},
+                         {QStringLiteral("pCodigoEstab"), codigoEstab},
+                         {QStringLiteral("pDataInicial"), inicial},
+                         {QStringLiteral("pDataFinal"), final_},
+                         {QStringLiteral("pCodigoUsuario"), Sessao::atual().usuario().codigo},
+                         {QStringLiteral("pDataHora"), QDateTime::currentDateTime()}});
     t.commit();
 }
 
@@ -72,20 +66,16 @@ void TnControleContabilizacaoRuk::ExcluirContabilizacoesPeriodo(int codigoEstab,
         return;
     Connection& c = conn();
     const QString cond = condicao(codigoEstab);
-    const SqlParams p{{QStringLiteral("pCodigoEmpresa"), m_empresa},
-                      {QStringLiteral("pCodigoEstab"), codigoEstab},
-                      {QStringLiteral("pDataInicial"), inicial},
-                      {QStringLiteral("pDataFinal"), final_},
-                      {QStringLiteral("pAntes"), inicial.addDays(-1)},
-                      {QStringLiteral("pDepois"), final_.addDays(1)}};
+    const SqlParams p{{QStringLiteral("pCodigoEmpresa"), m_empresa},   {QStringLiteral("pCodigoEstab"), codigoEstab},
+                      {QStringLiteral("pDataInicial"), inicial},       {QStringLiteral("pDataFinal"), final_},
+                      {QStringLiteral("pAntes"), inicial.addDays(-1)}, {QStringLiteral("pDepois"), final_.addDays(1)}};
     Transacao t(c);
     // A row spanning the whole range keeps its part after it as a row of its own.
-    c.ExecutarSQLDireto(
-        QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
-                       "CODIGOUSUARIO, DATAHORAUSUARIO) SELECT CODIGOEMPRESA, CODIGOESTAB, :pDepois, DATAFINAL, "
-                       "CODIGOUSUARIO, DATAHORAUSUARIO FROM RUKPERIODOCONTABILIZADO WHERE ")
-            + cond + QStringLiteral(" AND DATAINICIAL < :pDataInicial AND DATAFINAL > :pDataFinal"),
-        p);
+    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
+                                       "CODIGOUSUARIO, DATAHORAUSUARIO) SELECT CODIGOEMPRESA, CODIGOESTAB, :pDepois, DATAFINAL, "
+                                       "CODIGOUSUARIO, DATAHORAUSUARIO FROM RUKPERIODOCONTABILIZADO WHERE ")
+                            + cond + QStringLiteral(" AND DATAINICIAL < :pDataInicial AND DATAFINAL > :pDataFinal"),
+                        p);
     c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKPERIODOCONTABILIZADO SET DATAFINAL = :pAntes WHERE ") + cond
                             + QStringLiteral(" AND DATAINICIAL < :pDataInicial AND DATAFINAL >= :pDataInicial"),
                         p);

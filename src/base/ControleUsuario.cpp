@@ -48,8 +48,7 @@ bool TnControleUsuario::PossuiDireito(const QString& direito) const {
     return Direitos::podeExecutar(s.nDMConexao(), s.usuario(), direito);
 }
 
-QString TnControleUsuario::verificar(const QString& direito, int codigoEmpresa, const QDate& inicial,
-                                     const QDate& final_, bool levantar) const {
+QString TnControleUsuario::verificar(const QString& direito, int codigoEmpresa, const QDate& inicial, const QDate& final_, bool levantar) const {
     const Janela j = JanelaEmpresa(codigoEmpresa);
     if (!j.definida())
         return {};
@@ -62,14 +61,14 @@ QString TnControleUsuario::verificar(const QString& direito, int codigoEmpresa, 
     return msg;
 }
 
-QString TnControleUsuario::VerificarLimiteUsuarioCtb(int codigoEmpresa, int codigoEstab, const QDate& inicial,
-                                                     const QDate& final_, bool levantar) const {
+QString TnControleUsuario::VerificarLimiteUsuarioCtb(int codigoEmpresa, int codigoEstab, const QDate& inicial, const QDate& final_,
+                                                     bool levantar) const {
     Q_UNUSED(codigoEstab);
     return verificar(DireitoUsuario::LctoCtb(), codigoEmpresa, inicial, final_, levantar);
 }
 
-QString TnControleUsuario::VerificarLimiteUsuarioLctoRuk(int codigoEmpresa, int codigoEstab, const QDate& inicial,
-                                                         const QDate& final_, bool levantar) const {
+QString TnControleUsuario::VerificarLimiteUsuarioLctoRuk(int codigoEmpresa, int codigoEstab, const QDate& inicial, const QDate& final_,
+                                                         bool levantar) const {
     Q_UNUSED(codigoEstab);
     return verificar(DireitoUsuario::LctoRuk(), codigoEmpresa, inicial, final_, levantar);
 }

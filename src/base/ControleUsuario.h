@@ -23,18 +23,14 @@ public:
     struct Janela {
         QDate inicial, final_;
         bool definida() const { return inicial.isValid() || final_.isValid(); }
-        bool contem(const QDate& d) const {
-            return (!inicial.isValid() || d >= inicial) && (!final_.isValid() || d <= final_);
-        }
+        bool contem(const QDate& d) const { return (!inicial.isValid() || d >= inicial) && (!final_.isValid() || d <= final_); }
     };
     Janela JanelaEmpresa(int codigoEmpresa) const;
 
     // Empty when the session's user may post from `inicial` to `final` in the company (inside the
     // window, or holding the right); otherwise the reason. With `levantar` the reason is raised.
-    QString VerificarLimiteUsuarioCtb(int codigoEmpresa, int codigoEstab, const QDate& inicial, const QDate& final_,
-                                      bool levantar) const;
-    QString VerificarLimiteUsuarioLctoRuk(int codigoEmpresa, int codigoEstab, const QDate& inicial,
-                                          const QDate& final_, bool levantar) const;
+    QString VerificarLimiteUsuarioCtb(int codigoEmpresa, int codigoEstab, const QDate& inicial, const QDate& final_, bool levantar) const;
+    QString VerificarLimiteUsuarioLctoRuk(int codigoEmpresa, int codigoEstab, const QDate& inicial, const QDate& final_, bool levantar) const;
     // Raises EnField on `campo` when its date lies outside the window and the user lacks
     // "DireitoLctoRuk". The company is the row's CODIGOEMPRESA, else the session's company
     // (detail rows keyed by the asset carry none). An empty date is left to the required check.
@@ -44,8 +40,7 @@ public:
     bool PossuiDireito(const QString& direito) const;
 
 private:
-    QString verificar(const QString& direito, int codigoEmpresa, const QDate& inicial, const QDate& final_,
-                      bool levantar) const;
+    QString verificar(const QString& direito, int codigoEmpresa, const QDate& inicial, const QDate& final_, bool levantar) const;
 };
 
 TnControleUsuario& ControleUsuario();

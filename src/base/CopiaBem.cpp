@@ -5,13 +5,13 @@
 
 #include <QHash>
 
-void CopiarLinhasBem(Connection& c, const QString& tabela, qint64 origem, qint64 novo, const QString& condicao,
-                     const QString& colunaChave, const QString& gerador) {
+void CopiarLinhasBem(Connection& c, const QString& tabela, qint64 origem, qint64 novo, const QString& condicao, const QString& colunaChave,
+                     const QString& gerador) {
     const QStringList colunas = c.tableColumns(tabela);
-    const auto ds = c.ExecutarSQL(QStringLiteral("SELECT %1 FROM %2 WHERE CODIGOBEM = :pOrigem%3 ORDER BY %4")
-                                      .arg(colunas.join(QStringLiteral(", ")), tabela, condicao,
-                                           colunaChave.isEmpty() ? colunas.join(QStringLiteral(", ")) : colunaChave),
-                                  {{QStringLiteral("pOrigem"), QVariant::fromValue<qlonglong>(origem)}});
+    const auto ds = c.ExecutarSQL(
+        QStringLiteral("SELECT %1 FROM %2 WHERE CODIGOBEM = :pOrigem%3 ORDER BY %4")
+            .arg(colunas.join(QStringLiteral(", ")), tabela, condicao, colunaChave.isEmpty() ? colunas.join(QStringLiteral(", ")) : colunaChave),
+        {{QStringLiteral("pOrigem"), QVariant::fromValue<qlonglong>(origem)}});
     if (ds->IsEmpty())
         return;
     const int iChave = colunaChave.isEmpty() ? -1 : int(colunas.indexOf(colunaChave.toUpper()));

@@ -39,10 +39,10 @@ TConfiguracaoFiscal::TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, 
 double TConfiguracaoFiscal::EncargoMes(int, double base, const QDate&) const { return base * PercentualEncargo / 100.0 / 12.0; }
 
 TConfiguracaoLinhaReta::TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
-                                               const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo,
-                                               double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
-    definir(*this, 2, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
-            encargoAcumulado, tipoConfiguracao);
+                                               const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
+                                               double encargoAcumulado, int tipoConfiguracao) {
+    definir(*this, 2, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual, encargoAcumulado,
+            tipoConfiguracao);
     VidaUtil = vidaUtil;
 }
 double TConfiguracaoLinhaReta::EncargoMes(int m, double base, const QDate&) const {
@@ -53,8 +53,8 @@ TConfiguracaoSaldoCrescente::TConfiguracaoSaldoCrescente(qint64 codigoCfgBem, qi
                                                          const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
                                                          qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado,
                                                          int tipoConfiguracao) {
-    definir(*this, 5, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
-            encargoAcumulado, tipoConfiguracao);
+    definir(*this, 5, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual, encargoAcumulado,
+            tipoConfiguracao);
     VidaUtil = vidaUtil;
     DataAquisicao = dataAquisicao;
 }
@@ -62,13 +62,12 @@ double TConfiguracaoSaldoCrescente::EncargoMes(int m, double base, const QDate&)
     return VidaUtil > 0 && m >= 1 && m <= VidaUtil ? base * m / somaDigitos(VidaUtil) : 0;
 }
 
-TConfiguracaoSaldoDecrescente::TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil,
-                                                             const QDate& dataInicial, const QDate& dataFinal,
-                                                             const QDate& dataAquisicao, double valorSocietario,
-                                                             qint64 contaCtbEncargo, double valorResidual,
-                                                             double encargoAcumulado, int tipoConfiguracao) {
-    definir(*this, 3, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
-            encargoAcumulado, tipoConfiguracao);
+TConfiguracaoSaldoDecrescente::TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
+                                                             const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
+                                                             qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado,
+                                                             int tipoConfiguracao) {
+    definir(*this, 3, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual, encargoAcumulado,
+            tipoConfiguracao);
     VidaUtil = vidaUtil;
     DataAquisicao = dataAquisicao;
 }
@@ -77,12 +76,11 @@ double TConfiguracaoSaldoDecrescente::EncargoMes(int m, double base, const QDate
 }
 
 TConfiguracaoUnidadeProduzida::TConfiguracaoUnidadeProduzida(qint64 codigoCfgBem, qint64 codigoBem, double producaoTotalUnidades,
-                                                             double producaoMensalUnidades, const QDate& dataInicial,
-                                                             const QDate& dataFinal, double valorSocietario,
-                                                             qint64 contaCtbEncargo, const QMap<QDate, double>& unidades,
+                                                             double producaoMensalUnidades, const QDate& dataInicial, const QDate& dataFinal,
+                                                             double valorSocietario, qint64 contaCtbEncargo, const QMap<QDate, double>& unidades,
                                                              double valorResidual, double encargoAcumulado, int tipoConfiguracao) {
-    definir(*this, 4, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual,
-            encargoAcumulado, tipoConfiguracao);
+    definir(*this, 4, codigoCfgBem, codigoBem, dataInicial, dataFinal, valorSocietario, contaCtbEncargo, valorResidual, encargoAcumulado,
+            tipoConfiguracao);
     ProducaoTotalUnidades = producaoTotalUnidades;
     ProducaoMensalUnidades = producaoMensalUnidades;
     UnidadesProduzidas = unidades;
@@ -100,7 +98,8 @@ TConfiguracaoPtr CriarConfiguracao(int tipoDepreciacao) {
     case Fiscal: return std::make_shared<TConfiguracaoFiscal>(0, 0, 0, QDate(), QDate(), 0, 0);
     case LinhaReta: return std::make_shared<TConfiguracaoLinhaReta>(0, 0, 0, QDate(), QDate(), 0, 0, 0, 0, 1);
     case SaldosDecrescentes: return std::make_shared<TConfiguracaoSaldoDecrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
-    case UnidadesProduzidas: return std::make_shared<TConfiguracaoUnidadeProduzida>(0, 0, 0, 0, QDate(), QDate(), 0, 0, QMap<QDate, double>(), 0, 0, 1);
+    case UnidadesProduzidas:
+        return std::make_shared<TConfiguracaoUnidadeProduzida>(0, 0, 0, 0, QDate(), QDate(), 0, 0, QMap<QDate, double>(), 0, 0, 1);
     case SaldosCrescentes: return std::make_shared<TConfiguracaoSaldoCrescente>(0, 0, 0, QDate(), QDate(), QDate(), 0, 0, 0, 0, 1);
     default: return nullptr;
     }
@@ -147,9 +146,10 @@ public:
                 visaoSql = QStringLiteral("TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = :pTipoCfg");
                 p.set(QStringLiteral("pTipoCfg"), visao == encargos::ValorJusto ? 2 : 1);
             }
-            total = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"),
-                                                    QStringLiteral("COALESCE(SUM(CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN VALOR ELSE -VALOR END), 0)"),
-                                                    QStringLiteral("CODIGOBEM = :pBem AND DATAFINAL <= :pData AND ") + visaoSql, p)
+            total = ConexaoSessao()
+                        .PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"),
+                                         QStringLiteral("COALESCE(SUM(CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN VALOR ELSE -VALOR END), 0)"),
+                                         QStringLiteral("CODIGOBEM = :pBem AND DATAFINAL <= :pData AND ") + visaoSql, p)
                         .toDouble();
         }
         for (const TConfiguracaoPtr& c : m_d.configuracoes)  // by view and start: the first of the view
@@ -174,8 +174,9 @@ IBemPtr TnRukRepositorioBem::BemPeloCodigo(qint64 codigoBem) {
     QHash<qint64, encargos::DadosBem> d = encargos::carregarBens({codigoBem}, QDate(), false);
     if (!d.contains(codigoBem))
         return nullptr;
-    const QVariantList l = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM, ADICAO, NUMEROCHAPEIRA"),
-                                                           QStringLiteral("CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), ValorGrande(codigoBem)}})
+    const QVariantList l = ConexaoSessao()
+                               .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("NUMEROBEM, ADICAO, NUMEROCHAPEIRA"),
+                                                QStringLiteral("CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), ValorGrande(codigoBem)}})
                                .toList();
     return std::make_shared<BemRepositorio>(d.take(codigoBem), l.value(0).toLongLong(), l.value(1).toInt(), l.value(2).toString());
 }
@@ -204,8 +205,8 @@ double TnRukServicos::PegarEncargoAcumuladoParaConfiguracao(const TConfiguracao&
     copia->EncargoAcumulado = 0;
     b.configuracoes.append(copia);
     const int empresa = b.empresa ? b.empresa : Sessao::atual().ExternalVarInt(QStringLiteral("gCodigoEmpresa"));
-    const encargos::ResultadoVisao r = encargos::calcularVisao(b, encargos::visaoDe(cfg.TipoDepreciacao, cfg.TipoConfiguracao), parametros(empresa),
-                                                               encargos::kDesdeInicio, encargos::indiceMes(data), false);
+    const encargos::ResultadoVisao r = encargos::calcularVisao(b, encargos::visaoDe(cfg.TipoDepreciacao, cfg.TipoConfiguracao),
+                                                               parametros(empresa), encargos::kDesdeInicio, encargos::indiceMes(data), false);
     return double(r.acumulado) / 100.0;
 }
 
@@ -216,7 +217,10 @@ void TnRukServicos::AtualizarDataFinalCFGs(qint64 codigoBem) {
     auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOCFGBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL FROM RUKCFGBEM "
                                            "WHERE CODIGOBEM = :pBem ORDER BY DATAINICIAL, CODIGOCFGBEM"),
                             {{QStringLiteral("pBem"), ValorGrande(codigoBem)}});
-    struct Linha { qint64 codigo; QDate inicial, final_; };
+    struct Linha {
+        qint64 codigo;
+        QDate inicial, final_;
+    };
     QList<Linha> visoes[3];
     for (const QVariantList& l : ds->rows())
         visoes[encargos::visaoDe(l[1].toInt(), l[2].isNull() ? 1 : l[2].toInt())].append({l[0].toLongLong(), l[3].toDate(), l[4].toDate()});

@@ -43,41 +43,39 @@ public:
 
 class TConfiguracaoFiscal : public TConfiguracao {
 public:
-    TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, double percentualEncargo, const QDate& dataInicial,
-                        const QDate& dataFinal, qint64 contaCtbEncargo, double encargoAcumulado);
+    TConfiguracaoFiscal(qint64 codigoCfgBem, qint64 codigoBem, double percentualEncargo, const QDate& dataInicial, const QDate& dataFinal,
+                        qint64 contaCtbEncargo, double encargoAcumulado);
     double EncargoMes(int m, double base, const QDate& mes) const override;
 };
 
 class TConfiguracaoLinhaReta : public TConfiguracao {
 public:
-    TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
-                           const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
-                           double encargoAcumulado, int tipoConfiguracao);
+    TConfiguracaoLinhaReta(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial, const QDate& dataFinal,
+                           double valorSocietario, qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
     double EncargoMes(int m, double base, const QDate& mes) const override;
 };
 
 class TConfiguracaoSaldoCrescente : public TConfiguracao {
 public:
-    TConfiguracaoSaldoCrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
-                                const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
-                                qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    TConfiguracaoSaldoCrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial, const QDate& dataFinal,
+                                const QDate& dataAquisicao, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
+                                double encargoAcumulado, int tipoConfiguracao);
     double EncargoMes(int m, double base, const QDate& mes) const override;
 };
 
 class TConfiguracaoSaldoDecrescente : public TConfiguracao {
 public:
-    TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial,
-                                  const QDate& dataFinal, const QDate& dataAquisicao, double valorSocietario,
-                                  qint64 contaCtbEncargo, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    TConfiguracaoSaldoDecrescente(qint64 codigoCfgBem, qint64 codigoBem, int vidaUtil, const QDate& dataInicial, const QDate& dataFinal,
+                                  const QDate& dataAquisicao, double valorSocietario, qint64 contaCtbEncargo, double valorResidual,
+                                  double encargoAcumulado, int tipoConfiguracao);
     double EncargoMes(int m, double base, const QDate& mes) const override;
 };
 
 class TConfiguracaoUnidadeProduzida : public TConfiguracao {
 public:
-    TConfiguracaoUnidadeProduzida(qint64 codigoCfgBem, qint64 codigoBem, double producaoTotalUnidades,
-                                  double producaoMensalUnidades, const QDate& dataInicial, const QDate& dataFinal,
-                                  double valorSocietario, qint64 contaCtbEncargo, const QMap<QDate, double>& unidades,
-                                  double valorResidual, double encargoAcumulado, int tipoConfiguracao);
+    TConfiguracaoUnidadeProduzida(qint64 codigoCfgBem, qint64 codigoBem, double producaoTotalUnidades, double producaoMensalUnidades,
+                                  const QDate& dataInicial, const QDate& dataFinal, double valorSocietario, qint64 contaCtbEncargo,
+                                  const QMap<QDate, double>& unidades, double valorResidual, double encargoAcumulado, int tipoConfiguracao);
     double EncargoMes(int m, double base, const QDate& mes) const override;
 };
 

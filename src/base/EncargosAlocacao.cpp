@@ -36,10 +36,11 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
     const bool baixas = c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"));
     const bool transf = c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"));
     const auto a = c.ExecutarSQL(
-        QStringLiteral("SELECT ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOBEM, ALO.CODIGOESTAB, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, "
-                       "ALO.VALOR - %1 VIVO FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) %2%3 "
-                       "ORDER BY ALO.CODIGOBEMCONTACONTABIL")
+        QStringLiteral(
+            "SELECT ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOBEM, ALO.CODIGOESTAB, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, "
+            "ALO.VALOR - %1 VIVO FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) %2%3 "
+            "ORDER BY ALO.CODIGOBEMCONTACONTABIL")
             .arg(baixas ? QStringLiteral("(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
                                          "WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData)")
                         : QStringLiteral("0"),
@@ -60,16 +61,17 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
     if (porLugar.isEmpty())
         return r;
     const auto e = c.ExecutarSQL(
-        QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
-                       "CASE WHEN ENC.TIPODEPRECIACAO = 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 1 "
-                       "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 2 "
-                       "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END VISAO, "
-                       "SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) TOTAL, "
-                       "SUM(CASE WHEN ENC.TIPOENCARGO = 1 AND ENC.DATAINICIAL >= :pInicio THEN ENC.VALOR ELSE 0 END) MES "
-                       "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1 "
-                       "GROUP BY ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, ENC.TIPODEPRECIACAO, "
-                       "ENC.TIPOCONFIGURACAO")
+        QStringLiteral(
+            "SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
+            "CASE WHEN ENC.TIPODEPRECIACAO = 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 1 "
+            "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 2 "
+            "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END VISAO, "
+            "SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) TOTAL, "
+            "SUM(CASE WHEN ENC.TIPOENCARGO = 1 AND ENC.DATAINICIAL >= :pInicio THEN ENC.VALOR ELSE 0 END) MES "
+            "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1 "
+            "GROUP BY ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, ENC.TIPODEPRECIACAO, "
+            "ENC.TIPOCONFIGURACAO")
             .arg(bem),
         p);
     for (e->First(); !e->Eof(); e->Next()) {
@@ -88,8 +90,8 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
             qint64 resto = valor;
             for (int i = 0; i < linhas.size(); ++i) {
                 const qint64 parte = i + 1 == linhas.size() ? resto
-                                     : peso > 0         ? std::llround(double(valor) * linhas[i].vivo / peso)
-                                                        : valor / linhas.size();
+                                     : peso > 0             ? std::llround(double(valor) * linhas[i].vivo / peso)
+                                                            : valor / linhas.size();
                 resto -= parte;
                 EncargoAlocacao& x = r[linhas[i].chave];
                 (qual == 0 ? x.total : x.mes)[visao] += double(parte) / 100.0;

@@ -13,14 +13,13 @@ namespace encargos {
 // Views: 1 fiscal, 2 corporate useful life, 3 fair value.
 struct EncargoAlocacao {
     qint64 bem = 0;
-    double vivo = 0;       // VALOR less the row's write-offs by the date
+    double vivo = 0;  // VALOR less the row's write-offs by the date
     double total[4] = {};  // types 1, 5 and 6 add, the others subtract; rows ending by the date
-    double mes[4] = {};    // month charges (type 1) starting on or after `inicio`
+    double mes[4] = {};  // month charges (type 1) starting on or after `inicio`
 };
 
 // For each allocation row in force on `data` and not transferred by then (its key) of the company's
 // assets, or of one asset when `codigoBem` > 0.
-QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, const QDate& data, const QDate& inicio,
-                                                   qint64 codigoBem = 0);
+QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, const QDate& data, const QDate& inicio, qint64 codigoBem = 0);
 
 }  // namespace encargos

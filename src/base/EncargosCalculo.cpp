@@ -15,14 +15,14 @@ namespace {
 
 struct Cfg {
     const TConfiguracao* c = nullptr;
-    int inicio = 0;       // first month charged
-    int fim = kSemLimite; // last month in force
-    int vidaInicio = 0;   // month 1 of the life
+    int inicio = 0;  // first month charged
+    int fim = kSemLimite;  // last month in force
+    int vidaInicio = 0;  // month 1 of the life
     bool preparada = false;
-    double base = 0;      // B of the monthly amount
-    double teto = 0;      // what the view may hold under this configuration
-    double escala = 1;    // live fraction of the asset when the configuration took over
-    int ultimoMes = 0;    // month of the life that takes the remainder (0: none)
+    double base = 0;  // B of the monthly amount
+    double teto = 0;  // what the view may hold under this configuration
+    double escala = 1;  // live fraction of the asset when the configuration took over
+    int ultimoMes = 0;  // month of the life that takes the remainder (0: none)
     int maxMes = kSemLimite;
     double unidades = 0;  // produced units counted so far in the life
 };
@@ -64,9 +64,9 @@ private:
     QHash<qint64, int> m_indice;  // allocation key → position
     std::vector<qint64> m_accAloc;
     std::vector<qint64> m_parteMes;  // each allocation's share of the month being computed
-    std::vector<double> m_vivo;   // allocation's VALOR still in the asset
+    std::vector<double> m_vivo;  // allocation's VALOR still in the asset
     qint64 m_acc = 0;
-    double m_fracao = 1;          // live fraction of the asset
+    double m_fracao = 1;  // live fraction of the asset
     double m_valorFiscal = 0, m_valorVisao = 0;
     bool m_porValor = false;  // corporate values all empty or zero: weights by VALOR
     ResultadoVisao m_r;
@@ -150,7 +150,8 @@ void Calculo::atribuir(const TEncargo& e, qint64 valor) {
             if (a.CodigoEstab != e.CodigoEstab || a.ContaCtb != e.ContaCtb || a.CodigoCentroCusto != e.CodigoCentroCusto
                 || a.CodigoLocalFisico != e.CodigoLocalFisico)
                 continue;
-            if (pass == 0 && ((a.DataInicial.isValid() && a.DataInicial > e.DataFinal) || (a.DataFinal.isValid() && a.DataFinal < e.DataInicial)))
+            if (pass == 0
+                && ((a.DataInicial.isValid() && a.DataInicial > e.DataFinal) || (a.DataFinal.isValid() && a.DataFinal < e.DataInicial)))
                 continue;
             cand.push_back(i);
         }
@@ -163,7 +164,8 @@ void Calculo::atribuir(const TEncargo& e, qint64 valor) {
     qint64 resto = valor;
     for (size_t j = 0; j < cand.size(); ++j) {
         const qint64 parte = j + 1 == cand.size() ? resto
-            : total > 0 ? qRound64(double(valor) * m_bem.alocacoes[cand[j]].Valor / total) : valor / qint64(cand.size());
+                             : total > 0          ? qRound64(double(valor) * m_bem.alocacoes[cand[j]].Valor / total)
+                                                  : valor / qint64(cand.size());
         m_accAloc[cand[j]] += parte;
         resto -= parte;
     }
@@ -453,8 +455,8 @@ ResultadoVisao Calculo::executar() {
 
         if (!saidas.empty()) {
             const std::vector<double> wMes = pesos(mes, vivoInicio, transf);
-            QHash<int, qint64> pendente;    // source's month charge before the transfer not yet moved
-            QHash<int, double> pesoVisto;   // source's weight already counted
+            QHash<int, qint64> pendente;  // source's month charge before the transfer not yet moved
+            QHash<int, double> pesoVisto;  // source's weight already counted
             for (Saida& s : saidas) {
                 const int a = s.origem;
                 if (m_parteMes[a] != 0 && wMes[a] > 0) {

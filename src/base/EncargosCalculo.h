@@ -49,7 +49,7 @@ struct DadosBem {
     QList<TAlocacao> alocacoes;  // by start date
     QList<TConfiguracaoPtr> configuracoes;
     QList<Movimento> movimentos;  // by date
-    QList<TEncargo> guardados;    // stored rows the rebuild keeps
+    QList<TEncargo> guardados;  // stored rows the rebuild keeps
 };
 
 struct Parametros {
@@ -59,8 +59,8 @@ struct Parametros {
 
 struct ResultadoVisao {
     std::vector<TEncargo> linhas;  // rows written from the rebuild's month on
-    qint64 acumulado = 0;          // what the view holds at the end (cents)
-    int mesCompleto = -1;          // month the view became fully depreciated and stayed so; -1: not
+    qint64 acumulado = 0;  // what the view holds at the end (cents)
+    int mesCompleto = -1;  // month the view became fully depreciated and stayed so; -1: not
 };
 
 // `mesRegerar`: first month whose rows are computed (kDesdeInicio: all); months before it are read
@@ -68,8 +68,8 @@ struct ResultadoVisao {
 // without allocations (the suggestion), so a month is charged even with no allocation in force.
 // Which of the tables the calculation reads the database holds, looked up once per rebuild.
 struct Catalogo {
-    bool bem = false, aglutinacao = false, alocacao = false, configuracao = false, unidades = false, baixa = false,
-         transferencia = false, encargo = false;
+    bool bem = false, aglutinacao = false, alocacao = false, configuracao = false, unidades = false, baixa = false, transferencia = false,
+         encargo = false;
 };
 Catalogo lerCatalogo(Connection& c);
 

@@ -98,8 +98,9 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
     if (bens.isEmpty() || !k.bem)
         return r;
     {
-        auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, DATAAQUISICAO, VALOR, SITUACAO, DATASITUACAO, "
-                                              "DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA FROM RUKBEM WHERE %1"),
+        auto ds = consultar(c,
+                            QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, DATAAQUISICAO, VALOR, SITUACAO, DATASITUACAO, "
+                                           "DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA FROM RUKBEM WHERE %1"),
                             QStringLiteral("CODIGOBEM"), bens);
         const Coluna bem(*ds, "CODIGOBEM"), empresa(*ds, "CODIGOEMPRESA"), aquisicao(*ds, "DATAAQUISICAO"), valor(*ds, "VALOR"),
             situacao(*ds, "SITUACAO"), dataSituacao(*ds, "DATASITUACAO"), fimFiscal(*ds, "DATAFINALDEPRFISCAL"),
@@ -118,8 +119,9 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
         }
     }
     if (k.aglutinacao) {
-        auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEM, MIN(DATAAGLUTINACAO) AS DATAAGLUTINACAO FROM RUKAGLUTINACAO WHERE %1 "
-                                              "GROUP BY CODIGOBEM"),
+        auto ds = consultar(c,
+                            QStringLiteral("SELECT CODIGOBEM, MIN(DATAAGLUTINACAO) AS DATAAGLUTINACAO FROM RUKAGLUTINACAO WHERE %1 "
+                                           "GROUP BY CODIGOBEM"),
                             QStringLiteral("CODIGOBEM"), bens);
         const Coluna bem(*ds, "CODIGOBEM"), data(*ds, "DATAAGLUTINACAO");
         for (const QVariantList& l : ds->rows()) {
@@ -130,9 +132,10 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
     }
     QHash<qint64, qint64> bemDaAlocacao;
     if (k.alocacao) {
-        auto ds = consultar(c, QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
-                                              "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR, VALORSOCIETARIO "
-                                              "FROM RUKBEMCONTACONTABIL WHERE %1 ORDER BY CODIGOBEM, DATAINICIAL, CODIGOBEMCONTACONTABIL"),
+        auto ds = consultar(c,
+                            QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
+                                           "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR, VALORSOCIETARIO "
+                                           "FROM RUKBEMCONTACONTABIL WHERE %1 ORDER BY CODIGOBEM, DATAINICIAL, CODIGOBEMCONTACONTABIL"),
                             QStringLiteral("CODIGOBEM"), bens);
         const Coluna chave(*ds, "CODIGOBEMCONTACONTABIL"), origem(*ds, "CODIGOORIGEM"), empresa(*ds, "CODIGOEMPRESA"), bem(*ds, "CODIGOBEM"),
             estab(*ds, "CODIGOESTAB"), conta(*ds, "CONTACTB"), centro(*ds, "CODIGOCENTROCUSTO"), local(*ds, "CODIGOLOCALFISICO"),
@@ -162,16 +165,16 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
     }
     if (k.configuracao) {
         QHash<qint64, TConfiguracaoPtr> porCodigo;
-        auto ds = consultar(c, QStringLiteral("SELECT CODIGOCFGBEM, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, "
-                                              "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, PRODUCAOMENSALUNIDADES, "
-                                              "PRODUCAOTOTALUNIDADES, ENCARGOACUMULADO, CONTACTBENCARGO FROM RUKCFGBEM WHERE %1 "
-                                              "ORDER BY CODIGOBEM, DATAINICIAL, CODIGOCFGBEM"),
+        auto ds = consultar(c,
+                            QStringLiteral("SELECT CODIGOCFGBEM, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, "
+                                           "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, PRODUCAOMENSALUNIDADES, "
+                                           "PRODUCAOTOTALUNIDADES, ENCARGOACUMULADO, CONTACTBENCARGO FROM RUKCFGBEM WHERE %1 "
+                                           "ORDER BY CODIGOBEM, DATAINICIAL, CODIGOCFGBEM"),
                             QStringLiteral("CODIGOBEM"), bens);
         const Coluna chave(*ds, "CODIGOCFGBEM"), bem(*ds, "CODIGOBEM"), tipoDepreciacao(*ds, "TIPODEPRECIACAO"),
-            tipoConfiguracao(*ds, "TIPOCONFIGURACAO"), inicial(*ds, "DATAINICIAL"), final(*ds, "DATAFINAL"),
-            societario(*ds, "VALORSOCIETARIO"), residual(*ds, "VALORRESIDUAL"), percentual(*ds, "PERCENTUALENCARGO"),
-            vida(*ds, "VIDAUTIL"), mensal(*ds, "PRODUCAOMENSALUNIDADES"), total(*ds, "PRODUCAOTOTALUNIDADES"),
-            acumulado(*ds, "ENCARGOACUMULADO"), conta(*ds, "CONTACTBENCARGO");
+            tipoConfiguracao(*ds, "TIPOCONFIGURACAO"), inicial(*ds, "DATAINICIAL"), final(*ds, "DATAFINAL"), societario(*ds, "VALORSOCIETARIO"),
+            residual(*ds, "VALORRESIDUAL"), percentual(*ds, "PERCENTUALENCARGO"), vida(*ds, "VIDAUTIL"), mensal(*ds, "PRODUCAOMENSALUNIDADES"),
+            total(*ds, "PRODUCAOTOTALUNIDADES"), acumulado(*ds, "ENCARGOACUMULADO"), conta(*ds, "CONTACTBENCARGO");
         for (const QVariantList& l : ds->rows()) {
             auto it = r.find(bem(l).toLongLong());
             TConfiguracaoPtr cfg = CriarConfiguracao(tipoDepreciacao(l).toInt());
@@ -195,10 +198,12 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
             porCodigo.insert(cfg->CodigoCfgBem, cfg);
         }
         if (!porCodigo.isEmpty() && k.unidades) {
-            auto u = consultar(c, QStringLiteral("SELECT U.CODIGOCFGBEM AS CODIGOCFGBEM, U.DATACFG AS DATACFG, U.UNIDADESPRODUZIDAS AS UNIDADESPRODUZIDAS "
-                                                 "FROM RUKCFGBEMUNIDADEPRODUZIDA U JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = U.CODIGOCFGBEM "
-                                                 "WHERE C.TIPODEPRECIACAO = :pUnidades AND %1"),
-                               QStringLiteral("C.CODIGOBEM"), bens, {{QStringLiteral("pUnidades"), int(TiposDepreciacao::UnidadesProduzidas)}});
+            auto u = consultar(
+                c,
+                QStringLiteral("SELECT U.CODIGOCFGBEM AS CODIGOCFGBEM, U.DATACFG AS DATACFG, U.UNIDADESPRODUZIDAS AS UNIDADESPRODUZIDAS "
+                               "FROM RUKCFGBEMUNIDADEPRODUZIDA U JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = U.CODIGOCFGBEM "
+                               "WHERE C.TIPODEPRECIACAO = :pUnidades AND %1"),
+                QStringLiteral("C.CODIGOBEM"), bens, {{QStringLiteral("pUnidades"), int(TiposDepreciacao::UnidadesProduzidas)}});
             const Coluna cfgBem(*u, "CODIGOCFGBEM"), data(*u, "DATACFG"), unidades(*u, "UNIDADESPRODUZIDAS");
             for (const QVariantList& l : u->rows())
                 if (const TConfiguracaoPtr cfg = porCodigo.value(cfgBem(l).toLongLong()); cfg && data(l).toDate().isValid())
@@ -206,11 +211,13 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
         }
     }
     if (!bemDaAlocacao.isEmpty() && k.baixa) {
-        auto ds = consultar(c, QStringLiteral("SELECT B.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, B.DATABAIXA AS DATABAIXA, B.VALOR AS VALOR, "
-                                              "B.TIPOBAIXA AS TIPOBAIXA FROM RUKBAIXABEMCONTACONTABIL B "
-                                              "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL "
-                                              "WHERE %1 ORDER BY B.DATABAIXA, B.CODIGOBAIXABEMCONTACONTABIL"),
-                            QStringLiteral("A.CODIGOBEM"), bens);
+        auto ds = consultar(
+            c,
+            QStringLiteral("SELECT B.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, B.DATABAIXA AS DATABAIXA, B.VALOR AS VALOR, "
+                           "B.TIPOBAIXA AS TIPOBAIXA FROM RUKBAIXABEMCONTACONTABIL B "
+                           "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = B.CODIGOBEMCONTACONTABIL "
+                           "WHERE %1 ORDER BY B.DATABAIXA, B.CODIGOBAIXABEMCONTACONTABIL"),
+            QStringLiteral("A.CODIGOBEM"), bens);
         const Coluna alocacao(*ds, "CODIGOBEMCONTACONTABIL"), data(*ds, "DATABAIXA"), valor(*ds, "VALOR"), tipo(*ds, "TIPOBAIXA");
         for (const QVariantList& l : ds->rows()) {
             Movimento m;
@@ -224,12 +231,14 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
         }
     }
     if (!bemDaAlocacao.isEmpty() && k.transferencia) {
-        auto ds = consultar(c, QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, T.DATATRANSF AS DATATRANSF, T.VALOR AS VALOR, "
-                                              "T.CONTACTB AS CONTACTB, T.CODIGOCENTROCUSTO AS CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO AS CODIGOLOCALFISICO "
-                                              "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A "
-                                              "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL WHERE %1 "
-                                              "ORDER BY T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL"),
-                            QStringLiteral("A.CODIGOBEM"), bens);
+        auto ds = consultar(
+            c,
+            QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL AS CODIGOBEMCONTACONTABIL, T.DATATRANSF AS DATATRANSF, T.VALOR AS VALOR, "
+                           "T.CONTACTB AS CONTACTB, T.CODIGOCENTROCUSTO AS CODIGOCENTROCUSTO, T.CODIGOLOCALFISICO AS CODIGOLOCALFISICO "
+                           "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A "
+                           "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL WHERE %1 "
+                           "ORDER BY T.DATATRANSF, T.CODIGOTRANSFBEMCONTACONTABIL"),
+            QStringLiteral("A.CODIGOBEM"), bens);
         const Coluna alocacao(*ds, "CODIGOBEMCONTACONTABIL"), data(*ds, "DATATRANSF"), valor(*ds, "VALOR"), conta(*ds, "CONTACTB"),
             centro(*ds, "CODIGOCENTROCUSTO"), local(*ds, "CODIGOLOCALFISICO");
         for (const QVariantList& l : ds->rows()) {
@@ -265,8 +274,9 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
     for (DadosBem& b : r)
         std::stable_sort(b.movimentos.begin(), b.movimentos.end(), [](const Movimento& a, const Movimento& x) { return a.data < x.data; });
     if (comGuardados && k.encargo) {
-        QString sql = QStringLiteral("SELECT CODIGOBEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, "
-                                     "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL WHERE %1");
+        QString sql = QStringLiteral(
+            "SELECT CODIGOBEM, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, "
+            "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL WHERE %1");
         SqlParams p{{QStringLiteral("pSaldoAnterior"), int(TiposEncargo::SaldoAnterior)}};
         if (desde.isValid()) {
             sql += QStringLiteral(" AND (DATAINICIAL < :pMes OR TIPOENCARGO = :pSaldoAnterior)");
@@ -331,10 +341,18 @@ int situacaoNova(int atual, const QDate& fimFiscal, const QDate& fimSocietaria, 
     return f && s ? TotalmenteDepreciado : f ? DepreciadoFiscal : s ? DepreciadoSocietario : Ativo;
 }
 
-const QStringList kColunas = {QStringLiteral("CODIGOENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"),
-                              QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("CODIGOCENTROCUSTO"),
-                              QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("DATAINICIAL"), QStringLiteral("DATAFINAL"),
-                              QStringLiteral("VALOR"), QStringLiteral("TIPOENCARGO"), QStringLiteral("TIPODEPRECIACAO"),
+const QStringList kColunas = {QStringLiteral("CODIGOENCCONTACONTABIL"),
+                              QStringLiteral("CODIGOBEM"),
+                              QStringLiteral("CODIGOEMPRESA"),
+                              QStringLiteral("CODIGOESTAB"),
+                              QStringLiteral("CONTACTB"),
+                              QStringLiteral("CODIGOCENTROCUSTO"),
+                              QStringLiteral("CODIGOLOCALFISICO"),
+                              QStringLiteral("DATAINICIAL"),
+                              QStringLiteral("DATAFINAL"),
+                              QStringLiteral("VALOR"),
+                              QStringLiteral("TIPOENCARGO"),
+                              QStringLiteral("TIPODEPRECIACAO"),
                               QStringLiteral("TIPOCONFIGURACAO")};
 
 void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, const QDate& data, const QDate& hoje,
@@ -348,8 +366,8 @@ void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, co
         ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens,
                          QStringLiteral("TIPOENCARGO <> :pSaldoAnterior AND DATAINICIAL >= :pMes"), p);
     } else {
-        ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens, QStringLiteral("TIPOENCARGO <> :pSaldoAnterior"),
-                         saldo);
+        ExcluirPorChaves(c, QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM"), bens,
+                         QStringLiteral("TIPOENCARGO <> :pSaldoAnterior"), saldo);
     }
 
     const int mesRegerar = data.isValid() ? indiceMes(data) : kDesdeInicio;
@@ -387,7 +405,12 @@ void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, co
                 w.inteiro(e.CodigoLocalFisico);
             else
                 w.nulo();
-            w.data(e.DataInicial).data(e.DataFinal).numero(e.Valor).inteiro(e.TipoEncargo).inteiro(e.TipoDepreciacao).inteiro(e.TipoConfiguracao);
+            w.data(e.DataInicial)
+                .data(e.DataFinal)
+                .numero(e.Valor)
+                .inteiro(e.TipoEncargo)
+                .inteiro(e.TipoDepreciacao)
+                .inteiro(e.TipoConfiguracao);
             w.fimLinha();
         }
         w.flush();

@@ -8,12 +8,16 @@ namespace {
 
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("RUK_JOBCADASTRO"))
-        .col(QStringLiteral("NOME"), TipoColuna::Varchar, 60).notNull()
-        .col(QStringLiteral("CLASSE"), TipoColuna::Varchar, 100).notNull()
+        .col(QStringLiteral("NOME"), TipoColuna::Varchar, 60)
+        .notNull()
+        .col(QStringLiteral("CLASSE"), TipoColuna::Varchar, 100)
+        .notNull()
         .col(QStringLiteral("DESCRICAO"), TipoColuna::Varchar, 200)
         .col(QStringLiteral("PARAMETROS"), TipoColuna::Memo)
         .col(QStringLiteral("AGENDA"), TipoColuna::Varchar, 100)
-        .col(QStringLiteral("MODULO"), TipoColuna::SmallInt).notNull().padrao(Modulo::Patrimonio)
+        .col(QStringLiteral("MODULO"), TipoColuna::SmallInt)
+        .notNull()
+        .padrao(Modulo::Patrimonio)
         .chave({QStringLiteral("NOME")});
 }
 
@@ -61,12 +65,17 @@ QList<JobCadastro> TnInserirOuAtualizarJobCadastroPadrao::JobsPadrao() {
 void TnInserirOuAtualizarJobCadastroPadrao::Executar(Connection& conn) {
     Transacao tx(conn);
     for (const JobCadastro& j : JobsPadrao()) {
-        const SqlParams p{{QStringLiteral("pNome"), j.nome}, {QStringLiteral("pClasse"), j.classe},
-                          {QStringLiteral("pDescricao"), j.descricao}, {QStringLiteral("pModulo"), j.modulo}};
+        const SqlParams p{{QStringLiteral("pNome"), j.nome},
+                          {QStringLiteral("pClasse"), j.classe},
+                          {QStringLiteral("pDescricao"), j.descricao},
+                          {QStringLiteral("pModulo"), j.modulo}};
         if (conn.ExecutarSQLDireto(QStringLiteral("UPDATE RUK_JOBCADASTRO SET CLASSE = :pClasse, DESCRICAO = :pDescricao, "
-                                                  "MODULO = :pModulo WHERE NOME = :pNome"), p) == 0)
+                                                  "MODULO = :pModulo WHERE NOME = :pNome"),
+                                   p)
+            == 0)
             conn.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUK_JOBCADASTRO (NOME, CLASSE, DESCRICAO, MODULO) "
-                                                  "VALUES (:pNome, :pClasse, :pDescricao, :pModulo)"), p);
+                                                  "VALUES (:pNome, :pClasse, :pDescricao, :pModulo)"),
+                                   p);
     }
     tx.commit();
 }

@@ -13,7 +13,7 @@ struct JobCadastro {
     QString classe;
     QString descricao;
     QString parametrosTexto;  // one ALIAS=VALOR per line
-    QString agenda;           // the schedule text the job runner reads; empty: run on request
+    QString agenda;  // the schedule text the job runner reads; empty: run on request
     int modulo = 0;
     QStringList parametros() const { return parametrosTexto.split(u'\n', Qt::SkipEmptyParts); }
 };

@@ -30,12 +30,12 @@ public:
     int CodigoEmpresa = 0;
     int CodigoEstab = 0;
     QDate Data;
-    qint64 ContaDebito = 0;   // 0: no debit side
+    qint64 ContaDebito = 0;  // 0: no debit side
     qint64 ContaCredito = 0;  // 0: no credit side
     double Valor = 0;
     int CodigoHistorico = 0;
     QString Historico;
-    qint64 Numero = 0;              // given by the group, from 1 in generation order
+    qint64 Numero = 0;  // given by the group, from 1 in generation order
     QString TipoLancamento = QStringLiteral("LN");
     QString ChaveOrigem;
     // The engine that made the entry (LCTOCTB.CODIGOORIGEM): empty for the current model, "IM" for

@@ -10,21 +10,55 @@ namespace {
 QStringList criarVariaveis() {
     return {
         // asset and charge
-        "VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRENC", "VLRENCSOC", "VLRENCJUS",
+        "VLRBEM",
+        "VLRCONTBEM",
+        "VLRSOCBEM",
+        "VLRJUSBEM",
+        "VLRENC",
+        "VLRENCSOC",
+        "VLRENCJUS",
         // sale
-        "VLRVENDA", "VLRVENDASOC", "VLRVENDAJUS", "VLRENCVENDA", "VLRENCVENDASOC", "VLRENCVENDAJUS",
+        "VLRVENDA",
+        "VLRVENDASOC",
+        "VLRVENDAJUS",
+        "VLRENCVENDA",
+        "VLRENCVENDASOC",
+        "VLRENCVENDAJUS",
         // loss
-        "VLRPERDA", "VLRPERDASOC", "VLRPERDAJUS", "VLRENCPERDA", "VLRENCPERDASOC", "VLRENCPERDAJUS",
+        "VLRPERDA",
+        "VLRPERDASOC",
+        "VLRPERDAJUS",
+        "VLRENCPERDA",
+        "VLRENCPERDASOC",
+        "VLRENCPERDAJUS",
         // return
-        "VLRDEVOL", "VLRDEVOLSOC", "VLRDEVOLJUS", "VLRENCDEVOL", "VLRENCDEVOLSOC", "VLRENCDEVOLJUS",
+        "VLRDEVOL",
+        "VLRDEVOLSOC",
+        "VLRDEVOLJUS",
+        "VLRENCDEVOL",
+        "VLRENCDEVOLSOC",
+        "VLRENCDEVOLJUS",
         // transfer in and out
-        "VLRENTTRANSF", "VLRENTTRANSFSOC", "VLRENTTRANSFJUS", "VLRENTTRANSFENC", "VLRENTTRANSFENCSOC",
-        "VLRENTTRANSFENCJUS", "VLRSAITRANSF", "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRSAITRANSFENC",
-        "VLRSAITRANSFENCSOC", "VLRSAITRANSFENCJUS",
+        "VLRENTTRANSF",
+        "VLRENTTRANSFSOC",
+        "VLRENTTRANSFJUS",
+        "VLRENTTRANSFENC",
+        "VLRENTTRANSFENCSOC",
+        "VLRENTTRANSFENCJUS",
+        "VLRSAITRANSF",
+        "VLRSAITRANSFSOC",
+        "VLRSAITRANSFJUS",
+        "VLRSAITRANSFENC",
+        "VLRSAITRANSFENCSOC",
+        "VLRSAITRANSFENCJUS",
         // PIS/COFINS credit
-        "VLRBASECALCULO", "VLRQUOTA", "VLRCREDPIS", "VLRCREDCOFINS",
+        "VLRBASECALCULO",
+        "VLRQUOTA",
+        "VLRCREDPIS",
+        "VLRCREDCOFINS",
         // merge
-        "VLRAGLUTINACAOBAIXA", "VLRAGLUTINACAO",
+        "VLRAGLUTINACAOBAIXA",
+        "VLRAGLUTINACAO",
         // additional document values, as a whole
         "VLRDOCADIC",
     };
@@ -271,12 +305,12 @@ void TValidadorRegraContabil::ValidarFormula(const QString& formula, const QStri
             throw ERegraInvalida(QStringLiteral("A variável \"%1\" não existe.").arg(v));
         const LivroVariavel livro = LivroDaVariavel(v);
         if (tipo == QLatin1String("LF") && livro == LivroVariavel::Societario)
-            throw ERegraInvalida(QStringLiteral("A variável \"%1\" é do lançamento societário e não pode ser usada no lançamento fiscal.").arg(v));
+            throw ERegraInvalida(
+                QStringLiteral("A variável \"%1\" é do lançamento societário e não pode ser usada no lançamento fiscal.").arg(v));
         if (tipo == QLatin1String("LS") && livro == LivroVariavel::Fiscal)
-            throw ERegraInvalida(QStringLiteral("A variável \"%1\" é do lançamento fiscal e não pode ser usada no lançamento societário.").arg(v));
+            throw ERegraInvalida(
+                QStringLiteral("A variável \"%1\" é do lançamento fiscal e não pode ser usada no lançamento societário.").arg(v));
     }
 }
 
-std::unique_ptr<TValidadorRegraContabil> TFactoryValidador::NovoValidadorRegraCTBRuk() {
-    return std::make_unique<TValidadorRegraContabil>();
-}
+std::unique_ptr<TValidadorRegraContabil> TFactoryValidador::NovoValidadorRegraCTBRuk() { return std::make_unique<TValidadorRegraContabil>(); }

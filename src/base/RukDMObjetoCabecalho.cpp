@@ -79,8 +79,9 @@ bool TnRukDMObjetoCabecalho::VerificarDataObjeto(int codigoEmpresa, qint64 codig
     Connection& c = Sessao::atual().nDMConexao();
     if (!c.tableExists(kTabela))
         return true;
-    const QDate cadastro = comoData(c.PegarValorCampo(kTabela, QStringLiteral("DATALCTORUK"),
-                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
-                                                     chaveItem(codigoEmpresa, codigoItem)));
+    const QDate cadastro = comoData(
+        c.PegarValorCampo(kTabela, QStringLiteral("DATALCTORUK"),
+                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+                          chaveItem(codigoEmpresa, codigoItem)));
     return !cadastro.isValid() || data >= cadastro;
 }

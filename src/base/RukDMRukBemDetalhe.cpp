@@ -36,10 +36,9 @@ void TnRukDMRukBemDetalhe::PrepararDetalhe(const TnBemAtual& bem) {
 void TnRukDMRukBemDetalhe::CarregarInfoLancamentoBem() {}
 
 void TnRukDMRukBemDetalhe::CarregarInfoLancamentoBemBanco() {
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("RUKBEM"),
-                                                 QStringLiteral("CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, QUANTIDADE, VALOR"),
-                                                 QStringLiteral("CODIGOBEM = :pCodigoBem"),
-                                                 {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(FCodigoBem)}});
+    const QVariant v = conexao().PegarValorCampo(
+        QStringLiteral("RUKBEM"), QStringLiteral("CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, QUANTIDADE, VALOR"),
+        QStringLiteral("CODIGOBEM = :pCodigoBem"), {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(FCodigoBem)}});
     const QVariantList l = v.toList();
     if (l.size() < 6) {
         FCodigoEmpresa = 0;

@@ -24,20 +24,19 @@ const QString kDescrCC = QStringLiteral("DescrCentroCusto");
 const QString kDescrLF = QStringLiteral("DescrLocalFisico");
 
 TnClientDataSet* linhas(QObject* dono, const QString& nome, bool cabecalho) {
-    TnClientDataSet* ds =
-        cabecalho ? CriarDataSet(nome,
-                                 {{"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
-                                  {"Quantidade", TnFieldType::Integer},
-                                  {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
-                                 dono)
-                  : CriarDataSet(nome,
-                                 {{"CodigoCentroCusto", TnFieldType::Float, 0, "Centro de Custo"},
-                                  {"DescrCentroCusto", TnFieldType::String, 100, "Descrição"},
-                                  {"CodigoLocalFisico", TnFieldType::Float, 0, "Local Físico"},
-                                  {"DescrLocalFisico", TnFieldType::String, 100, "Descrição"},
-                                  {"Quantidade", TnFieldType::Integer},
-                                  {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
-                                 dono);
+    TnClientDataSet* ds = cabecalho ? CriarDataSet(nome,
+                                                   {{"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
+                                                    {"Quantidade", TnFieldType::Integer},
+                                                    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
+                                                   dono)
+                                    : CriarDataSet(nome,
+                                                   {{"CodigoCentroCusto", TnFieldType::Float, 0, "Centro de Custo"},
+                                                    {"DescrCentroCusto", TnFieldType::String, 100, "Descrição"},
+                                                    {"CodigoLocalFisico", TnFieldType::Float, 0, "Local Físico"},
+                                                    {"DescrLocalFisico", TnFieldType::String, 100, "Descrição"},
+                                                    {"Quantidade", TnFieldType::Integer},
+                                                    {"ValorPatrimonio", TnFieldType::Float, 0, "Valor do Item", true, "#,##0.00"}},
+                                                   dono);
     ds->SetLogChanges(false);
     if (!cabecalho) {
         ds->FieldByName(kDescrCC).SetReadOnly(true);
@@ -57,10 +56,8 @@ void gravar(TnField& f, const QVariant& v) {
 }  // namespace
 
 TnRukDMTransfMult::TnRukDMTransfMult(QObject* owner)
-    : TnDM(owner),
-      m_cabecalho(linhas(this, QStringLiteral("cdsCabecalho"), true)),
-      m_referencia(linhas(this, QStringLiteral("cdsReferencia"), false)),
-      m_distribuicao(linhas(this, QStringLiteral("nClientDataSet"), false)) {
+    : TnDM(owner), m_cabecalho(linhas(this, QStringLiteral("cdsCabecalho"), true)),
+      m_referencia(linhas(this, QStringLiteral("cdsReferencia"), false)), m_distribuicao(linhas(this, QStringLiteral("nClientDataSet"), false)) {
     m_cabecalho->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetReadOnly(true);
     SetTipoLocal(CentroCusto);
 }
@@ -110,10 +107,10 @@ void TnRukDMTransfMult::AdicionarDistribuicao(qint64 codigo, int quantidade, dou
 QString TnRukDMTransfMult::Descricao(qint64 codigo) const {
     const bool cc = FTipoLocal == CentroCusto;
     const QVariant v = conexao().PegarValorCampo(cc ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
-                                                  cc ? QStringLiteral("DESCRCENTROCUSTO") : QStringLiteral("DESCRLOCALFISICO"),
-                                                  cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
-                                                     : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                  {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
+                                                 cc ? QStringLiteral("DESCRCENTROCUSTO") : QStringLiteral("DESCRLOCALFISICO"),
+                                                 cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
+                                                    : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
+                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
     return v.toString();
 }
 
@@ -159,12 +156,13 @@ void TnRukDMTransfMult::ValidarConfirmacao() const {
         const qint64 c = std::llround(codigo.toDouble());
         // A code that does not exist fails like a synthetic one.
         const QVariant tipo = conexao().PegarValorCampo(cc ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
-                                                         cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
-                                                         cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
-                                                            : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                         {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(c)}});
+                                                        cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
+                                                        cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
+                                                           : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
+                                                        {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(c)}});
         if (codigo.isNull() || tipo.isNull() || tipo.toInt() == 1)
-            throw nException(cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!") : QStringLiteral("O Local Físico não pode ser Sintético!"));
+            throw nException(cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!")
+                                : QStringLiteral("O Local Físico não pode ser Sintético!"));
         if (vistos.contains(c))
             throw nException((cc ? QStringLiteral("O centro de custo %1 foi informado mais de uma vez!")
                                  : QStringLiteral("O local físico %1 foi informado mais de uma vez!"))

@@ -85,5 +85,5 @@ private:
 namespace ExibidorDialogo {
 using Exibidor = std::function<int(TnDM&)>;
 void Registrar(const QString& classe, Exibidor e);  // an empty one removes
-int Exibir(TnDM& dm);                               // by the module's class name
+int Exibir(TnDM& dm);  // by the module's class name
 }  // namespace ExibidorDialogo

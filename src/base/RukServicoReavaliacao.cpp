@@ -22,9 +22,7 @@ constexpr int kValorJusto = 2;
 
 }  // namespace
 
-TnRukServicoReavaliacao& ServicoReavaliacao() {
-    return CriarUtilitarios().Obter<TnRukServicoReavaliacao>(QStringLiteral("ServicoReavaliacao"));
-}
+TnRukServicoReavaliacao& ServicoReavaliacao() { return CriarUtilitarios().Obter<TnRukServicoReavaliacao>(QStringLiteral("ServicoReavaliacao")); }
 
 void TnRukServicoReavaliacao::SetReavaliar(Reavaliador r) { substituto() = std::move(r); }
 
@@ -62,7 +60,8 @@ void TnRukServicoReavaliacao::ValidarOperacao() {
     const QVariant ultima = ConexaoSessao().PegarValorCampo(
         QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(DATAINICIAL)"),
         QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = :pTipo"),
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+         {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
          {QStringLiteral("pTipo"), kValorJusto}});
     FDataUltimaValorJusto = ultima.toDate();
     if (!FDataUltimaValorJusto.isValid())
@@ -74,8 +73,10 @@ void TnRukServicoReavaliacao::ValidarOperacao() {
 void TnRukServicoReavaliacao::EncerrarConfiguracaoAtual() {
     ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET DATAFINAL = :pDataFinal WHERE CODIGOBEM = :pCodigoBem "
                                                      "AND DATAINICIAL = :pDataInicial AND TIPOCONFIGURACAO = :pTipo"),
-                                      {{QStringLiteral("pDataFinal"), FDataReav.addDays(-1)}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
-                                       {QStringLiteral("pDataInicial"), FDataUltimaValorJusto}, {QStringLiteral("pTipo"), kValorJusto}});
+                                      {{QStringLiteral("pDataFinal"), FDataReav.addDays(-1)},
+                                       {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+                                       {QStringLiteral("pDataInicial"), FDataUltimaValorJusto},
+                                       {QStringLiteral("pTipo"), kValorJusto}});
 }
 
 void TnRukServicoReavaliacao::CriarNovaConfiguracao() {
@@ -91,12 +92,14 @@ void TnRukServicoReavaliacao::CriarNovaConfiguracao() {
     FTipoDepreciacao = lida->IsEmpty() ? 0 : lida->Value(0).toInt();
     const qint64 contaEncargo = lida->IsEmpty() ? 0 : lida->Value(1).toLongLong();
     FValorEncargoAcumulado = c.PegarValorCampo(
-        QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("ROUND(CAST(SUM(VALOR) AS NUMERIC), 2)"),
-        QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = :pTipo AND TIPODEPRECIACAO = :pTipoDepreciacao "
-                       "AND TIPOENCARGO IN (1, 6) AND DATAFINAL < :pData"),
-        {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pTipo"), kValorJusto},
-         {QStringLiteral("pTipoDepreciacao"), FTipoDepreciacao}, {QStringLiteral("pData"), FDataReav}})
-        .toDouble();
+                                  QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("ROUND(CAST(SUM(VALOR) AS NUMERIC), 2)"),
+                                  QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = :pTipo AND TIPODEPRECIACAO = :pTipoDepreciacao "
+                                                 "AND TIPOENCARGO IN (1, 6) AND DATAFINAL < :pData"),
+                                  {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+                                   {QStringLiteral("pTipo"), kValorJusto},
+                                   {QStringLiteral("pTipoDepreciacao"), FTipoDepreciacao},
+                                   {QStringLiteral("pData"), FDataReav}})
+                                 .toDouble();
     // The new view goes on posting its charges to the account the closed one used.
     InsertRukCFGBem()
         .SetCodigoEmpresa(FCodigoEmpresa)

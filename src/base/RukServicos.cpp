@@ -69,8 +69,9 @@ qint64 inserir(const QString& tabela, const QString& colunaChave, const QString&
 }  // namespace
 
 bool TnRukServicos::PossuiMovimentoAposData(qint64 codigoBem, const QDate& data) {
-    const QString alocacoes = QStringLiteral("CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
-                                             "WHERE CODIGOBEM = :pCodigoBem)");
+    const QString alocacoes = QStringLiteral(
+        "CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
+        "WHERE CODIGOBEM = :pCodigoBem)");
     if (existe(QStringLiteral("RUKBEMCONTACONTABIL"))) {
         if (existe(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
             && temApos(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), alocacoes, QStringLiteral("DATABAIXA"), codigoBem, data))
@@ -80,23 +81,24 @@ bool TnRukServicos::PossuiMovimentoAposData(qint64 codigoBem, const QDate& data)
             return true;
     }
     if (existe(QStringLiteral("RUKAGLUTINACAO"))
-        && temApos(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), QStringLiteral("DATAAGLUTINACAO"), codigoBem, data))
+        && temApos(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM = :pCodigoBem"), QStringLiteral("DATAAGLUTINACAO"), codigoBem,
+                   data))
         return true;
     if (existe(QStringLiteral("RUKREAVALIACAO")) && existe(QStringLiteral("RUKCFGBEM"))
         && ConexaoSessao().tableColumns(QStringLiteral("RUKCFGBEM")).contains(QStringLiteral("CODIGOCFGBEM"))
         && temApos(QStringLiteral("RUKREAVALIACAO"),
-                   QStringLiteral("CODIGOCFGBEM IN (SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem)"),
-                   QStringLiteral("DATA"), codigoBem, data))
+                   QStringLiteral("CODIGOCFGBEM IN (SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem)"), QStringLiteral("DATA"),
+                   codigoBem, data))
         return true;
     return false;
 }
 
 void TnRukServicos::VerificaSeBemPertenceEmpresa(qint64 codigoBem, int codigoEmpresa) {
     const bool pertence = existe(QStringLiteral("RUKBEM"))
-        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOEMPRESA = :pCodigoEmpresa"),
-                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
-                                    {QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
+                          && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                                              QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGOEMPRESA = :pCodigoEmpresa"),
+                                                              {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+                                                               {QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
     if (!pertence)
         throw nException(QStringLiteral("O bem %1 não pertence à empresa %2.").arg(codigoBem).arg(codigoEmpresa));
 }
@@ -114,30 +116,33 @@ bool TnRukServicos::AlocacaoUsaLocalFisico(int codigoEmpresa) {
 bool TnRukServicos::BemAglutinado(qint64 codigoBem) {
     const SqlParams p{{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}};
     if (existe(QStringLiteral("RUKBEM"))
-        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem AND SITUACAO = 3"), p))
+        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND SITUACAO = 3"), p))
         return true;
     return existe(QStringLiteral("RUKAGLUTINACAO"))
-        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOBEM = :pCodigoBem"), p);
+           && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKAGLUTINACAO"), QStringLiteral("CODIGOBEM"),
+                                               QStringLiteral("CODIGOBEM = :pCodigoBem"), p);
 }
 
 bool TnRukServicos::BemOriginadoAglutinacao(qint64 codigoBem) {
     return existe(QStringLiteral("RUKBEM"))
-        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND BEMAGLUTINADO = '1'"),
-                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
+           && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                               QStringLiteral("CODIGOBEM = :pCodigoBem AND BEMAGLUTINADO = '1'"),
+                                               {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
 }
 
 bool TnRukServicos::PossuiConfiguracaoFiscal(qint64 codigoBem) {
     return existe(QStringLiteral("RUKCFGBEM"))
-        && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
-                                            QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
-                                            {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
+           && ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOBEM"),
+                                               QStringLiteral("CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1"),
+                                               {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}});
 }
 
 bool TnRukServicos::NaoPossuiBensCadastrados(int codigoEmpresa) {
     return !existe(QStringLiteral("RUKBEM"))
-        || !ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                             {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
+           || !ConexaoSessao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                                                QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                                {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
 }
 
 TnDM* TnRukServicos::AbrirDMRukBemParaCodigo(qint64 codigoBem) {
@@ -164,8 +169,9 @@ void TnRukServicos::RegerarEncargos(qint64 codigoBem, const QDate& data) {
 void TnRukServicos::SetRegerarEncargos(Regerador r) { regeradorEncargos() = std::move(r); }
 
 namespace {
-const QString kColunasDocumento = QStringLiteral("CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
-                                                 "SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE");
+const QString kColunasDocumento = QStringLiteral(
+    "CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
+    "SUBSERIENF, DATALCTO, VALORCONTABIL, EMITENTENF, CDMODELO, CHAVENFE");
 
 QVariant textoOuNulo(const QString& s) { return s.isEmpty() ? QVariant() : QVariant(s); }
 
@@ -211,20 +217,23 @@ TDocumentoFiscal TnRukServicosDocumentoFiscal::EncontrarDocumento(int codigoEmpr
                 {QStringLiteral("pEspecie"), especieNF.trimmed().toUpper()},
                 {QStringLiteral("pSerie"), serieNF.trimmed().toUpper()},
                 {QStringLiteral("pSubSerie"), subSerieNF.trimmed().toUpper()}};
-    QString cond = QStringLiteral("CODIGOPESSOA = :pPessoa AND NUMERONF = :pNumero AND COALESCE(ESPECIENF, '') = COALESCE(:pEspecie, '') "
-                                  "AND COALESCE(SERIENF, '') = COALESCE(:pSerie, '') AND COALESCE(SUBSERIENF, '') = COALESCE(:pSubSerie, '')");
+    QString cond = QStringLiteral(
+        "CODIGOPESSOA = :pPessoa AND NUMERONF = :pNumero AND COALESCE(ESPECIENF, '') = COALESCE(:pEspecie, '') "
+        "AND COALESCE(SERIENF, '') = COALESCE(:pSerie, '') AND COALESCE(SUBSERIENF, '') = COALESCE(:pSubSerie, '')");
     if (codigoEmpresa != 0) {
         cond += QStringLiteral(" AND (CODIGOEMPRESA = :pEmpresa OR CODIGOEMPRESA IS NULL)");
         p.set(QStringLiteral("pEmpresa"), codigoEmpresa);
     }
     // The oldest of equal documents, so the answer does not depend on the read order.
-    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE %2 ORDER BY CODIGODOCUMENTOFISCAL").arg(kColunasDocumento, cond), p);
+    auto ds = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE %2 ORDER BY CODIGODOCUMENTOFISCAL").arg(kColunasDocumento, cond), p);
     return lerDocumento(*ds);
 }
 
 TDocumentoFiscal TnRukServicosDocumentoFiscal::LerDocumento(qint64 codigoDocumentoFiscal) {
-    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE CODIGODOCUMENTOFISCAL = :pCodigo").arg(kColunasDocumento),
-                                          {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
+    auto ds = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT %1 FROM LCTODOCUMENTOFISCAL WHERE CODIGODOCUMENTOFISCAL = :pCodigo").arg(kColunasDocumento),
+        {{QStringLiteral("pCodigo"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
     return lerDocumento(*ds);
 }
 
@@ -242,11 +251,12 @@ qint64 TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(TDocumentoFiscal& doc
 void TnRukServicosDocumentoFiscal::AtualizarDocumentoFiscal(const TDocumentoFiscal& documento) {
     SqlParams p = parametrosDocumento(documento);
     // The company stays as stored when the caller does not know it.
-    const int n = ConexaoSessao().ExecutarSQLDireto(QStringLiteral("UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = COALESCE(:pEmpresa, CODIGOEMPRESA), "
-                                                                   "CODIGOPESSOA = :pPessoa, NUMERONF = :pNumero, ESPECIENF = :pEspecie, SERIENF = :pSerie, "
-                                                                   "SUBSERIENF = :pSubSerie, DATALCTO = :pData, VALORCONTABIL = :pValor, EMITENTENF = :pEmitente, "
-                                                                   "CDMODELO = :pModelo, CHAVENFE = :pChave WHERE CODIGODOCUMENTOFISCAL = :pCodigo"),
-                                                    p);
+    const int n = ConexaoSessao().ExecutarSQLDireto(
+        QStringLiteral("UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = COALESCE(:pEmpresa, CODIGOEMPRESA), "
+                       "CODIGOPESSOA = :pPessoa, NUMERONF = :pNumero, ESPECIENF = :pEspecie, SERIENF = :pSerie, "
+                       "SUBSERIENF = :pSubSerie, DATALCTO = :pData, VALORCONTABIL = :pValor, EMITENTENF = :pEmitente, "
+                       "CDMODELO = :pModelo, CHAVENFE = :pChave WHERE CODIGODOCUMENTOFISCAL = :pCodigo"),
+        p);
     if (n == 0)
         throw nException(QStringLiteral("Documento fiscal %1 não encontrado.").arg(documento.CodigoDocumentoFiscal));
 }
@@ -255,22 +265,23 @@ void TnRukServicosDocumentoFiscal::VincularDocumentoBem(qint64 codigoBem, qint64
     ConexaoSessao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) "
                                                      "VALUES (:pCodigoBem, :pCodigoDocumento, :pTipo)"),
                                       {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
-                              {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)},
-                              {QStringLiteral("pTipo"), tipoDocumento}});
+                                       {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)},
+                                       {QStringLiteral("pTipo"), tipoDocumento}});
 }
 
 void TnRukServicosDocumentoFiscal::DesvincularDocumentoBem(qint64 codigoBem, qint64 codigoDocumentoFiscal) {
-    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pCodigoDocumento"),
-                                      {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
-                              {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
+    ConexaoSessao().ExecutarSQLDireto(
+        QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pCodigoDocumento"),
+        {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)},
+         {QStringLiteral("pCodigoDocumento"), QVariant::fromValue<qlonglong>(codigoDocumentoFiscal)}});
 }
 
 void TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(int codigoEmpresa, qint64 codigoBem, qint64 chaveLctoFisEnt) {
     Connection& c = ConexaoSessao();
-    auto entrada = c.ExecutarSQL(QStringLiteral("SELECT CODIGOPESSOA, NUMERONF, DATALCTOFIS, VALORCONTABIL FROM LCTOFISENT "
-                                                "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CHAVELCTOFISENT = :pChave"),
-                                 {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
-                                  {QStringLiteral("pChave"), QVariant::fromValue<qlonglong>(chaveLctoFisEnt)}});
+    auto entrada = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOPESSOA, NUMERONF, DATALCTOFIS, VALORCONTABIL FROM LCTOFISENT "
+                       "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CHAVELCTOFISENT = :pChave"),
+        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pChave"), QVariant::fromValue<qlonglong>(chaveLctoFisEnt)}});
     if (entrada->IsEmpty())
         throw nException(QStringLiteral("Lançamento fiscal %1 não encontrado.").arg(chaveLctoFisEnt));
     const SqlParams doc{{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},

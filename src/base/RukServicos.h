@@ -151,21 +151,36 @@ public:
     InsertRukBem& SetCodigoBem(qint64 v) { return set("CODIGOBEM", v); }
     InsertRukBem& SetCodigoEmpresa(int v) { return set("CODIGOEMPRESA", v); }
     InsertRukBem& SetNumeroBem(qint64 v) { return set("NUMEROBEM", v); }
-    InsertRukBem& SetAdicao(int v) { m_adicao = v; return *this; }
+    InsertRukBem& SetAdicao(int v) {
+        m_adicao = v;
+        return *this;
+    }
     InsertRukBem& SetDataAquisicao(const QDate& v) { return set("DATAAQUISICAO", v); }
     InsertRukBem& SetTipoPatrimonio(int v) { return set("TIPOPATRIMONIO", v); }
     InsertRukBem& SetDataIncorporacao(const QDate& v) { return set("DATAINCORPORACAO", v); }
-    InsertRukBem& SetQuantidade(double v) { m_quantidade = v; return *this; }
-    InsertRukBem& SetValor(double v) { m_valor = v; return *this; }
+    InsertRukBem& SetQuantidade(double v) {
+        m_quantidade = v;
+        return *this;
+    }
+    InsertRukBem& SetValor(double v) {
+        m_valor = v;
+        return *this;
+    }
     InsertRukBem& SetCodigoGrupo(int v) { return set("CODIGOGRUPO", v); }
     InsertRukBem& SetChaveLctoFisEnt(qint64 v) { return set("CHAVELCTOFISENT", v); }
     InsertRukBem& SetNumeroChapeira(const QString& v) { return set("NUMEROCHAPEIRA", v); }
     InsertRukBem& SetDataGarantia(const QDate& v) { return set("DATAGARANTIA", v); }
     InsertRukBem& SetTipoLancamentoContabil(int v) { return set("TIPOLANCAMENTOCONTABIL", v); }
     InsertRukBem& SetDescrisao(const QString& v) { return set("DESCRISAO", v); }
-    InsertRukBem& SetSituacao(int v) { m_situacao = v; return *this; }
+    InsertRukBem& SetSituacao(int v) {
+        m_situacao = v;
+        return *this;
+    }
     InsertRukBem& SetDataSituacao(const QDate& v) { return set("DATASITUACAO", v); }
-    InsertRukBem& SetBemAglutinado(bool v) { m_aglutinado = v; return *this; }
+    InsertRukBem& SetBemAglutinado(bool v) {
+        m_aglutinado = v;
+        return *this;
+    }
     InsertRukBem& SetDataFinalDeprFiscal(const QDate& v) { return set("DATAFINALDEPRFISCAL", v); }
     InsertRukBem& SetDataFinalDeprSocietaria(const QDate& v) { return set("DATAFINALDEPRSOCIETARIA", v); }
     qint64 ExecSQL();
@@ -191,9 +206,19 @@ public:
     InsertRukBemContaContabil& SetCodigoLocalFisico(qint64 v) { return set("CODIGOLOCALFISICO", v); }
     InsertRukBemContaContabil& SetDataInicial(const QDate& v) { return set("DATAINICIAL", v); }
     InsertRukBemContaContabil& SetDataFinal(const QDate& v) { return set("DATAFINAL", v); }
-    InsertRukBemContaContabil& SetQuantidade(double v) { m_quantidade = v; return *this; }
-    InsertRukBemContaContabil& SetValor(double v) { m_valor = v; return *this; }
-    InsertRukBemContaContabil& SetValorSocietario(double v) { m_valorSocietario = v; m_temSocietario = true; return *this; }
+    InsertRukBemContaContabil& SetQuantidade(double v) {
+        m_quantidade = v;
+        return *this;
+    }
+    InsertRukBemContaContabil& SetValor(double v) {
+        m_valor = v;
+        return *this;
+    }
+    InsertRukBemContaContabil& SetValorSocietario(double v) {
+        m_valorSocietario = v;
+        m_temSocietario = true;
+        return *this;
+    }
     qint64 ExecSQL();
 
 private:
@@ -246,10 +271,22 @@ public:
     InsertRukEncContaContabil& SetCodigoLocalFisico(qint64 v) { return set("CODIGOLOCALFISICO", QVariant::fromValue<qlonglong>(v)); }
     InsertRukEncContaContabil& SetDataInicial(const QDate& v) { return set("DATAINICIAL", v); }
     InsertRukEncContaContabil& SetDataFinal(const QDate& v) { return set("DATAFINAL", v); }
-    InsertRukEncContaContabil& SetValor(double v) { m_valor = v; return *this; }
-    InsertRukEncContaContabil& SetTipoEncargo(int v) { m_tipoEncargo = v; return *this; }
-    InsertRukEncContaContabil& SetTipoDepreciacao(int v) { m_tipoDepreciacao = v; return *this; }
-    InsertRukEncContaContabil& SetTipoConfiguracao(int v) { m_tipoConfiguracao = v; return *this; }
+    InsertRukEncContaContabil& SetValor(double v) {
+        m_valor = v;
+        return *this;
+    }
+    InsertRukEncContaContabil& SetTipoEncargo(int v) {
+        m_tipoEncargo = v;
+        return *this;
+    }
+    InsertRukEncContaContabil& SetTipoDepreciacao(int v) {
+        m_tipoDepreciacao = v;
+        return *this;
+    }
+    InsertRukEncContaContabil& SetTipoConfiguracao(int v) {
+        m_tipoConfiguracao = v;
+        return *this;
+    }
     qint64 ExecSQL();
 
 private:

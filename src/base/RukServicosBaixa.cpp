@@ -26,20 +26,23 @@ struct Alocacao {
     int estab = 0;
     QDate inicial;
     double quantidade = 0;  // live: the row's QUANTIDADE less what left it
-    double valor = 0;       // live, in the same way
+    double valor = 0;  // live, in the same way
 };
 
 // The asset's open allocation rows with what is still on them.
 std::vector<Alocacao> alocacoesAbertas(Connection& c, qint64 codigoBem) {
     const bool temTransf = c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"));
-    const QString transf = temTransf
-        ? QStringLiteral("(SELECT COALESCE(SUM(T.QUANTIDADE), 0) FROM RUKTRANSFBEMCONTACONTABIL T WHERE T.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL), "
-                         "(SELECT COALESCE(SUM(T.VALOR), 0) FROM RUKTRANSFBEMCONTACONTABIL T WHERE T.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL) ")
-        : QStringLiteral("0, 0 ");
+    const QString transf =
+        temTransf ? QStringLiteral(
+            "(SELECT COALESCE(SUM(T.QUANTIDADE), 0) FROM RUKTRANSFBEMCONTACONTABIL T WHERE T.CODIGOBEMCONTACONTABIL = "
+            "A.CODIGOBEMCONTACONTABIL), "
+            "(SELECT COALESCE(SUM(T.VALOR), 0) FROM RUKTRANSFBEMCONTACONTABIL T WHERE T.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL) ")
+                  : QStringLiteral("0, 0 ");
     auto ds = c.ExecutarSQL(
-        QStringLiteral("SELECT A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.DATAINICIAL, A.QUANTIDADE, A.VALOR, "
-                       "(SELECT COALESCE(SUM(W.QUANTIDADE), 0) FROM RUKBAIXABEMCONTACONTABIL W WHERE W.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL), "
-                       "(SELECT COALESCE(SUM(W.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL W WHERE W.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL), ")
+        QStringLiteral(
+            "SELECT A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.DATAINICIAL, A.QUANTIDADE, A.VALOR, "
+            "(SELECT COALESCE(SUM(W.QUANTIDADE), 0) FROM RUKBAIXABEMCONTACONTABIL W WHERE W.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL), "
+            "(SELECT COALESCE(SUM(W.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL W WHERE W.CODIGOBEMCONTACONTABIL = A.CODIGOBEMCONTACONTABIL), ")
             + transf
             + QStringLiteral("FROM RUKBEMCONTACONTABIL A WHERE A.CODIGOBEM = :pCodigoBem AND (A.DATAFINAL IS NULL OR A.DATAFINAL = :pDataZero) "
                              "ORDER BY A.DATAINICIAL, A.CODIGOBEMCONTACONTABIL"),
@@ -98,16 +101,18 @@ void vincularDocumento(Connection& c, qint64 codigoBem, int codigoEmpresa, qint6
         novo.EmitenteNF = QStringLiteral("P");
         codigo = ValorGrande(TnRukServicosDocumentoFiscal::SalvarDocumentoFiscal(novo));
     }
-    const SqlParams link{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pDocumento"), ValorGrande(codigo.toLongLong())}};
+    const SqlParams link{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
+                         {QStringLiteral("pDocumento"), ValorGrande(codigo.toLongLong())}};
     if (c.PegarTemRegistro(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM"),
                            QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pDocumento"), link))
         throw nException(QStringLiteral("O documento do lançamento fiscal de saída %1 já está vinculado ao bem.").arg(chave));
     SqlParams p = link;
     p.set(QStringLiteral("pTipo"), TnRukServicosBaixa::TipoDocumentoDaBaixa(tipoBaixa));
     p.set(QStringLiteral("pOperacao"), ValorGrande(operacao));
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO, CODIGOCONTROLEOPERACAO) "
-                                       "VALUES (:pCodigoBem, :pDocumento, :pTipo, :pOperacao)"),
-                        p);
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO, CODIGOCONTROLEOPERACAO) "
+                       "VALUES (:pCodigoBem, :pDocumento, :pTipo, :pOperacao)"),
+        p);
 }
 
 }  // namespace
@@ -205,7 +210,8 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
         if (q <= 0)
             throw nException(QStringLiteral("Informe a quantidade a ser baixada!"));
         if (q > disponivel + 1e-9)
-            throw nException(QStringLiteral("A quantidade a baixar (%1) é maior que a quantidade do bem (%2)!").arg(numero(q), numero(disponivel)));
+            throw nException(
+                QStringLiteral("A quantidade a baixar (%1) é maior que a quantidade do bem (%2)!").arg(numero(q), numero(disponivel)));
         total = q >= disponivel - 1e-9;
         double resto = q;
         for (const Alocacao& a : abertas) {
@@ -251,7 +257,8 @@ qint64 TnRukServicosBaixa::EfetuarBaixa(qint64 codigoBem, const IBaixaInfo& info
                             {{QStringLiteral("pData"), data}, {QStringLiteral("pAlocacao"), ValorGrande(codigo)}});
     if (total)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = :pSituacao, DATASITUACAO = :pData WHERE CODIGOBEM = :pCodigoBem"),
-                            {{QStringLiteral("pSituacao"), SituacaoDaBaixa(tipo)}, {QStringLiteral("pData"), data},
+                            {{QStringLiteral("pSituacao"), SituacaoDaBaixa(tipo)},
+                             {QStringLiteral("pData"), data},
                              {QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     if (chaveLctoFisSai > 0)
         vincularDocumento(c, codigoBem, empresa, chaveLctoFisSai, tipo, operacao);
@@ -274,7 +281,8 @@ bool TnRukServicos::EhUltimaBaixaDoDia(qint64 codigoControleBaixa) {
 
 void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBaixa) {
     Connection& c = ConexaoSessao();
-    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}};
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
+                          {QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}};
     auto linhas = c.ExecutarSQL(QStringLiteral("SELECT W.CODIGOBEMCONTACONTABIL, W.DATABAIXA, A.CODIGOBEM, A.CODIGOESTAB, A.DATAFINAL "
                                                "FROM RUKBAIXABEMCONTACONTABIL W LEFT JOIN RUKBEMCONTACONTABIL A "
                                                "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
@@ -304,11 +312,13 @@ void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBa
     // Later write-offs and transfers were worked out on what this one left.
     SqlParams p = chave;
     p.set(QStringLiteral("pData"), data);
-    const QString doBem = QStringLiteral(" AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
+    const QString doBem = QStringLiteral(
+        " AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
     const bool baixaPosterior = c.PegarTemRegistro(
         QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"),
         QStringLiteral("(DATABAIXA > :pData OR (DATABAIXA = :pData AND CODIGOCONTROLEBAIXA > :pOperacao))") + doBem, p);
-    const bool transfPosterior = c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"))
+    const bool transfPosterior =
+        c.tableExists(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"))
         && c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"),
                               QStringLiteral("(DATATRANSF > :pData OR (DATATRANSF = :pData AND CODIGOCONTROLETRANSF > :pOperacao))") + doBem, p);
     if (baixaPosterior || transfPosterior)
@@ -326,13 +336,14 @@ void TnRukServicosBaixa::CancelarBaixa(qint64 codigoBem, qint64 codigoControleBa
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pOperacao"),
                         {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
     if (!fechadas.isEmpty())
-        AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"), QStringLiteral("CODIGOBEMCONTACONTABIL"), fechadas,
-                           {}, {});
+        AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"),
+                           QStringLiteral("CODIGOBEMCONTACONTABIL"), fechadas, {}, {});
     if (total)
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0, DATASITUACAO = NULL WHERE CODIGOBEM = :pCodigoBem"),
                             {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
-        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
+        c.ExecutarSQLDireto(
+            QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
                         {{QStringLiteral("pOperacao"), ValorGrande(codigoControleBaixa)}});
     TnRukServicos::RegerarEncargos(codigoBem, inicioMes);
@@ -344,10 +355,12 @@ void TnRukServicos::AtualizarBensCIAPFiscal(int codigoEmpresa) {
     if (!c.tableExists(QStringLiteral("LCTOBEM")) || !c.tableExists(QStringLiteral("RUKHISTORICOCONVERSAO")))
         return;
     // Each CIAP entry that names a converted item of the older model now names the asset made from it.
-    const QString doItem = QStringLiteral("FROM RUKHISTORICOCONVERSAO H WHERE H.CODIGOEMPRESA = LCTOBEM.CODIGOEMPRESA "
-                                          "AND H.CODIGOPATRIMONIOOBJCTB = LCTOBEM.CODIGOPATRIMONIOOBJCTB AND H.CODIGOBEM IS NOT NULL");
-    c.ExecutarSQLDireto(QStringLiteral("UPDATE LCTOBEM SET CODIGOBEM = (SELECT MIN(H.CODIGOBEM) ") + doItem
-                            + QStringLiteral(") WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOPATRIMONIOOBJCTB IS NOT NULL AND EXISTS (SELECT 1 ")
-                            + doItem + QStringLiteral(")"),
-                        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
+    const QString doItem = QStringLiteral(
+        "FROM RUKHISTORICOCONVERSAO H WHERE H.CODIGOEMPRESA = LCTOBEM.CODIGOEMPRESA "
+        "AND H.CODIGOPATRIMONIOOBJCTB = LCTOBEM.CODIGOPATRIMONIOOBJCTB AND H.CODIGOBEM IS NOT NULL");
+    c.ExecutarSQLDireto(
+        QStringLiteral("UPDATE LCTOBEM SET CODIGOBEM = (SELECT MIN(H.CODIGOBEM) ") + doItem
+            + QStringLiteral(") WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOPATRIMONIOOBJCTB IS NOT NULL AND EXISTS (SELECT 1 ") + doItem
+            + QStringLiteral(")"),
+        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}});
 }

@@ -150,8 +150,9 @@ void TnRukServicosDACON::GerarCreditosDaconBem(qint64 codigoBem, const QDate& da
     if (!tabelasExistem())
         return;
     limpar(codigoBem, data, seq);
-    QString sql = QStringLiteral("SELECT SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, CDSITUATRIBUTPIS, "
-                                 "CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem");
+    QString sql = QStringLiteral(
+        "SELECT SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, CDSITUATRIBUTPIS, "
+        "CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem");
     SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}};
     if (seq > 0) {
         sql += QStringLiteral(" AND SEQ = :pSeq");
@@ -181,9 +182,8 @@ void TnRukServicosDACON::SetRegerarCreditosDaconBem(TnRukServicos::Regerador r) 
 int TnRukServicosDACON::AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& a) {
     if (!tabelasExistem() || !ConexaoSessao().tableExists(QStringLiteral("RUKBEM")))
         return 0;
-    SqlParams p{{QStringLiteral("pEmpresa"), a.CodigoEmpresa},
-                {QStringLiteral("pInicial"), mes(a.Inicial)},
-                {QStringLiteral("pFinal"), a.Final}};
+    SqlParams p{
+        {QStringLiteral("pEmpresa"), a.CodigoEmpresa}, {QStringLiteral("pInicial"), mes(a.Inicial)}, {QStringLiteral("pFinal"), a.Final}};
     const bool pis = a.Tipo != 1, cofins = a.Tipo != 0;
     QStringList sets, quais;
     int n = 0;
@@ -213,8 +213,9 @@ int TnRukServicosDACON::AtualizarCSTPisCofins(const TAlteracaoCSTPisCofins& a) {
             p.set(QStringLiteral("pBem%1").arg(i++), ValorGrande(parte.trimmed().toLongLong()));
         }
     }
-    QString sql = QStringLiteral("UPDATE RUKCREDITODACON SET %1 WHERE (%2) AND PERIODO >= :pInicial AND PERIODO <= :pFinal "
-                                 "AND CODIGOBEM IN (SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = :pEmpresa)")
+    QString sql = QStringLiteral(
+                      "UPDATE RUKCREDITODACON SET %1 WHERE (%2) AND PERIODO >= :pInicial AND PERIODO <= :pFinal "
+                      "AND CODIGOBEM IN (SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = :pEmpresa)")
                       .arg(sets.join(QStringLiteral(", ")), quais.join(QStringLiteral(" OR ")));
     if (!bens.isEmpty())
         sql += QStringLiteral(" AND (%1)").arg(bens.join(QStringLiteral(" OR ")));
@@ -229,10 +230,10 @@ QList<TConfiguracaoFiscalBem> TnRukRepositorioConfiguracao::ConfiguracoesFiscais
     if (!colunas.contains(QStringLiteral("PERCENTUALENCARGO"), Qt::CaseInsensitive))
         return l;
     const bool temData = colunas.contains(QStringLiteral("DATAINICIAL"), Qt::CaseInsensitive);
-    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT PERCENTUALENCARGO%1 FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1%2")
-                                     .arg(temData ? QStringLiteral(", DATAINICIAL") : QString(),
-                                          temData ? QStringLiteral(" ORDER BY DATAINICIAL") : QString()),
-                                 {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
+    auto ds = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT PERCENTUALENCARGO%1 FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND TIPODEPRECIACAO = 1%2")
+            .arg(temData ? QStringLiteral(", DATAINICIAL") : QString(), temData ? QStringLiteral(" ORDER BY DATAINICIAL") : QString()),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     for (ds->First(); !ds->Eof(); ds->Next())
         l << TConfiguracaoFiscalBem{codigoBem, temData ? ds->Value(QStringLiteral("DATAINICIAL")).toDate() : QDate(),
                                     ds->Value(QStringLiteral("PERCENTUALENCARGO")).toDouble()};
@@ -258,5 +259,7 @@ void InsertRukCFGDACON::ExecSQL() {
         marcas << QStringLiteral(":p%1").arg(i);
         p.set(QStringLiteral("p%1").arg(i), m_valores.at(i).second);
     }
-    ConexaoSessao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))), p);
+    ConexaoSessao().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKCFGDACON (%1) VALUES (%2)").arg(colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+        p);
 }

@@ -47,8 +47,8 @@ QHash<qint64, QPair<double, double>> movido(const QString& tabela, qint64 codigo
     auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT M.CODIGOBEMCONTACONTABIL, SUM(M.VALOR), SUM(M.QUANTIDADE) FROM %1 M "
                                                          "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
                                                          "WHERE A.CODIGOBEM = :pCodigoBem GROUP BY M.CODIGOBEMCONTACONTABIL")
-                                     .arg(tabela),
-                                 {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
+                                              .arg(tabela),
+                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}});
     for (ds->First(); !ds->Eof(); ds->Next())
         r.insert(ds->Value(0).toLongLong(), {ds->Value(1).toDouble(), ds->Value(2).toDouble()});
     return r;
@@ -58,12 +58,13 @@ QHash<qint64, QPair<double, double>> movido(const QString& tabela, qint64 codigo
 QList<Origem> origens(qint64 codigoBem, const QDate& data) {
     const auto baixado = movido(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), codigoBem);
     const auto transferido = movido(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), codigoBem);
-    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                                                         "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO FROM RUKBEMCONTACONTABIL "
-                                                         "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
-                                                         "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData) "
-                                                         "ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
-                                          {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), data}});
+    auto ds = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+                       "DATAINICIAL, QUANTIDADE, VALOR, VALORSOCIETARIO FROM RUKBEMCONTACONTABIL "
+                       "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL <= :pData "
+                       "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData) "
+                       "ORDER BY DATAINICIAL, CODIGOBEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), data}});
     QList<Origem> r;
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Origem o;
@@ -90,8 +91,9 @@ bool existeCom(const QString& tabela, const QString& coluna, const QString& cond
 
 // Write-offs and transfers dated after the date would refer to rows this transfer closes.
 bool movimentoPosterior(qint64 codigoBem, const QDate& data) {
-    const QString cond = QStringLiteral("%1 > :pData AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
-                                        "WHERE CODIGOBEM = :pCodigoBem)");
+    const QString cond = QStringLiteral(
+        "%1 > :pData AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
+        "WHERE CODIGOBEM = :pCodigoBem)");
     const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pData"), data}};
     for (const auto& [tabela, coluna] : {std::pair{QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("DATABAIXA")},
                                          std::pair{QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("DATATRANSF")}})
@@ -105,8 +107,9 @@ void validar(const ITransferenciaInfo& info, const QList<Origem>& lista) {
     const int empresa = info.CodigoEmpresa();
     for (const Origem& o : lista)
         if (o.inicial >= data)
-            throw nException(QStringLiteral("Não é possível transferir, a data da transferência deve ser posterior a %1, início da alocação atual do bem.")
-                                 .arg(o.inicial.toString(QStringLiteral("dd/MM/yyyy"))));
+            throw nException(
+                QStringLiteral("Não é possível transferir, a data da transferência deve ser posterior a %1, início da alocação atual do bem.")
+                    .arg(o.inicial.toString(QStringLiteral("dd/MM/yyyy"))));
     // The charges and credits of the whole month are rebuilt, so any posting of that month blocks it.
     QSet<int> estabs{info.CodigoEstab()};
     for (const Origem& o : lista)
@@ -135,13 +138,14 @@ ITransferenciaInfoPtr TTransferenciaFactory::nkxPowerParamToTransferenciaInfo(co
 }
 
 QString TnRukServicosTransferencia::MensagemContaInvalida() {
-    return QStringLiteral("Conta contábil inválida!") + QStringLiteral("\n\r") + QStringLiteral("A conta contábil informada deve ser do tipo analítica!");
+    return QStringLiteral("Conta contábil inválida!") + QStringLiteral("\n\r")
+           + QStringLiteral("A conta contábil informada deve ser do tipo analítica!");
 }
 
 bool TnRukServicosTransferencia::ContaAnalitica(int codigoEmpresa, qint64 contaCtb) {
-    const QVariant tipo = ConexaoSessao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
-                                                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                          {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pContaCtb"), ValorGrande(contaCtb)}});
+    const QVariant tipo = ConexaoSessao().PegarValorCampo(
+        QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
+        {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pContaCtb"), ValorGrande(contaCtb)}});
     return !tipo.isNull() && tipo.toString().trimmed() != QLatin1String("1");
 }
 
@@ -158,30 +162,35 @@ QList<Origem> verificar(qint64 codigoBem, const ITransferenciaInfo& info) {
         throw nException(QStringLiteral("Não é possível transferir, o bem foi aglutinado a outro."));
     const SqlParams pEstab{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), info.CodigoEstab()}};
     if (info.CodigoEstab() <= 0
-        || !existeCom(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"), pEstab))
+        || !existeCom(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
+                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"), pEstab))
         throw nException(QStringLiteral("A filial destino %1 não está cadastrada na empresa %2.").arg(info.CodigoEstab()).arg(empresa));
     if (info.ContaCtb() != 0 && !TnRukServicosTransferencia::ContaAnalitica(empresa, info.ContaCtb()))
         throw nException(TnRukServicosTransferencia::MensagemContaInvalida());
     // The new allocation follows the allocations' rule, so the audit never refuses it.
     const bool usaCentro = TnRukServicos::AlocacaoUsaCentroCusto(empresa), usaLocal = TnRukServicos::AlocacaoUsaLocalFisico(empresa);
     if (!usaCentro && info.CodigoCentroCusto() != 0)
-        throw nException(QStringLiteral("A empresa não utiliza centro de custo: o centro de custo destino %1 não pode ser informado.").arg(info.CodigoCentroCusto()));
+        throw nException(QStringLiteral("A empresa não utiliza centro de custo: o centro de custo destino %1 não pode ser informado.")
+                             .arg(info.CodigoCentroCusto()));
     if (usaCentro && info.CodigoCentroCusto() == 0)
         throw nException(QStringLiteral("Informe o centro de custo destino: a empresa utiliza centro de custo."));
     if (!usaLocal && info.CodigoLocalFisico() != 0)
-        throw nException(QStringLiteral("A empresa não utiliza local físico: o local físico destino %1 não pode ser informado.").arg(info.CodigoLocalFisico()));
+        throw nException(QStringLiteral("A empresa não utiliza local físico: o local físico destino %1 não pode ser informado.")
+                             .arg(info.CodigoLocalFisico()));
     if (usaLocal && info.CodigoLocalFisico() == 0)
         throw nException(QStringLiteral("Informe o local físico destino: a empresa utiliza local físico."));
     if (info.CodigoCentroCusto() != 0
         && !existeCom(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOCENTROCUSTO = :pCodigo AND TIPOCENTROCUSTO <> '1'"),
                       {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), ValorGrande(info.CodigoCentroCusto())}}))
-        throw nException(QStringLiteral("Centro de custo destino %1 inválido: informe um centro de custo analítico da empresa.").arg(info.CodigoCentroCusto()));
+        throw nException(QStringLiteral("Centro de custo destino %1 inválido: informe um centro de custo analítico da empresa.")
+                             .arg(info.CodigoCentroCusto()));
     if (info.CodigoLocalFisico() != 0
         && !existeCom(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
                       QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOLOCALFISICO = :pCodigo AND TIPOLOCALFISICO <> 1"),
                       {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), ValorGrande(info.CodigoLocalFisico())}}))
-        throw nException(QStringLiteral("Local físico destino %1 inválido: informe um local físico analítico da empresa.").arg(info.CodigoLocalFisico()));
+        throw nException(
+            QStringLiteral("Local físico destino %1 inválido: informe um local físico analítico da empresa.").arg(info.CodigoLocalFisico()));
     if (movimentoPosterior(codigoBem, data))
         throw nException(QStringLiteral("Não é possível transferir, o bem possui baixas ou transferências em datas posteriores à informada."));
     const QList<Origem> lista = origens(codigoBem, data);
@@ -209,7 +218,9 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
         // Closed only while still in force, so a transfer another session committed meanwhile is not repeated.
         if (c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :pFinal WHERE CODIGOBEMCONTACONTABIL = :pCodigo "
                                                "AND (DATAFINAL IS NULL OR DATAFINAL >= :pData)"),
-                                {{QStringLiteral("pFinal"), data.addDays(-1)}, {QStringLiteral("pCodigo"), ValorGrande(o.codigo)}, {QStringLiteral("pData"), data}})
+                                {{QStringLiteral("pFinal"), data.addDays(-1)},
+                                 {QStringLiteral("pCodigo"), ValorGrande(o.codigo)},
+                                 {QStringLiteral("pData"), data}})
             != 1)
             throw nException(QStringLiteral("A alocação do bem foi alterada por outro usuário; refaça a transferência."));
         InsertRukBemContaContabil destino;
@@ -227,18 +238,19 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
             destino.SetValorSocietario(o.valorSocietario.toDouble());
         destino.ExecSQL();
         const qint64 chave = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOTRANSFBEMCONTACONTABIL"));
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOCONTROLETRANSF, "
-                                           "CODIGOBEMCONTACONTABIL, DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO) "
-                                           "VALUES (:pChave, :pOperacao, :pOrigem, :pData, :pQuantidade, :pValor, :pConta, :pCentro, :pLocal)"),
-                            {{QStringLiteral("pChave"), ValorGrande(chave)},
-                             {QStringLiteral("pOperacao"), ValorGrande(operacao)},
-                             {QStringLiteral("pOrigem"), ValorGrande(o.codigo)},
-                             {QStringLiteral("pData"), data},
-                             {QStringLiteral("pQuantidade"), o.quantidade},
-                             {QStringLiteral("pValor"), o.valor},
-                             {QStringLiteral("pConta"), ValorGrande(conta)},
-                             {QStringLiteral("pCentro"), info.CodigoCentroCusto() != 0 ? ValorGrande(info.CodigoCentroCusto()) : QVariant()},
-                             {QStringLiteral("pLocal"), info.CodigoLocalFisico() != 0 ? ValorGrande(info.CodigoLocalFisico()) : QVariant()}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOCONTROLETRANSF, "
+                           "CODIGOBEMCONTACONTABIL, DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO) "
+                           "VALUES (:pChave, :pOperacao, :pOrigem, :pData, :pQuantidade, :pValor, :pConta, :pCentro, :pLocal)"),
+            {{QStringLiteral("pChave"), ValorGrande(chave)},
+             {QStringLiteral("pOperacao"), ValorGrande(operacao)},
+             {QStringLiteral("pOrigem"), ValorGrande(o.codigo)},
+             {QStringLiteral("pData"), data},
+             {QStringLiteral("pQuantidade"), o.quantidade},
+             {QStringLiteral("pValor"), o.valor},
+             {QStringLiteral("pConta"), ValorGrande(conta)},
+             {QStringLiteral("pCentro"), info.CodigoCentroCusto() != 0 ? ValorGrande(info.CodigoCentroCusto()) : QVariant()},
+             {QStringLiteral("pLocal"), info.CodigoLocalFisico() != 0 ? ValorGrande(info.CodigoLocalFisico()) : QVariant()}});
     }
     TnRukServicos::RegerarEncargos(codigoBem, data);
     TnRukServicosDACON::RegerarCreditosDaconBem(codigoBem, data);
@@ -248,8 +260,10 @@ qint64 TnRukServicosTransferencia::EFetuarTranferencia(qint64 codigoBem, const I
 
 void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 codigoControleTransf) {
     Connection& c = ConexaoSessao();
-    const QString naoCorresponde = QStringLiteral("O código da transferência selecionado não corresponde a uma transferência do Bem Selecionado!");
-    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}};
+    const QString naoCorresponde = QStringLiteral(
+        "O código da transferência selecionado não corresponde a uma transferência do Bem Selecionado!");
+    const SqlParams chave{{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
+                          {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}};
     auto linhas = c.ExecutarSQL(QStringLiteral("SELECT T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, A.CODIGOBEM, A.CODIGOESTAB, A.CODIGOEMPRESA "
                                                "FROM RUKTRANSFBEMCONTACONTABIL T LEFT JOIN RUKBEMCONTACONTABIL A "
                                                "ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
@@ -273,11 +287,13 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
 
     // The rows this transfer created: one per source, starting on its date.
     QList<qint64> destinos;
-    auto novas = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CODIGOORIGEM FROM RUKBEMCONTACONTABIL "
-                                              "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
-                                              "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao)"),
-                               {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)},
-                                {QStringLiteral("pData"), data}});
+    auto novas = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, CODIGOESTAB, CODIGOORIGEM FROM RUKBEMCONTACONTABIL "
+                       "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
+                       "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao)"),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)},
+         {QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)},
+         {QStringLiteral("pData"), data}});
     for (novas->First(); !novas->Eof(); novas->Next()) {
         destinos << novas->Value(0).toLongLong();
         estabs.insert(novas->Value(1).toInt());
@@ -285,7 +301,8 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
     // Later movements worked on what this transfer moved; undoing it would leave them pointing nowhere.
     SqlParams p = chave;
     p.set(QStringLiteral("pData"), data);
-    const QString doBem = QStringLiteral(" AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
+    const QString doBem = QStringLiteral(
+        " AND CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem)");
     const bool posterior =
         (c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
          && c.PegarTemRegistro(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"),
@@ -295,20 +312,25 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
     bool usado = false;
     if (!destinos.isEmpty()) {
         // Anything else built on the new rows: movements of them, rows made from them.
-        const QString em = QStringLiteral("CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
-                                          "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
-                                          "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao))");
+        const QString em = QStringLiteral(
+            "CODIGOBEMCONTACONTABIL IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL "
+            "WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData AND CODIGOORIGEM IN "
+            "(SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pOperacao))");
         usado = (c.tableExists(QStringLiteral("RUKBAIXABEMCONTACONTABIL"))
                  && c.PegarTemRegistro(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("1"), em, p))
-            || c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"), em, p)
-            || c.PegarTemRegistro(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("1"), QStringLiteral("CODIGOORIGEM <> 0 AND CODIGOORIGEM IN (")
-                                      + QStringLiteral("SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData "
-                                                       "AND CODIGOORIGEM IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL "
-                                                       "WHERE CODIGOCONTROLETRANSF = :pOperacao))"),
-                                  p);
+                || c.PegarTemRegistro(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"), QStringLiteral("1"), em, p)
+                || c.PegarTemRegistro(
+                    QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("1"),
+                    QStringLiteral("CODIGOORIGEM <> 0 AND CODIGOORIGEM IN (")
+                        + QStringLiteral(
+                            "SELECT CODIGOBEMCONTACONTABIL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL = :pData "
+                            "AND CODIGOORIGEM IN (SELECT CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL "
+                            "WHERE CODIGOCONTROLETRANSF = :pOperacao))"),
+                    p);
     }
     if (posterior || usado)
-        throw nException(QStringLiteral("Não é possível cancelar a transferência pois existem baixas ou transferências do bem posteriores a ela!"));
+        throw nException(
+            QStringLiteral("Não é possível cancelar a transferência pois existem baixas ou transferências do bem posteriores a ela!"));
     // Charges and credits of the whole month are rebuilt, in the source and in the destination.
     linhas->First();
     ControleContabilizacaoRuk().SetCodigoEmpresa(linhas->Value(4).toInt());
@@ -326,7 +348,8 @@ void TnRukServicosTransferencia::CancelarTransferencia(qint64 codigoBem, qint64 
     AtualizarPorChaves(c, QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL = NULL"), QStringLiteral("CODIGOBEMCONTACONTABIL"),
                        origensMovidas, QStringLiteral("DATAFINAL = :pVespera"), {{QStringLiteral("pVespera"), data.addDays(-1)}});
     if (c.tableExists(QStringLiteral("RUKBEMDOCUMENTOFISCAL")))
-        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
+        c.ExecutarSQLDireto(
+            QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :pCodigoBem AND CODIGOCONTROLEOPERACAO = :pOperacao"), chave);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCONTROLEOPERACAO WHERE CODIGOCONTROLEOPERACAO = :pOperacao"),
                         {{QStringLiteral("pOperacao"), ValorGrande(codigoControleTransf)}});
     TnRukServicos::RegerarEncargos(codigoBem, data);

@@ -75,8 +75,8 @@ QChar LetraOrigemDaFormula(const TnFormulaRegra& formula) {
 struct TnRukServicoContabilizacao::Regra {
     qint64 conta = 0;  // the table's asset account
     int seq = 0;
-    int estab = 0;     // 0: every establishment
-    QString livro;     // LF or LS
+    int estab = 0;  // 0: every establishment
+    QString livro;  // LF or LS
     int natureza = 1;
     qint64 contaLcto = 0;
     int historico = 0;
@@ -91,7 +91,10 @@ TnRukServicoContabilizacao::~TnRukServicoContabilizacao() = default;
 int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
     Connection& c = ConexaoSessao();
     Transacao t(c);
-    SqlParams p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), inicial}, {QStringLiteral("pFinal"), final_}};
+    SqlParams p{{QStringLiteral("pEmpresa"), empresa},
+                {QStringLiteral("pEstab"), estab},
+                {QStringLiteral("pInicial"), inicial},
+                {QStringLiteral("pFinal"), final_}};
     const QString origem = filtroOrigem(p);
     auto ds = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
                                            "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
@@ -111,11 +114,12 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
     }
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
     if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
-        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
-                                           "AND PERIODO BETWEEN :pInicial AND :pFinal AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
-                                           "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA "
-                                           "AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)"),
-                            {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
+                           "AND PERIODO BETWEEN :pInicial AND :pFinal AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
+                           "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA "
+                           "AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)"),
+            {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
     t.commit();
     return removidos;
 }
@@ -195,8 +199,10 @@ QSet<QString> tiposEscolhidos(const QString& texto) {
 class Gerador {
 public:
     Gerador(Connection& c, int empresa, int estab, const QDate& mes)
-        : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)),
-          m_p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), m_ini}, {QStringLiteral("pFinal"), m_fim}} {}
+        : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)), m_p{{QStringLiteral("pEmpresa"), empresa},
+                                                                     {QStringLiteral("pEstab"), estab},
+                                                                     {QStringLiteral("pInicial"), m_ini},
+                                                                     {QStringLiteral("pFinal"), m_fim}} {}
 
     void carregar(bool docAdic) {
         lerCfgJustas();
@@ -319,12 +325,13 @@ private:
     }
 
     void lerBaixas() {
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
-                                                 "W.TIPOBAIXA, W.SUMARIABAIXA, W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W "
-                                                 "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
-                                                 "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
-                                                 "AND W.DATABAIXA BETWEEN :pInicial AND :pFinal ORDER BY W.DATABAIXA, W.CODIGOBAIXABEMCONTACONTABIL"),
-                                  m_p);
+        auto ds = m_c.ExecutarSQL(
+            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
+                           "W.TIPOBAIXA, W.SUMARIABAIXA, W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W "
+                           "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
+                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
+                           "AND W.DATABAIXA BETWEEN :pInicial AND :pFinal ORDER BY W.DATABAIXA, W.CODIGOBAIXABEMCONTACONTABIL"),
+            m_p);
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const QString nome = nomeBaixa(ds->Value(6).toInt());
             if (nome.isEmpty())
@@ -397,9 +404,10 @@ private:
     }
 
     void lerAglutinacoes() {
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G JOIN RUKBEM B ON B.CODIGOBEM = G.CODIGOBEM "
-                                                 "WHERE B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal"),
-                                  m_p);
+        auto ds = m_c.ExecutarSQL(
+            QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G JOIN RUKBEM B ON B.CODIGOBEM = G.CODIGOBEM "
+                           "WHERE B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal"),
+            m_p);
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const qint64 bem = ds->Value(0).toLongLong();
             const QDate data = ds->Value(1).toDate();
@@ -446,8 +454,10 @@ private:
 // The books an asset's posting type takes part in, and the entry type each is posted as.
 // Built once: the item loop asks for every item.
 const QList<std::pair<QString, QString>>& livrosDoBem(int tipo) {
-    static const QList<std::pair<QString, QString>> societario{{QStringLiteral("LS"), QStringLiteral("LS")}}, fiscal{{QStringLiteral("LF"), QStringLiteral("LF")}},
-        ambos{{QStringLiteral("LF"), QStringLiteral("LF")}, {QStringLiteral("LS"), QStringLiteral("LS")}}, normal{{QStringLiteral("LF"), QStringLiteral("LN")}};
+    static const QList<std::pair<QString, QString>> societario{{QStringLiteral("LS"), QStringLiteral("LS")}},
+        fiscal{{QStringLiteral("LF"), QStringLiteral("LF")}},
+        ambos{{QStringLiteral("LF"), QStringLiteral("LF")}, {QStringLiteral("LS"), QStringLiteral("LS")}},
+        normal{{QStringLiteral("LF"), QStringLiteral("LN")}};
     switch (tipo) {
     case 2: return societario;
     case 3: return fiscal;
@@ -475,10 +485,11 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
         return m_regras;
     m_regras.clear();
     m_descrContas.clear();
-    auto ds = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
-                                                         "COMPLHISTCTB, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :pEmpresa "
-                                                         "ORDER BY CONTACTB, SEQ"),
-                                          {{QStringLiteral("pEmpresa"), empresa}});
+    auto ds = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
+                       "COMPLHISTCTB, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :pEmpresa "
+                       "ORDER BY CONTACTB, SEQ"),
+        {{QStringLiteral("pEmpresa"), empresa}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         Regra r;
         r.conta = ds->Value(0).toLongLong();
@@ -492,15 +503,16 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
         try {
             r.formula = std::make_shared<TnFormulaRegra>(ds->Value(8).toString());
         } catch (const ERegraInvalida& e) {
-            throw nException(QStringLiteral("Regra do lançamento %1 da tabela contábil %2 inválida: %3")
-                                 .arg(r.seq).arg(r.conta).arg(e.message()));
+            throw nException(
+                QStringLiteral("Regra do lançamento %1 da tabela contábil %2 inválida: %3").arg(r.seq).arg(r.conta).arg(e.message()));
         }
         r.letra = LetraOrigemDaFormula(*r.formula);
         m_regras.push_back(std::move(r));
     }
-    auto contas = ConexaoSessao().ExecutarSQL(QStringLiteral("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
-                                                             "AND CONTACTB IN (SELECT CONTACTB FROM RUKTABELACTB WHERE CODIGOEMPRESA = :pEmpresa)"),
-                                              {{QStringLiteral("pEmpresa"), empresa}});
+    auto contas = ConexaoSessao().ExecutarSQL(
+        QStringLiteral("SELECT CONTACTB, DESCRCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
+                       "AND CONTACTB IN (SELECT CONTACTB FROM RUKTABELACTB WHERE CODIGOEMPRESA = :pEmpresa)"),
+        {{QStringLiteral("pEmpresa"), empresa}});
     for (contas->First(); !contas->Eof(); contas->Next())
         m_descrContas.insert(contas->Value(0).toLongLong(), contas->Value(1).toString());
     m_empresaRegras = empresa;
@@ -548,8 +560,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             h.replace(QStringLiteral("[DESCRCONTACTB]"), m_descrContas.value(r.conta));
         }
         const auto tem = [&h](const char* marca) { return h.contains(QLatin1String(marca)); };
-        return *modelos.insert(&r, {h, tem("[CHAVELANCAMENTO]"), tem("[NUMEROBEM]"), tem("[ADICAOBEM]"), tem("[DESCRBEM]"),
-                                    tem("[DESCRSUMARIA]")});
+        return *modelos.insert(&r,
+                               {h, tem("[CHAVELANCAMENTO]"), tem("[NUMEROBEM]"), tem("[ADICAOBEM]"), tem("[DESCRBEM]"), tem("[DESCRSUMARIA]")});
     };
     auto historico = [&](const Regra& r, qint64 bem, const Bem* b, const QString& sumaria) {
         const Modelo& m = modelo(r);
@@ -638,9 +650,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
 
 void TnRukServicoContabilizacao::DuplicarLancamentosTabela(int empresa, qint64 contaOrigem, qint64 contaDestino) {
     Connection& c = ConexaoSessao();
-    const SqlParams p{{QStringLiteral("pEmpresa"), empresa},
-                      {QStringLiteral("pOrigem"), contaOrigem},
-                      {QStringLiteral("pDestino"), contaDestino}};
+    const SqlParams p{
+        {QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pOrigem"), contaOrigem}, {QStringLiteral("pDestino"), contaDestino}};
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) "
                                        "SELECT T.CODIGOEMPRESA, CAST(:pDestino AS BIGINT), T.DESCRISAO FROM RUKTABELACTB T "
                                        "WHERE T.CODIGOEMPRESA = :pEmpresa AND T.CONTACTB = :pOrigem AND NOT EXISTS "
@@ -671,20 +682,39 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     Transacao t(c);
     BlocoDeChaves chaves(c, QStringLiteral("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));
     const QDateTime agora = QDateTime::currentDateTime();
-    BulkWriter lctos(c, QStringLiteral("LCTOCTB"),
-                     {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"), QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"),
-                      QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"), QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
-                      QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("CODIGOORIGEM"), QStringLiteral("TRANSCTB")});
+    BulkWriter lctos(
+        c, QStringLiteral("LCTOCTB"),
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"),
+         QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"), QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"),
+         QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
+         QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("CODIGOORIGEM"), QStringLiteral("TRANSCTB")});
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
         l.ChaveLctoCtb = chaves.proxima();
         lctos.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.CodigoEstab).data(l.Data);
-        if (l.ContaDebito != 0) lctos.inteiro(l.ContaDebito); else lctos.nulo();
-        if (l.ContaCredito != 0) lctos.inteiro(l.ContaCredito); else lctos.nulo();
-        lctos.inteiro(l.CodigoHistorico).texto(l.Historico.left(500)).numero(RoundValor(l.Valor)).texto(l.TipoLancamento)
-            .texto(l.ChaveOrigem).inteiro(c.codigoUsuario()).dataHora(agora);
-        if (l.CodigoOrigem.isEmpty()) lctos.nulo(); else lctos.texto(l.CodigoOrigem);
-        if (l.Transacao != 0) lctos.inteiro(l.Transacao); else lctos.nulo();
+        if (l.ContaDebito != 0)
+            lctos.inteiro(l.ContaDebito);
+        else
+            lctos.nulo();
+        if (l.ContaCredito != 0)
+            lctos.inteiro(l.ContaCredito);
+        else
+            lctos.nulo();
+        lctos.inteiro(l.CodigoHistorico)
+            .texto(l.Historico.left(500))
+            .numero(RoundValor(l.Valor))
+            .texto(l.TipoLancamento)
+            .texto(l.ChaveOrigem)
+            .inteiro(c.codigoUsuario())
+            .dataHora(agora);
+        if (l.CodigoOrigem.isEmpty())
+            lctos.nulo();
+        else
+            lctos.texto(l.CodigoOrigem);
+        if (l.Transacao != 0)
+            lctos.inteiro(l.Transacao);
+        else
+            lctos.nulo();
         lctos.fimLinha();
     }
     // The entries are all in before their shares, which refer to them; the shares' key probe is
@@ -692,7 +722,8 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     lctos.flush();
     AtualizarEstatisticas(c, QStringLiteral("LCTOCTB"));
     BulkWriter rateios(c, QStringLiteral("LCTOGER"),
-                       {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
+                       {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"),
+                        QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
     BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"),
                         {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"),
                          QStringLiteral("PERIODO"), QStringLiteral("CODIGOBEM"), QStringLiteral("VALOR")});
@@ -700,12 +731,19 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
         const TnRukLancamento& l = grupo.Item(i);
         int seq = 0;
         for (const TRateioLancamento& r : l.Rateios) {
-            rateios.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(++seq).inteiro(r.Natureza == -1 ? 2 : 1)
-                .inteiro(r.CodigoCentroCusto).numero(RoundValor(r.Valor));
+            rateios.inteiro(l.CodigoEmpresa)
+                .inteiro(l.ChaveLctoCtb)
+                .inteiro(++seq)
+                .inteiro(r.Natureza == -1 ? 2 : 1)
+                .inteiro(r.CodigoCentroCusto)
+                .numero(RoundValor(r.Valor));
             rateios.fimLinha();
         }
         if (l.ContaTabela != 0) {
-            ligacoes.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.ContaTabela).inteiro(l.SeqTabela)
+            ligacoes.inteiro(l.CodigoEmpresa)
+                .inteiro(l.ChaveLctoCtb)
+                .inteiro(l.ContaTabela)
+                .inteiro(l.SeqTabela)
                 .data(l.Periodo.isValid() ? l.Periodo : InicioDoMes(l.Data));
             // One link per entry: the asset only when the entry is that one asset's.
             if (l.BensRelac.size() == 1)

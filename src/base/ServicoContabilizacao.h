@@ -44,8 +44,8 @@ public:
     // types listed in `tiposLancamento` ("LN;LF;LS" in any separation; empty: all). Per item, one
     // entry per asset allocation and rule line; otherwise one per rule line summed over the
     // table's assets. Writes nothing.
-    virtual void GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes,
-                                         const QString& tiposLancamento, bool contabilizaItem, Progress* progresso = nullptr);
+    virtual void GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes, const QString& tiposLancamento,
+                                         bool contabilizaItem, Progress* progresso = nullptr);
 
     struct Regra;
 

@@ -15,8 +15,8 @@ QDate fimMes(const QDate& d) { return inicioMes(d).addMonths(1).addDays(-1); }
 
 struct Visao {
     const char* valor;
-    const char* condicao;     // over the charge row E (and the configuration row C)
-    const char* contaArea;    // column of RUKINFOCTBADICOSTREL
+    const char* condicao;  // over the charge row E (and the configuration row C)
+    const char* contaArea;  // column of RUKINFOCTBADICOSTREL
 };
 const Visao kVisoes[] = {
     {"VLRENC", "%1.TIPODEPRECIACAO = 1 AND %1.TIPOCONFIGURACAO = 1", "CONTACTBENCFISCAL"},
@@ -36,34 +36,39 @@ void TnRukServicoContabilizacaoOstrel::GerarLancamentosComFiltro(TGrupoLancament
     const QString incluir = FilterInterval(QStringLiteral("A.CONTACTB"), contas);
     const QString excluir = contasExcluidas.trimmed().isEmpty()
                                 ? QString()
-                                : QStringLiteral(" AND NOT (") + FilterInterval(QStringLiteral("A.CONTACTB"), contasExcluidas, TipoFiltro::Numerico, false)
+                                : QStringLiteral(" AND NOT (")
+                                      + FilterInterval(QStringLiteral("A.CONTACTB"), contasExcluidas, TipoFiltro::Numerico, false)
                                       + QStringLiteral(") ");
     const bool temArea = c.tableExists(QStringLiteral("RUKINFOCTBADICOSTREL"));
     for (const Visao& v : kVisoes) {
         if (!valores.contains(QString::fromLatin1(v.valor), Qt::CaseInsensitive))
             continue;
-        const QString area = temArea ? QStringLiteral("(SELECT I.%1 FROM RUKINFOCTBADICOSTREL I WHERE I.CODIGOEMPRESA = A.CODIGOEMPRESA "
-                                                      "AND I.CODIGOLOCALFISICO = A.CODIGOLOCALFISICO)")
+        const QString area = temArea ? QStringLiteral(
+                                           "(SELECT I.%1 FROM RUKINFOCTBADICOSTREL I WHERE I.CODIGOEMPRESA = A.CODIGOEMPRESA "
+                                           "AND I.CODIGOLOCALFISICO = A.CODIGOLOCALFISICO)")
                                            .arg(QString::fromLatin1(v.contaArea))
                                      : QStringLiteral("NULL");
         // The charge account of the configuration of the view in force at the month's end.
-        const QString cfg = QStringLiteral("(SELECT C.CONTACTBENCARGO FROM RUKCFGBEM C WHERE C.CODIGOBEM = A.CODIGOBEM AND %1 "
-                                           "AND C.DATAINICIAL <= :pFinal ORDER BY C.DATAINICIAL DESC LIMIT 1)")
+        const QString cfg = QStringLiteral(
+                                "(SELECT C.CONTACTBENCARGO FROM RUKCFGBEM C WHERE C.CODIGOBEM = A.CODIGOBEM AND %1 "
+                                "AND C.DATAINICIAL <= :pFinal ORDER BY C.DATAINICIAL DESC LIMIT 1)")
                                 .arg(QString::fromLatin1(v.condicao).arg(QStringLiteral("C")));
         const auto ds = c.ExecutarSQL(
             (QStringLiteral("SELECT A.CODIGOBEM, A.CODIGOCENTROCUSTO, %1 AS CONTAAREA, %2 AS CONTACFG, SUM(E.VALOR) AS VALOR "
-                           "FROM RUKENCCONTACONTABIL E JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = E.CODIGOBEM "
-                           "AND A.CODIGOESTAB = E.CODIGOESTAB AND A.CONTACTB = E.CONTACTB "
-                           "AND COALESCE(A.CODIGOCENTROCUSTO, 0) = COALESCE(E.CODIGOCENTROCUSTO, 0) "
-                           "AND COALESCE(A.CODIGOLOCALFISICO, 0) = COALESCE(E.CODIGOLOCALFISICO, 0) "
-                           "AND A.DATAINICIAL <= :pFinal AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) "
-                           "WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab AND E.TIPOENCARGO = 1 "
-                           "AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal AND %3")
+                            "FROM RUKENCCONTACONTABIL E JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = E.CODIGOBEM "
+                            "AND A.CODIGOESTAB = E.CODIGOESTAB AND A.CONTACTB = E.CONTACTB "
+                            "AND COALESCE(A.CODIGOCENTROCUSTO, 0) = COALESCE(E.CODIGOCENTROCUSTO, 0) "
+                            "AND COALESCE(A.CODIGOLOCALFISICO, 0) = COALESCE(E.CODIGOLOCALFISICO, 0) "
+                            "AND A.DATAINICIAL <= :pFinal AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) "
+                            "WHERE E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab AND E.TIPOENCARGO = 1 "
+                            "AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal AND %3")
              + incluir + excluir
              + QStringLiteral("GROUP BY A.CODIGOEMPRESA, A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL, A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO "
                               "ORDER BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL"))
                 .arg(area, cfg, QString::fromLatin1(v.condicao).arg(QStringLiteral("E"))),
-            {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}, {QStringLiteral("pInicial"), ini},
+            {{QStringLiteral("pEmpresa"), empresa},
+             {QStringLiteral("pEstab"), estab},
+             {QStringLiteral("pInicial"), ini},
              {QStringLiteral("pFinal"), fim}});
         if (progresso)
             progresso->setTextoParcial(QStringLiteral("Gerando Lançamentos Contábeis..."));

@@ -6,8 +6,7 @@
 
 #include <memory>
 
-void TnSuvPermissoes::nSuvDoGerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                             const ModuleSet& modulos) {
+void TnSuvPermissoes::nSuvDoGerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     for (const QString& classe : nClassesRegistradas()) {
         TnActionList declaradas;
         try {

@@ -51,8 +51,8 @@ TnRukDestinoArquivoMorvo::TnRukDestinoArquivoMorvo() : m_cds(std::make_unique<Tn
         m_cds->FieldByName(d->nome).setDefinicao(d.get());
         m_definicoes.push_back(std::move(d));
     }
-    FieldMapper::MapearFields(*m_cds, {RUK_CAMPO(m_dados, CodigoEmpresaMorvo), RUK_CAMPO(m_dados, TipoDocumento),
-                                       RUK_CAMPO(m_dados, NumeroDocumento)});
+    FieldMapper::MapearFields(*m_cds,
+                              {RUK_CAMPO(m_dados, CodigoEmpresaMorvo), RUK_CAMPO(m_dados, TipoDocumento), RUK_CAMPO(m_dados, NumeroDocumento)});
 }
 
 TnRukDestinoArquivoMorvo::~TnRukDestinoArquivoMorvo() = default;

@@ -42,10 +42,8 @@ std::unique_ptr<TnRukDestinoContabilizacao> TnRukFactoryDestinoContabilizacao::C
         if (EhOstrel())
             return std::make_unique<TnRukDestinoArquivoOstrel>();
         return std::make_unique<TnRukDestinoArquivoZelmor>();
-    case 2:
-        return std::make_unique<TnRukDestinoArquivoMorvo>();
-    default:
-        return std::make_unique<TnRukDestinoBancoDados>();
+    case 2: return std::make_unique<TnRukDestinoArquivoMorvo>();
+    default: return std::make_unique<TnRukDestinoBancoDados>();
     }
 }
 
@@ -140,8 +138,9 @@ QString TnRukDestinoArquivoZelmor::NomeArquivo(const TGrupoLancamento& grupo, co
     const qsizetype i = nome.indexOf(QLatin1String(".txt"));  // exact case, as the job runner names it
     if (Sessao::atual().nDMPersonalizacao().EhExecutorJobs() && i >= 0 && !grupo.IsEmpty()) {
         const TnRukLancamento& u = grupo.Ultimo();
-        nome.replace(i, 4, QStringLiteral("_%1_%2_%3.txt").arg(u.CodigoEmpresa).arg(u.CodigoEstab)
-                               .arg(Agora().toString(QStringLiteral("ddMMyyyyHHmmss"))));
+        nome.replace(
+            i, 4,
+            QStringLiteral("_%1_%2_%3.txt").arg(u.CodigoEmpresa).arg(u.CodigoEstab).arg(Agora().toString(QStringLiteral("ddMMyyyyHHmmss"))));
     }
     return TnRukDestinoArquivo::NomeArquivo(grupo, nome);
 }
@@ -152,8 +151,8 @@ QStringList TnRukDestinoArquivoZelmor::GerarLinhas(const TGrupoLancamento& grupo
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         linhas << QString::number(l.CodigoEstab) + sep + l.Data.toString(QStringLiteral("ddMMyyyy")) + sep + FloatToStr(double(l.ContaDebito))
-                      + sep + FloatToStr(double(l.ContaCredito)) + sep + FmtDecimalPonto(l.Valor) + sep + FloatToStr(l.CodigoHistorico)
-                      + sep + QLatin1Char('"') + l.Historico + QLatin1Char('"');
+                      + sep + FloatToStr(double(l.ContaCredito)) + sep + FmtDecimalPonto(l.Valor) + sep + FloatToStr(l.CodigoHistorico) + sep
+                      + QLatin1Char('"') + l.Historico + QLatin1Char('"');
         for (const TRateioLancamento& r : l.Rateios)
             linhas << QStringLiteral("XX; ") + FmtCentroCusto(r.Natureza) + sep + FloatToStr(double(r.CodigoCentroCusto)) + sep
                           + FmtDecimalPonto(r.Valor);

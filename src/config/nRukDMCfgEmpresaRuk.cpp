@@ -82,7 +82,8 @@ void TnRukDMCfgEmpresaRuk::definirCampos() {
         f.hint = hint;
         return f;
     };
-    auto dicSimNao = [&d](const QString& campo, const QString& label, bool requerido, const QVariant& padrao, const QString& hint) -> TnDefinicao& {
+    auto dicSimNao = [&d](const QString& campo, const QString& label, bool requerido, const QVariant& padrao,
+                          const QString& hint) -> TnDefinicao& {
         TnDefinicao& f = d.campo(campo, QStringLiteral("DICSIMNAO"));
         f.label = label;
         f.requerido = requerido;
@@ -97,8 +98,8 @@ void TnRukDMCfgEmpresaRuk::definirCampos() {
         f.hint = hint;
         return f;
     };
-    auto lista = [&d](const QString& campo, TnDefinicao::TipoDado tipo, const QString& label, const QString& valores,
-                      const QVariant& padrao, const QString& hint) -> TnDefinicao& {
+    auto lista = [&d](const QString& campo, TnDefinicao::TipoDado tipo, const QString& label, const QString& valores, const QVariant& padrao,
+                      const QString& hint) -> TnDefinicao& {
         TnDefinicao& f = d.campo(campo);
         f.tipo = tipo;
         f.controle = TnDefinicao::Controle::Combo;
@@ -117,8 +118,8 @@ void TnRukDMCfgEmpresaRuk::definirCampos() {
 
     data(QStringLiteral("DATAINICIALEXERC"), QStringLiteral("Data Inicial do Exercício Social"), true,
          QStringLiteral("Data Inicial do Exercício Social da Empresa"))
-        .expressaoHabilitado =
-        QStringLiteral("OR([ NOT( EXTERNO( \"PATRIMONIOOBJCTBTEMREGISTRO\" , [ CODIGOEMPRESA ] )), VAZIO (DATAINICIALEXERC) ]) ");
+        .expressaoHabilitado = QStringLiteral(
+        "OR([ NOT( EXTERNO( \"PATRIMONIOOBJCTBTEMREGISTRO\" , [ CODIGOEMPRESA ] )), VAZIO (DATAINICIALEXERC) ]) ");
     data(QStringLiteral("DATAFINALEXERC"), QStringLiteral("Data Final do Exercício Social"), true,
          QStringLiteral("Data Final do Exercício Social da Empresa"));
 
@@ -152,10 +153,9 @@ void TnRukDMCfgEmpresaRuk::definirCampos() {
     inicioLF.expressaoRequerido = QStringLiteral("IGUAL ( UTILLOCALFISICO , 1 )");
     inicioLF.expressaoLimpar = QStringLiteral("DIFERENTE( UTILLOCALFISICO , 1 )");
 
-    for (auto [campo, label, hint] : {std::tuple{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário",
-                                                 "Data Inicial do período disponível para lançamentos"},
-                                      std::tuple{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário",
-                                                 "Data Final do período disponível para lançamentos"}}) {
+    for (auto [campo, label, hint] :
+         {std::tuple{"DATAINICIALLCTOUSU", "Data Inicial para Lançamentos do usuário", "Data Inicial do período disponível para lançamentos"},
+          std::tuple{"DATAFINALLCTOUSU", "Data Final para Lançamentos do usuário", "Data Final do período disponível para lançamentos"}}) {
         TnDefinicao& f = data(QString::fromUtf8(campo), QString::fromUtf8(label), false, QString::fromUtf8(hint));
         f.visivel = false;
         f.naoImportar = true;
@@ -170,20 +170,17 @@ void TnRukDMCfgEmpresaRuk::definirCampos() {
           QStringLiteral("Considerar Data Aquisição=1;Considerar Valor Residual=2"), QStringLiteral("1"),
           QStringLiteral("Selecione a maneira como a empresa controla a depreciação do item"))
         .tamanho = 1;
-    dicSimNao(QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), QStringLiteral("Permite alteração de Valor Operação e Base de Cálculo"),
-              true, QStringLiteral("0"), {});
+    dicSimNao(QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), QStringLiteral("Permite alteração de Valor Operação e Base de Cálculo"), true,
+              QStringLiteral("0"), {});
 }
 
-bool TnRukDMCfgEmpresaRuk::IsUseOrq() {
-    return Sessao::atual().nDMPersonalizacao().PossuiModulo(Modulo::GestaoEmpresarial);
-}
+bool TnRukDMCfgEmpresaRuk::IsUseOrq() { return Sessao::atual().nDMPersonalizacao().PossuiModulo(Modulo::GestaoEmpresarial); }
 
 void TnRukDMCfgEmpresaRuk::DataModuleCreate() {
     if (IsUseOrq())
         m_podeRefresh = true;
     // Run from the company-management program itself, the company is that program's own selection.
-    Definicao().campo(QStringLiteral("CODIGOEMPRESA")).visivel =
-        sessao().nDMPersonalizacao().PegarModuloAtual() != Modulo::GestaoEmpresarial;
+    Definicao().campo(QStringLiteral("CODIGOEMPRESA")).visivel = sessao().nDMPersonalizacao().PegarModuloAtual() != Modulo::GestaoEmpresarial;
 }
 
 void TnRukDMCfgEmpresaRuk::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -213,9 +210,7 @@ void TnRukDMCfgEmpresaRuk::GerarPrincAction(TnActionList& actions, const ActionH
     }
 }
 
-QString TnRukDMCfgEmpresaRuk::PegarVerificaSelecao() {
-    return IsUseOrq() ? QString() : QStringLiteral("CodigoEmpresa");
-}
+QString TnRukDMCfgEmpresaRuk::PegarVerificaSelecao() { return IsUseOrq() ? QString() : QStringLiteral("CodigoEmpresa"); }
 
 void TnRukDMCfgEmpresaRuk::AntesConfigurar(TnFrmVisual* form) {
     TnDMClientDataSet::AntesConfigurar(form);
@@ -260,8 +255,7 @@ void TnRukDMCfgEmpresaRuk::confirmarDesligar(const QString& campo, const QString
         return;
     if (!temLinhaDaEmpresa(conexao(), tabela, ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant()))
         return;
-    const int resposta = sessao().dialogs().nMessageDlg(pergunta, TipoDialogo::Confirmacao,
-                                                        {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
+    const int resposta = sessao().dialogs().nMessageDlg(pergunta, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
     if (resposta != 0)
         throw EnField(&f, QStringLiteral("Alteração cancelada pelo usuário!"));
 }
@@ -308,8 +302,9 @@ void TnRukDMCfgEmpresaRuk::ValidarDado() {
     const QVariant antes = controle.OldValue();
     const bool mudou = antes.isNull() || antes.toString().trimmed() != controle.AsString().trimmed();
     if (mudou && temLinhaDaEmpresa(conexao(), QStringLiteral("PERIODOAPURADORUK"), ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant()))
-        throw EnField(&controle, QStringLiteral("É impossível alterar o controle do encargo em períodos apurados!") + QStringLiteral("\r\n")
-                                     + QStringLiteral("Para poder efetuar está operação, limpe todos todos os períodos apurados e tente novamente"));
+        throw EnField(&controle,
+                      QStringLiteral("É impossível alterar o controle do encargo em períodos apurados!") + QStringLiteral("\r\n")
+                          + QStringLiteral("Para poder efetuar está operação, limpe todos todos os períodos apurados e tente novamente"));
 }
 
 void TnRukDMCfgEmpresaRuk::nClientDataSetAfterPost(TnClientDataSet& ds) {
@@ -340,8 +335,7 @@ void TnRukDMCfgEmpresaRuk::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
     Abort();  // configuration rows are never deleted here
 }
 
-void TnRukDMCfgEmpresaRuk::nDataSetProviderUpdateError(TnClientDataSet& ds, const nException& e, TnUpdateKind kind,
-                                                       TnUpdateResponse& response) {
+void TnRukDMCfgEmpresaRuk::nDataSetProviderUpdateError(TnClientDataSet& ds, const nException& e, TnUpdateKind kind, TnUpdateResponse& response) {
     Q_UNUSED(ds);
     Q_UNUSED(kind);
     if (TemTela() && ErroBanco(e) != 0)

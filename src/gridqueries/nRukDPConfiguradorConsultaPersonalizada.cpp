@@ -32,8 +32,7 @@ const Entrada kCatalogo[] = {
 TnRukDPConfiguradorConsultaPersonalizada::TnRukDPConfiguradorConsultaPersonalizada(QObject* owner)
     : TnDPConfiguradorConsultaPersonalizada(owner) {}
 
-void TnRukDPConfiguradorConsultaPersonalizada::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                                 const ModuleSet& modulos) {
+void TnRukDPConfiguradorConsultaPersonalizada::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnDPConfiguradorConsultaPersonalizada::GerarPrincAction(actions, handler, modulos);

@@ -68,9 +68,10 @@ TnClientDataSet* novoDataSet(const QString& nome, QObject* dono) {
 }
 
 // The view of a charge or configuration row: fiscal 1/1, corporate <>1/1, fair value <>1/2.
-const QString kVisaoSql = QStringLiteral("CASE WHEN %1.TIPODEPRECIACAO = 1 AND %1.TIPOCONFIGURACAO = 1 THEN 1 "
-                                         "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 1 THEN 2 "
-                                         "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END");
+const QString kVisaoSql = QStringLiteral(
+    "CASE WHEN %1.TIPODEPRECIACAO = 1 AND %1.TIPOCONFIGURACAO = 1 THEN 1 "
+    "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 1 THEN 2 "
+    "WHEN %1.TIPODEPRECIACAO <> 1 AND %1.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END");
 
 struct Configuracao {
     double valor[4] = {0, 0, 0, 0};
@@ -81,8 +82,7 @@ struct Configuracao {
 }  // namespace
 
 TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
-    : TnDMPowerParamcxGrid(owner),
-      m_cdsDados(novoDataSet(QStringLiteral("cdsDados"), nullptr)),
+    : TnDMPowerParamcxGrid(owner), m_cdsDados(novoDataSet(QStringLiteral("cdsDados"), nullptr)),
       m_cdsDocumentoFis(novoDataSet(QStringLiteral("cdsDocumentoFis"), nullptr)) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Bens Ativos");
@@ -160,7 +160,7 @@ TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
                              "EncargoSocietario", "ResidualSocietario", "ValorJusto", "EncargoJusto", "EncargoMesJusto", "ResidualJusto"})
         m_gerente->AdicionarSoma(QString::fromLatin1(soma));
     const QStringList bandas = {QStringLiteral("TnGridBandsItemEmpresa"), QStringLiteral("TnGridBandsItemCnpj"),
-                                QStringLiteral("TnGridBandsItemTitulo"), QStringLiteral("TnGridBandsItemEmissao"),
+                                QStringLiteral("TnGridBandsItemTitulo"),  QStringLiteral("TnGridBandsItemEmissao"),
                                 QStringLiteral("TnGridBandsItemPeriodo"), QStringLiteral("TnGridBandsItemVazio")};
     for (const QString& b : bandas)
         m_gerente->Banda(b);
@@ -177,7 +177,8 @@ TnRukDPConsultaBensAtivos::TnRukDPConsultaBensAtivos(QObject* owner)
     Q_UNUSED(nivel);
     m_gerente->SetCampoChave(QStringLiteral("Codigobem"));
 
-    auto cadastro = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    auto cadastro = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro,
+                                                    QStringLiteral("TnRukDMRukBem"));
     cadastro->caption = QStringLiteral("Cadastro Bem");
     cadastro->SetControlaDireito(false);
     cadastro->registrarLog = false;
@@ -303,12 +304,25 @@ struct Copia {
     const char* origem;
 };
 const Copia kCopias[] = {
-    {"Codigobem", "Codigobem"}, {"CodigoEstab", "CodigoEstab"}, {"NumeroBem", "NumeroBem"}, {"Adicao", "Adicao"},
-    {"DataAquisicao", "DataAquisicao"}, {"Quantidade", "Quantidade"}, {"Valor", "Valor"}, {"ValorSocietario", "ValorSocietario"},
-    {"ValorJusto", "ValorJusto"}, {"EncargoFiscal", "EncargoFiscal"}, {"EncargoSocietario", "EncargoSocietario"},
-    {"EncargoJusto", "EncargoJusto"}, {"PercentualEncargo", "PercentualEncargo"}, {"ContaCtb", "CONTACTB"},
-    {"CentroCusto", "CODIGOCENTROCUSTO"}, {"LocalFisico", "CODIGOLOCALFISICO"}, {"EncargoMesFiscal", "EncargoFiscalMes"},
-    {"EncargoMesSocietario", "EncargoSocietarioMes"}, {"EncargoMesJusto", "EncargoJustoMes"},
+    {"Codigobem", "Codigobem"},
+    {"CodigoEstab", "CodigoEstab"},
+    {"NumeroBem", "NumeroBem"},
+    {"Adicao", "Adicao"},
+    {"DataAquisicao", "DataAquisicao"},
+    {"Quantidade", "Quantidade"},
+    {"Valor", "Valor"},
+    {"ValorSocietario", "ValorSocietario"},
+    {"ValorJusto", "ValorJusto"},
+    {"EncargoFiscal", "EncargoFiscal"},
+    {"EncargoSocietario", "EncargoSocietario"},
+    {"EncargoJusto", "EncargoJusto"},
+    {"PercentualEncargo", "PercentualEncargo"},
+    {"ContaCtb", "CONTACTB"},
+    {"CentroCusto", "CODIGOCENTROCUSTO"},
+    {"LocalFisico", "CODIGOLOCALFISICO"},
+    {"EncargoMesFiscal", "EncargoFiscalMes"},
+    {"EncargoMesSocietario", "EncargoSocietarioMes"},
+    {"EncargoMesJusto", "EncargoJustoMes"},
 };
 
 struct TnRukDPConsultaBensAtivos::Campos {
@@ -344,10 +358,9 @@ struct TnRukDPConsultaBensAtivos::Campos {
         dNomePessoa = f(doc, "NomePessoa");
     }
     std::vector<std::pair<TnField*, TnField*>> copias;  // result field, active-asset field
-    TnField *bem, *valor, *valorSocietario, *valorJusto, *encargoFiscal, *encargoSocietario, *encargoJusto, *percentual, *descrisao,
-        *chapeira, *situacao;
-    TnField *rDescricao, *rChapeira, *rEmpresa, *rResidualFiscal, *rResidualSocietario, *rResidualJusto, *rSituacao, *rNumeroNF,
-        *rNomePessoa;
+    TnField *bem, *valor, *valorSocietario, *valorJusto, *encargoFiscal, *encargoSocietario, *encargoJusto, *percentual, *descrisao, *chapeira,
+        *situacao;
+    TnField *rDescricao, *rChapeira, *rEmpresa, *rResidualFiscal, *rResidualSocietario, *rResidualJusto, *rSituacao, *rNumeroNF, *rNomePessoa;
     TnField *docBem, *docNumeroNF, *docNomePessoa;
     TnField *dBem, *dNumeroNF, *dNomePessoa;
 };
@@ -432,12 +445,14 @@ void TnRukDPConsultaBensAtivos::CaptionsBandas(const Selecao& s) {
     cab->First();
     const QString nome = cab->Eof() ? QString() : cab->Value(0).toString();
     const QString inscricao = cab->Eof() ? QString() : cab->Value(1).toString();
-    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed() + QStringLiteral(" - ") + nome);
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemEmpresa"),
+                               Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed() + QStringLiteral(" - ") + nome);
     m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemCnpj"), QStringLiteral("CNPJ: ") + inscricao);
     m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemTitulo"), QStringLiteral("Consulta dos Bens Ativos"));
     m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemEmissao"),
                                QStringLiteral("Emissão: ") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
-    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemPeriodo"), QStringLiteral("Período: ") + s.data.toString(QStringLiteral("MM/yyyy")));
+    m_gerente->SetCaptionBanda(QStringLiteral("TnGridBandsItemPeriodo"),
+                               QStringLiteral("Período: ") + s.data.toString(QStringLiteral("MM/yyyy")));
 }
 
 void TnRukDPConsultaBensAtivos::Executar() {
@@ -497,31 +512,34 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     // Held on the date: incorporated, not written off, merged or returned by then; the allocation in
     // force on the date and not transferred by then (as the ledger's closing balance reads it).
     const QString sqlAlocacoes =
-        QStringLiteral("SELECT B.CODIGOBEM, ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, ALO.QUANTIDADE, ALO.VALOR, "
-                       "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
-                       "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
-                       " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
-                       "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOEMPRESA = :pCodigoEmpresa "
-                       "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
-                       "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
-                       "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
-                       "AND NOT EXISTS (SELECT 1 FROM RUKTRANSFBEMCONTACONTABIL T "
-                       " WHERE T.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND T.DATATRANSF <= :pData) %1 %2 %3 %4 %5 "
-                       "ORDER BY B.NUMEROBEM, B.ADICAO, ALO.CODIGOBEMCONTACONTABIL")
+        QStringLiteral(
+            "SELECT B.CODIGOBEM, ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, "
+            "ALO.QUANTIDADE, ALO.VALOR, "
+            "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
+            "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
+            " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
+            "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOEMPRESA = :pCodigoEmpresa "
+            "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
+            "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
+            "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
+            "AND NOT EXISTS (SELECT 1 FROM RUKTRANSFBEMCONTACONTABIL T "
+            " WHERE T.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND T.DATATRANSF <= :pData) %1 %2 %3 %4 %5 "
+            "ORDER BY B.NUMEROBEM, B.ADICAO, ALO.CODIGOBEMCONTACONTABIL")
             .arg(FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), s.estab), FilterInterval(QStringLiteral("ALO.CONTACTB"), s.conta),
-                 FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro), FilterInterval(QStringLiteral("ALO.CODIGOLOCALFISICO"), s.local),
-                 numero);
+                 FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro),
+                 FilterInterval(QStringLiteral("ALO.CODIGOLOCALFISICO"), s.local), numero);
     // Each view's configuration in force on the date (the latest started by then).
     const QString sqlConfiguracoes =
-        QStringLiteral("SELECT C.CODIGOBEM, %1 VISAO, C.VALORSOCIETARIO, C.PERCENTUALENCARGO FROM RUKCFGBEM C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND (C.DATAINICIAL IS NULL OR C.DATAINICIAL <= :pData) %2 "
-                       "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
+        QStringLiteral(
+            "SELECT C.CODIGOBEM, %1 VISAO, C.VALORSOCIETARIO, C.PERCENTUALENCARGO FROM RUKCFGBEM C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND (C.DATAINICIAL IS NULL OR C.DATAINICIAL <= :pData) %2 "
+            "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
             .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
 
     // Charges up to the date per allocation row and view, shared among the rows of one chart place.
-    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao =
-        encargos::EncargosPorAlocacao(c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1));
+    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao = encargos::EncargosPorAlocacao(c, s.empresa, s.data,
+                                                                                               QDate(s.data.year(), s.data.month(), 1));
     QHash<qint64, Configuracao> configuracoes;
     {
         const auto cf = c.ExecutarSQL(sqlConfiguracoes, params);
@@ -539,9 +557,9 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
 
     auto r = std::make_unique<TnClientDataSet>();
     TnFieldDefs& d = r->FieldDefs();
-    for (const char* f : {"Codigobem", "NumeroBem", "Valor", "ValorSocietario", "ValorJusto", "CONTACTB", "CODIGOCENTROCUSTO", "CODIGOLOCALFISICO",
-                          "EncargoFiscalMes", "EncargoSocietarioMes", "EncargoJustoMes", "EncargoFiscal", "EncargoSocietario", "EncargoJusto",
-                          "PercentualEncargo"})
+    for (const char* f : {"Codigobem", "NumeroBem", "Valor", "ValorSocietario", "ValorJusto", "CONTACTB", "CODIGOCENTROCUSTO",
+                          "CODIGOLOCALFISICO", "EncargoFiscalMes", "EncargoSocietarioMes", "EncargoJustoMes", "EncargoFiscal",
+                          "EncargoSocietario", "EncargoJusto", "PercentualEncargo"})
         d.Add(QString::fromLatin1(f), TnFieldType::Float);
     for (const char* f : {"CodigoEstab", "Adicao", "Quantidade", "SITUACAO"})
         d.Add(QString::fromLatin1(f), TnFieldType::Integer);
@@ -609,15 +627,14 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
 
 std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBensAtivosPeriodo(Connection& c, const Selecao& s) {
     const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
-    const auto q = c.ExecutarSQL(
-        QStringLiteral("SELECT RD.CODIGOBEM, D.NUMERONF, P.NOMEPESSOA FROM RUKBEMDOCUMENTOFISCAL RD "
-                       "JOIN RUKBEM B ON B.CODIGOBEM = RD.CODIGOBEM "
-                       "JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = RD.CODIGODOCUMENTOFISCAL "
-                       "LEFT JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND RD.TIPODOCUMENTO = 0 %1 "
-                       "ORDER BY RD.CODIGOBEM, D.NUMERONF, RD.CODIGODOCUMENTOFISCAL")
-            .arg(numero),
-        {{QStringLiteral("pCodigoEmpresa"), s.empresa}, {QStringLiteral("pNumeroBem"), s.numeroBem}});
+    const auto q = c.ExecutarSQL(QStringLiteral("SELECT RD.CODIGOBEM, D.NUMERONF, P.NOMEPESSOA FROM RUKBEMDOCUMENTOFISCAL RD "
+                                                "JOIN RUKBEM B ON B.CODIGOBEM = RD.CODIGOBEM "
+                                                "JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = RD.CODIGODOCUMENTOFISCAL "
+                                                "LEFT JOIN PESSOA P ON P.CODIGOPESSOA = D.CODIGOPESSOA "
+                                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND RD.TIPODOCUMENTO = 0 %1 "
+                                                "ORDER BY RD.CODIGOBEM, D.NUMERONF, RD.CODIGODOCUMENTOFISCAL")
+                                     .arg(numero),
+                                 {{QStringLiteral("pCodigoEmpresa"), s.empresa}, {QStringLiteral("pNumeroBem"), s.numeroBem}});
     auto r = std::make_unique<TnClientDataSet>();
     r->FieldDefs().Add(QStringLiteral("CODIGOBEM"), TnFieldType::Float);
     r->FieldDefs().Add(QStringLiteral("NUMERONF"), TnFieldType::Integer);

@@ -56,8 +56,9 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
     TnkxParamItem& regra = p.Add(QStringLiteral("pTipoDaconCredito"), QStringLiteral("Tipo de Crédito"));
     regra.posicao = 4;
     regra.controle = TnkxControle::CheckList;
-    regra.nomeValor = QStringLiteral("6 meses=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007-Integral=5;Depreciação=6;Amortização=7;"
-                                     "Outras periodicidade definida em lei=9");
+    regra.nomeValor = QStringLiteral(
+        "6 meses=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007-Integral=5;Depreciação=6;Amortização=7;"
+        "Outras periodicidade definida em lei=9");
     TnkxParamItem& cst = p.Add(QStringLiteral("pCSTPISCOFINS"), QStringLiteral("CST de PIS/COFINS"));
     cst.posicao = 5;
     cst.dicionario = QStringLiteral("CSTPISCOFINSENT");
@@ -195,8 +196,8 @@ void TnRukDPConsultaCreditosDACON::ValidarDado() {
 }
 
 QList<TCreditoDaconPeriodo> TnRukDPConsultaCreditosDACON::CreditosDaconPeriodo(Connection& c, int empresa, const QString& estab,
-                                                                               const QDate& periodo, const QString& conta,
-                                                                               const QString& regras, const QString& cst) {
+                                                                               const QDate& periodo, const QString& conta, const QString& regras,
+                                                                               const QString& cst) {
     const QDate inicio(periodo.year(), periodo.month(), 1);
     const QDate fim(periodo.year(), periodo.month(), periodo.daysInMonth());
     QString filtroCst;
@@ -217,7 +218,8 @@ QList<TCreditoDaconPeriodo> TnRukDPConsultaCreditosDACON::CreditosDaconPeriodo(C
                        "JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
                        "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND C.PERIODO BETWEEN :pInicio AND :pFim %1 %2 %3 "
                        "ORDER BY F.TIPODACONCREDITO, C.CODIGOESTAB, B.NUMEROBEM, B.ADICAO, C.SEQ")
-            .arg(FilterInterval(QStringLiteral("C.CODIGOESTAB"), estab), FilterInterval(QStringLiteral("F.TIPODACONCREDITO"), regras), filtroCst),
+            .arg(FilterInterval(QStringLiteral("C.CODIGOESTAB"), estab), FilterInterval(QStringLiteral("F.TIPODACONCREDITO"), regras),
+                 filtroCst),
         {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pInicio"), inicio}, {QStringLiteral("pFim"), fim}});
     QList<TCreditoDaconPeriodo> r;
     for (q->First(); !q->Eof(); q->Next()) {
@@ -256,10 +258,10 @@ void TnRukDPConsultaCreditosDACON::Executar() {
     m_cdsDados->EmptyDataSet();
     m_cdsDetalhe->EmptyDataSet();
     ZerarRegras();
-    const QList<TCreditoDaconPeriodo> creditos =
-        CreditosDaconPeriodo(conexao(), m_empresa, Param(QStringLiteral("pCodigoEstab")).AsString().trimmed(), m_periodo,
-                             Param(QStringLiteral("pContaCtb")).AsString().trimmed(), Param(QStringLiteral("pTipoDaconCredito")).AsString().trimmed(),
-                             Param(QStringLiteral("pCSTPISCOFINS")).AsString().trimmed());
+    const QList<TCreditoDaconPeriodo> creditos = CreditosDaconPeriodo(
+        conexao(), m_empresa, Param(QStringLiteral("pCodigoEstab")).AsString().trimmed(), m_periodo,
+        Param(QStringLiteral("pContaCtb")).AsString().trimmed(), Param(QStringLiteral("pTipoDaconCredito")).AsString().trimmed(),
+        Param(QStringLiteral("pCSTPISCOFINS")).AsString().trimmed());
     m_cdsDetalhe->DisableControls();
     struct Reabilitar {
         TnClientDataSet* ds;

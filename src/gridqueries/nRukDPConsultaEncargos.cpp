@@ -210,8 +210,9 @@ void TnRukDPConsultaEncargos::ValidarDado() {
     s.tipoDepreciacao = FTipoDepreciacao;
     s.tipoConfiguracao = FTipoConfiguracao;
     s.relacionarConta = FTipoEncargo != 1 && Param(QStringLiteral("pRelacionarConta")).AsString().trimmed() == QLatin1String("1");
-    const QString alias = FTipoEncargo == 2 ? QStringLiteral("pCodigoCentroCusto") : FTipoEncargo == 3 ? QStringLiteral("pCodigoLocalFisico")
-                                                                                                      : QStringLiteral("pContaCtb");
+    const QString alias = FTipoEncargo == 2   ? QStringLiteral("pCodigoCentroCusto")
+                          : FTipoEncargo == 3 ? QStringLiteral("pCodigoLocalFisico")
+                                              : QStringLiteral("pContaCtb");
     s.estab = Param(QStringLiteral("pCodigoEstab")).AsString().trimmed();
     s.elementos = Param(alias).AsString().trimmed();
     for (const auto& [a, texto] : {std::pair{QStringLiteral("pCodigoEstab"), s.estab}, std::pair{alias, s.elementos}}) {
@@ -227,20 +228,23 @@ void TnRukDPConsultaEncargos::ValidarDado() {
 std::unique_ptr<TnClientDataSet> TnRukDPConsultaEncargos::ListaEncargosPeriodo(Connection& c, int tipoEncargo, const Selecao& s) {
     const Plano p = PlanoDoTipo(tipoEncargo);
     const QString conta = s.relacionarConta ? QStringLiteral(", ENC.CONTACTB") : QString();
-    const QString sql =
-        QStringLiteral("SELECT ENC.%1 CODIGOALOCACAO, PLA.%2 CLASSIF, PLA.%3 DESCRISAO, PLA.%4 TIPO, SUM(ENC.VALOR) VALOR%5%6 "
-                       "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
-                       "JOIN %7 PLA ON PLA.CODIGOEMPRESA = B.CODIGOEMPRESA AND PLA.%1 = ENC.%1 %8 "
-                       "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.TIPOENCARGO = 1 "
-                       "AND ENC.DATAFINAL BETWEEN :pInicioMes AND :pData AND ENC.TIPODEPRECIACAO %9 1 "
-                       "AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao %10 %11 "
-                       "GROUP BY ENC.%1, PLA.%2, PLA.%3, PLA.%4%5%12 ORDER BY PLA.%2%5")
-            .arg(p.codigo, p.classificacao, p.descricao, p.tipo, conta,
-                 s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA DESCRISAOCONTA") : QString(), p.tabela,
-                 s.relacionarConta ? QStringLiteral("LEFT JOIN PLANOESPEC PC ON PC.CODIGOEMPRESA = B.CODIGOEMPRESA AND PC.CONTACTB = ENC.CONTACTB")
-                                   : QString(),
-                 s.tipoDepreciacao == 0 ? QStringLiteral("=") : QStringLiteral("<>"), FilterInterval(QStringLiteral("ENC.CODIGOESTAB"), s.estab),
-                 FilterInterval(QStringLiteral("ENC.") + p.codigo, s.elementos), s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA") : QString());
+    const QString sql = QStringLiteral(
+                            "SELECT ENC.%1 CODIGOALOCACAO, PLA.%2 CLASSIF, PLA.%3 DESCRISAO, PLA.%4 TIPO, SUM(ENC.VALOR) VALOR%5%6 "
+                            "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+                            "JOIN %7 PLA ON PLA.CODIGOEMPRESA = B.CODIGOEMPRESA AND PLA.%1 = ENC.%1 %8 "
+                            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.TIPOENCARGO = 1 "
+                            "AND ENC.DATAFINAL BETWEEN :pInicioMes AND :pData AND ENC.TIPODEPRECIACAO %9 1 "
+                            "AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao %10 %11 "
+                            "GROUP BY ENC.%1, PLA.%2, PLA.%3, PLA.%4%5%12 ORDER BY PLA.%2%5")
+                            .arg(p.codigo, p.classificacao, p.descricao, p.tipo, conta,
+                                 s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA DESCRISAOCONTA") : QString(), p.tabela,
+                                 s.relacionarConta ? QStringLiteral(
+                                     "LEFT JOIN PLANOESPEC PC ON PC.CODIGOEMPRESA = B.CODIGOEMPRESA AND PC.CONTACTB = ENC.CONTACTB")
+                                                   : QString(),
+                                 s.tipoDepreciacao == 0 ? QStringLiteral("=") : QStringLiteral("<>"),
+                                 FilterInterval(QStringLiteral("ENC.CODIGOESTAB"), s.estab),
+                                 FilterInterval(QStringLiteral("ENC.") + p.codigo, s.elementos),
+                                 s.relacionarConta ? QStringLiteral(", PC.DESCRCONTA") : QString());
     const auto q = c.ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), s.empresa},
                                        {QStringLiteral("pInicioMes"), QDate(s.data.year(), s.data.month(), 1)},
                                        {QStringLiteral("pData"), s.data},
@@ -330,7 +334,8 @@ void TnRukDPConsultaEncargos::EscreverPlano(const TnClientDataSet& listaConst) {
             m_cdsContas->Append();
             m_cdsContas->FieldByName(QStringLiteral("CODIGOALOCACAO")).SetAsFloat(lista.FieldByName(QStringLiteral("CodigoAlocacao")).AsFloat());
             m_cdsContas->FieldByName(QStringLiteral("CONTACTB")).SetAsVariant(lista.FieldByName(QStringLiteral("contactb")).AsVariant());
-            m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO")).SetAsString(lista.FieldByName(QStringLiteral("DESCRISAOCONTA")).AsString());
+            m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO"))
+                .SetAsString(lista.FieldByName(QStringLiteral("DESCRISAOCONTA")).AsString());
             m_cdsContas->FieldByName(QStringLiteral("VALOR")).SetAsFloat(valor);
             m_cdsContas->FieldByName(QStringLiteral("CLASSIFICACAO")).SetAsString(classif);
             m_cdsContas->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(lista.FieldByName(QStringLiteral("DESCRISAO")).AsString());

@@ -57,9 +57,9 @@ TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObje
         const char* dicionario;
         bool requerido;
         bool multipla;
-    } itens[] = {{"pCodigoEmpresa", "CODIGOEMPRESA", true, false}, {"pDataInicial", "DATAINICIAL", true, false},
-                 {"pDataFinal", "DATAFINAL", true, false},         {"pCodigoEstab", "CODIGOESTAB", false, true},
-                 {"pContaContabil", "CONTACTBIMOB", false, true},  {"pCentroCusto", "CODIGOCENTROCUSTO", false, true},
+    } itens[] = {{"pCodigoEmpresa", "CODIGOEMPRESA", true, false},  {"pDataInicial", "DATAINICIAL", true, false},
+                 {"pDataFinal", "DATAFINAL", true, false},          {"pCodigoEstab", "CODIGOESTAB", false, true},
+                 {"pContaContabil", "CONTACTBIMOB", false, true},   {"pCentroCusto", "CODIGOCENTROCUSTO", false, true},
                  {"pLocalFisico", "CODIGOLOCALFISICO", false, true}};
     int posicao = 0;
     for (const auto& i : itens) {
@@ -83,15 +83,16 @@ TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObje
     m_gerente->opcoes.filtro = true;
     m_gerente->opcoes.totais = true;
     m_gerente->opcoes.expandirDetalhesVazios = true;
-    for (const auto& [banda, caption] : {std::pair{"Dados", "  "}, std::pair{"Origem", "Origem"}, std::pair{"Destino", "Destino"},
-                                         std::pair{"Valor", "   "}})
+    for (const auto& [banda, caption] :
+         {std::pair{"Dados", "  "}, std::pair{"Origem", "Origem"}, std::pair{"Destino", "Destino"}, std::pair{"Valor", "   "}})
         m_gerente->Banda(QString::fromLatin1(banda)).caption = QString::fromLatin1(caption);
     for (const Coluna& c : kColunas)
         if (c.banda)
             m_gerente->SetarBandaField(QString::fromLatin1(c.campo.nome), QString::fromLatin1(c.banda));
     m_gerente->AtualizarBandasGrid();
 
-    auto abrir = std::make_unique<TnActionAbrir>(QStringLiteral("nActAbrirCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    auto abrir = std::make_unique<TnActionAbrir>(QStringLiteral("nActAbrirCadastroBem"), TnActionAbrir::Tipo::Cadastro,
+                                                 QStringLiteral("TnRukDMRukBem"));
     abrir->caption = QStringLiteral("Abrir Cadastro Bem");
     abrir->criarHTTP = true;
     abrir->SetControlaDireito(false);
@@ -170,17 +171,18 @@ void TnRukDPConsultaTransferenciasPeriodo::ValidarDado() {
 
 // The origin is the transferred allocation (C), the destination the allocation created from it (DE).
 QString TnRukDPConsultaTransferenciasPeriodo::SQLTransferencias() const {
-    return QStringLiteral("SELECT C.CODIGOBEM, B.DESCRISAO DESCRICAOBEM, B.ADICAO, B.VALOR, T.CODIGOCONTROLETRANSF CODIGOCONTROLE, "
-                          "T.DATATRANSF DATATRANSFERENCIA, DE.CODIGOESTAB ESTABDESTINO, DE.CONTACTB CONTADESTINO, "
-                          "DE.CODIGOCENTROCUSTO CENTRODESTINO, DE.CODIGOLOCALFISICO LOCALDESTINO, C.CODIGOESTAB ESTABORIGEM, "
-                          "C.CONTACTB CONTAORIGEM, C.CODIGOCENTROCUSTO CENTROORIGEM, C.CODIGOLOCALFISICO LOCALORIGEM, B.NUMEROBEM, "
-                          "B.CODIGOEMPRESA "
-                          "FROM RUKTRANSFBEMCONTACONTABIL T "
-                          "JOIN RUKBEMCONTACONTABIL C ON T.CODIGOBEMCONTACONTABIL = C.CODIGOBEMCONTACONTABIL "
-                          "JOIN RUKBEMCONTACONTABIL DE ON DE.CODIGOORIGEM = C.CODIGOBEMCONTACONTABIL "
-                          "JOIN RUKBEM B ON C.CODIGOBEM = B.CODIGOBEM "
-                          "WHERE B.CODIGOEMPRESA = :pCODIGOEMPRESA AND T.DATATRANSF BETWEEN :pDATAINICIAL AND :pDATAFINAL %1 %2 %3 %4 "
-                          "ORDER BY T.DATATRANSF, T.CODIGOCONTROLETRANSF, C.CODIGOBEMCONTACONTABIL, DE.CODIGOBEMCONTACONTABIL")
+    return QStringLiteral(
+               "SELECT C.CODIGOBEM, B.DESCRISAO DESCRICAOBEM, B.ADICAO, B.VALOR, T.CODIGOCONTROLETRANSF CODIGOCONTROLE, "
+               "T.DATATRANSF DATATRANSFERENCIA, DE.CODIGOESTAB ESTABDESTINO, DE.CONTACTB CONTADESTINO, "
+               "DE.CODIGOCENTROCUSTO CENTRODESTINO, DE.CODIGOLOCALFISICO LOCALDESTINO, C.CODIGOESTAB ESTABORIGEM, "
+               "C.CONTACTB CONTAORIGEM, C.CODIGOCENTROCUSTO CENTROORIGEM, C.CODIGOLOCALFISICO LOCALORIGEM, B.NUMEROBEM, "
+               "B.CODIGOEMPRESA "
+               "FROM RUKTRANSFBEMCONTACONTABIL T "
+               "JOIN RUKBEMCONTACONTABIL C ON T.CODIGOBEMCONTACONTABIL = C.CODIGOBEMCONTACONTABIL "
+               "JOIN RUKBEMCONTACONTABIL DE ON DE.CODIGOORIGEM = C.CODIGOBEMCONTACONTABIL "
+               "JOIN RUKBEM B ON C.CODIGOBEM = B.CODIGOBEM "
+               "WHERE B.CODIGOEMPRESA = :pCODIGOEMPRESA AND T.DATATRANSF BETWEEN :pDATAINICIAL AND :pDATAFINAL %1 %2 %3 %4 "
+               "ORDER BY T.DATATRANSF, T.CODIGOCONTROLETRANSF, C.CODIGOBEMCONTACONTABIL, DE.CODIGOBEMCONTACONTABIL")
         .arg(FilterInterval(QStringLiteral("C.CODIGOESTAB"), m_estab), FilterInterval(QStringLiteral("C.CONTACTB"), m_conta),
              FilterInterval(QStringLiteral("C.CODIGOCENTROCUSTO"), m_centro), FilterInterval(QStringLiteral("C.CODIGOLOCALFISICO"), m_local));
 }
@@ -196,9 +198,9 @@ void TnRukDPConsultaTransferenciasPeriodo::Executar() {
         TnClientDataSet* ds;
         ~Reabilitar() { ds->EnableControls(); }
     } reabilitar{m_cds};
-    const auto q = conexao().ExecutarSQL(SQLTransferencias(), {{QStringLiteral("pCODIGOEMPRESA"), m_empresa},
-                                                               {QStringLiteral("pDATAINICIAL"), m_inicial},
-                                                               {QStringLiteral("pDATAFINAL"), m_final}});
+    const auto q = conexao().ExecutarSQL(
+        SQLTransferencias(),
+        {{QStringLiteral("pCODIGOEMPRESA"), m_empresa}, {QStringLiteral("pDATAINICIAL"), m_inicial}, {QStringLiteral("pDATAFINAL"), m_final}});
     for (q->First(); !q->Eof(); q->Next()) {
         const double bem = q->Value(QStringLiteral("CODIGOBEM")).toDouble();
         const double controle = q->Value(QStringLiteral("CODIGOCONTROLE")).toDouble();

@@ -49,7 +49,7 @@ int Exibir(TnRukDMTransfMult& dm) {
     QDialog dlg(QApplication::activeWindow());
     dlg.setObjectName(QStringLiteral("TnRukDMTransfMult"));
     dlg.setWindowTitle(dm.TipoLocal() == TnRukDMTransfMult::CentroCusto ? QStringLiteral("Transferências Múltiplas - Centro de Custo")
-                                                                         : QStringLiteral("Transferências Múltiplas - Local Físico"));
+                                                                        : QStringLiteral("Transferências Múltiplas - Local Físico"));
     auto* l = new QVBoxLayout(&dlg);
     auto* cab = grade(&dlg, dm.cdsCabecalho(), QStringLiteral("gradeCabecalho"), false);
     cab->setMaximumHeight(60);

@@ -9,4 +9,4 @@ namespace DlgTransfMult {
 int Exibir(TnRukDMTransfMult& dm);
 // The target accounts of a multiple transfer (TnRukDMTransfMultCtb, met through its data sets).
 int ExibirContas(TnDM& dm);
-}
+}  // namespace DlgTransfMult

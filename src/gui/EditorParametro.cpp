@@ -49,8 +49,7 @@ QString listaNomeValor(const TnkxParamItem& item) {
 }
 
 // A pick list over code and name rows; a multiple pick gives the ticked codes joined by ';'.
-bool escolher(QWidget* parent, const QString& titulo, const QList<QPair<int, QString>>& linhas, bool multiplo,
-              QString& valor) {
+bool escolher(QWidget* parent, const QString& titulo, const QList<QPair<int, QString>>& linhas, bool multiplo, QString& valor) {
     QDialog dlg(parent);
     dlg.setObjectName(QStringLiteral("DlgEscolha"));
     dlg.setWindowTitle(titulo);
@@ -73,7 +72,10 @@ bool escolher(QWidget* parent, const QString& titulo, const QList<QPair<int, QSt
     botoes->addButton(QStringLiteral("Cancelar"), QDialogButtonBox::RejectRole);
     QObject::connect(botoes, &QDialogButtonBox::accepted, &dlg, &QDialog::accept);
     QObject::connect(botoes, &QDialogButtonBox::rejected, &dlg, &QDialog::reject);
-    QObject::connect(lista, &QListWidget::itemDoubleClicked, &dlg, [&dlg, multiplo] { if (!multiplo) dlg.accept(); });
+    QObject::connect(lista, &QListWidget::itemDoubleClicked, &dlg, [&dlg, multiplo] {
+        if (!multiplo)
+            dlg.accept();
+    });
     l->addWidget(botoes);
     dlg.resize(420, 360);
     if (dlg.exec() != QDialog::Accepted)
@@ -101,7 +103,8 @@ int empresaDoConjunto(const TnkxPowerParam& params) {
 TnTipoEditor nTipoEditor(const TnkxParamItem& item) {
     using C = TnkxControle;
     switch (item.controle) {
-    case C::Edit: case C::ScrollBox: return item.lookup.vazio() ? TnTipoEditor::Texto : TnTipoEditor::Codigo;
+    case C::Edit:
+    case C::ScrollBox: return item.lookup.vazio() ? TnTipoEditor::Texto : TnTipoEditor::Codigo;
     case C::ComboBox: return TnTipoEditor::Combo;
     case C::CheckList: return TnTipoEditor::CheckList;
     case C::CheckListHorizontal: return TnTipoEditor::CheckListHorizontal;
@@ -111,7 +114,8 @@ TnTipoEditor nTipoEditor(const TnkxParamItem& item) {
     case C::Valor: return TnTipoEditor::Valor;
     case C::Inteiro: return TnTipoEditor::Inteiro;
     case C::SimNao: return TnTipoEditor::SimNao;
-    case C::LinkEdit: case C::BotaoBusca: return TnTipoEditor::Codigo;
+    case C::LinkEdit:
+    case C::BotaoBusca: return TnTipoEditor::Codigo;
     case C::ArquivoSalvar: return TnTipoEditor::ArquivoSalvar;
     case C::Diretorio: return TnTipoEditor::Diretorio;
     case C::Padrao: break;
@@ -134,15 +138,22 @@ TnTipoEditor nTipoEditor(const TnkxParamItem& item) {
         case K::CheckList: return TnTipoEditor::CheckList;
         case K::CheckListHorizontal: return TnTipoEditor::CheckListHorizontal;
         case K::Memo: return TnTipoEditor::Memo;
-        case K::LinkEdit: case K::Lookup: return TnTipoEditor::Codigo;
+        case K::LinkEdit:
+        case K::Lookup: return TnTipoEditor::Codigo;
         case K::Diretorio: return TnTipoEditor::Diretorio;
-        case K::SalvarArquivo: case K::AbrirArquivo: return TnTipoEditor::ArquivoSalvar;
+        case K::SalvarArquivo:
+        case K::AbrirArquivo: return TnTipoEditor::ArquivoSalvar;
         default: break;
         }
         switch (d->tipo) {
-        case T::Float: case T::Currency: case T::Decimal: return TnTipoEditor::Valor;
-        case T::SmallInt: case T::Integer: case T::LargeInt: return TnTipoEditor::Inteiro;
-        case T::Date: case T::DateTime: return TnTipoEditor::Data;
+        case T::Float:
+        case T::Currency:
+        case T::Decimal: return TnTipoEditor::Valor;
+        case T::SmallInt:
+        case T::Integer:
+        case T::LargeInt: return TnTipoEditor::Inteiro;
+        case T::Date:
+        case T::DateTime: return TnTipoEditor::Data;
         default: break;
         }
     }
@@ -164,8 +175,7 @@ QString nFiltroQt(const QString& filtro) {
 
 // ---------------------------------------------------------------- editor
 
-TnEditorParametro::TnEditorParametro(TnkxParamItem& item, QWidget* parent)
-    : QWidget(parent), m_item(item), m_tipo(nTipoEditor(item)) {
+TnEditorParametro::TnEditorParametro(TnkxParamItem& item, QWidget* parent) : QWidget(parent), m_item(item), m_tipo(nTipoEditor(item)) {
     setObjectName(QStringLiteral("ed") + item.alias());
     m_lista = [&] {
         QList<QPair<QString, QString>> out;
@@ -269,8 +279,8 @@ void TnEditorParametro::construir() {
             e->setValidator(new QIntValidator(e));
         if (m_tipo == TnTipoEditor::Valor || m_tipo == TnTipoEditor::Inteiro)
             e->setAlignment(Qt::AlignRight);
-        if (m_tipo == TnTipoEditor::Valor || m_tipo == TnTipoEditor::Inteiro || m_tipo == TnTipoEditor::Empresa ||
-            m_tipo == TnTipoEditor::Codigo || (m_tipo == TnTipoEditor::Estab && !m_item.selecaoMultipla))
+        if (m_tipo == TnTipoEditor::Valor || m_tipo == TnTipoEditor::Inteiro || m_tipo == TnTipoEditor::Empresa || m_tipo == TnTipoEditor::Codigo
+            || (m_tipo == TnTipoEditor::Estab && !m_item.selecaoMultipla))
             e->setMaximumWidth(160);
         connect(e, &QLineEdit::textEdited, this, [this] { mudou(); });
         m_controle = e;
@@ -383,9 +393,9 @@ void TnEditorParametro::setTexto(const QString& texto) {
     case TnTipoEditor::SimNao: {
         const QString t = texto.trimmed();
         const bool sim = m_lista.size() >= 2 ? t == m_lista.at(0).second
-                                              : QStringList{QStringLiteral("S"), QStringLiteral("SIM"), QStringLiteral("1"),
-                                                            QStringLiteral("TRUE"), QStringLiteral("T")}
-                                                    .contains(t.toUpper());
+                                             : QStringList{QStringLiteral("S"), QStringLiteral("SIM"), QStringLiteral("1"),
+                                                           QStringLiteral("TRUE"), QStringLiteral("T")}
+                                                   .contains(t.toUpper());
         static_cast<QCheckBox*>(m_controle)->setChecked(sim);
         break;
     }
@@ -485,8 +495,7 @@ void TnEditorParametro::mudou() {
 }
 
 bool TnEditorParametro::eventFilter(QObject* obj, QEvent* ev) {
-    if (obj == m_controle && ev->type() == QEvent::KeyPress
-        && (m_tipo == TnTipoEditor::Data || m_tipo == TnTipoEditor::MesAno)) {
+    if (obj == m_controle && ev->type() == QEvent::KeyPress && (m_tipo == TnTipoEditor::Data || m_tipo == TnTipoEditor::MesAno)) {
         // An empty date shows no sections to type into: the first digit starts one from today's,
         // typed over from its first section; Ctrl+Delete (or Ctrl+Backspace) empties it.
         auto* d = static_cast<QDateEdit*>(m_controle);
@@ -546,9 +555,11 @@ void TnEditorParametro::acionarBotao() {
         QList<QPair<int, QString>> linhas;
         try {
             if (m_tipo == TnTipoEditor::Empresa)
-                for (const auto& e : Inicio::empresas(*conn)) linhas.append({e.codigo, e.nome});
+                for (const auto& e : Inicio::empresas(*conn))
+                    linhas.append({e.codigo, e.nome});
             else
-                for (const auto& e : Inicio::estabs(*conn, empresaDoConjunto(m_item.dono()))) linhas.append({e.codigo, e.nome});
+                for (const auto& e : Inicio::estabs(*conn, empresaDoConjunto(m_item.dono())))
+                    linhas.append({e.codigo, e.nome});
         } catch (const nException& e) {
             Telas::mostrarMensagem(e.message(), this);
             return;

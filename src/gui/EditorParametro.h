@@ -14,8 +14,21 @@ class QLabel;
 class TnEnterAvanca;
 
 enum class TnTipoEditor {
-    Texto, Inteiro, Valor, Data, MesAno, Combo, CheckList, CheckListHorizontal, SimNao, Memo,
-    ArquivoSalvar, Diretorio, Codigo, Empresa, Estab
+    Texto,
+    Inteiro,
+    Valor,
+    Data,
+    MesAno,
+    Combo,
+    CheckList,
+    CheckListHorizontal,
+    SimNao,
+    Memo,
+    ArquivoSalvar,
+    Diretorio,
+    Codigo,
+    Empresa,
+    Estab
 };
 
 TnTipoEditor nTipoEditor(const TnkxParamItem& item);
@@ -65,7 +78,7 @@ private:
     QWidget* m_controle = nullptr;
     QWidget* m_botao = nullptr;
     QList<QPair<QString, QString>> m_lista;  // name, value
-    TnkxLookup m_lookup;                     // the item's, else its dictionary entry's
+    TnkxLookup m_lookup;  // the item's, else its dictionary entry's
     bool m_carregando = false;
     QString m_conhecido;  // the item's text as this control last saw it
     QLabel* m_nome = nullptr;

@@ -215,8 +215,7 @@ int TnFrmMain::ShowFormModal(const QString& nomeClasse) {
     }
 }
 
-QToolButton* TnFrmMain::CriarToolButtonMain(const QString& nomeClasse, const QString& caption, bool comTexto,
-                                            const QString& hint) {
+QToolButton* TnFrmMain::CriarToolButtonMain(const QString& nomeClasse, const QString& caption, bool comTexto, const QString& hint) {
     auto* b = new QToolButton(m_barra);
     b->setObjectName(QStringLiteral("btn") + nomeClasse);
     b->setText(caption);

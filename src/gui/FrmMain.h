@@ -83,7 +83,7 @@ private:
 
     MenuModelo m_modelo;
     QHash<QString, QAction*> m_acoes;  // upper-case action name
-    QHash<QString, QMenu*> m_menus;    // Menu::chaveCaminho of the shown path
+    QHash<QString, QMenu*> m_menus;  // Menu::chaveCaminho of the shown path
     QToolBar* m_barra;
     QTabWidget* m_abas;
     QLabel* m_status[4];

@@ -40,9 +40,8 @@ TnTelaPowerParam::TnTelaPowerParam(TnDMPowerParam* processo, QWidget* parent) : 
     } catch (const nException& e) {
         Telas::mostrarMensagem(QStringLiteral("Não foi possível recuperar os parâmetros: ") + e.message(), this);
     }
-    const QString titulo = m_dm->nkxPowerParam()->caption.isEmpty()
-                               ? (m_dm->acao() ? m_dm->acao()->captionLimpo() : m_dm->nomeClasse())
-                               : m_dm->nkxPowerParam()->caption;
+    const QString titulo = m_dm->nkxPowerParam()->caption.isEmpty() ? (m_dm->acao() ? m_dm->acao()->captionLimpo() : m_dm->nomeClasse())
+                                                                    : m_dm->nkxPowerParam()->caption;
     setWindowTitle(titulo);
 
     // The process puts its own buttons and settings on the form model around the building.

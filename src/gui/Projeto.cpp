@@ -209,8 +209,8 @@ int TnDlgEmpresa::estab() const { return m_estab->currentData().toInt(); }
 
 // ---------------------------------------------------------------- start-up
 
-int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass, TnFrmMain** menuVar,
-                    const QString& loginClass, const OpcoesProjeto& opcoes) {
+int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass, TnFrmMain** menuVar, const QString& loginClass,
+                    const OpcoesProjeto& opcoes) {
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     QApplication::setApplicationDisplayName(titulo);
 

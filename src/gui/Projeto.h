@@ -13,15 +13,15 @@ class QLineEdit;
 class TnFrmMain;
 
 struct OpcoesProjeto {
-    QString urlBanco;          // empty: --db of the command line, else the setting/RUK_DB default
-    QString usuario;           // name suggested in the log-in
-    QStringList pacotesExtras; // further libraries of classes
+    QString urlBanco;  // empty: --db of the command line, else the setting/RUK_DB default
+    QString usuario;  // name suggested in the log-in
+    QStringList pacotesExtras;  // further libraries of classes
 };
 
 // The launcher's splash, menu and log-in classes name the built-in windows until it brings its own.
 // `menuVar` points at the main window while it is open. Gives the application's exit code.
-int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass, TnFrmMain** menuVar,
-                    const QString& loginClass, const OpcoesProjeto& opcoes = {});
+int ExecutarProjeto(const QString& titulo, const QString& splashClass, const QString& menuClass, TnFrmMain** menuVar, const QString& loginClass,
+                    const OpcoesProjeto& opcoes = {});
 
 // Log-in: name and password; a refusal keeps the dialog open with the message.
 class TnDlgLogin : public QDialog {

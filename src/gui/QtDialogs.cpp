@@ -95,8 +95,7 @@ void QtDialogs::nShowMessageTipo(const QString& texto, TipoDialogo tipo) {
     box.exec();
 }
 
-bool QtDialogs::nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
-                               QString& valor) {
+bool QtDialogs::nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica, QString& valor) {
     QInputDialog dlg(pai(m_parent));
     dlg.setObjectName(QStringLiteral("nInputQueryBox"));
     dlg.setWindowTitle(titulo);
@@ -141,9 +140,7 @@ bool QtDialogs::nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {
         for (TnkxParamItem* item : params.ItensOrdenados()) {
             if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio())
                 continue;
-            QMessageBox::warning(&dlg, dlg.windowTitle(),
-                                 QStringLiteral("O parâmetro \"%1\" é obrigatório.")
-                                     .arg(item->Rotulo()));
+            QMessageBox::warning(&dlg, dlg.windowTitle(), QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(item->Rotulo()));
             painel->focar(item->alias());
             return;
         }

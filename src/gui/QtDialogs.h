@@ -14,8 +14,7 @@ public:
     void nShowMessage(const QString& texto) override;
     // An OK box with the icon of the kind: errors the error icon, warnings the warning icon.
     void nShowMessageTipo(const QString& texto, TipoDialogo tipo) override;
-    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
-                        QString& valor) override;
+    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica, QString& valor) override;
     // An OK/Cancel dialog hosting the set's items. OK commits the controls and refuses an empty
     // required item (focusing it); Cancel puts the values back as they were.
     bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) override;

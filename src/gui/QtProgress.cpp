@@ -9,7 +9,8 @@ void QtProgress::iniciar(const QString& texto, int total) {
     finalizar();
     m_texto = texto;
     m_valor = 0;
-    m_dlg = new QProgressDialog(texto, m_permiteCancelar ? QStringLiteral("Cancelar") : QString(), 0, total, m_parent ? m_parent.data() : QApplication::activeWindow());
+    m_dlg = new QProgressDialog(texto, m_permiteCancelar ? QStringLiteral("Cancelar") : QString(), 0, total,
+                                m_parent ? m_parent.data() : QApplication::activeWindow());
     m_dlg->setObjectName(QStringLiteral("nFraProgresso"));
     m_dlg->setWindowTitle(QApplication::applicationDisplayName());
     m_dlg->setMinimumDuration(300);

@@ -9,8 +9,7 @@
 class QtProgress final : public Progress {
 public:
     // With `permiteCancelar` the frame offers "Cancelar", read by cancelado().
-    explicit QtProgress(QWidget* parent = nullptr, bool permiteCancelar = false)
-        : m_parent(parent), m_permiteCancelar(permiteCancelar) {}
+    explicit QtProgress(QWidget* parent = nullptr, bool permiteCancelar = false) : m_parent(parent), m_permiteCancelar(permiteCancelar) {}
     void setPermiteCancelar(bool p) { m_permiteCancelar = p; }
     ~QtProgress() override;
     void iniciar(const QString& texto, int total) override;

@@ -43,13 +43,9 @@ void registrarFabrica(Fabrica f) { fabrica() = std::move(f); }
 bool temFabrica() { return bool(fabrica()); }
 void registrarPesquisa(Pesquisa p) { pesquisa() = std::move(p); }
 
-bool podePesquisar(const TnkxLookup& lookup) {
-    return pesquisa() && !lookup.modulo.isEmpty() && nClasseRegistrada(lookup.modulo);
-}
+bool podePesquisar(const TnkxLookup& lookup) { return pesquisa() && !lookup.modulo.isEmpty() && nClasseRegistrada(lookup.modulo); }
 
-bool pesquisar(const TnkxLookup& lookup, QString& valor, QWidget* parent) {
-    return podePesquisar(lookup) && pesquisa()(lookup, valor, parent);
-}
+bool pesquisar(const TnkxLookup& lookup, QString& valor, QWidget* parent) { return podePesquisar(lookup) && pesquisa()(lookup, valor, parent); }
 
 QString textoSemTela(const QString& classe) { return QStringLiteral("Tela não disponível para %1").arg(classe); }
 

@@ -25,8 +25,8 @@ QStringList argumentos(int argc, char** argv) {
 
 bool temTela() {
 #if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
+           || !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
 #else
     return true;
 #endif
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
     LinhaComando::registrarComandosPadrao();
     LinhaComando::registrarComandosPrograma();
     const QStringList args = argumentos(argc, argv);
-    const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h")) ||
-                       args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"));
+    const bool ajuda = args.contains(QStringLiteral("--help")) || args.contains(QStringLiteral("-h"))
+                       || args.contains(QStringLiteral("--version")) || args.contains(QStringLiteral("-v"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
 
     if (!LinhaComando::comandoDosArgumentos(args).isEmpty() || ajuda) {
@@ -87,6 +87,6 @@ int main(int argc, char** argv) {
         if (args.at(i) == QLatin1String("--pacote"))
             opcoes.pacotesExtras << args.at(i + 1);
     TnFrmMain* menu = nullptr;
-    return ExecutarProjeto(QStringLiteral("RUK - Zelmor"), QStringLiteral("TnRukSSplash"), QStringLiteral("TnRukSMenu"), &menu,
-                           QString(), opcoes);
+    return ExecutarProjeto(QStringLiteral("RUK - Zelmor"), QStringLiteral("TnRukSSplash"), QStringLiteral("TnRukSMenu"), &menu, QString(),
+                           opcoes);
 }

@@ -20,25 +20,25 @@ struct GrupoMenu {
 };
 
 const QList<GrupoMenu>& gruposCentroCusto() {
-    static const QList<GrupoMenu> g{{{QStringLiteral("TnLuxDMCentroCusto"), QStringLiteral("TnLuxDMCfgCentroCusto"),
-                                      QStringLiteral("TnRukDPTransfRukObjCCusto"), QStringLiteral("TnRukDPCancTransfRukObjCCusto"),
-                                      QStringLiteral("TnRukDMPatrimonioObjCCusto")},
-                                     QStringLiteral("Centro de Custos")}};
+    static const QList<GrupoMenu> g{
+        {{QStringLiteral("TnLuxDMCentroCusto"), QStringLiteral("TnLuxDMCfgCentroCusto"), QStringLiteral("TnRukDPTransfRukObjCCusto"),
+          QStringLiteral("TnRukDPCancTransfRukObjCCusto"), QStringLiteral("TnRukDMPatrimonioObjCCusto")},
+         QStringLiteral("Centro de Custos")}};
     return g;
 }
 
 const QList<GrupoMenu>& gruposLocalFisico() {
-    static const QList<GrupoMenu> g{{{QStringLiteral("TnRukDMLocalFisico"), QStringLiteral("TnRukDPTransfRukObjLFisico"),
-                                      QStringLiteral("TnRukDPCancTransfRukObjLFisico"), QStringLiteral("TnRukDMPatrimonioObjLFisico"),
-                                      QStringLiteral("TnRukDPAlterarClassifPlanoLocalFisico")},
-                                     QStringLiteral("Local Físico")}};
+    static const QList<GrupoMenu> g{
+        {{QStringLiteral("TnRukDMLocalFisico"), QStringLiteral("TnRukDPTransfRukObjLFisico"), QStringLiteral("TnRukDPCancTransfRukObjLFisico"),
+          QStringLiteral("TnRukDMPatrimonioObjLFisico"), QStringLiteral("TnRukDPAlterarClassifPlanoLocalFisico")},
+         QStringLiteral("Local Físico")}};
     return g;
 }
 
 const QList<GrupoMenu>& gruposGrupos() {
-    static const QList<GrupoMenu> g{{{QStringLiteral("TnRukDMRukGrupo"), QStringLiteral("TnRukDMRukGrupoDetalhe"),
-                                      QStringLiteral("TnRukDMRukCFGGrupo")},
-                                     QStringLiteral("Grupos")}};
+    static const QList<GrupoMenu> g{
+        {{QStringLiteral("TnRukDMRukGrupo"), QStringLiteral("TnRukDMRukGrupoDetalhe"), QStringLiteral("TnRukDMRukCFGGrupo")},
+         QStringLiteral("Grupos")}};
     return g;
 }
 

@@ -8,11 +8,16 @@ using T = TipoColuna;
 
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("RUKINFOCTBADICOSTREL"))
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt).notNull()
-        .col(QStringLiteral("CONTACTBENCFISCAL"), T::BigInt).notNull()
-        .col(QStringLiteral("CONTACTBENCSOCIETARIO"), T::BigInt).notNull()
-        .col(QStringLiteral("CONTACTBENCJUSTO"), T::BigInt).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("CONTACTBENCFISCAL"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("CONTACTBENCSOCIETARIO"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("CONTACTBENCJUSTO"), T::BigInt)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOLOCALFISICO")});
 }
 

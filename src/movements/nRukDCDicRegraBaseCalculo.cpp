@@ -81,8 +81,8 @@ TnRukDCDicComplementoHistCtb::TnRukDCDicComplementoHistCtb(QObject* owner)
 void TnRukDCDicComplementoHistCtb::preencher() {
     for (int i = 0; i < m_varComplemento->FieldCount(); ++i) {
         const TnField& f = m_varComplemento->Fields(i);
-        AdicionarRegistro({{QStringLiteral("DICIONARIO"), QStringLiteral("[%1]").arg(f.FieldName())},
-                           {QStringLiteral("DESCRICAODIC"), f.DisplayLabel()}});
+        AdicionarRegistro(
+            {{QStringLiteral("DICIONARIO"), QStringLiteral("[%1]").arg(f.FieldName())}, {QStringLiteral("DESCRICAODIC"), f.DisplayLabel()}});
     }
 }
 

@@ -6,9 +6,10 @@
 TnRukDCRUKREAVALIACAO::TnRukDCRUKREAVALIACAO(QObject* owner) : TnDMClientDataSet(owner) {
     using Tipo = TnDefinicao::TipoDado;
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select B.CODIGOBEM, B.DESCRISAO, R.CODIGOREAVALIACAO, R.CODIGOCFGBEM, R.DATA, R.VALORANTIGO, R.VALORNOVO, "
-                           "R.VALORRESIDUALENCARGO from RUKREAVALIACAO R join RUKCFGBEM C on C.CODIGOCFGBEM = R.CODIGOCFGBEM "
-                           "join RUKBEM B on B.CODIGOBEM = C.CODIGOBEM ORDER BY B.CODIGOBEM, R.DATA");
+    d.sql = QStringLiteral(
+        "Select B.CODIGOBEM, B.DESCRISAO, R.CODIGOREAVALIACAO, R.CODIGOCFGBEM, R.DATA, R.VALORANTIGO, R.VALORNOVO, "
+        "R.VALORRESIDUALENCARGO from RUKREAVALIACAO R join RUKCFGBEM C on C.CODIGOCFGBEM = R.CODIGOCFGBEM "
+        "join RUKBEM B on B.CODIGOBEM = C.CODIGOBEM ORDER BY B.CODIGOBEM, R.DATA");
     d.caption = QStringLiteral("Reavaliação Societária");
     d.podeAlterarChave = false;
     d.logChanges = false;

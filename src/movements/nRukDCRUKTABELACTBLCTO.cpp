@@ -5,7 +5,9 @@
 
 TnRukDCRUKTABELACTBLCTO::TnRukDCRUKTABELACTBLCTO(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, COMPLHISTCTB, REGRAVALORLCTOCTB from RUKTABELACTBLCTO ORDER BY CODIGOEMPRESA, CONTACTB, SEQ");
+    d.sql = QStringLiteral(
+        "Select CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, COMPLHISTCTB, REGRAVALORLCTOCTB from "
+        "RUKTABELACTBLCTO ORDER BY CODIGOEMPRESA, CONTACTB, SEQ");
     d.caption = QStringLiteral("Tabela Contábil Patrimonial - Lançamento Contáil");
     d.ordem = QStringLiteral("nRuk");
     d.cadCons = QStringLiteral("nRukDMRUKTABELACTBLCTO");
@@ -27,7 +29,8 @@ TnRukDCRUKTABELACTBLCTO::TnRukDCRUKTABELACTBLCTO(QObject* owner) : TnDMClientDat
 }
 
 void TnRukDCRUKTABELACTBLCTO::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {TabelaCtb::kCategoria, "Tabela Contábil Patrimonial - Lançamento Contábil", 10, false, false});
+    TabelaCtb::GerarAcoes(*this, actions, handler, modulos,
+                          {TabelaCtb::kCategoria, "Tabela Contábil Patrimonial - Lançamento Contábil", 10, false, false});
 }
 
 static const nClassRegistrar<TnRukDCRUKTABELACTBLCTO> reg("TnRukDCRUKTABELACTBLCTO");

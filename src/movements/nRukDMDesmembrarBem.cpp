@@ -5,8 +5,9 @@
 
 TnRukDMDesmembrarBem::TnRukDMDesmembrarBem(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOBEM,t_t.CODIGOEMPRESA,t_t.NUMEROBEM,t_t.ADICAO,t_t.QUANTIDADE,t_t.VALOR,t_t.DESCRISAO "
-                           "from RUKBEM t_t ORDER BY T_T.CODIGOBEM");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOBEM,t_t.CODIGOEMPRESA,t_t.NUMEROBEM,t_t.ADICAO,t_t.QUANTIDADE,t_t.VALOR,t_t.DESCRISAO "
+        "from RUKBEM t_t ORDER BY T_T.CODIGOBEM");
     d.caption = QStringLiteral("Desmembramento");
     d.ordem = QStringLiteral("CODIGOBEM");
     d.podeAlterarChave = false;

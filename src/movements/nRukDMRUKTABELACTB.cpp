@@ -57,7 +57,8 @@ TnRukDMRUKTABELACTB::~TnRukDMRUKTABELACTB() = default;
 
 void TnRukDMRUKTABELACTB::DataModuleCreate() {
     m_lancamentos = CriarDetalhe(QStringLiteral("TnRukDMRUKTABELACTBLCTO"), QStringLiteral("CodigoEmpresa;ContaCTB"));
-    AddInfoDetalhe(QStringLiteral("TnRukDMRUKTABELACTBLCTO"), QStringLiteral("CodigoEmpresa;ContaCTB"), QStringLiteral("CodigoEmpresa;ContaCTB"));
+    AddInfoDetalhe(QStringLiteral("TnRukDMRUKTABELACTBLCTO"), QStringLiteral("CodigoEmpresa;ContaCTB"),
+                   QStringLiteral("CodigoEmpresa;ContaCTB"));
 }
 
 void TnRukDMRUKTABELACTB::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
@@ -88,8 +89,9 @@ void TnRukDMRUKTABELACTB::nClientDataSetAfterPost(TnClientDataSet&) {
     m_inserindo = false;
     if (!inseriu || Importacao() || sessao().nDMPersonalizacao().EhCloud())
         return;
-    if (sessao().dialogs().nMessageDlg(QStringLiteral("Deseja duplicar os lançamentos de outra tabela já cadastrada?"),
-                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 0)
+    if (sessao().dialogs().nMessageDlg(QStringLiteral("Deseja duplicar os lançamentos de outra tabela já cadastrada?"), TipoDialogo::Confirmacao,
+                                       {QStringLiteral("Sim"), QStringLiteral("Não")})
+        == 0)
         m_duplicar->Execute();
 }
 

@@ -16,8 +16,9 @@ TnRukDMRUKTABELACTBLCTO::TnRukDMRUKTABELACTBLCTO(QObject* owner) : TnDMClientDat
     // The validator lives before the framework's creation and after its destruction.
     FValidador = TFactoryValidador::NovoValidadorRegraCTBRuk();
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
-                           "COMPLHISTCTB, LOTE, REGRAVALORLCTOCTB from RUKTABELACTBLCTO ORDER BY CODIGOEMPRESA, CONTACTB, SEQ");
+    d.sql = QStringLiteral(
+        "Select CODIGOEMPRESA, CONTACTB, SEQ, CODIGOESTAB, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
+        "COMPLHISTCTB, LOTE, REGRAVALORLCTOCTB from RUKTABELACTBLCTO ORDER BY CODIGOEMPRESA, CONTACTB, SEQ");
     d.caption = QStringLiteral("Tabela Contábil Patrimonial - Lançamento Contáil");
     d.cadCons = QStringLiteral("nRukDCRUKTABELACTBLCTO");
     d.verificaSelecao = QStringLiteral("CODIGOEMPRESA");
@@ -63,8 +64,9 @@ TnRukDMRUKTABELACTBLCTO::TnRukDMRUKTABELACTBLCTO(QObject* owner) : TnDMClientDat
     complemento.estiloLista = TnDefinicao::EstiloLista::PickList;
     TnDefinicao& lote = d.campo(QStringLiteral("LOTE"));
     lote.label = QStringLiteral("Lote ");
-    lote.hint = QStringLiteral("Informe o lote ao qual o lançamento irá pertencer, o lote será gerado usando esta informação e o código do "
-                               "estabelecimento ao qual o mesmo pertencer");
+    lote.hint = QStringLiteral(
+        "Informe o lote ao qual o lançamento irá pertencer, o lote será gerado usando esta informação e o código do "
+        "estabelecimento ao qual o mesmo pertencer");
     lote.minimo = 0;
     lote.maximo = 999;
     lote.digitos = 3;

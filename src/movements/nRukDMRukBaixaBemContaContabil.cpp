@@ -6,8 +6,9 @@
 TnRukDMRukBaixaBemContaContabil::TnRukDMRukBaixaBemContaContabil(QObject* owner) : TnDMClientDataSet(owner) {
     using Tipo = TnDefinicao::TipoDado;
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("SELECT CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, TIPOBAIXA, SUMARIABAIXA, "
-                           "CODIGOCONTROLEBAIXA FROM RUKBAIXABEMCONTACONTABIL ORDER BY CODIGOBAIXABEMCONTACONTABIL");
+    d.sql = QStringLiteral(
+        "SELECT CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, TIPOBAIXA, SUMARIABAIXA, "
+        "CODIGOCONTROLEBAIXA FROM RUKBAIXABEMCONTACONTABIL ORDER BY CODIGOBAIXABEMCONTACONTABIL");
     d.caption = QStringLiteral("Baixa de Bem por Conta Contábil");
     TnDefinicao& codigo = d.campo(QStringLiteral("CODIGOBAIXABEMCONTACONTABIL"));
     codigo.tipo = Tipo::LargeInt;

@@ -6,8 +6,9 @@
 
 TnRukDMRukInfoCtbAdicOstrel::TnRukDMRukInfoCtbAdicOstrel(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOLOCALFISICO,t_t.CONTACTBENCFISCAL,t_t.CONTACTBENCSOCIETARIO,t_t.CONTACTBENCJUSTO "
-                           "from RUKINFOCTBADICOSTREL t_t ORDER BY t_t.CodigoEmpresa,t_t.CodigoLocalFisico");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOLOCALFISICO,t_t.CONTACTBENCFISCAL,t_t.CONTACTBENCSOCIETARIO,t_t.CONTACTBENCJUSTO "
+        "from RUKINFOCTBADICOSTREL t_t ORDER BY t_t.CodigoEmpresa,t_t.CodigoLocalFisico");
     d.caption = QStringLiteral("Configurações de Área");
     d.ordem = QStringLiteral("CodigoEmpresa,CodigoLocalFisico");
     d.verificaSelecao = QStringLiteral("CodigoEmpresa");

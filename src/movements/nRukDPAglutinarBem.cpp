@@ -36,8 +36,10 @@ const QString kDescricao = QStringLiteral("Descrisao");
 // the merge gives each source rule back its own end rather than one recomputed for all.
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("RUKAGLUTINACAOCFGDACON"))
-        .col(QStringLiteral("CODIGOAGLUTINACAO"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("SEQ"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOAGLUTINACAO"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("SEQ"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("DATAFINAL"), TipoColuna::Date)
         .chave({QStringLiteral("CODIGOAGLUTINACAO"), QStringLiteral("SEQ")});
 }
@@ -63,8 +65,9 @@ TnRukDPAglutinarBem::TnRukDPAglutinarBem(QObject* owner) : TnDMPowerParamTab(own
     p.Add(QStringLiteral("pLocalFisico")).dicionario = QStringLiteral("CODIGOLOCALFISICO");
     TnkxParamItem& dacon = p.Add(QStringLiteral("pTipoDaconCredito"), QStringLiteral("DACON"));
     dacon.controle = TnkxControle::ComboBox;
-    dacon.nomeValor = QStringLiteral("Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
-                                     "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7");
+    dacon.nomeValor = QStringLiteral(
+        "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
+        "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7");
     dacon.requerido = true;
     dacon.padrao = QStringLiteral("1");
     dacon.hint = QStringLiteral("Informe a forma como deve ser apropriado esse item nos créditos da DACON.");
@@ -73,17 +76,19 @@ TnRukDPAglutinarBem::TnRukDPAglutinarBem(QObject* owner) : TnDMPowerParamTab(own
     p.Add(QStringLiteral("pDataGarantia"), QStringLiteral("Data Garantia")).dicionario = QStringLiteral("DICDATA");
     TnkxParamItem& identificacao = p.Add(QStringLiteral("pIdentificacaoBem"), QStringLiteral("Identificação"));
     identificacao.controle = TnkxControle::ComboBox;
-    identificacao.nomeValor = QStringLiteral("Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em Imóveis de Terceiros=2;"
-                                             "Instalações=3;Máquinas=4;Equipamentos=5;Veículos=6;Outras Situações=99");
+    identificacao.nomeValor = QStringLiteral(
+        "Edificações e Benfeitorias em Imóveis Próprios=1;Edificações e Benfeitorias em Imóveis de Terceiros=2;"
+        "Instalações=3;Máquinas=4;Equipamentos=5;Veículos=6;Outras Situações=99");
     TnkxParamItem& origem = p.Add(QStringLiteral("pOrigemBem"), QStringLiteral("Origem"));
     origem.controle = TnkxControle::ComboBox;
     origem.nomeValor = QStringLiteral("Aquisição no Mercado Interno=0;Aquisição no Mercado Externo (Importação)=1");
     TnkxParamItem& utilizacao = p.Add(QStringLiteral("pUtilizacaoBem"), QStringLiteral("Utilização"));
     utilizacao.controle = TnkxControle::ComboBox;
     utilizacao.nomeValor = QStringLiteral("Produção de Bens Destinados a Venda=1;Prestação de Serviços=2;Locação a Terceiros=3;Outros=9");
-    p.Add(QStringLiteral("pCDSITUATRIBUTPIS"), QStringLiteral("Cód. Situação tributária PIS")).dicionario = QStringLiteral("CODIGOSITUACAOTRIBUTARIA");
-    p.Add(QStringLiteral("pCDSITUATRIBUTCOFINS"), QStringLiteral("Cód. Situação tributária COFINS")).dicionario =
-        QStringLiteral("CODIGOSITUACAOTRIBUTARIA");
+    p.Add(QStringLiteral("pCDSITUATRIBUTPIS"), QStringLiteral("Cód. Situação tributária PIS")).dicionario = QStringLiteral(
+        "CODIGOSITUACAOTRIBUTARIA");
+    p.Add(QStringLiteral("pCDSITUATRIBUTCOFINS"), QStringLiteral("Cód. Situação tributária COFINS")).dicionario = QStringLiteral(
+        "CODIGOSITUACAOTRIBUTARIA");
     TnkxParamItem& descricao = p.Add(QStringLiteral("pDescrisao"), QStringLiteral("Descrição Bem"));
     descricao.controle = TnkxControle::Memo;
     descricao.tamanhoMaximo = 300;
@@ -206,9 +211,10 @@ void TnRukDPAglutinarBem::Verificar() const {
     ControleContabilizacaoRuk().SetCodigoEmpresa(F.empresa);
     if (ControleContabilizacaoRuk().PossuiContabilizacaoAposData(F.estab, F.data))
         throw nException(QStringLiteral("Não é possível realizar a aglutinação pois existem períodos apurados após a data da aglutinação!"));
-    const QString tipoConta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
-                                                QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), ValorGrande(F.conta)}})
+    const QString tipoConta = c.PegarValorCampo(
+                                   QStringLiteral("PLANOESPEC"), QStringLiteral("TIPOCONTA"),
+                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
+                                   {{QStringLiteral("pCodigoEmpresa"), F.empresa}, {QStringLiteral("pContaCtb"), ValorGrande(F.conta)}})
                                   .toString()
                                   .trimmed();
     if (tipoConta.isEmpty() || tipoConta == QLatin1String("1"))
@@ -449,9 +455,7 @@ QDate TnRukDPAglutinarBem::GetDataFinalDacon(int tipo, const QDate& data, double
     case 2: meses = 11; break;
     case 3: meses = 23; break;
     case 4: meses = 47; break;
-    case 6:
-        meses = percentualEncargo == 0 ? 1199 : int(RoundHalfEven(100.0 / percentualEncargo, 0)) * 12 - 1;
-        break;
+    case 6: meses = percentualEncargo == 0 ? 1199 : int(RoundHalfEven(100.0 / percentualEncargo, 0)) * 12 - 1; break;
     default: break;
     }
     if (meses < 0)
@@ -522,12 +526,15 @@ void TnRukDPAglutinarBem::InserirAglutinacoes(const QList<qint64>& bens) {
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3, DATASITUACAO = :pData WHERE CODIGOBEM = :pCodigoBem"),
                             {{QStringLiteral("pData"), F.data}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
         // The rules' ends are kept for the cancellation; a rule that already ended earlier keeps its end.
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKAGLUTINACAOCFGDACON (CODIGOAGLUTINACAO, SEQ, DATAFINAL) SELECT :pCodigo, SEQ, DATAFINAL "
-                                           "FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem AND TIPODACONCREDITO <> 1"),
-                            {{QStringLiteral("pCodigo"), ValorGrande(codigo)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKAGLUTINACAOCFGDACON (CODIGOAGLUTINACAO, SEQ, DATAFINAL) SELECT :pCodigo, SEQ, DATAFINAL "
+                           "FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem AND TIPODACONCREDITO <> 1"),
+            {{QStringLiteral("pCodigo"), ValorGrande(codigo)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
         c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINAL = :pFim WHERE CODIGOBEM = :pCodigoBem AND TIPODACONCREDITO <> 1 "
                                            "AND (DATAFINAL IS NULL OR DATAFINAL > :pFim2)"),
-                            {{QStringLiteral("pFim"), fimMesAnterior}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pFim2"), fimMesAnterior}});
+                            {{QStringLiteral("pFim"), fimMesAnterior},
+                             {QStringLiteral("pCodigoBem"), ValorGrande(bem)},
+                             {QStringLiteral("pFim2"), fimMesAnterior}});
         // Instalments before the merge month were appropriated already and stay as they are.
         TnRukServicosDACON::LimparCreditosDaconBem(bem, F.data, 0);
         TnRukServicosDACON::GerarCreditosDaconBem(bem, F.data, 0);
@@ -536,9 +543,10 @@ void TnRukDPAglutinarBem::InserirAglutinacoes(const QList<qint64>& bens) {
                                         pBem);
         for (documentos->First(); !documentos->Eof(); documentos->Next()) {
             const qint64 documento = documentos->Value(0).toLongLong();
-            if (c.PegarTemRegistro(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM"),
-                                   QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pDocumento"),
-                                   {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemAglutinado)}, {QStringLiteral("pDocumento"), ValorGrande(documento)}}))
+            if (c.PegarTemRegistro(
+                    QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM"),
+                    QStringLiteral("CODIGOBEM = :pCodigoBem AND CODIGODOCUMENTOFISCAL = :pDocumento"),
+                    {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemAglutinado)}, {QStringLiteral("pDocumento"), ValorGrande(documento)}}))
                 continue;
             TnRukServicosDocumentoFiscal::VincularDocumentoBem(FCodigoBemAglutinado, documento, documentos->Value(1).toInt());
         }

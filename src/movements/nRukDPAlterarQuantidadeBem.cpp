@@ -68,9 +68,9 @@ void TnRukDPAlterarQuantidadeBem::ValidarDado() {
 }
 
 void TnRukDPAlterarQuantidadeBem::ValidarCodigoBem() {
-    if (!conexao().PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                    QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOBEM = :pCodigoBem"),
-                                    {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}))
+    if (!conexao().PegarTemRegistro(
+            QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOBEM = :pCodigoBem"),
+            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}}))
         throw nException(QStringLiteral("Codigo do bem selecionado não corresponde com a empresa atual"));
 }
 
@@ -120,10 +120,11 @@ void TnRukDPAlterarQuantidadeBem::VerificarAlocacoes() {
     const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     const auto contar = [&](const QString& tabela) {
         return conexao()
-            .ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM %1 M JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
-                                        "WHERE A.CODIGOBEM = :pCodigoBem")
-                             .arg(tabela),
-                         p)
+            .ExecutarSQL(
+                QStringLiteral("SELECT COUNT(*) FROM %1 M JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = M.CODIGOBEMCONTACONTABIL "
+                               "WHERE A.CODIGOBEM = :pCodigoBem")
+                    .arg(tabela),
+                p)
             ->Value(0)
             .toInt();
     };
@@ -133,13 +134,15 @@ void TnRukDPAlterarQuantidadeBem::VerificarAlocacoes() {
 
 void TnRukDPAlterarQuantidadeBem::MontarMensagem(int baixas, int transferencias, const QString& rotulo) {
     if (baixas > 0) {
-        MsgTree(TipoMsg::Aviso, QStringLiteral("Há ") + QString::number(baixas) + QStringLiteral(" Baixa(s) de ") + rotulo + QStringLiteral(" deste bem"),
+        MsgTree(TipoMsg::Aviso,
+                QStringLiteral("Há ") + QString::number(baixas) + QStringLiteral(" Baixa(s) de ") + rotulo + QStringLiteral(" deste bem"),
                 FNodeMsgs);
         FHaMovimentacao = true;
     }
     if (transferencias > 0) {
         MsgTree(TipoMsg::Aviso,
-                QStringLiteral("Há ") + QString::number(transferencias) + QStringLiteral(" Transferência(s) de ") + rotulo + QStringLiteral(" deste bem"),
+                QStringLiteral("Há ") + QString::number(transferencias) + QStringLiteral(" Transferência(s) de ") + rotulo
+                    + QStringLiteral(" deste bem"),
                 FNodeMsgs);
         FHaMovimentacao = true;
     }
@@ -150,18 +153,19 @@ void TnRukDPAlterarQuantidadeBem::MontarMensagem(int baixas, int transferencias,
 void TnRukDPAlterarQuantidadeBem::AlterarQuantidade() {
     Connection& c = conexao();
     const SqlParams bem{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
-    const double antiga = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOBEM = :pCodigoBem"), bem)
-                              .toDouble();
+    const double antiga =
+        c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOBEM = :pCodigoBem"), bem).toDouble();
     c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET QUANTIDADE = :pQuantidade WHERE CODIGOBEM = :pCodigoBem"),
                         {{QStringLiteral("pQuantidade"), FQuantidade}, {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
-    const auto linhas = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, QUANTIDADE FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem"),
-                                      bem);
+    const auto linhas = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEMCONTACONTABIL, QUANTIDADE FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem"), bem);
     for (linhas->First(); !linhas->Eof(); linhas->Next()) {
         double quantidade = FQuantidade;
         if (linhas->RecordCount() > 1)
             quantidade = antiga > 0 ? linhas->Value(1).toDouble() * FQuantidade / antiga : FQuantidade / linhas->RecordCount();
-        c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET QUANTIDADE = :pQuantidade WHERE CODIGOBEMCONTACONTABIL = :pChave"),
-                            {{QStringLiteral("pQuantidade"), quantidade}, {QStringLiteral("pChave"), ValorGrande(linhas->Value(0).toLongLong())}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET QUANTIDADE = :pQuantidade WHERE CODIGOBEMCONTACONTABIL = :pChave"),
+            {{QStringLiteral("pQuantidade"), quantidade}, {QStringLiteral("pChave"), ValorGrande(linhas->Value(0).toLongLong())}});
     }
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade alterada com sucesso para ") + formatar(FQuantidade));
 }

@@ -18,8 +18,10 @@ void declarar(Schema& s) {
     using T = TipoColuna;
     s.gerador(QStringLiteral("GEN_CODIGOHISTORICOCONVERSAO"));
     s.tabela(QStringLiteral("RUKHISTORICOCONVERSAO"))
-        .col(QStringLiteral("CODIGOHISTORICOCONVERSAO"), T::BigInt).notNull()
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
+        .col(QStringLiteral("CODIGOHISTORICOCONVERSAO"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
         .col(QStringLiteral("CODIGOESTAB"), T::SmallInt)
         .col(QStringLiteral("CODIGOPATRIMONIOOBJCTB"), T::BigInt)
         .col(QStringLiteral("DATA"), T::Date)
@@ -50,9 +52,10 @@ void TnRukDPAtualizarCIAP::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     Connection& c = Sessao::atual().nDMConexao();
     const bool convertida = c.tableExists(QStringLiteral("RUKHISTORICOCONVERSAO"))
-        && c.PegarTemRegistro(QStringLiteral("RUKHISTORICOCONVERSAO"), QStringLiteral("CODIGOHISTORICOCONVERSAO"),
-                              QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                              {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()}});
+                            && c.PegarTemRegistro(
+                                QStringLiteral("RUKHISTORICOCONVERSAO"), QStringLiteral("CODIGOHISTORICOCONVERSAO"),
+                                QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()}});
     if (!convertida)
         throw nException(QStringLiteral("A empresa selecionada não foi convertida!"));
 }

@@ -26,12 +26,15 @@ bool ehTabelaCtb(const TnRukDPAuditoriaPatrimonial::TInfoAuditoria& a) { return 
 
 const QList<TnRukDPAuditoriaPatrimonial::TInfoAuditoria>& TnRukDPAuditoriaPatrimonial::Auditorias() {
     static const QList<TInfoAuditoria> a = {
-        {2, "cdsCentroCusto", "Alocação Por Centro de Custo", "nActRukBemCentroCusto", &TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto},
+        {2, "cdsCentroCusto", "Alocação Por Centro de Custo", "nActRukBemCentroCusto",
+         &TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto},
         {3, "cdsLocalFisico", "Alocação Por Local Físico", "nActRukBemLocalFisico", &TnRukFactoryAuditoria::AuditorValoresAlocadosLocalFisico},
         {5, "cdsSaldoAnterior", "Saldos Anteriores", "nActRukBemSaldoAnterior", &TnRukFactoryAuditoria::AuditorSaldoAnterior},
         {6, "cdsContasBem", "Contas Contábeis Débito Encargo no Bem", "nActRukBemContasBem", &TnRukFactoryAuditoria::AuditorContasPorBem},
-        {7, "cdsDocFiscalCompra", "Documentos Fiscais Compra", "nActRukBemDocFiscalCompra", &TnRukFactoryAuditoria::AuditorDocumentosFiscaisCompra},
-        {8, "cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", "nActRukTabelaCtbEncargo", &TnRukFactoryAuditoria::AuditorContasContabeisEncargo},
+        {7, "cdsDocFiscalCompra", "Documentos Fiscais Compra", "nActRukBemDocFiscalCompra",
+         &TnRukFactoryAuditoria::AuditorDocumentosFiscaisCompra},
+        {8, "cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", "nActRukTabelaCtbEncargo",
+         &TnRukFactoryAuditoria::AuditorContasContabeisEncargo},
     };
     return a;
 }
@@ -43,9 +46,10 @@ TnRukDPAuditoriaPatrimonial::TnRukDPAuditoriaPatrimonial(QObject* owner) : TnDMP
     empresa.requerido = true;
     TnkxParamItem& auditoria = p.Add(QStringLiteral("pAuditoria"), QStringLiteral("Auditoria"));
     auditoria.controle = TnkxControle::CheckList;
-    auditoria.nomeValor = QStringLiteral("Verificar Alocação Por Centro de Custo=2;Verificar Alocação Por Local Físico=3;Verificar Saldos "
-                                         "Anteriores=5;Verificar Contas Contábeis débito Encargo no Bem=6;Documentos Fiscais Compra=7;Verificar "
-                                         "Contas Contábeis dos Lançamentos=8;");
+    auditoria.nomeValor = QStringLiteral(
+        "Verificar Alocação Por Centro de Custo=2;Verificar Alocação Por Local Físico=3;Verificar Saldos "
+        "Anteriores=5;Verificar Contas Contábeis débito Encargo no Bem=6;Documentos Fiscais Compra=7;Verificar "
+        "Contas Contábeis dos Lançamentos=8;");
     auditoria.requerido = true;
     // Every audit ticked until the person chooses.
     auditoria.padrao = QStringLiteral("2;3;5;6;7;8");
@@ -169,7 +173,8 @@ bool TnRukDPAuditoriaPatrimonial::PossuiProblemas() const {
 }
 
 TnRukDPAuditoriaPatrimonial* TnRukDPAuditoriaPatrimonial::InstanciaContabilizacao() {
-    return qobject_cast<TnRukDPAuditoriaPatrimonial*>(CriarDM(QStringLiteral("TnRukDPAuditoriaPatrimonial"), nullptr, QStringLiteral("Contabilizacao")));
+    return qobject_cast<TnRukDPAuditoriaPatrimonial*>(
+        CriarDM(QStringLiteral("TnRukDPAuditoriaPatrimonial"), nullptr, QStringLiteral("Contabilizacao")));
 }
 
 void TnRukDPAuditoriaPatrimonial::GerarAuditoria(IAuditor& auditor, TnClientDataSet& resultado) {
@@ -214,7 +219,8 @@ void TnRukDPAuditoriaPatrimonial::Executar() {
         if (!escolhidas.contains(QString::number(a.codigo)))
             continue;
         const QString caption = QString::fromUtf8(a.caption);
-        if ((a.codigo == 2 && !TnRukServicos::AlocacaoUsaCentroCusto(empresa)) || (a.codigo == 3 && !TnRukServicos::AlocacaoUsaLocalFisico(empresa))) {
+        if ((a.codigo == 2 && !TnRukServicos::AlocacaoUsaCentroCusto(empresa))
+            || (a.codigo == 3 && !TnRukServicos::AlocacaoUsaLocalFisico(empresa))) {
             MsgTree(TipoMsg::Ignorado, QStringLiteral("%1: não verificada, a empresa não utiliza %2.")
                                            .arg(caption, a.codigo == 2 ? QStringLiteral("centro de custo") : QStringLiteral("local físico")));
             continue;

@@ -33,9 +33,9 @@ public:
     // The audits by code, in the order they run.
     struct TInfoAuditoria {
         int codigo;
-        const char* dataSet;   // "cdsCentroCusto"
-        const char* caption;   // "Alocação Por Centro de Custo"
-        const char* acao;      // "nActRukBemCentroCusto"
+        const char* dataSet;  // "cdsCentroCusto"
+        const char* caption;  // "Alocação Por Centro de Custo"
+        const char* acao;  // "nActRukBemCentroCusto"
         std::function<std::unique_ptr<IAuditor>(int empresa)> auditor;
     };
     static const QList<TInfoAuditoria>& Auditorias();

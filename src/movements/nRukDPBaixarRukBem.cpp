@@ -77,7 +77,8 @@ void TnRukDPBaixarRukBem::CarregarDadosAtuaisBem(qint64 codigoBem) {
     FValorAtualBem = 0;
     FQuantidadeAtualBem = 0;
     auto ds = Sessao::atual().nDMConexao().ExecutarSQL(
-        QStringLiteral("select VALOR, QUANTIDADE  from RUKBEMCONTACONTABIL  where CODIGOBEM = :pCODIGOBEM  and (DATAFINAL is null or DATAFINAL = :pDataZero) "
+        QStringLiteral("select VALOR, QUANTIDADE  from RUKBEMCONTACONTABIL  where CODIGOBEM = :pCODIGOBEM  and (DATAFINAL is null or DATAFINAL "
+                       "= :pDataZero) "
                        "order by DATAINICIAL, CODIGOBEMCONTACONTABIL"),
         {{QStringLiteral("pCODIGOBEM"), ValorGrande(codigoBem)}, {QStringLiteral("pDataZero"), QDate(1899, 12, 30)}});
     if (ds->IsEmpty())
@@ -121,7 +122,8 @@ void TnRukDPBaixarRukBem::Executar() {
     try {
         Transacao t(c);
         const std::unique_ptr<IBaixaInfo> info = TBaixaFactory::nkxPowerParamToBaixaInfo(*nkxPowerParam());
-        TnRukServicosBaixa::EfetuarBaixa(Param(QStringLiteral("pCodigoBem")).AsInt64(), *info, Param(QStringLiteral("pChaveLctoFisSai")).AsInt64());
+        TnRukServicosBaixa::EfetuarBaixa(Param(QStringLiteral("pCodigoBem")).AsInt64(), *info,
+                                         Param(QStringLiteral("pChaveLctoFisSai")).AsInt64());
         t.commit();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Baixa realizada com sucesso!"));
     } catch (const nException& e) {

@@ -33,7 +33,8 @@ TnRukDPCancelarAglutinacaoBem::TnRukDPCancelarAglutinacaoBem(QObject* owner) : T
 }
 
 void TnRukDPCancelarAglutinacaoBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    const RukAcoes::Acao acao{QStringLiteral("01 Movimentos\\06 Aglutinações\\"), QStringLiteral("Cancelar Aglutinação Bens"), 30, -1, true, {}, true};
+    const RukAcoes::Acao acao{
+        QStringLiteral("01 Movimentos\\06 Aglutinações\\"), QStringLiteral("Cancelar Aglutinação Bens"), 30, -1, true, {}, true};
     RukAcoes::Gerar(*this, actions, handler, modulos, {{12, acao}});
 }
 
@@ -70,7 +71,8 @@ int TnRukDPCancelarAglutinacaoBem::PegarSituacaoBem(qint64 codigoBem) const {
 int TnRukDPCancelarAglutinacaoBem::CodigoEstab(qint64 codigoBem) const {
     return conexao()
         .PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOESTAB"),
-                         QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAFINAL IS NULL"), {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}})
+                         QStringLiteral("CODIGOBEM = :pCodigoBem AND DATAFINAL IS NULL"),
+                         {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}})
         .toInt();
 }
 

@@ -42,7 +42,9 @@ qint64 TnRukDPCancelarBaixaRukBem::CodigoBem() const { return StrToInt64Def(Para
 qint64 TnRukDPCancelarBaixaRukBem::CodigoControleBaixa() const {
     return StrToInt64Def(Param(QStringLiteral("pCodigoControleBaixa")).AsString().trimmed(), 0);
 }
-int TnRukDPCancelarBaixaRukBem::CodigoEmpresa() const { return int(StrToInt64Def(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), 0)); }
+int TnRukDPCancelarBaixaRukBem::CodigoEmpresa() const {
+    return int(StrToInt64Def(Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(), 0));
+}
 
 void TnRukDPCancelarBaixaRukBem::ValidarDado() {
     TnDMPowerParam::ValidarDado();
@@ -53,11 +55,12 @@ void TnRukDPCancelarBaixaRukBem::ValidarDado() {
     TnRukServicos::VerificaSeBemPertenceEmpresa(bem, empresa);
 
     const qint64 operacao = CodigoControleBaixa();
-    auto baixa = c.ExecutarSQL(QStringLiteral("SELECT W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W JOIN RUKBEMCONTACONTABIL A "
-                                              "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
-                                              "WHERE W.CODIGOCONTROLEBAIXA = :pCodigoControleBaixa AND A.CODIGOBEM = :pCodigoBem "
-                                              "ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"),
-                               {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
+    auto baixa = c.ExecutarSQL(
+        QStringLiteral("SELECT W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W JOIN RUKBEMCONTACONTABIL A "
+                       "ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
+                       "WHERE W.CODIGOCONTROLEBAIXA = :pCodigoControleBaixa AND A.CODIGOBEM = :pCodigoBem "
+                       "ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}, {QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
     if (baixa->IsEmpty())
         throw nException(QStringLiteral("O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"));
     baixa->First();
@@ -66,9 +69,10 @@ void TnRukDPCancelarBaixaRukBem::ValidarDado() {
     if (ControleApuracao().CarregarPosterior(empresa, FDataBaixa))
         throw nException(QStringLiteral("Não é possível cancelar a baixa pois existem períodos apurados após a data da mesma!"));
 
-    auto primeira = c.ExecutarSQL(QStringLiteral("SELECT DATABAIXA FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pCodigoControleBaixa "
-                                                 "ORDER BY CODIGOBAIXABEMCONTACONTABIL"),
-                                  {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}});
+    auto primeira = c.ExecutarSQL(
+        QStringLiteral("SELECT DATABAIXA FROM RUKBAIXABEMCONTACONTABIL WHERE CODIGOCONTROLEBAIXA = :pCodigoControleBaixa "
+                       "ORDER BY CODIGOBAIXABEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoControleBaixa"), ValorGrande(operacao)}});
     primeira->First();
     const QDate data = primeira->Eof() ? QDate() : primeira->Value(0).toDate();
     if (TnRukServicos::PossuiMovimentoAposData(bem, data) && !TnRukServicos::EhUltimaBaixaDoDia(operacao))

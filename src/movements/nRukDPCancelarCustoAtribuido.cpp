@@ -22,7 +22,8 @@ TnRukDPCancelarCustoAtribuido::TnRukDPCancelarCustoAtribuido(QObject* owner) : T
     TnkxParamItem& reavaliacao = p.Add(QStringLiteral("pCodigoReavaliacao"), QStringLiteral("Custo Atribuído"));
     reavaliacao.requerido = true;
     reavaliacao.controle = TnkxControle::LinkEdit;
-    reavaliacao.lookup = {QStringLiteral("nRukDCRukReavaliacao"), QStringLiteral("CODIGOREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"), QString()};
+    reavaliacao.lookup = {QStringLiteral("nRukDCRukReavaliacao"), QStringLiteral("CODIGOREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"),
+                          QString()};
     SetProcessoGravacao(true);
     SetMsgTreeExibir(true);
 }
@@ -43,7 +44,8 @@ void TnRukDPCancelarCustoAtribuido::ValidarDado() {
     FDataReavaliacao = QDate();
     FCodigoReavaliacao = Param(QStringLiteral("pCodigoReavaliacao")).AsInt64OuErro();
     const QVariantList escolhida = c.PegarValorCampo(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"),
-                                                     QStringLiteral("R.DATA, C.CODIGOBEM"), QStringLiteral("R.CODIGOREAVALIACAO = :pCodigoReavaliacao"),
+                                                     QStringLiteral("R.DATA, C.CODIGOBEM"),
+                                                     QStringLiteral("R.CODIGOREAVALIACAO = :pCodigoReavaliacao"),
                                                      {{QStringLiteral("pCodigoReavaliacao"), ValorGrande(FCodigoReavaliacao)}})
                                        .toList();
     if (escolhida.isEmpty())
@@ -56,7 +58,8 @@ void TnRukDPCancelarCustoAtribuido::ValidarDado() {
                       {QStringLiteral("pCodigoReavaliacao"), ValorGrande(FCodigoReavaliacao)},
                       {QStringLiteral("pData"), FDataReavaliacao}};
     // 4
-    if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"), QStringLiteral("R.CODIGOREAVALIACAO"),
+    if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"),
+                           QStringLiteral("R.CODIGOREAVALIACAO"),
                            QStringLiteral("C.CODIGOBEM = :pCodigoBem AND R.CODIGOREAVALIACAO > :pCodigoReavaliacao"), p))
         throw nException(QStringLiteral("Não é possível cancelar a reavaliação pois o bem possúi uma reavaliação posterior a sendo cancelada!"));
     // 5: exactly one, the configuration the deemed cost made, may start on or after its date.
@@ -82,10 +85,12 @@ void TnRukDPCancelarCustoAtribuido::Executar() {
         Transacao t(c);
         // 2: with the configurations go the units produced recorded on them.
         const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}, {QStringLiteral("pData"), FDataReavaliacao}};
-        const QString removidas = QStringLiteral("SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL >= :pData "
-                                                 "AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1");
+        const QString removidas = QStringLiteral(
+            "SELECT CODIGOCFGBEM FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL >= :pData "
+            "AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1");
         if (c.tableExists(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA")))
-            c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCFGBEMUNIDADEPRODUZIDA WHERE CODIGOCFGBEM IN (") + removidas + QStringLiteral(")"), p);
+            c.ExecutarSQLDireto(
+                QStringLiteral("DELETE FROM RUKCFGBEMUNIDADEPRODUZIDA WHERE CODIGOCFGBEM IN (") + removidas + QStringLiteral(")"), p);
         c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCFGBEM WHERE CODIGOBEM = :pCodigoBem AND DATAINICIAL >= :pData "
                                            "AND TIPODEPRECIACAO <> 1 AND TIPOCONFIGURACAO = 1"),
                             p);

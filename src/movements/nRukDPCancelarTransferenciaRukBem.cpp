@@ -33,7 +33,8 @@ void TnRukDPCancelarTransferenciaRukBem::DepoisConfigurar(TnFrmVisual* form) {
 }
 
 void TnRukDPCancelarTransferenciaRukBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {"01 Movimentos\\05 Transferências\\", "Cancelar Transferência de Bem", 20, true, true});
+    TabelaCtb::GerarAcoes(*this, actions, handler, modulos,
+                          {"01 Movimentos\\05 Transferências\\", "Cancelar Transferência de Bem", 20, true, true});
 }
 
 void TnRukDPCancelarTransferenciaRukBem::ValidarDado() {
@@ -44,9 +45,10 @@ void TnRukDPCancelarTransferenciaRukBem::ValidarDado() {
     TnRukServicos::VerificaSeBemPertenceEmpresa(bem, empresa);
 
     const qint64 operacao = StrToInt64Def(Param(QStringLiteral("pCodigoControleBaixa")).AsString().trimmed(), 0);
-    auto primeira = c.ExecutarSQL(QStringLiteral("SELECT DATATRANSF FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pCodigoControleTransf "
-                                                 "ORDER BY CODIGOTRANSFBEMCONTACONTABIL"),
-                                  {{QStringLiteral("pCodigoControleTransf"), ValorGrande(operacao)}});
+    auto primeira = c.ExecutarSQL(
+        QStringLiteral("SELECT DATATRANSF FROM RUKTRANSFBEMCONTACONTABIL WHERE CODIGOCONTROLETRANSF = :pCodigoControleTransf "
+                       "ORDER BY CODIGOTRANSFBEMCONTACONTABIL"),
+        {{QStringLiteral("pCodigoControleTransf"), ValorGrande(operacao)}});
     primeira->First();
     const QDate data = primeira->Eof() ? QDate() : primeira->Value(0).toDate();
 
@@ -69,8 +71,9 @@ void TnRukDPCancelarTransferenciaRukBem::Executar() {
     try {
         {
             Transacao t(c);
-            TnRukServicosTransferencia::CancelarTransferencia(StrToInt64Def(Param(QStringLiteral("pCodigoBem")).AsString().trimmed(), 0),
-                                                              StrToInt64Def(Param(QStringLiteral("pCodigoControleBaixa")).AsString().trimmed(), 0));
+            TnRukServicosTransferencia::CancelarTransferencia(
+                StrToInt64Def(Param(QStringLiteral("pCodigoBem")).AsString().trimmed(), 0),
+                StrToInt64Def(Param(QStringLiteral("pCodigoControleBaixa")).AsString().trimmed(), 0));
             t.commit();
         }
         AtualizarDM(QStringLiteral("TnRukDMRUKCREDITODACON"));

@@ -37,7 +37,8 @@ TnRukDPConsultaAglutinacao::TnRukDPConsultaAglutinacao(QObject* owner) : TnDMPow
     empresa.requerido = true;
     for (const char* alias : {"pDataInicial", "pDataFinal"}) {
         TnkxParamItem& d = p.Add(QString::fromLatin1(alias), QString::fromLatin1(alias) == QLatin1String("pDataInicial")
-                                                                   ? QStringLiteral("Data Inicial") : QStringLiteral("Data Final"));
+                                                                 ? QStringLiteral("Data Inicial")
+                                                                 : QStringLiteral("Data Final"));
         d.dicionario = QStringLiteral("DICDATA");
         d.requerido = true;
     }
@@ -151,17 +152,19 @@ void TnRukDPConsultaAglutinacao::CarregarBemAglutinado() {
 }
 
 void TnRukDPConsultaAglutinacao::CarregarItensBemAglutinado() {
-    const QString sql = QStringLiteral(
-                            "SELECT PA.CODIGOBEMAGLUTINADO, PB.CODIGOBEM, PB.DESCRISAO, PA.DATAAGLUTINACAO, PB.QUANTIDADE, PB.VALOR, ALO.CONTACTB, "
-                            "CTA.CLASSIFCONTA, PB.DATAGARANTIA, PB.NUMEROCHAPEIRA, D.NUMERONF, D.ESPECIENF, D.SERIENF, D.DATALCTO, "
-                            "PE.CODIGOPESSOA, PE.NOMEPESSOA, PE.INSCRFEDERAL FROM RUKAGLUTINACAO PA "
-                            "JOIN RUKBEM PB ON PB.CODIGOBEM = PA.CODIGOBEM "
-                            "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEM = PB.CODIGOBEM "
-                            "JOIN PLANOESPEC CTA ON CTA.CODIGOEMPRESA = ALO.CODIGOEMPRESA AND CTA.CONTACTB = ALO.CONTACTB "
-                            "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = PB.CODIGOBEM AND PD.TIPODOCUMENTO = 0 ")
-                        + kDocumentos
-                        + QStringLiteral("WHERE PA.DATAAGLUTINACAO BETWEEN :pDataInicial AND :pDataFinal "
-                                         "ORDER BY PA.CODIGOBEM, ALO.DATAINICIAL, D.NUMERONF");
+    const QString sql =
+        QStringLiteral(
+            "SELECT PA.CODIGOBEMAGLUTINADO, PB.CODIGOBEM, PB.DESCRISAO, PA.DATAAGLUTINACAO, PB.QUANTIDADE, PB.VALOR, ALO.CONTACTB, "
+            "CTA.CLASSIFCONTA, PB.DATAGARANTIA, PB.NUMEROCHAPEIRA, D.NUMERONF, D.ESPECIENF, D.SERIENF, D.DATALCTO, "
+            "PE.CODIGOPESSOA, PE.NOMEPESSOA, PE.INSCRFEDERAL FROM RUKAGLUTINACAO PA "
+            "JOIN RUKBEM PB ON PB.CODIGOBEM = PA.CODIGOBEM "
+            "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEM = PB.CODIGOBEM "
+            "JOIN PLANOESPEC CTA ON CTA.CODIGOEMPRESA = ALO.CODIGOEMPRESA AND CTA.CONTACTB = ALO.CONTACTB "
+            "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = PB.CODIGOBEM AND PD.TIPODOCUMENTO = 0 ")
+        + kDocumentos
+        + QStringLiteral(
+            "WHERE PA.DATAAGLUTINACAO BETWEEN :pDataInicial AND :pDataFinal "
+            "ORDER BY PA.CODIGOBEM, ALO.DATAINICIAL, D.NUMERONF");
     m_itens->SetMasterSource(nullptr, {});
     m_itens->EmptyDataSet();
     auto rs = conexao().ExecutarSQL(sql, PegarParamsAglutinacao());

@@ -35,8 +35,8 @@ TnRukDPConsultaCustoAtribuido::TnRukDPConsultaCustoAtribuido(QObject* owner) : T
         d.dicionario = QStringLiteral("DICDATA");
         d.requerido = true;
     }
-    for (const auto& [alias, dicionario] : {std::pair{"pCodigoEmpresa", "CODIGOEMPRESA"}, std::pair{"pCodigoEstab", "CODIGOESTAB"},
-                                            std::pair{"pContaCTB", "CONTACTBIMOB"}}) {
+    for (const auto& [alias, dicionario] :
+         {std::pair{"pCodigoEmpresa", "CODIGOEMPRESA"}, std::pair{"pCodigoEstab", "CODIGOESTAB"}, std::pair{"pContaCTB", "CONTACTBIMOB"}}) {
         TnkxParamItem& i = p.Add(QString::fromLatin1(alias));
         i.dicionario = QString::fromLatin1(dicionario);
         i.selecaoMultipla = true;
@@ -95,8 +95,8 @@ void TnRukDPConsultaCustoAtribuido::CarregarDados() {
         "join RUKCFGBEM C on C.CODIGOBEM = F.CODIGOBEM and C.CODIGOCFGBEM > F.CODIGOCFGBEM and C.TIPODEPRECIACAO = F.TIPODEPRECIACAO "
         "where R.DATA between :pDataInicial and :pDataFinal");
     // The selections are parsed into codes and ranges before they become conditions.
-    for (const auto& [alias, coluna] : {std::pair{"pCodigoEmpresa", "B.CODIGOEMPRESA"}, std::pair{"pCodigoEstab", "CC.CODIGOESTAB"},
-                                        std::pair{"pContaCTB", "CC.CONTACTB"}}) {
+    for (const auto& [alias, coluna] :
+         {std::pair{"pCodigoEmpresa", "B.CODIGOEMPRESA"}, std::pair{"pCodigoEstab", "CC.CODIGOESTAB"}, std::pair{"pContaCTB", "CC.CONTACTB"}}) {
         const QString texto = Param(QString::fromLatin1(alias)).AsString().trimmed();
         if (!texto.isEmpty())
             sql += FilterInterval(QString::fromLatin1(coluna), texto);

@@ -24,23 +24,63 @@
 namespace {
 
 // The rule names of the filter's kinds 1 to 7, in kind order; kind 8 is any rule naming DOCADIC.
-const char* const kRegras[] = {
-    "VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRENC", "VLRENCSOC", "VLRENCJUS",
-    "VLRVENDA", "VLRVENDASOC", "VLRVENDAJUS", "VLRENCVENDA", "VLRENCVENDASOC", "VLRENCVENDAJUS",
-    "VLRPERDA", "VLRPERDASOC", "VLRPERDAJUS", "VLRENCPERDA", "VLRENCPERDASOC", "VLRENCPERDAJUS",
-    "VLRDEVOL", "VLRDEVOLSOC", "VLRDEVOLJUS", "VLRENCDEVOL", "VLRENCDEVOLSOC", "VLRENCDEVOLJUS",
-    "VLRENTTRANSF", "VLRENTTRANSFSOC", "VLRENTTRANSFJUS", "VLRENTTRANSFENC", "VLRENTTRANSFENCSOC", "VLRENTTRANSFENCJUS",
-    "VLRSAITRANSF", "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRSAITRANSFENC", "VLRSAITRANSFENCSOC", "VLRSAITRANSFENCJUS",
-    "VLRBASECALCULO", "VLRQUOTA", "VLRCREDPIS", "VLRCREDCOFINS",
-    "VLRAGLUTINACAOBAIXA", "VLRAGLUTINACAO"};
+const char* const kRegras[] = {"VLRBEM",
+                               "VLRCONTBEM",
+                               "VLRSOCBEM",
+                               "VLRJUSBEM",
+                               "VLRENC",
+                               "VLRENCSOC",
+                               "VLRENCJUS",
+                               "VLRVENDA",
+                               "VLRVENDASOC",
+                               "VLRVENDAJUS",
+                               "VLRENCVENDA",
+                               "VLRENCVENDASOC",
+                               "VLRENCVENDAJUS",
+                               "VLRPERDA",
+                               "VLRPERDASOC",
+                               "VLRPERDAJUS",
+                               "VLRENCPERDA",
+                               "VLRENCPERDASOC",
+                               "VLRENCPERDAJUS",
+                               "VLRDEVOL",
+                               "VLRDEVOLSOC",
+                               "VLRDEVOLJUS",
+                               "VLRENCDEVOL",
+                               "VLRENCDEVOLSOC",
+                               "VLRENCDEVOLJUS",
+                               "VLRENTTRANSF",
+                               "VLRENTTRANSFSOC",
+                               "VLRENTTRANSFJUS",
+                               "VLRENTTRANSFENC",
+                               "VLRENTTRANSFENCSOC",
+                               "VLRENTTRANSFENCJUS",
+                               "VLRSAITRANSF",
+                               "VLRSAITRANSFSOC",
+                               "VLRSAITRANSFJUS",
+                               "VLRSAITRANSFENC",
+                               "VLRSAITRANSFENCSOC",
+                               "VLRSAITRANSFENCJUS",
+                               "VLRBASECALCULO",
+                               "VLRQUOTA",
+                               "VLRCREDPIS",
+                               "VLRCREDCOFINS",
+                               "VLRAGLUTINACAOBAIXA",
+                               "VLRAGLUTINACAO"};
 // First name of each kind 1..7 in kRegras, and the end.
 const int kInicio[] = {0, 0, 7, 13, 19, 25, 37, 41, 43};
 
-const char* const kLancamento[][3] = {
-    {"CodigoEmpresa", "", ""}, {"DescrisaoSituacao", "Lançamento Contábil", "30"}, {"ChaveLctoCtb", "Lançamento Contábil", ""},
-    {"TipoLancamento", "Tipo Lançamento", "40"}, {"CodigoEstab", "Filial", ""}, {"DataLancamento", "Data Lançamento", ""},
-    {"ContaCtbDebito", "Debite", ""}, {"ContaCtbCredito", "Credite", ""}, {"Valor", "Valor", ""},
-    {"CodigoHistCtb", "Histórico", ""}, {"Historico", "Complemento Histórico", "50"}};
+const char* const kLancamento[][3] = {{"CodigoEmpresa", "", ""},
+                                      {"DescrisaoSituacao", "Lançamento Contábil", "30"},
+                                      {"ChaveLctoCtb", "Lançamento Contábil", ""},
+                                      {"TipoLancamento", "Tipo Lançamento", "40"},
+                                      {"CodigoEstab", "Filial", ""},
+                                      {"DataLancamento", "Data Lançamento", ""},
+                                      {"ContaCtbDebito", "Debite", ""},
+                                      {"ContaCtbCredito", "Credite", ""},
+                                      {"Valor", "Valor", ""},
+                                      {"CodigoHistCtb", "Histórico", ""},
+                                      {"Historico", "Complemento Histórico", "50"}};
 
 TnClientDataSet* entradas(QObject* dono, const QString& nome) {
     auto* ds = new TnClientDataSet(dono);
@@ -117,10 +157,10 @@ TnRukDPConsultaLancamentosContabeis::TnRukDPConsultaLancamentosContabeis(QObject
     b.Add(QStringLiteral("Valor"), TnFieldType::Currency);
     m_bem->CreateDataSet();
     m_bem->SetLogChanges(false);
-    for (const auto& [campo, label] : {std::pair{"ChaveLctoCtb", "Chave do Lançamento"}, std::pair{"CodigoBem", "Código Bem"},
-                                       std::pair{"ValorBem", "Valor"}, std::pair{"Natureza", "Natureza Lançamento"},
-                                       std::pair{"TabelaCtb", "Tabela Contábil"}, std::pair{"Seq", "Sequência"},
-                                       std::pair{"Regra", "Regra Contábil"}, std::pair{"Valor", "Valor "}})
+    for (const auto& [campo, label] :
+         {std::pair{"ChaveLctoCtb", "Chave do Lançamento"}, std::pair{"CodigoBem", "Código Bem"}, std::pair{"ValorBem", "Valor"},
+          std::pair{"Natureza", "Natureza Lançamento"}, std::pair{"TabelaCtb", "Tabela Contábil"}, std::pair{"Seq", "Sequência"},
+          std::pair{"Regra", "Regra Contábil"}, std::pair{"Valor", "Valor "}})
         m_bem->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     for (const char* oculto : {"CodigoEmpresa", "ChaveLctoCtb", "ValorBem"})
         m_bem->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
@@ -174,10 +214,10 @@ void TnRukDPConsultaLancamentosContabeis::CriarFrame() {
                                    {"TabBem", "&Bens Relacionados", "Bem", "Bem", "dsDadoBem"},
                                    {"TabGerencial", "Lançamentos &Gerenciais", "Gerencial", "Ger", "dsDadoGer"}};
     // name, text, line
-    const std::tuple<const char*, const char*, int> valores[] = {
-        {"TotalGerencial", "Total Gerencial:", 0}, {"TotalDiferenca", "Diferença:", 1}, {"TotalDeb", "Total Débito:", 2},
-        {"TotalDiferencas", "Diferença:", 2},       {"TotalLancDeb", "Qnt. Débitos:", 2}, {"TotalCred", "Total Crédito:", 3},
-        {"TotalLancCred", "Qnt. Créditos:", 3}};
+    const std::tuple<const char*, const char*, int> valores[] = {{"TotalGerencial", "Total Gerencial:", 0}, {"TotalDiferenca", "Diferença:", 1},
+                                                                 {"TotalDeb", "Total Débito:", 2},          {"TotalDiferencas", "Diferença:", 2},
+                                                                 {"TotalLancDeb", "Qnt. Débitos:", 2},      {"TotalCred", "Total Crédito:", 3},
+                                                                 {"TotalLancCred", "Qnt. Créditos:", 3}};
     for (const auto& a : abas) {
         const QString pagina = QString::fromLatin1(a[0]);
         m_frame->CriarPagina(pagina, QString::fromUtf8(a[1]));
@@ -258,10 +298,10 @@ const TnRukDPConsultaLancamentosContabeis::TRecRegra& TnRukDPConsultaLancamentos
     auto it = m_regras.find(chave);
     if (it != m_regras.end())
         return *it;
-    const auto ds = conexao().ExecutarSQL(QStringLiteral("SELECT NATUREZA, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :e "
-                                                         "AND CONTACTB = :c AND SEQ = :s"),
-                                          {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), QVariant::fromValue<qlonglong>(conta)},
-                                           {QStringLiteral("s"), seq}});
+    const auto ds = conexao().ExecutarSQL(
+        QStringLiteral("SELECT NATUREZA, REGRAVALORLCTOCTB FROM RUKTABELACTBLCTO WHERE CODIGOEMPRESA = :e "
+                       "AND CONTACTB = :c AND SEQ = :s"),
+        {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), QVariant::fromValue<qlonglong>(conta)}, {QStringLiteral("s"), seq}});
     TRecRegra r;
     if (!ds->IsEmpty()) {
         r.Natureza = ds->ValueAt(0, 0).isNull() ? 1 : ds->ValueAt(0, 0).toInt();
@@ -365,7 +405,9 @@ void TnRukDPConsultaLancamentosContabeis::ProcessarMes(int empresa, int estab, c
         QStringLiteral("select distinct LCTO.* from RUKTABELACTBLCTOCTB REL join LCTOCTB LCTO on LCTO.CODIGOEMPRESA = REL.CODIGOEMPRESA "
                        "and LCTO.CHAVELCTOCTB = REL.CHAVELCTOCTB where REL.CODIGOEMPRESA = :pCodigoEmpresa and LCTO.CODIGOESTAB = :pCodigoEstab "
                        "and REL.PERIODO between :pDataInicial and :pDataFinal order by LCTO.CHAVELCTOCTB"),
-        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoEstab"), estab}, {QStringLiteral("pDataInicial"), ini},
+        {{QStringLiteral("pCodigoEmpresa"), empresa},
+         {QStringLiteral("pCodigoEstab"), estab},
+         {QStringLiteral("pDataInicial"), ini},
          {QStringLiteral("pDataFinal"), fim}});
     if (!lctos->IsEmpty())
         ListarArmazenados(empresa, estab, ini, fim, *lctos);
@@ -373,7 +415,8 @@ void TnRukDPConsultaLancamentosContabeis::ProcessarMes(int empresa, int estab, c
         GerarMes(empresa, estab, ini);
 }
 
-void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int estab, const QDate& ini, const QDate& fim, const SQLDataSet& lctos) {
+void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int estab, const QDate& ini, const QDate& fim,
+                                                            const SQLDataSet& lctos) {
     SQLDataSet& l = const_cast<SQLDataSet&>(lctos);
     for (l.First(); !l.Eof(); l.Next()) {
         const qint64 chave = l.Value(QStringLiteral("CHAVELCTOCTB")).toLongLong();
@@ -396,8 +439,10 @@ void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int est
         m_dados->Post();
         SomarTotal(deb, cred, valor);
     }
-    const SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoEstab"), estab},
-                      {QStringLiteral("pDataInicial"), ini}, {QStringLiteral("pDataFinal"), fim}};
+    const SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa},
+                      {QStringLiteral("pCodigoEstab"), estab},
+                      {QStringLiteral("pDataInicial"), ini},
+                      {QStringLiteral("pDataFinal"), fim}};
     const auto ger = conexao().ExecutarSQL(
         QStringLiteral("select distinct LCTO.CHAVELCTOCTB, LCTO.CODIGOCENTROCUSTO, LCTO.NATURLCTOCTB, LCTO.VALORLCTOGER, LCTO.SEQ "
                        "from RUKTABELACTBLCTOCTB REL join LCTOGER LCTO on LCTO.CODIGOEMPRESA = REL.CODIGOEMPRESA "
@@ -410,7 +455,8 @@ void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int est
         m_ger->Append();
         m_ger->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(empresa);
         m_ger->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(ger->Value(0).toDouble());
-        m_ger->FieldByName(QStringLiteral("Natureza")).SetAsString(ger->Value(2).toInt() == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
+        m_ger->FieldByName(QStringLiteral("Natureza"))
+            .SetAsString(ger->Value(2).toInt() == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
         m_ger->FieldByName(QStringLiteral("CodigoCentroCusto")).SetAsFloat(ger->Value(1).toDouble());
         m_ger->FieldByName(QStringLiteral("Valor")).SetAsFloat(ger->Value(3).toDouble());
         m_ger->Post();
@@ -443,7 +489,7 @@ void TnRukDPConsultaLancamentosContabeis::GerarMes(int empresa, int estab, const
     TGrupoLancamento grupo;
     ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
     const QString situacao = ControleContabilizacaoRuk().PeriodoContabilizado(estab, ini) ? QStringLiteral("Não Relacionado")
-                                                                                         : QStringLiteral("Não contabilizado");
+                                                                                          : QStringLiteral("Não contabilizado");
     servico->GerarLancamentosPeriodo(grupo, empresa, estab, ini, Param(QStringLiteral("pTipoLancamento")).AsString(),
                                      GetContabilizaItem(empresa), &Sessao::atual().progress());
     for (int i = 0; i < grupo.Count(); ++i) {
@@ -487,7 +533,8 @@ void TnRukDPConsultaLancamentosContabeis::GerarMes(int empresa, int estab, const
             m_bem->FieldByName(QStringLiteral("Seq")).SetAsInteger(b.Seq);
             m_bem->FieldByName(QStringLiteral("Valor")).SetAsFloat(b.Valor);
             m_bem->FieldByName(QStringLiteral("Regra")).SetAsString(regra.Regra);
-            m_bem->FieldByName(QStringLiteral("Natureza")).SetAsString(regra.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
+            m_bem->FieldByName(QStringLiteral("Natureza"))
+                .SetAsString(regra.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
             m_bem->Post();
         }
         ++FInternalSeq;

@@ -61,7 +61,7 @@ private:
 
     TnClientDataSet *m_dados, *m_lancamento, *m_bem, *m_ger;
     TnFrameResultado* m_frame = nullptr;
-    bool m_ligado = false;      // the screen linked the tabs to the list
+    bool m_ligado = false;  // the screen linked the tabs to the list
     bool m_executando = false;  // the values wait for the end of the run
     QHash<QString, TRecRegra> m_regras;
     Totais m_total;

@@ -37,8 +37,7 @@ TnRukDPConsultaPeriodoContabilizado::TnRukDPConsultaPeriodoContabilizado(QObject
     SetDBGridReadOnly(true);
 }
 
-void TnRukDPConsultaPeriodoContabilizado::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                           const ModuleSet& modulos) {
+void TnRukDPConsultaPeriodoContabilizado::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConsultaPeriodoContabilizado"));

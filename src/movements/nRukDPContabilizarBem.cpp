@@ -27,7 +27,8 @@
 #include "suite/ListaEmpresaEstab.h"
 
 namespace {
-const QString kRepostar = QStringLiteral("Já existem lançamentos integrados com o módulo Contabilidade neste período, para esta empresa e filial. ");
+const QString kRepostar = QStringLiteral(
+    "Já existem lançamentos integrados com o módulo Contabilidade neste período, para esta empresa e filial. ");
 }
 
 TnRukDPContabilizarBem::TnRukDPContabilizarBem(QObject* owner) : TnDMPowerParam(owner) {
@@ -95,7 +96,8 @@ TnRukDPContabilizarBem::TnRukDPContabilizarBem(QObject* owner) : TnDMPowerParam(
 TnRukDPContabilizarBem::~TnRukDPContabilizarBem() = default;
 
 void TnRukDPContabilizarBem::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    TabelaCtb::GerarAcoes(*this, actions, handler, modulos, {"01 Movimentos\\25 Contabilização", "Contabilização dos Movimentos", 1, true, true});
+    TabelaCtb::GerarAcoes(*this, actions, handler, modulos,
+                          {"01 Movimentos\\25 Contabilização", "Contabilização dos Movimentos", 1, true, true});
     for (const auto& a : actions)
         if (a->name == QStringLiteral("actTnRukDPContabilizarBem"))
             a->imageIndex = 233;
@@ -139,8 +141,9 @@ void TnRukDPContabilizarBem::ValidarDado() {
     if (GetDataInicial() > GetDataFinal())
         throw EnParam(QStringLiteral("pDataInicial"), QStringLiteral("Data inicial deve ser anterior a data final."));
     if (TnRukServicos::NaoPossuiBensCadastrados(GetCodigoEmpresa()))
-        throw nException(QStringLiteral("Nenhum bem foi encontrado, antes de contabilizar execute a conversão de estrutura ou "
-                                        "cadastre os bens manualmente!"));
+        throw nException(
+            QStringLiteral("Nenhum bem foi encontrado, antes de contabilizar execute a conversão de estrutura ou "
+                           "cadastre os bens manualmente!"));
     ExecutarAuditoria();
     FDestinoContabilizacao.reset();
     FDestinoContabilizacao = TnRukFactoryDestinoContabilizacao::CriarDestino(GetTipoContabilizar());
@@ -200,7 +203,8 @@ bool TnRukDPContabilizarBem::ValidarPeriodoContabilizado(int estab) {
     if (resposta != FRespostas.constEnd())
         return resposta.value();
     // Another run posted these periods after the person was asked: replacing them was never agreed.
-    throw nException(kRepostar + QStringLiteral("Eles foram contabilizados por outro processo durante esta contabilização; execute-a novamente."));
+    throw nException(kRepostar
+                     + QStringLiteral("Eles foram contabilizados por outro processo durante esta contabilização; execute-a novamente."));
 }
 
 void TnRukDPContabilizarBem::PerguntarAntesDeGravar(TnClientDataSet& lista) {
@@ -217,10 +221,11 @@ void TnRukDPContabilizarBem::PerguntarAntesDeGravar(TnClientDataSet& lista) {
             break;  // the run stops there with its refusal; nothing after it would be asked
         if (!ControleContabilizacaoRuk().PeriodoContabilizado(estab, GetDataInicial()))
             continue;
-        const bool continuar =
-            sessao().dialogs().nMessageDlg(kRepostar + QStringLiteral("Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
-                                           TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
-            == 0;
+        const bool continuar = sessao().dialogs().nMessageDlg(
+                                   kRepostar
+                                       + QStringLiteral("Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
+                                   TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
+                               == 0;
         FRespostas.insert(estab, continuar);
         if (!continuar)
             break;  // the run is cancelled at this establishment
@@ -270,8 +275,8 @@ void TnRukDPContabilizarBem::InserirPeriodosAPurados() {
 void TnRukDPContabilizarBem::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = sessao().nDMConexao();
-    std::unique_ptr<TnClientDataSet> lista =
-        CriarListaEmpresaEstab(c, QString::number(GetCodigoEmpresa()), Param(QStringLiteral("pCodigoEstab")).AsString());
+    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(GetCodigoEmpresa()),
+                                                                    Param(QStringLiteral("pCodigoEstab")).AsString());
     if (lista->IsEmpty()) {
         MsgTree(TipoMsg::Aviso, QStringLiteral("Nenhuma Empresa/Filial encontrada."));
         return;

@@ -122,19 +122,22 @@ void TnRukDPCustoAtribuido::ValidarDado() {
         if (cfg.Fiscal() || cfg.TipoConfiguracao != TiposConfiguracao::VidaUtil)
             continue;
         FEncargosAteData = FBem->EncargosConfiguracaoAte(cfg, FData);
-        FValorSocietario = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORSOCIETARIO"), QStringLiteral("CODIGOCFGBEM = :pCodigoCfgBem"),
+        FValorSocietario = c.PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORSOCIETARIO"),
+                                             QStringLiteral("CODIGOCFGBEM = :pCodigoCfgBem"),
                                              {{QStringLiteral("pCodigoCfgBem"), ValorGrande(cfg.CodigoCfgBem)}})
                                .toDouble();
         break;
     }
     // 8
-    if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"), QStringLiteral("R.CODIGOREAVALIACAO"),
+    if (c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R JOIN RUKCFGBEM C ON C.CODIGOCFGBEM = R.CODIGOCFGBEM"),
+                           QStringLiteral("R.CODIGOREAVALIACAO"),
                            QStringLiteral("C.CODIGOBEM = :pCodigoBem AND C.TIPOCONFIGURACAO = 1 AND R.DATA >= :pData"),
                            {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}, {QStringLiteral("pData"), FData}}))
         throw nException(QStringLiteral("Já existe um custo atribuído para o bem na Data Informada ou em Data Posterior a informada!"));
     // 9
     if (TnRukServicos::PossuiMovimentoAposData(bem, FData))
-        throw nException(QStringLiteral("Não é possível gerar um custo atribuído ao bem pois o mesmo possúi movimentação após a data informada!"));
+        throw nException(
+            QStringLiteral("Não é possível gerar um custo atribuído ao bem pois o mesmo possúi movimentação após a data informada!"));
     // 10
     if (CentavosArredondados(FValorResidual) > CentavosArredondados(FValorSocietario - FEncargosAteData))
         throw nException(QStringLiteral("O Bem não possúi valor residual suficiente para realizar a operação"));
@@ -162,10 +165,11 @@ void TnRukDPCustoAtribuido::ValidarDado() {
 
 void TnRukDPCustoAtribuido::GerarConfiguracao(int codigoEmpresa) {
     Connection& c = conexao();
-    auto aberta = c.ExecutarSQL(QStringLiteral("SELECT CODIGOCFGBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, CONTACTBENCARGO, VALORSOCIETARIO FROM RUKCFGBEM "
-                                               "WHERE CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = 1 AND TIPODEPRECIACAO <> 1 AND DATAFINAL IS NULL "
-                                               "ORDER BY DATAINICIAL DESC, CODIGOCFGBEM DESC"),
-                                {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
+    auto aberta = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOCFGBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, CONTACTBENCARGO, VALORSOCIETARIO FROM RUKCFGBEM "
+                       "WHERE CODIGOBEM = :pCodigoBem AND TIPOCONFIGURACAO = 1 AND TIPODEPRECIACAO <> 1 AND DATAFINAL IS NULL "
+                       "ORDER BY DATAINICIAL DESC, CODIGOCFGBEM DESC"),
+        {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     if (aberta->IsEmpty())
         throw nException(QStringLiteral("O bem selecionado não possui configuração societária em aberto!"));
     FCodigoCfgAberta = aberta->Value(QStringLiteral("CODIGOCFGBEM")).toLongLong();
@@ -191,14 +195,15 @@ void TnRukDPCustoAtribuido::GerarConfiguracao(int codigoEmpresa) {
 void TnRukDPCustoAtribuido::GerarRegistroReavaliacao() {
     Connection& c = conexao();
     const qint64 codigo = c.PegarProximoCodigo(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO"), QString());
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
-                                       "VALUES (:pCodigo, :pCodigoCfgBem, :pData, :pValorAntigo, :pValorNovo, :pValorResidualEncargo)"),
-                        {{QStringLiteral("pCodigo"), ValorGrande(codigo)},
-                         {QStringLiteral("pCodigoCfgBem"), ValorGrande(FCodigoCfgAberta)},
-                         {QStringLiteral("pData"), FData},
-                         {QStringLiteral("pValorAntigo"), FValorSocietarioCfgAberta},
-                         {QStringLiteral("pValorNovo"), FValorSocietario},
-                         {QStringLiteral("pValorResidualEncargo"), FEncargosAteData}});
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
+                       "VALUES (:pCodigo, :pCodigoCfgBem, :pData, :pValorAntigo, :pValorNovo, :pValorResidualEncargo)"),
+        {{QStringLiteral("pCodigo"), ValorGrande(codigo)},
+         {QStringLiteral("pCodigoCfgBem"), ValorGrande(FCodigoCfgAberta)},
+         {QStringLiteral("pData"), FData},
+         {QStringLiteral("pValorAntigo"), FValorSocietarioCfgAberta},
+         {QStringLiteral("pValorNovo"), FValorSocietario},
+         {QStringLiteral("pValorResidualEncargo"), FEncargosAteData}});
 }
 
 void TnRukDPCustoAtribuido::GerarReavaliacaoAlocacoes() {

@@ -25,8 +25,8 @@
 namespace {
 
 const QString kExcluir = QStringLiteral("Excluir Bem");
-const QString kMovimentacao =
-    QStringLiteral("Não é possível desmembrar o bem pois o mesmo possúi movimentação, cancele a mesma antes de proseguir!");
+const QString kMovimentacao = QStringLiteral(
+    "Não é possível desmembrar o bem pois o mesmo possúi movimentação, cancele a mesma antes de proseguir!");
 
 // The process's own write of a field the person cannot change.
 void escrever(TnField& f, const QVariant& v) {
@@ -419,14 +419,14 @@ void TnRukDPDesmembrarBem::CarregarDACON() {
     const SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}};
     cdsDacon = c.ExecutarSQL(QStringLiteral("SELECT * FROM RUKCFGDACON WHERE CODIGOBEM = :pCodigoBem ORDER BY SEQ"), p);
     cdsDaconCredito = std::make_unique<TnClientDataSet>();
-    cdsDaconCredito->AbrirSQL(c, QStringLiteral("SELECT * FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem ORDER BY SEQ, CODIGOESTAB, PARCELA"),
-                              p);
+    cdsDaconCredito->AbrirSQL(
+        c, QStringLiteral("SELECT * FROM RUKCREDITODACON WHERE CODIGOBEM = :pCodigoBem ORDER BY SEQ, CODIGOESTAB, PARCELA"), p);
     FMapperCredito = std::make_unique<TnMapperDaconCredito>();
     TnMapperDaconCredito& m = *FMapperCredito;
-    FieldMapper::MapearFields(*cdsDaconCredito,
-                              {RUK_CAMPO(m, CODIGOBEM), RUK_CAMPO(m, SEQ), RUK_CAMPO(m, CODIGOESTAB), RUK_CAMPO(m, PARCELA),
-                               RUK_CAMPO(m, PERIODO), RUK_CAMPO(m, QUOTAMENSAL), RUK_CAMPO(m, VALORPIS), RUK_CAMPO(m, VALORCOFINS),
-                               RUK_CAMPO(m, CDSITUATRIBUTPIS), RUK_CAMPO(m, CDSITUATRIBUTCOFINS), RUK_CAMPO(m, VALOROPERACAO)});
+    FieldMapper::MapearFields(
+        *cdsDaconCredito, {RUK_CAMPO(m, CODIGOBEM), RUK_CAMPO(m, SEQ), RUK_CAMPO(m, CODIGOESTAB), RUK_CAMPO(m, PARCELA), RUK_CAMPO(m, PERIODO),
+                           RUK_CAMPO(m, QUOTAMENSAL), RUK_CAMPO(m, VALORPIS), RUK_CAMPO(m, VALORCOFINS), RUK_CAMPO(m, CDSITUATRIBUTPIS),
+                           RUK_CAMPO(m, CDSITUATRIBUTCOFINS), RUK_CAMPO(m, VALOROPERACAO)});
 }
 
 void TnRukDPDesmembrarBem::CarregarEncargosBem() {
@@ -438,11 +438,10 @@ void TnRukDPDesmembrarBem::CarregarEncargosBem() {
                            {{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)}});
     FEncargo = std::make_unique<TMapEncargo>();
     TMapEncargo& m = *FEncargo;
-    FieldMapper::MapearFields(*curEncContaC,
-                              {RUK_CAMPO(m, CodigoChave), RUK_CAMPO(m, CodigoEstab), RUK_CAMPO(m, CodigoEmpresa), RUK_CAMPO(m, ContaCTB),
-                               RUK_CAMPO(m, CodigoCentroCusto), RUK_CAMPO(m, CodigoLocalFisico), RUK_CAMPO(m, DataInicial),
-                               RUK_CAMPO(m, DataFinal), RUK_CAMPO(m, Valor), RUK_CAMPO(m, TipoEncargo), RUK_CAMPO(m, TipoDepreciacao),
-                               RUK_CAMPO(m, TipoConfiguracao)});
+    FieldMapper::MapearFields(
+        *curEncContaC, {RUK_CAMPO(m, CodigoChave), RUK_CAMPO(m, CodigoEstab), RUK_CAMPO(m, CodigoEmpresa), RUK_CAMPO(m, ContaCTB),
+                        RUK_CAMPO(m, CodigoCentroCusto), RUK_CAMPO(m, CodigoLocalFisico), RUK_CAMPO(m, DataInicial), RUK_CAMPO(m, DataFinal),
+                        RUK_CAMPO(m, Valor), RUK_CAMPO(m, TipoEncargo), RUK_CAMPO(m, TipoDepreciacao), RUK_CAMPO(m, TipoConfiguracao)});
 }
 
 int TnRukDPDesmembrarBem::PegarProximaAdicaoBem() {
@@ -478,7 +477,8 @@ void TnRukDPDesmembrarBem::MontarFluxos() {
     }
     for (auto it = linhaPrimeira.cbegin(); it != linhaPrimeira.cend(); ++it) {
         cfg.SetRecNo(it.value());
-        m_fluxos[it.key()].append({chaveCfgAcumulado(cfg), primeira.value(it.key()), 0, cfg.Value(QStringLiteral("ENCARGOACUMULADO")).toDouble(), 1});
+        m_fluxos[it.key()].append(
+            {chaveCfgAcumulado(cfg), primeira.value(it.key()), 0, cfg.Value(QStringLiteral("ENCARGOACUMULADO")).toDouble(), 1});
     }
     TnClientDataSet& e = *curEncContaC;
     const TMapEncargo& m = *FEncargo;
@@ -488,9 +488,8 @@ void TnRukDPDesmembrarBem::MontarFluxos() {
             {QStringLiteral("ENC:%1").arg(m.CodigoChave->AsLargeInt()), m.DataInicial->AsDate(), 1, sinal * m.Valor->AsFloat(), sinal});
     }
     for (auto& eventos : m_fluxos)
-        std::stable_sort(eventos.begin(), eventos.end(), [](const EventoFluxo& a, const EventoFluxo& b) {
-            return a.data != b.data ? a.data < b.data : a.ordem < b.ordem;
-        });
+        std::stable_sort(eventos.begin(), eventos.end(),
+                         [](const EventoFluxo& a, const EventoFluxo& b) { return a.data != b.data ? a.data < b.data : a.ordem < b.ordem; });
 }
 
 void TnRukDPDesmembrarBem::CalcularFluxosParte() {
@@ -660,7 +659,8 @@ void TnRukDPDesmembrarBem::InserirEncargosProp() {
             .ExecSQL();
         // Opening balances are not rebuilt, so they do not move the start of the rebuild.
         const QDate inicio = m.DataInicial->AsDate();
-        if (m.TipoEncargo->AsInteger() != TiposEncargo::SaldoAnterior && inicio.isValid() && (!FDataUltimoEncargo.isValid() || inicio > FDataUltimoEncargo))
+        if (m.TipoEncargo->AsInteger() != TiposEncargo::SaldoAnterior && inicio.isValid()
+            && (!FDataUltimoEncargo.isValid() || inicio > FDataUltimoEncargo))
             FDataUltimoEncargo = inicio;
     }
 }
@@ -701,11 +701,20 @@ void TnRukDPDesmembrarBem::InserirCfgBemProp() {
     }
     SQLDataSet& r = *cdsDacon;
     for (r.First(); !r.Eof(); r.Next()) {
-        SqlParams p{{QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemNovo)},
-                    {QStringLiteral("pBaseCalculo"), Parte(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
-                    {QStringLiteral("pValorOperacao"), Parte(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())}};
-        static const char* const copiadas[] = {"SEQ", "TIPODACONCREDITO", "DATAINICIAL", "DATAFINAL", "ORIGEMBEM", "UTILIZACAOBEM",
-                                               "IDENTIFICACAOBEM", "CDSITUATRIBUTCOFINS", "CDSITUATRIBUTPIS", "TIPOAPURACAO",
+        SqlParams p{
+            {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBemNovo)},
+            {QStringLiteral("pBaseCalculo"), Parte(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
+            {QStringLiteral("pValorOperacao"), Parte(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())}};
+        static const char* const copiadas[] = {"SEQ",
+                                               "TIPODACONCREDITO",
+                                               "DATAINICIAL",
+                                               "DATAFINAL",
+                                               "ORIGEMBEM",
+                                               "UTILIZACAOBEM",
+                                               "IDENTIFICACAOBEM",
+                                               "CDSITUATRIBUTCOFINS",
+                                               "CDSITUATRIBUTPIS",
+                                               "TIPOAPURACAO",
                                                "DATAFINALAPROVEITAMENTO"};
         QStringList colunas, marcas;
         for (const char* coluna : copiadas) {
@@ -759,10 +768,11 @@ void TnRukDPDesmembrarBem::InserirDocumentosFiscais() {
 void TnRukDPDesmembrarBem::InserirDetalhamentoGrupo() {
     SQLDataSet& g = *cdsBemGrupo;
     for (g.First(); !g.Eof(); g.Next())
-        conexao().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMGRUPODETALHE (CODIGOBEM, CODIGODETALHE, VALOR) VALUES (:pBem, :pDetalhe, :pValor)"),
-                                    {{QStringLiteral("pBem"), ValorGrande(FCodigoBemNovo)},
-                                     {QStringLiteral("pDetalhe"), g.Value(QStringLiteral("CODIGODETALHE"))},
-                                     {QStringLiteral("pValor"), g.Value(QStringLiteral("VALOR"))}});
+        conexao().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKBEMGRUPODETALHE (CODIGOBEM, CODIGODETALHE, VALOR) VALUES (:pBem, :pDetalhe, :pValor)"),
+            {{QStringLiteral("pBem"), ValorGrande(FCodigoBemNovo)},
+             {QStringLiteral("pDetalhe"), g.Value(QStringLiteral("CODIGODETALHE"))},
+             {QStringLiteral("pValor"), g.Value(QStringLiteral("VALOR"))}});
 }
 
 void TnRukDPDesmembrarBem::RecalcularUltimoEncargo(qint64 codigoBem) {
@@ -797,20 +807,22 @@ void TnRukDPDesmembrarBem::AtualizarBemOriginal() {
     }
     SQLDataSet& cfg = *cdsBemConfig;
     for (cfg.First(); !cfg.Eof(); cfg.Next())
-        c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET ENCARGOACUMULADO = :pAcumulado, VALORSOCIETARIO = :pSocietario, "
-                                           "VALORRESIDUAL = :pResidual WHERE CODIGOCFGBEM = :pChave"),
-                            {{QStringLiteral("pAcumulado"), Resto(chaveCfg(cfg, "ENCARGOACUMULADO"), cfg.Value(QStringLiteral("ENCARGOACUMULADO")).toDouble())},
-                             {QStringLiteral("pSocietario"), Resto(chaveCfg(cfg, "VALORSOCIETARIO"), cfg.Value(QStringLiteral("VALORSOCIETARIO")).toDouble())},
-                             {QStringLiteral("pResidual"), Resto(chaveCfg(cfg, "VALORRESIDUAL"), cfg.Value(QStringLiteral("VALORRESIDUAL")).toDouble())},
-                             {QStringLiteral("pChave"), ValorGrande(cfg.Value(QStringLiteral("CODIGOCFGBEM")))}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("UPDATE RUKCFGBEM SET ENCARGOACUMULADO = :pAcumulado, VALORSOCIETARIO = :pSocietario, "
+                           "VALORRESIDUAL = :pResidual WHERE CODIGOCFGBEM = :pChave"),
+            {{QStringLiteral("pAcumulado"), Resto(chaveCfg(cfg, "ENCARGOACUMULADO"), cfg.Value(QStringLiteral("ENCARGOACUMULADO")).toDouble())},
+             {QStringLiteral("pSocietario"), Resto(chaveCfg(cfg, "VALORSOCIETARIO"), cfg.Value(QStringLiteral("VALORSOCIETARIO")).toDouble())},
+             {QStringLiteral("pResidual"), Resto(chaveCfg(cfg, "VALORRESIDUAL"), cfg.Value(QStringLiteral("VALORRESIDUAL")).toDouble())},
+             {QStringLiteral("pChave"), ValorGrande(cfg.Value(QStringLiteral("CODIGOCFGBEM")))}});
     SQLDataSet& r = *cdsDacon;
     for (r.First(); !r.Eof(); r.Next())
-        c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET BASECALCULO = :pBase, VALOROPERACAO = :pOperacao "
-                                           "WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
-                            {{QStringLiteral("pBase"), Resto(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
-                             {QStringLiteral("pOperacao"), Resto(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())},
-                             {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
-                             {QStringLiteral("pSeq"), r.Value(QStringLiteral("SEQ"))}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("UPDATE RUKCFGDACON SET BASECALCULO = :pBase, VALOROPERACAO = :pOperacao "
+                           "WHERE CODIGOBEM = :pCodigoBem AND SEQ = :pSeq"),
+            {{QStringLiteral("pBase"), Resto(chaveDacon(r, "BASECALCULO"), r.Value(QStringLiteral("BASECALCULO")).toDouble())},
+             {QStringLiteral("pOperacao"), Resto(chaveDacon(r, "VALOROPERACAO"), r.Value(QStringLiteral("VALOROPERACAO")).toDouble())},
+             {QStringLiteral("pCodigoBem"), ValorGrande(FCodigoBem)},
+             {QStringLiteral("pSeq"), r.Value(QStringLiteral("SEQ"))}});
     // Every instalment, with or without a rule, matched by its whole key.
     TnClientDataSet& cr = *cdsDaconCredito;
     const TnMapperDaconCredito& m = *FMapperCredito;

@@ -17,12 +17,24 @@ namespace {
 
 // The asset row's columns the copy keeps; NUMEROBEM is the target's and CODIGOBEM a new one.
 const QStringList& colunasBem() {
-    static const QStringList c{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("ADICAO"), QStringLiteral("DATAAQUISICAO"),
-                               QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"),
-                               QStringLiteral("VALOR"), QStringLiteral("CODIGOGRUPO"), QStringLiteral("CHAVELCTOFISENT"),
-                               QStringLiteral("NUMEROCHAPEIRA"), QStringLiteral("DATAGARANTIA"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
-                               QStringLiteral("DESCRISAO"), QStringLiteral("SITUACAO"), QStringLiteral("DATASITUACAO"),
-                               QStringLiteral("BEMAGLUTINADO"), QStringLiteral("DATAFINALDEPRFISCAL"), QStringLiteral("DATAFINALDEPRSOCIETARIA")};
+    static const QStringList c{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("ADICAO"),
+                               QStringLiteral("DATAAQUISICAO"),
+                               QStringLiteral("TIPOPATRIMONIO"),
+                               QStringLiteral("DATAINCORPORACAO"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALOR"),
+                               QStringLiteral("CODIGOGRUPO"),
+                               QStringLiteral("CHAVELCTOFISENT"),
+                               QStringLiteral("NUMEROCHAPEIRA"),
+                               QStringLiteral("DATAGARANTIA"),
+                               QStringLiteral("TIPOLANCAMENTOCONTABIL"),
+                               QStringLiteral("DESCRISAO"),
+                               QStringLiteral("SITUACAO"),
+                               QStringLiteral("DATASITUACAO"),
+                               QStringLiteral("BEMAGLUTINADO"),
+                               QStringLiteral("DATAFINALDEPRFISCAL"),
+                               QStringLiteral("DATAFINALDEPRSOCIETARIA")};
     return c;
 }
 
@@ -48,7 +60,8 @@ void TnRukDPDuplicarAdicao::GerarPrincAction(TnActionList& actions, const Action
 void TnRukDPDuplicarAdicao::Executar() {
     TnDMPowerParam::Executar();
     if (Sessao::atual().dialogs().nMessageDlg(QStringLiteral("Deseja duplicar a adição?"), TipoDialogo::Aviso,
-                                              {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0)
+                                              {QStringLiteral("Sim"), QStringLiteral("Não")})
+        != 0)
         return;
     const int empresa = Param(QStringLiteral("pCodigoEmpresa")).AsInteger();
     const QString numeros = Param(QStringLiteral("pNumeroBem")).AsString().trimmed();
@@ -94,11 +107,11 @@ void TnRukDPDuplicarAdicao::Executar() {
 void TnRukDPDuplicarAdicao::InserirAdicao(int empresa, int adicao, qint64 numeroOrigem, qint64 destino) {
     Connection& c = Sessao::atual().nDMConexao();
     const QString colunas = colunasBem().join(QStringLiteral(", "));
-    const auto fonte = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, %1 FROM RUKBEM WHERE CODIGOEMPRESA = :pEmpresa "
-                                                    "AND NUMEROBEM = :pNumero AND ADICAO = :pAdicao")
-                                         .arg(colunas),
-                                     {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pNumero"), ValorGrande(numeroOrigem)},
-                                      {QStringLiteral("pAdicao"), adicao}});
+    const auto fonte = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEM, %1 FROM RUKBEM WHERE CODIGOEMPRESA = :pEmpresa "
+                       "AND NUMEROBEM = :pNumero AND ADICAO = :pAdicao")
+            .arg(colunas),
+        {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pNumero"), ValorGrande(numeroOrigem)}, {QStringLiteral("pAdicao"), adicao}});
     if (fonte->IsEmpty())
         throw nException(QStringLiteral("A adição %1 do bem %2 não foi encontrada.").arg(adicao).arg(numeroOrigem));
     const qint64 bemOrigem = fonte->Value(0).toLongLong();

@@ -82,7 +82,8 @@ void TnRukDPDuplicarTabelaContabil::ValidarDado() {
     TnDMPowerParam::ValidarDado();
     if (sessao().dialogs().nMessageDlg(QStringLiteral("Você está prestes a duplicar as tabelas contábeis. Lembre-se que não há como desfazer "
                                                       "as alterações sem um Backup do banco de dados. Deseja realmente continuar?"),
-                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0)
+                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
+        != 0)
         throw nException(QStringLiteral("Cancelado pelo usuário!"));
 }
 

@@ -62,7 +62,8 @@ void TnRukDPLimparContabilizacaoBem::VerificarPeriodosPosteriores() {
     ControleContabilizacaoRuk().SetCodigoEmpresa(Param(QStringLiteral("pCodigoEmpresa")).AsInteger());
     const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(0);
     if (ultima.isValid() && FCompetFinal.isValid() && ultima > FCompetFinal)
-        throw nException(QStringLiteral("Não é possível limpar a contabilização pois existem períodos contabilizados após o período final informado!"));
+        throw nException(
+            QStringLiteral("Não é possível limpar a contabilização pois existem períodos contabilizados após o período final informado!"));
 }
 
 void TnRukDPLimparContabilizacaoBem::ValidarDado() {
@@ -80,13 +81,14 @@ void TnRukDPLimparContabilizacaoBem::Executar() {
     if (sessao().dialogs().nMessageDlg(QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias "
                                                       "de segurança da base de dados.\r\nDeseja realmente efetuar a limpeza da contabilização "
                                                       "para estas empresas/filiais?"),
-                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}) != 0) {
+                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")})
+        != 0) {
         MsgTree(TipoMsg::Erro, QStringLiteral("Processo cancelado pelo usuário."));
         return;
     }
     Connection& c = Sessao::atual().nDMConexao();
-    std::unique_ptr<TnClientDataSet> lista =
-        CriarListaEmpresaEstab(c, QString::number(empresa), Param(QStringLiteral("pCodigoEstab")).AsString());
+    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(empresa),
+                                                                    Param(QStringLiteral("pCodigoEstab")).AsString());
     TempoInicio();
     TnFraProgresso* progresso = CriarProgresso();
     std::unique_ptr<TnRukServicoContabilizacao> servico = TnRukFactoryContabilizacao::NovoServicoContabilizacao();
@@ -104,15 +106,17 @@ void TnRukDPLimparContabilizacaoBem::Executar() {
         SqlParams params{{QStringLiteral("pCodigoEmpresa"), empresa},
                          {QStringLiteral("pDataInicial"), FCompetInicial},
                          {QStringLiteral("pDataFinal"), FCompetFinal}};
-        const QString apagar = QStringLiteral("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab "
-                                              "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal")
-            + filtroOrigem(params);
+        const QString apagar = QStringLiteral(
+                                   "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab "
+                                   "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal")
+                               + filtroOrigem(params);
         ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
         for (lista->First(); !lista->Eof(); lista->Next()) {
             const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
             MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
             if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade"))) {
-                MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização."));
+                MsgTree(TipoMsg::Erro,
+                        QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização."));
                 continue;
             }
             const QString limite = ControleUsuario().VerificarLimiteUsuarioCtb(empresa, estab, FCompetInicial, FCompetFinal, false);

@@ -57,7 +57,8 @@ void TnRukDPRecalculoEncargo::Executar() {
     QList<qint64> bens;
     {
         auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = :pCodigoEmpresa")
-                                    + FilterInterval(QStringLiteral("CODIGOBEM"), FBens) + QStringLiteral(" AND SITUACAO <> 3 ORDER BY CODIGOBEM"),
+                                    + FilterInterval(QStringLiteral("CODIGOBEM"), FBens)
+                                    + QStringLiteral(" AND SITUACAO <> 3 ORDER BY CODIGOBEM"),
                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
         for (; !ds->Eof(); ds->Next())
             bens << ds->Value(0).toLongLong();

@@ -12,10 +12,7 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
-namespace {
-
-
-}  // namespace
+namespace {}  // namespace
 
 TnRukDPRegerarCreditosDACON::TnRukDPRegerarCreditosDACON(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
@@ -62,12 +59,12 @@ void TnRukDPRegerarCreditosDACON::Executar() {
     FBens.clear();
     {
         // FilterInterval refuses anything but codes and ranges, so its text is safe in the SQL.
-        auto ds = c.ExecutarSQL(QStringLiteral("SELECT C.CODIGOBEM FROM RUKCFGDACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
-                                               "WHERE C.TIPODACONCREDITO <> 1 AND B.CODIGOEMPRESA = :pCodigoEmpresa AND C.DATAFINAL > :pData")
-                                    + FilterInterval(QStringLiteral("C.CODIGOBEM"), Param(QStringLiteral("pCodigoBem")).AsString().trimmed())
-                                    + QStringLiteral(" ORDER BY C.CODIGOBEM, C.SEQ"),
-                                {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()},
-                                 {QStringLiteral("pData"), FData}});
+        auto ds = c.ExecutarSQL(
+            QStringLiteral("SELECT C.CODIGOBEM FROM RUKCFGDACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+                           "WHERE C.TIPODACONCREDITO <> 1 AND B.CODIGOEMPRESA = :pCodigoEmpresa AND C.DATAFINAL > :pData")
+                + FilterInterval(QStringLiteral("C.CODIGOBEM"), Param(QStringLiteral("pCodigoBem")).AsString().trimmed())
+                + QStringLiteral(" ORDER BY C.CODIGOBEM, C.SEQ"),
+            {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()}, {QStringLiteral("pData"), FData}});
         for (ds->First(); !ds->Eof(); ds->Next())
             FBens << ds->Value(0).toLongLong();
     }

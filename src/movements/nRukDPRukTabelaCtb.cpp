@@ -86,7 +86,8 @@ bool TnRukDPRukTabelaCtb::ValidarDetalhe(int empresa, qint64 conta) {
         return true;
     return sessao().dialogs().nMessageDlg(
                QStringLiteral("A tabela contábil já possui detalhamento de lançamentos, os mesmos serão substituídos, confirma duplicação?"),
-               TipoDialogo::Aviso, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 0;
+               TipoDialogo::Aviso, {QStringLiteral("Sim"), QStringLiteral("Não")})
+           == 0;
 }
 
 void TnRukDPRukTabelaCtb::Executar() {

@@ -77,10 +77,11 @@ void TnRukDPTransferirRukBem::ValidarDado() {
 
     Connection& c = conexao();
     if (c.tableExists(QStringLiteral("RUKREAVALIACAO"))
-        && c.PegarTemRegistro(QStringLiteral("RUKREAVALIACAO R"), QStringLiteral("1"),
-                              QStringLiteral("R.DATA > :pData AND R.CODIGOCFGBEM IN (SELECT C.CODIGOCFGBEM FROM RUKCFGBEM C WHERE C.CODIGOBEM = :pCodigoBem)"),
-                              {{QStringLiteral("pData"), Param(QStringLiteral("pDataTransferencia")).AsDate()},
-                               {QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}}))
+        && c.PegarTemRegistro(
+            QStringLiteral("RUKREAVALIACAO R"), QStringLiteral("1"),
+            QStringLiteral("R.DATA > :pData AND R.CODIGOCFGBEM IN (SELECT C.CODIGOCFGBEM FROM RUKCFGBEM C WHERE C.CODIGOBEM = :pCodigoBem)"),
+            {{QStringLiteral("pData"), Param(QStringLiteral("pDataTransferencia")).AsDate()},
+             {QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem)}}))
         throw nException(QStringLiteral("Não é possível realizar a baixa pois existem reavaliações em datas posteriores a informada!"));
 
     if (const QString conta = Param(QStringLiteral("pContaCTB")).AsString().trimmed(); !conta.isEmpty())

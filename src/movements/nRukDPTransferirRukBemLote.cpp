@@ -104,7 +104,8 @@ void TnRukDPTransferirRukBemLote::Executar() {
         const QString codigo = FBensTransferir->FieldByName(QStringLiteral("CODIGOBEM")).AsString();
         try {
             progresso->SetTextoTotal(QStringLiteral("Processando - Cód. Bem: ") + codigo);
-            for (const char* alias : {"pCodigoEmpresa", "pDataTransferencia", "pCodigoEstab", "pContaCTB", "pCodigoCentroCusto", "pCodigoLocalFisico"})
+            for (const char* alias :
+                 {"pCodigoEmpresa", "pDataTransferencia", "pCodigoEstab", "pContaCTB", "pCodigoCentroCusto", "pCodigoLocalFisico"})
                 transferir->Param(QString::fromLatin1(alias)).SetAsString(textoDe(alias));
             transferir->Param(QStringLiteral("pCodigoBem")).SetAsString(codigo);
             transferir->Param(QStringLiteral("pRelacionarDoc")).SetAsString(QStringLiteral("0"));

@@ -80,9 +80,10 @@ void TnRukTransfBaixaBemOstrel::ValidarDado() {
 }
 
 void TnRukTransfBaixaBemOstrel::SelecionarRequisicoes() {
-    QString sql = QStringLiteral("SELECT M.MOVIMOBZEL_ID, M.TP_REQ, M.DT, M.CD_UNID_DEST, M.CD_TPCENTATIV_DEST, M.CD_AREA_DEST, M.DESCR, B.CODIGOBEM "
-                                 "FROM MOVTO_IMOB_ZELMOR M JOIN RUKBEM B ON B.NUMEROBEM = M.NRO_IMOB AND B.ADICAO = M.ADICAO_IMOB "
-                                 "AND B.CODIGOEMPRESA = :pCodigoEmpresa WHERE COALESCE(M.SIT, 0) <> 1");
+    QString sql = QStringLiteral(
+        "SELECT M.MOVIMOBZEL_ID, M.TP_REQ, M.DT, M.CD_UNID_DEST, M.CD_TPCENTATIV_DEST, M.CD_AREA_DEST, M.DESCR, B.CODIGOBEM "
+        "FROM MOVTO_IMOB_ZELMOR M JOIN RUKBEM B ON B.NUMEROBEM = M.NRO_IMOB AND B.ADICAO = M.ADICAO_IMOB "
+        "AND B.CODIGOEMPRESA = :pCodigoEmpresa WHERE COALESCE(M.SIT, 0) <> 1");
     SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}};
     sql += FilterInterval(QStringLiteral("M.TP_REQ"), FTiposRequisicao);
     if (FCodigoFilial != 0) {
@@ -201,7 +202,8 @@ void TnRukTransfBaixaBemOstrel::Executar() {
         MsgTree(TipoMsg::Sucesso, QStringLiteral("A integração foi realizada com sucesso!"));
     if (!FIntegrados.isEmpty()) {
         try {
-            AtualizarPorChaves(c, QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("SIT = 1"), QStringLiteral("MOVIMOBZEL_ID"), FIntegrados, {}, {});
+            AtualizarPorChaves(c, QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("SIT = 1"), QStringLiteral("MOVIMOBZEL_ID"), FIntegrados,
+                               {}, {});
         } catch (const nException& e) {
             // Nothing of the run stays: the lines that reported it go with it.
             GetMsgTreeLista()->Limpar();

@@ -28,7 +28,9 @@ struct Local {
     qint64 conta = 0;
     friend bool operator==(const Local&, const Local&) = default;
 };
-inline size_t qHash(const Local& l, size_t seed = 0) { return ::qHash(qint64(l.empresa) * 100003 + l.estab, seed) ^ ::qHash(l.bem * 1000003 + l.conta, seed); }
+inline size_t qHash(const Local& l, size_t seed = 0) {
+    return ::qHash(qint64(l.empresa) * 100003 + l.estab, seed) ^ ::qHash(l.bem * 1000003 + l.conta, seed);
+}
 inline bool operator<(const Local& a, const Local& b) {
     return std::tie(a.empresa, a.estab, a.bem, a.conta) < std::tie(b.empresa, b.estab, b.bem, b.conta);
 }
@@ -62,7 +64,7 @@ struct Movimento {
 
 struct Encargo {
     Local local;
-    QDate data;      // DATAFINAL of the charge rows
+    QDate data;  // DATAFINAL of the charge rows
     Currency valor;  // signed: 1, 5, 6 add to the accumulated charge, the other types take from it
 };
 

@@ -58,14 +58,16 @@ TnFrameConsultaBen::TnFrameConsultaBen(QObject* owner) : TnFrameResultado(owner)
     m_cdsBem->FieldByName(QStringLiteral("CodigoEmpresa")).SetVisible(false);
     m_cdsBem->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(QStringLiteral("###,##0.00"));
     const std::pair<const char*, const char*> labels[] = {
-        {"CodigoBem", "Chave do Lançamento"}, {"NumeroBem", "Número"}, {"Adicao", "Adição"},
-        {"DataAquisicao", "Data Aquisição"},  {"DataGarantia", "Data Garantia"}, {"NumeroChapeira", "Número Chapeira"},
-        {"NumeroLancamento", "Número Lançamento"}, {"Quantidade", "Quantidade"}, {"Valor", "Valor"},
+        {"CodigoBem", "Chave do Lançamento"},      {"NumeroBem", "Número"},           {"Adicao", "Adição"},
+        {"DataAquisicao", "Data Aquisição"},       {"DataGarantia", "Data Garantia"}, {"NumeroChapeira", "Número Chapeira"},
+        {"NumeroLancamento", "Número Lançamento"}, {"Quantidade", "Quantidade"},      {"Valor", "Valor"},
     };
     for (const auto& [campo, label] : labels)
         m_cdsBem->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     SetDataSource(QStringLiteral("dsBem"), m_cdsBem);
-    const auto c = [](const char* campo, const char* label = "") { return CampoCabecalho{QString::fromLatin1(campo), QString::fromUtf8(label)}; };
+    const auto c = [](const char* campo, const char* label = "") {
+        return CampoCabecalho{QString::fromLatin1(campo), QString::fromUtf8(label)};
+    };
     SetCabecalho(QStringLiteral("dsBem"), {{c("CodigoBem", "Chave do Lançamento"), c("DescricaoBem")},
                                            {c("NumeroBem", "Número"), c("Adicao", "Adição")},
                                            {c("DataAquisicao", "Data Aquisição"), c("DataGarantia", "Data Garantia")},
@@ -135,11 +137,12 @@ void TnFrameConsultaBen::ConfigurarTabsVisualmente() {
             continue;
         mostrar(pagina, temDados(g.fonte));
     }
-    mostrar(QStringLiteral("TabEncargo"), PaginaVisivel(QStringLiteral("TabEncargoFiscal")) || PaginaVisivel(QStringLiteral("TabEncargoSocietario")));
+    mostrar(QStringLiteral("TabEncargo"),
+            PaginaVisivel(QStringLiteral("TabEncargoFiscal")) || PaginaVisivel(QStringLiteral("TabEncargoSocietario")));
     mostrar(QStringLiteral("TabMovimentacao"), PaginaVisivel(QStringLiteral("TabBaixa")) || PaginaVisivel(QStringLiteral("TabTransferencia")));
     bool configuracao = false;
-    for (const char* sub : {"TabConfiguracaoFiscal", "TabConfiguracaoLinhaReta", "TabConfiguracaoSaldoCrescente", "TabConfiguracaoSaldoDecrescente",
-                            "TabConfiguracaoUnidadeProduzida"})
+    for (const char* sub : {"TabConfiguracaoFiscal", "TabConfiguracaoLinhaReta", "TabConfiguracaoSaldoCrescente",
+                            "TabConfiguracaoSaldoDecrescente", "TabConfiguracaoUnidadeProduzida"})
         configuracao = configuracao || PaginaVisivel(QString::fromLatin1(sub));
     mostrar(QStringLiteral("TabConfiguracao"), configuracao);
     SetPaginaAtiva(QStringLiteral("TabConfiguracao"));
@@ -157,11 +160,12 @@ int TnFrameConsultaBen::CorEncargo(int tipoEncargo, bool selecionada, bool grade
     if (selecionada && gradeComFoco)
         return 0xFFFFFF;
     switch (tipoEncargo) {
-    case 2: case 3: case 4: case 7:
-        return 0xFF0000;  // written off or transferred out
-    case 5: case 6:
-        return 0x008000;  // carried in
-    default:
-        return 0x000000;
+    case 2:
+    case 3:
+    case 4:
+    case 7: return 0xFF0000;  // written off or transferred out
+    case 5:
+    case 6: return 0x008000;  // carried in
+    default: return 0x000000;
     }
 }

@@ -53,7 +53,9 @@ const CampoResultado kCampos[] = {
     {{"JustoResidual", TnFieldType::Currency, 0, "Residual", true, "###,###,##0.00"}, "ValorJusto", em({0, 3, 4, 6, 7})},
     {{"DifResidualFiscalSocietario", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "FiscalSocietario", em({0, 4, 5})},
     {{"DifResidualFiscalJusto", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "FiscalValorJusto", em({0, 4, 6})},
-    {{"DifResidualSocietarioJusto", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"}, "SocietarioValorJusto", em({0, 4, 7})},
+    {{"DifResidualSocietarioJusto", TnFieldType::Currency, 0, "Diferença Residual", true, "###,###,##0.00"},
+     "SocietarioValorJusto",
+     em({0, 4, 7})},
 };
 
 const std::pair<const char*, const char*> kBandas[] = {
@@ -84,7 +86,8 @@ std::shared_ptr<IComparativoDepreciacaoFactory> TnRukComparativoDepreciacaoFacto
 
 std::shared_ptr<IComparativoDepreciacaoFactory> Factory() { return TnRukComparativoDepreciacaoFactory::New(); }
 
-std::shared_ptr<IGerarComparativoDepreciacao> TnRukComparativoDepreciacaoFactory::GerarComparativoDepreciacao(const TnParametroConf& parametros) {
+std::shared_ptr<IGerarComparativoDepreciacao> TnRukComparativoDepreciacaoFactory::GerarComparativoDepreciacao(
+    const TnParametroConf& parametros) {
     auto p = std::make_shared<TnRukComparativoDepreciacaoProcessarDados>();
     p->Inicializar(parametros);
     return p;
@@ -223,9 +226,11 @@ void TnRukComparativoDepreciacaoProcessarDados::ProcessarDados(TnClientDataSet& 
 
 // ---------------------------------------------------------------- listing
 
-std::unique_ptr<TnClientDataSet> TnRukServicosEncargo::ListarEncargoComparativoDepreciacao(const QString& codigoEmpresa, const QString& codigoEstab,
-                                                                                            const QString& contaContabil, const QDate& periodoInicial,
-                                                                                            const QDate& periodoFinal, const QString& numeroBem) {
+std::unique_ptr<TnClientDataSet> TnRukServicosEncargo::ListarEncargoComparativoDepreciacao(const QString& codigoEmpresa,
+                                                                                           const QString& codigoEstab,
+                                                                                           const QString& contaContabil,
+                                                                                           const QDate& periodoInicial,
+                                                                                           const QDate& periodoFinal, const QString& numeroBem) {
     auto lista = std::make_unique<TnClientDataSet>();
     CriarCampos(*lista, {{"CodigoBem", TnFieldType::Float},
                          {"CodigoEstab", TnFieldType::Float},

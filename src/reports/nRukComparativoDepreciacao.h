@@ -28,7 +28,7 @@ struct TnParametroConf {
     QString CodigoEmpresa;
     QString CodigoEstab;
     QDate PeriodoInicial;  // first day of its month
-    QDate PeriodoFinal;    // last day of its month
+    QDate PeriodoFinal;  // last day of its month
     TnFormaDepreciacao FormaDepreciacao = TnFormaDepreciacao::tpTodas;
     QString ContaContabil;
     QString NumeroBem;
@@ -102,6 +102,6 @@ private:
 class TnRukServicosEncargo {
 public:
     static std::unique_ptr<TnClientDataSet> ListarEncargoComparativoDepreciacao(const QString& codigoEmpresa, const QString& codigoEstab,
-                                                                                 const QString& contaContabil, const QDate& periodoInicial,
-                                                                                 const QDate& periodoFinal, const QString& numeroBem);
+                                                                                const QString& contaContabil, const QDate& periodoInicial,
+                                                                                const QDate& periodoFinal, const QString& numeroBem);
 };

@@ -10,8 +10,7 @@
 
 #include <memory>
 
-TnRukDPComparativoDepreciacoes::TnRukDPComparativoDepreciacoes(QObject* owner)
-    : TnDMPowerParamcxGrid(owner), m_cds(new TnClientDataSet) {
+TnRukDPComparativoDepreciacoes::TnRukDPComparativoDepreciacoes(QObject* owner) : TnDMPowerParamcxGrid(owner), m_cds(new TnClientDataSet) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Comparativo Depreciações");
     const struct {

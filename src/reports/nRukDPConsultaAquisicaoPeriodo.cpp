@@ -97,11 +97,16 @@ TnRukDPConsultaAquisicaoPeriodo::TnRukDPConsultaAquisicaoPeriodo(QObject* owner)
         bool requerido;
     };
     const Item itens[] = {
-        {"pCodigoEmpresa", "", "CODIGOEMPRESA", true},       {"pDataInicial", "", "DATAINICIAL", true},
-        {"pDataFinal", "", "DATAFINAL", true},               {"pTipoDepreciacao", "Forma Depreciação", "", true},
-        {"pCodigoEstab", "", "CODIGOESTAB", false},          {"pContaContabil", "", "CONTACTBIMOB", false},
-        {"pCentroCusto", "", "CODIGOCENTROCUSTO", false},    {"pLocalFisico", "", "CODIGOLOCALFISICO", false},
-        {"pGrupo", "Grupo", "CODIGOGRUPO", false},           {"pFiltroGrupo", "Filtros Grupo", "FILTROGRUPO", false},
+        {"pCodigoEmpresa", "", "CODIGOEMPRESA", true},
+        {"pDataInicial", "", "DATAINICIAL", true},
+        {"pDataFinal", "", "DATAFINAL", true},
+        {"pTipoDepreciacao", "Forma Depreciação", "", true},
+        {"pCodigoEstab", "", "CODIGOESTAB", false},
+        {"pContaContabil", "", "CONTACTBIMOB", false},
+        {"pCentroCusto", "", "CODIGOCENTROCUSTO", false},
+        {"pLocalFisico", "", "CODIGOLOCALFISICO", false},
+        {"pGrupo", "Grupo", "CODIGOGRUPO", false},
+        {"pFiltroGrupo", "Filtros Grupo", "FILTROGRUPO", false},
     };
     int posicao = 0;
     for (const Item& i : itens) {
@@ -143,7 +148,8 @@ TnRukDPConsultaAquisicaoPeriodo::TnRukDPConsultaAquisicaoPeriodo(QObject* owner)
         return e;
     });
 
-    m_actCadastroBem = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem"));
+    m_actCadastroBem = std::make_unique<TnActionAbrir>(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro,
+                                                       QStringLiteral("TnRukDMRukBem"));
     TnActionAbrir& a = *m_actCadastroBem;
     a.category = QStringLiteral("Actions Zelmor");
     a.caption = QStringLiteral("Cadastro Bem");
@@ -279,8 +285,9 @@ QString TnRukDPConsultaAquisicaoPeriodo::MontarHavingGrupo() const {
         return {};
     QStringList condicoes;
     for (int i = 0; i < m_filtroGrupo.size(); ++i)
-        condicoes << QStringLiteral("B.CODIGOBEM IN (SELECT GD.CODIGOBEM FROM RUKBEMGRUPODETALHE GD WHERE GD.CODIGODETALHE = :pDetalhe%1 "
-                                    "AND GD.VALOR = :pValorDetalhe%1)")
+        condicoes << QStringLiteral(
+                         "B.CODIGOBEM IN (SELECT GD.CODIGOBEM FROM RUKBEMGRUPODETALHE GD WHERE GD.CODIGODETALHE = :pDetalhe%1 "
+                         "AND GD.VALOR = :pValorDetalhe%1)")
                          .arg(i);
     return QStringLiteral(" HAVING ") + condicoes.join(QStringLiteral(" AND "));
 }
@@ -310,7 +317,8 @@ QString TnRukDPConsultaAquisicaoPeriodo::CarregarControleAquisicao() const {
                     .arg(visao);
     s += MontarFiltro();
     s += QStringLiteral(
-        " GROUP BY B.CODIGOBEM ,B.NUMEROBEM ,B.ADICAO ,B.DESCRISAO ,B.DATAAQUISICAO ,B.NUMEROCHAPEIRA ,B.DATAGARANTIA ,LD.NUMERONF ,LD.ESPECIENF "
+        " GROUP BY B.CODIGOBEM ,B.NUMEROBEM ,B.ADICAO ,B.DESCRISAO ,B.DATAAQUISICAO ,B.NUMEROCHAPEIRA ,B.DATAGARANTIA ,LD.NUMERONF "
+        ",LD.ESPECIENF "
         ",LD.SERIENF ,LD.DATALCTO ,PE.CODIGOPESSOA ,PE.NOMEPESSOA ,PE.INSCRFEDERAL ,GF.CODIGOGRUPO ,GF.DESCRICAO ,CF.PERCENTUALENCARGO "
         ",BCT.CODIGOESTAB ,BCT.CODIGOEMPRESA ,BCT.CONTACTB ,BCT.CODIGOCENTROCUSTO ,BCT.CODIGOLOCALFISICO");
     s += MontarHavingGrupo();
@@ -394,14 +402,14 @@ QString TnRukDPConsultaAquisicaoPeriodo::DescricaoConta(qint64 conta) {
     auto it = m_contas.constFind(conta);
     if (it != m_contas.constEnd())
         return *it;
-    const QVariant v = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA, DESCRCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
-                                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                                  {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(conta)}});
+    const QVariant v = conexao().PegarValorCampo(
+        QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA, DESCRCONTA"),
+        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CONTACTB = :pContaCtb"),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pContaCtb"), QVariant::fromValue<qlonglong>(conta)}});
     const QVariantList partes = v.toList();
-    const QString texto = partes.isEmpty() ? QString()
-                                           : QStringLiteral("       ") + partes.value(0).toString() + QStringLiteral("   -   ") +
-                                                 partes.value(1).toString();
+    const QString texto = partes.isEmpty()
+                              ? QString()
+                              : QStringLiteral("       ") + partes.value(0).toString() + QStringLiteral("   -   ") + partes.value(1).toString();
     m_contas.insert(conta, texto);
     return texto;
 }

@@ -17,10 +17,10 @@ class TnActionAbrir;
 // Column positions of the query, bound once by name (-1 for a column the query lacks).
 struct TMapAquisicao {
     void Mapear(const SQLDataSet& ds);
-    int CODIGOBEM = -1, NUMEROBEM = -1, ADICAO = -1, DESCRISAO = -1, DATAAQUISICAO = -1, NUMEROCHAPEIRA = -1, QUANTIDADE = -1,
-        VALOR = -1, CODIGOESTAB = -1, CODIGOEMPRESA = -1, CONTACTB = -1, CODIGOCENTROCUSTO = -1, CODIGOLOCALFISICO = -1,
-        DATAGARANTIA = -1, NUMERONF = -1, ESPECIENF = -1, SERIENF = -1, DATALCTO = -1, CODIGOPESSOA = -1, NOMEPESSOA = -1,
-        INSCRFEDERAL = -1, PERCENTUALENCARGO = -1, CODIGOFAMILIA = -1, DESCRICAOFAMILIA = -1;
+    int CODIGOBEM = -1, NUMEROBEM = -1, ADICAO = -1, DESCRISAO = -1, DATAAQUISICAO = -1, NUMEROCHAPEIRA = -1, QUANTIDADE = -1, VALOR = -1,
+        CODIGOESTAB = -1, CODIGOEMPRESA = -1, CONTACTB = -1, CODIGOCENTROCUSTO = -1, CODIGOLOCALFISICO = -1, DATAGARANTIA = -1, NUMERONF = -1,
+        ESPECIENF = -1, SERIENF = -1, DATALCTO = -1, CODIGOPESSOA = -1, NOMEPESSOA = -1, INSCRFEDERAL = -1, PERCENTUALENCARGO = -1,
+        CODIGOFAMILIA = -1, DESCRICAOFAMILIA = -1;
 };
 
 // The cell style the result grid draws.
@@ -28,7 +28,7 @@ struct TnEstiloCelulaAquisicao {
     bool negrito = false;
     int corFundo = -1;  // 0xRRGGBB; -1 the grid's own
     bool limpar = false;  // the cell's own text is not drawn
-    QString texto;        // drawn across the row from 12 to 250 pixels (total row)
+    QString texto;  // drawn across the row from 12 to 250 pixels (total row)
 };
 
 class TnRukDPConsultaAquisicaoPeriodo : public TnDMPowerParamGrid {

@@ -98,10 +98,8 @@ const Alocacao kAlocacoes[] = {
 }  // namespace
 
 TnRukDPConsultaBaixasPeriodo::TnRukDPConsultaBaixasPeriodo(QObject* owner)
-    : TnDMPowerParamGrid(owner),
-      m_cds(criar(QStringLiteral("nClientDataSet"), kCampos)),
-      m_cdsDet(criar(QStringLiteral("nClientDataSetDet"), kCamposDet)),
-      m_cdsTotal(criar(QStringLiteral("cdsTotal"), kCamposTotal)),
+    : TnDMPowerParamGrid(owner), m_cds(criar(QStringLiteral("nClientDataSet"), kCampos)),
+      m_cdsDet(criar(QStringLiteral("nClientDataSetDet"), kCamposDet)), m_cdsTotal(criar(QStringLiteral("cdsTotal"), kCamposTotal)),
       m_actCadastroBem(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem")) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta de Baixas por Período");
@@ -112,9 +110,9 @@ TnRukDPConsultaBaixasPeriodo::TnRukDPConsultaBaixasPeriodo(QObject* owner)
         bool multipla;
     };
     const Item itens[] = {
-        {"pCodigoEmpresa", "CODIGOEMPRESA", true, false}, {"pFormaDepreciacao", nullptr, true, false},
-        {"pDataInicial", "DATAINICIAL", true, false},     {"pDataFinal", "DATAFINAL", true, false},
-        {"pCodigoEstab", "CODIGOESTAB", false, true},     {"pContaContabil", "CONTACTBIMOB", false, true},
+        {"pCodigoEmpresa", "CODIGOEMPRESA", true, false},   {"pFormaDepreciacao", nullptr, true, false},
+        {"pDataInicial", "DATAINICIAL", true, false},       {"pDataFinal", "DATAFINAL", true, false},
+        {"pCodigoEstab", "CODIGOESTAB", false, true},       {"pContaContabil", "CONTACTBIMOB", false, true},
         {"pCentroCusto", "CODIGOCENTROCUSTO", false, true}, {"pLocalFisico", "CODIGOLOCALFISICO", false, true},
     };
     int posicao = 0;
@@ -249,9 +247,10 @@ QString TnRukDPConsultaBaixasPeriodo::GetSQLDetAlocacoesBaixas(SqlParams& params
         QString filtro = QStringLiteral(" A.CODIGOEMPRESA = :pCodigoEmpresa ") + FilterInterval(QStringLiteral("A.CODIGOESTAB"), FCodigoEstab)
                          + QStringLiteral(" AND B.DATABAIXA BETWEEN :pDataInicial AND :pDataFinal ")
                          + FilterInterval(QStringLiteral("A.") + coluna, selecoes[tipo]);
-        partes << QStringLiteral("SELECT B.CODIGOCONTROLEBAIXA, B.QUANTIDADE, B.VALOR, B.TIPOBAIXA, A.%1 CODIGOLOCAL, %2 TIPOALOCACAO "
-                                 "FROM RUKBAIXABEMCONTACONTABIL B JOIN RUKBEMCONTACONTABIL A ON B.CODIGOBEMCONTACONTABIL = "
-                                 "A.CODIGOBEMCONTACONTABIL WHERE %3 ")
+        partes << QStringLiteral(
+                      "SELECT B.CODIGOCONTROLEBAIXA, B.QUANTIDADE, B.VALOR, B.TIPOBAIXA, A.%1 CODIGOLOCAL, %2 TIPOALOCACAO "
+                      "FROM RUKBAIXABEMCONTACONTABIL B JOIN RUKBEMCONTACONTABIL A ON B.CODIGOBEMCONTACONTABIL = "
+                      "A.CODIGOBEMCONTACONTABIL WHERE %3 ")
                       .arg(coluna)
                       .arg(tipo)
                       .arg(filtro);
@@ -267,18 +266,19 @@ void TnRukDPConsultaBaixasPeriodo::Executar() {
     AtivarFiltros(FCodigoEmpresa);
     SqlParams params;
     const QString filtro = MontarFiltro(params);
-    const QString sql = QStringLiteral(
-        "SELECT B.CODIGOBEM ,B.NUMEROBEM ,B.ADICAO ,B.CHAVELCTOFISENT ,B.DESCRISAO ,B.VALOR VALORBEM ,B.DATAAQUISICAO ,CO.CODIGOESTAB "
-        ",CO.CODIGOEMPRESA ,CO.CONTACTB ,CO.CODIGOCENTROCUSTO ,CO.CODIGOLOCALFISICO ,CB.CODIGOCONTROLEOPERACAO CODIGOCONTROLEBAIXA "
-        ",CB.DATAOPERACAO DATABAIXA ,B.DATAGARANTIA ,B.NUMEROCHAPEIRA ,D.NUMERONF ,D.ESPECIENF ,D.SERIENF ,D.DATALCTO ,PE.CODIGOPESSOA "
-        ",PE.NOMEPESSOA ,PE.INSCRFEDERAL ,SUM(BCO.QUANTIDADE) QUANTIDADE ,ROUND(CAST(SUM(BCO.VALOR) AS NUMERIC), 2) VALOR "
-        ",BCO.TIPOBAIXA ,BCO.SUMARIABAIXA FROM RUKCONTROLEOPERACAO CB "
-        "LEFT JOIN RUKBAIXABEMCONTACONTABIL BCO ON CB.CODIGOCONTROLEOPERACAO = BCO.CODIGOCONTROLEBAIXA "
-        "LEFT JOIN RUKBEMCONTACONTABIL CO ON BCO.CODIGOBEMCONTACONTABIL = CO.CODIGOBEMCONTACONTABIL "
-        "LEFT JOIN RUKBEM B ON CO.CODIGOBEM = B.CODIGOBEM "
-        "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = B.CODIGOBEM AND PD.TIPODOCUMENTO = 0 "
-        "LEFT JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
-        "LEFT JOIN PESSOA PE ON PE.CODIGOPESSOA = D.CODIGOPESSOA ")
+    const QString sql =
+        QStringLiteral(
+            "SELECT B.CODIGOBEM ,B.NUMEROBEM ,B.ADICAO ,B.CHAVELCTOFISENT ,B.DESCRISAO ,B.VALOR VALORBEM ,B.DATAAQUISICAO ,CO.CODIGOESTAB "
+            ",CO.CODIGOEMPRESA ,CO.CONTACTB ,CO.CODIGOCENTROCUSTO ,CO.CODIGOLOCALFISICO ,CB.CODIGOCONTROLEOPERACAO CODIGOCONTROLEBAIXA "
+            ",CB.DATAOPERACAO DATABAIXA ,B.DATAGARANTIA ,B.NUMEROCHAPEIRA ,D.NUMERONF ,D.ESPECIENF ,D.SERIENF ,D.DATALCTO ,PE.CODIGOPESSOA "
+            ",PE.NOMEPESSOA ,PE.INSCRFEDERAL ,SUM(BCO.QUANTIDADE) QUANTIDADE ,ROUND(CAST(SUM(BCO.VALOR) AS NUMERIC), 2) VALOR "
+            ",BCO.TIPOBAIXA ,BCO.SUMARIABAIXA FROM RUKCONTROLEOPERACAO CB "
+            "LEFT JOIN RUKBAIXABEMCONTACONTABIL BCO ON CB.CODIGOCONTROLEOPERACAO = BCO.CODIGOCONTROLEBAIXA "
+            "LEFT JOIN RUKBEMCONTACONTABIL CO ON BCO.CODIGOBEMCONTACONTABIL = CO.CODIGOBEMCONTACONTABIL "
+            "LEFT JOIN RUKBEM B ON CO.CODIGOBEM = B.CODIGOBEM "
+            "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = B.CODIGOBEM AND PD.TIPODOCUMENTO = 0 "
+            "LEFT JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
+            "LEFT JOIN PESSOA PE ON PE.CODIGOPESSOA = D.CODIGOPESSOA ")
         + filtro
         + QStringLiteral(
             " GROUP BY B.CODIGOBEM ,B.DESCRISAO ,CB.CODIGOCONTROLEOPERACAO ,CB.DATAOPERACAO ,BCO.TIPOBAIXA ,BCO.SUMARIABAIXA ,B.NUMEROBEM "
@@ -309,8 +309,7 @@ void TnRukDPConsultaBaixasPeriodo::IncluirBaixa(const SQLDataSet& baixa) {
                        ",case CFG.TIPODEPRECIACAO when 1 then CFG.PERCENTUALENCARGO when 4 then CFG.PRODUCAOTOTALUNIDADES else CFG.VIDAUTIL end "
                        "UTILIZACAO ,CFG.UNIDADEMEDIDA from RUKCFGBEM CFG join RUKBEM BEM on BEM.CODIGOBEM = CFG.CODIGOBEM "
                        "where CFG.CODIGOBEM = :pCODIGOBEM ")
-            + CondicaoVisao(QStringLiteral("CFG."))
-            + QStringLiteral(" order by CFG.CODIGOCFGBEM"),
+            + CondicaoVisao(QStringLiteral("CFG.")) + QStringLiteral(" order by CFG.CODIGOCFGBEM"),
         visao);
     // An asset without a configuration of the view is not listed.
     if (cfg->IsEmpty())
@@ -333,12 +332,15 @@ void TnRukDPConsultaBaixasPeriodo::IncluirBaixa(const SQLDataSet& baixa) {
     copiar("QUANTIDADE", "QUANTIDADE");
     const int tipoBaixa = baixa.Value(QStringLiteral("TIPOBAIXA")).toInt();
     d.FieldByName(QStringLiteral("TIPOBAIXA"))
-        .SetAsString(tipoBaixa == 2 ? QStringLiteral("Perda") : tipoBaixa == 7 ? QStringLiteral("Devolução") : QStringLiteral("Venda"));
+        .SetAsString(tipoBaixa == 2   ? QStringLiteral("Perda")
+                     : tipoBaixa == 7 ? QStringLiteral("Devolução")
+                                      : QStringLiteral("Venda"));
     copiar("SUMARIABAIXA", "SUMARIABAIXA");
     copiar("NUMEROBEM", "NUMEROBEM");
     copiar("ADICAO", "ADICAO");
     copiar("CHAVELCTOFISENT", "CHAVELCTOFISENT");
-    d.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).SetAsString(baixa.Value(QStringLiteral("NUMEROCHAPEIRA")).toString().rightJustified(15, u' '));
+    d.FieldByName(QStringLiteral("NUMEROCHAPEIRA"))
+        .SetAsString(baixa.Value(QStringLiteral("NUMEROCHAPEIRA")).toString().rightJustified(15, u' '));
     copiar("DATAAQUISICAO", "DATAAQUISICAO");
 
     const int tipoDepreciacao = cfg->Value(QStringLiteral("TIPODEPRECIACAO")).toInt();
@@ -367,9 +369,10 @@ void TnRukDPConsultaBaixasPeriodo::IncluirBaixa(const SQLDataSet& baixa) {
                                          mes)
                         .toDouble());
     // Fiscal monthly quota: the annual rate over twelve months.
-    d.FieldByName(QStringLiteral("QuotaMensal")).SetAsFloat(tipoDepreciacao == TiposDepreciacao::Fiscal ? RoundValor(valorBem * utilizacao / 1200.0) : 0.0);
-    for (const auto& [campo, coluna] : {std::pair{"DataGarantia", "DATAGARANTIA"}, std::pair{"NumeroNF", "NUMERONF"},
-                                        std::pair{"DataLcto", "DATALCTO"}}) {
+    d.FieldByName(QStringLiteral("QuotaMensal"))
+        .SetAsFloat(tipoDepreciacao == TiposDepreciacao::Fiscal ? RoundValor(valorBem * utilizacao / 1200.0) : 0.0);
+    for (const auto& [campo, coluna] :
+         {std::pair{"DataGarantia", "DATAGARANTIA"}, std::pair{"NumeroNF", "NUMERONF"}, std::pair{"DataLcto", "DATALCTO"}}) {
         const QVariant v = baixa.Value(QString::fromLatin1(coluna));
         if (temValor(v))
             d.FieldByName(QString::fromLatin1(campo)).SetAsVariant(v);

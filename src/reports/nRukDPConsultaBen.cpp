@@ -16,54 +16,61 @@
 namespace {
 // "Name|kind|size|label|format", kind i integer, f float, s string, d date; no label: hidden.
 const QHash<QString, QStringList>& definicoes() {
-    static const QStringList configuracao{"TipoDepreciacao|i", "TipoConfiguracao|i||Tipo Configuração", "DataInicial|d||Data Inicial",
-                                          "DataFinal|d||Data Final", "ValorSocietario|f||Valor Societário|###,##0.00",
-                                          "ValorResidual|f||Valor Residual|###,##0.00"};
-    static const QStringList encargo{"TipoEncargo|i||Tipo", "CodigoEstab|i||Estabelecimento", "CodigoAlocacao|f||Conta Contábil",
+    static const QStringList configuracao{
+        "TipoDepreciacao|i",       "TipoConfiguracao|i||Tipo Configuração",          "DataInicial|d||Data Inicial",
+        "DataFinal|d||Data Final", "ValorSocietario|f||Valor Societário|###,##0.00", "ValorResidual|f||Valor Residual|###,##0.00"};
+    static const QStringList encargo{"TipoEncargo|i||Tipo",           "CodigoEstab|i||Estabelecimento",    "CodigoAlocacao|f||Conta Contábil",
                                      "DescrAlocacao|s|200|Descrição", "CodigoCentroCusto|f||Centro Custo", "CodigoLocalFisico|f||Local Físico",
-                                     "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"};
+                                     "DataInicial|d||Data Inicial",   "DataFinal|d||Data Final",           "Valor|f||Valor|###,##0.00"};
     static const QHash<QString, QStringList> d{
-        {"cdsAlocacoes", {"TipoAlocacao|s|20|Tipo", "CodigoEstab|i", "ApelidoEstab|s|20|Estabelecimento", "CodigoAlocacao|f||Alocação",
-                          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"}},
-        {"cdsConfiguracao", {"TipoDepreciacao|i", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final",
-                             "PercentualEncargo|f||Percentual Encargo|0.00", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
+        {"cdsAlocacoes",
+         {"TipoAlocacao|s|20|Tipo", "CodigoEstab|i", "ApelidoEstab|s|20|Estabelecimento", "CodigoAlocacao|f||Alocação",
+          "Descricao|s|200|Descrição", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "Valor|f||Valor|###,##0.00"}},
+        {"cdsConfiguracao",
+         {"TipoDepreciacao|i", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final", "PercentualEncargo|f||Percentual Encargo|0.00",
+          "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
         {"cdsLinhaReta", configuracao + QStringList{"VidaUtil|f||Vida Útil", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
         {"cdsSaldoCrescente", configuracao + QStringList{"VidaUtil|f||Vida Útil", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
         {"cdsSaldoDecrescente", configuracao + QStringList{"VidaUtil|f||Vida Útil", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00"}},
-        {"cdsUnidades", configuracao + QStringList{"UnidadeMedida|s|10|Unidade Medida", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00",
-                                                   "PRODUCAOMENSALUNIDADES|f||Produção Mensal", "PRODUCAOTOTALUNIDADES|f||Produção Total"}},
+        {"cdsUnidades", configuracao
+                            + QStringList{"UnidadeMedida|s|10|Unidade Medida", "EncargoAcumulado|f||Encargo Acumulado|###,##0.00",
+                                          "PRODUCAOMENSALUNIDADES|f||Produção Mensal", "PRODUCAOTOTALUNIDADES|f||Produção Total"}},
         {"cdsEncargoFiscal", encargo},
         {"cdsEncargoSocietario", encargo},
         {"cdsEncargoJus", encargo},
-        {"cdsTransferencia", {"Tipo|s|20|Alocação", "CodigoControleTransf|f", "EstabOrigem|i||Estabelecimento Origem",
-                              "EstabDestino|i||Estabelecimento Destino", "AlocacaoOrigem|f||Alocação Origem", "AlocacaoDestino|f||Alocação Destino",
-                              "DataTransf|d||Data", "Quantidade|i||Quantidade", "Valor|f||Valor|###,##0.00"}},
-        {"cdsBaixa", {"DataBaixa|d||Data", "Quantidade|i||Quantidade", "Valor|f||Valor|###,##0.00", "TipoBaixa|i||Tipo",
-                      "SumariaBaixa|s|100|Sumária"}},
-        {"cdsAglutinado", {"CodigoBem|f||Código Bem", "NumeroBem|f||Número do Bem", "Adicao|i||Adição", "Descricao|s|200|Descrição",
-                           "DataAglutinacao|d||Data Aglutinação", "Quantidade|i||Quantidade", "Valor|f||Valor|###,##0.00"}},
-        {"cdsCreditoDACON", {"TipoDacon|i||Tipo DACON Crédito", "Parcela|i||Parcela", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final",
-                             "QuotaMensal|f||Quota Mensal|##0.00", "CreditoPIS|f||Crédito PIS|###,##0.00",
-                             "CreditoCOFINS|f||Crédito COFINS|###,##0.00"}},
-        {"cdsDocumentoFiscal", {"CODIGODOCUMENTOFISCAL|f", "TipoDocumento|s|1|Tipo Documento", "CodigoPessoa|f||Pessoa",
-                                "NomePessoa|s|200|Nome Pessoa", "NumeroNF|i||Número NF", "EspecieNF|s|8|Espécie NF", "SerieNF|s|3|Série NF",
-                                "SubSerieNF|s|2|Subsérie NF", "DataLcto|d||Data", "ValorContabil|f||Valor|###,##0.00", "EmitenteNF|s|1|Emitente",
-                                "CDModelo|s|2|Modelo", "ChaveNFE|s|44|Chave NF/CT Eletrônica"}},
+        {"cdsTransferencia",
+         {"Tipo|s|20|Alocação", "CodigoControleTransf|f", "EstabOrigem|i||Estabelecimento Origem", "EstabDestino|i||Estabelecimento Destino",
+          "AlocacaoOrigem|f||Alocação Origem", "AlocacaoDestino|f||Alocação Destino", "DataTransf|d||Data", "Quantidade|i||Quantidade",
+          "Valor|f||Valor|###,##0.00"}},
+        {"cdsBaixa",
+         {"DataBaixa|d||Data", "Quantidade|i||Quantidade", "Valor|f||Valor|###,##0.00", "TipoBaixa|i||Tipo", "SumariaBaixa|s|100|Sumária"}},
+        {"cdsAglutinado",
+         {"CodigoBem|f||Código Bem", "NumeroBem|f||Número do Bem", "Adicao|i||Adição", "Descricao|s|200|Descrição",
+          "DataAglutinacao|d||Data Aglutinação", "Quantidade|i||Quantidade", "Valor|f||Valor|###,##0.00"}},
+        {"cdsCreditoDACON",
+         {"TipoDacon|i||Tipo DACON Crédito", "Parcela|i||Parcela", "DataInicial|d||Data Inicial", "DataFinal|d||Data Final",
+          "QuotaMensal|f||Quota Mensal|##0.00", "CreditoPIS|f||Crédito PIS|###,##0.00", "CreditoCOFINS|f||Crédito COFINS|###,##0.00"}},
+        {"cdsDocumentoFiscal",
+         {"CODIGODOCUMENTOFISCAL|f", "TipoDocumento|s|1|Tipo Documento", "CodigoPessoa|f||Pessoa", "NomePessoa|s|200|Nome Pessoa",
+          "NumeroNF|i||Número NF", "EspecieNF|s|8|Espécie NF", "SerieNF|s|3|Série NF", "SubSerieNF|s|2|Subsérie NF", "DataLcto|d||Data",
+          "ValorContabil|f||Valor|###,##0.00", "EmitenteNF|s|1|Emitente", "CDModelo|s|2|Modelo", "ChaveNFE|s|44|Chave NF/CT Eletrônica"}},
         {"cdsDocumentoValores", {"CODIGODOCUMENTOFISCAL|f", "CODIGOVALORADICIONAL|i||Valor Adicional", "VALOR|f||Valor|###,##0.00"}},
     };
     return d;
 }
-const char* const kOrdem[] = {"cdsAlocacoes", "cdsConfiguracao", "cdsLinhaReta", "cdsSaldoCrescente", "cdsSaldoDecrescente",
-                              "cdsUnidades", "cdsEncargoFiscal", "cdsEncargoSocietario", "cdsEncargoJus", "cdsTransferencia",
-                              "cdsBaixa", "cdsAglutinado", "cdsCreditoDACON", "cdsDocumentoFiscal", "cdsDocumentoValores"};
+const char* const kOrdem[] = {"cdsAlocacoes", "cdsConfiguracao",  "cdsLinhaReta",         "cdsSaldoCrescente",  "cdsSaldoDecrescente",
+                              "cdsUnidades",  "cdsEncargoFiscal", "cdsEncargoSocietario", "cdsEncargoJus",      "cdsTransferencia",
+                              "cdsBaixa",     "cdsAglutinado",    "cdsCreditoDACON",      "cdsDocumentoFiscal", "cdsDocumentoValores"};
 const QHash<QString, QString>& listas() {
     static const QHash<QString, QString> l{
         {"TipoConfiguracao", "Vida Útil=1;Valor Justo=2"},
-        {"TipoEncargo", "Encargo do Mês=1;Baixa por Perda=2;Baixa por Venda=3;Baixa por Tranferência=4;Saldo de Tranferência=5;"
-                        "Saldo Anterior=6;Baixa por Devolução=7"},
+        {"TipoEncargo",
+         "Encargo do Mês=1;Baixa por Perda=2;Baixa por Venda=3;Baixa por Tranferência=4;Saldo de Tranferência=5;"
+         "Saldo Anterior=6;Baixa por Devolução=7"},
         {"TipoBaixa", "Perda=2;Venda=3;Devolução=7"},
-        {"TipoDacon", "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
-                      "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7"},
+        {"TipoDacon",
+         "Não utiliza=1;6 meses (Embalagens de bebidas frias)=8;12 meses=2;24 meses=3;48 meses=4;"
+         "Lei 11.529/2007 - Integral=5;Depreciação=6;Amortização=7"},
         {"TipoDocumento", "Compra=0;Venda=1;Perda=2;Transferência=3;Devolução=4"},
         {"EmitenteNF", "Próprio=P;Terceiros=T"},
     };
@@ -71,19 +78,37 @@ const QHash<QString, QString>& listas() {
 }
 // Export pages, by position.
 const char* const kPaginas[][2] = {
-    {"TabConfiguracaoFiscal", "cdsConfiguracao"}, {"TabConfiguracaoLinhaReta", "cdsLinhaReta"},
-    {"TabConfiguracaoSaldoCrescente", "cdsSaldoCrescente"}, {"TabConfiguracaoSaldoDecrescente", "cdsSaldoDecrescente"},
-    {"TabConfiguracaoUnidadeProduzida", "cdsUnidades"}, {"TabAlocacoes", "cdsAlocacoes"}, {"TabEncargoFiscal", "cdsEncargoFiscal"},
-    {"TabEncargoSocietario", "cdsEncargoSocietario"}, {"TabEncargoJusto", "cdsEncargoJus"}, {"TabTransferencia", "cdsTransferencia"},
-    {"TabBaixa", "cdsBaixa"}, {"TabAglutinado", "cdsAglutinado"}, {"TabCreditoDacon", "cdsCreditoDACON"}, {"TabDocumento", "cdsDocumentoFiscal"},
+    {"TabConfiguracaoFiscal", "cdsConfiguracao"},
+    {"TabConfiguracaoLinhaReta", "cdsLinhaReta"},
+    {"TabConfiguracaoSaldoCrescente", "cdsSaldoCrescente"},
+    {"TabConfiguracaoSaldoDecrescente", "cdsSaldoDecrescente"},
+    {"TabConfiguracaoUnidadeProduzida", "cdsUnidades"},
+    {"TabAlocacoes", "cdsAlocacoes"},
+    {"TabEncargoFiscal", "cdsEncargoFiscal"},
+    {"TabEncargoSocietario", "cdsEncargoSocietario"},
+    {"TabEncargoJusto", "cdsEncargoJus"},
+    {"TabTransferencia", "cdsTransferencia"},
+    {"TabBaixa", "cdsBaixa"},
+    {"TabAglutinado", "cdsAglutinado"},
+    {"TabCreditoDacon", "cdsCreditoDACON"},
+    {"TabDocumento", "cdsDocumentoFiscal"},
 };
 const std::pair<const char*, const char*> kFontes[] = {
-    {"dsAlocacoes", "cdsAlocacoes"}, {"dsConfiguracao", "cdsConfiguracao"}, {"dsEncargoFiscalConta", "cdsEncargoFiscal"},
-    {"dsEncargoSocConta", "cdsEncargoSocietario"}, {"dsEncargoJusConta", "cdsEncargoJus"}, {"dstransferencias", "cdsTransferencia"},
-    {"dsBaixa", "cdsBaixa"}, {"dsAglutinado", "cdsAglutinado"}, {"dsCreditoDacon", "cdsCreditoDACON"},
-    {"dsConfiguracaoLinhaReta", "cdsLinhaReta"}, {"dsConfiguracaoSaldoCrescente", "cdsSaldoCrescente"},
-    {"dsConfiguracaoSaldoDecrescente", "cdsSaldoDecrescente"}, {"dsConfiguracaoUnidadeProduzida", "cdsUnidades"},
-    {"dsDocumento", "cdsDocumentoFiscal"}, {"dsValoresDocumento", "cdsDocumentoValores"},
+    {"dsAlocacoes", "cdsAlocacoes"},
+    {"dsConfiguracao", "cdsConfiguracao"},
+    {"dsEncargoFiscalConta", "cdsEncargoFiscal"},
+    {"dsEncargoSocConta", "cdsEncargoSocietario"},
+    {"dsEncargoJusConta", "cdsEncargoJus"},
+    {"dstransferencias", "cdsTransferencia"},
+    {"dsBaixa", "cdsBaixa"},
+    {"dsAglutinado", "cdsAglutinado"},
+    {"dsCreditoDacon", "cdsCreditoDACON"},
+    {"dsConfiguracaoLinhaReta", "cdsLinhaReta"},
+    {"dsConfiguracaoSaldoCrescente", "cdsSaldoCrescente"},
+    {"dsConfiguracaoSaldoDecrescente", "cdsSaldoDecrescente"},
+    {"dsConfiguracaoUnidadeProduzida", "cdsUnidades"},
+    {"dsDocumento", "cdsDocumentoFiscal"},
+    {"dsValoresDocumento", "cdsDocumentoValores"},
 };
 
 // Every field of the row whose name is a column of the result (without case).
@@ -119,8 +144,10 @@ TnRukDPConsultaBen::TnRukDPConsultaBen(QObject* owner) : TnDMPowerParamTab(owner
     FCdsEncargos = {{QStringLiteral("FCONTA"), &cds(QStringLiteral("cdsEncargoFiscal"))},
                     {QStringLiteral("SCONTA"), &cds(QStringLiteral("cdsEncargoSocietario"))},
                     {QStringLiteral("JCONTA"), &cds(QStringLiteral("cdsEncargoJus"))}};
-    FCdsConfiguracao = {{1, &cds(QStringLiteral("cdsConfiguracao"))}, {2, &cds(QStringLiteral("cdsLinhaReta"))},
-                        {3, &cds(QStringLiteral("cdsSaldoDecrescente"))}, {4, &cds(QStringLiteral("cdsUnidades"))},
+    FCdsConfiguracao = {{1, &cds(QStringLiteral("cdsConfiguracao"))},
+                        {2, &cds(QStringLiteral("cdsLinhaReta"))},
+                        {3, &cds(QStringLiteral("cdsSaldoDecrescente"))},
+                        {4, &cds(QStringLiteral("cdsUnidades"))},
                         {5, &cds(QStringLiteral("cdsSaldoCrescente"))}};
 }
 
@@ -133,7 +160,10 @@ TnClientDataSet* TnRukDPConsultaBen::novo(const QString& nome) {
     for (const QString& c : campos) {
         const QStringList p = c.split(u'|');
         const QChar k = p.value(1).at(0);
-        const TnFieldType t = k == u'i' ? TnFieldType::Integer : k == u'f' ? TnFieldType::Float : k == u'd' ? TnFieldType::Date : TnFieldType::String;
+        const TnFieldType t = k == u'i'   ? TnFieldType::Integer
+                              : k == u'f' ? TnFieldType::Float
+                              : k == u'd' ? TnFieldType::Date
+                                          : TnFieldType::String;
         ds->FieldDefs().Add(p.at(0), t, p.value(2).toInt());
     }
     ds->CreateDataSet();
@@ -156,9 +186,10 @@ TnClientDataSet* TnRukDPConsultaBen::novo(const QString& nome) {
     }
     if (nome == QStringLiteral("cdsEncargoJus"))
         ds->FieldByName(QStringLiteral("CodigoLocalFisico")).SetDisplayLabel(QStringLiteral("Local Fisico"));
-    static const QHash<QString, QString> indices{
-        {"cdsAlocacoes", "TipoAlocacao;DataInicial"}, {"cdsTransferencia", "CodigoControleTransf;DataTransf"},
-        {"cdsDocumentoFiscal", "CODIGODOCUMENTOFISCAL"}, {"cdsDocumentoValores", "CODIGODOCUMENTOFISCAL"}};
+    static const QHash<QString, QString> indices{{"cdsAlocacoes", "TipoAlocacao;DataInicial"},
+                                                 {"cdsTransferencia", "CodigoControleTransf;DataTransf"},
+                                                 {"cdsDocumentoFiscal", "CODIGODOCUMENTOFISCAL"},
+                                                 {"cdsDocumentoValores", "CODIGODOCUMENTOFISCAL"}};
     if (nome.startsWith(QStringLiteral("cdsEncargo")))
         ds->SetIndexFieldNames(QStringLiteral("DataInicial;DataFinal;TipoEncargo"));
     else if (definicoes().value(nome).first().startsWith(QStringLiteral("TipoDepreciacao")))
@@ -287,8 +318,14 @@ void TnRukDPConsultaBen::CarregarInfoBem() {
     if (r->IsEmpty())
         return;
     r->First();
-    static const char* const kSituacoes[] = {"Ativo", "Perdido em ", "Vendido em ", "Aglutinado em ", "Depreciado Fiscalmente em ",
-                                             "Depreciado Societariamente em ", "Totalmente Depreciado em ", "Devolvido em "};
+    static const char* const kSituacoes[] = {"Ativo",
+                                             "Perdido em ",
+                                             "Vendido em ",
+                                             "Aglutinado em ",
+                                             "Depreciado Fiscalmente em ",
+                                             "Depreciado Societariamente em ",
+                                             "Totalmente Depreciado em ",
+                                             "Devolvido em "};
     const int situacao = r->Value(QStringLiteral("SITUACAO")).toInt();
     if (situacao == SituacoesBem::Ativo)
         FrameConsultaBem().AlterarSituacao(QStringLiteral("Ativo"));
@@ -298,10 +335,17 @@ void TnRukDPConsultaBen::CarregarInfoBem() {
     TnClientDataSet& b = FrameConsultaBem().cdsBem();
     b.Append();
     b.FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(GetCodigoBem());
-    const std::pair<const char*, const char*> copia[] = {
-        {"CodigoEmpresa", "CODIGOEMPRESA"}, {"DescricaoBem", "DESCRISAO"}, {"Adicao", "ADICAO"}, {"DataAquisicao", "DATAAQUISICAO"},
-        {"DataGarantia", "DATAGARANTIA"}, {"NumeroBem", "NUMEROBEM"}, {"NumeroChapeira", "NUMEROCHAPEIRA"},
-        {"NumeroLancamento", "CHAVELCTOFISENT"}, {"Quantidade", "QUANTIDADE"}, {"Valor", "VALOR"}, {"BEMAGLUTINADO", "BEMAGLUTINADO"}};
+    const std::pair<const char*, const char*> copia[] = {{"CodigoEmpresa", "CODIGOEMPRESA"},
+                                                         {"DescricaoBem", "DESCRISAO"},
+                                                         {"Adicao", "ADICAO"},
+                                                         {"DataAquisicao", "DATAAQUISICAO"},
+                                                         {"DataGarantia", "DATAGARANTIA"},
+                                                         {"NumeroBem", "NUMEROBEM"},
+                                                         {"NumeroChapeira", "NUMEROCHAPEIRA"},
+                                                         {"NumeroLancamento", "CHAVELCTOFISENT"},
+                                                         {"Quantidade", "QUANTIDADE"},
+                                                         {"Valor", "VALOR"},
+                                                         {"BEMAGLUTINADO", "BEMAGLUTINADO"}};
     for (const auto& [campo, coluna] : copia) {
         TnField& f = b.FieldByName(QString::fromLatin1(campo));
         const QVariant v = r->Value(QString::fromLatin1(coluna));
@@ -354,7 +398,8 @@ void TnRukDPConsultaBen::CarregarEncargos() {
                        "where E.CODIGOBEM = :pCodigoBem order by E.DATAINICIAL , E.DATAFINAL"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
     for (r->First(); !r->Eof(); r->Next()) {
-        TnClientDataSet* d = FCdsEncargos.value(r->Value(QStringLiteral("VISAO")).toString() + r->Value(QStringLiteral("TIPOALOCACAO")).toString());
+        TnClientDataSet* d = FCdsEncargos.value(r->Value(QStringLiteral("VISAO")).toString()
+                                                + r->Value(QStringLiteral("TIPOALOCACAO")).toString());
         if (!d)
             continue;
         d->Append();
@@ -433,10 +478,11 @@ void TnRukDPConsultaBen::CarregarCreditosDACON() {
 
 void TnRukDPConsultaBen::CarregarDocumentosFiscais() {
     const auto r = conexao().ExecutarSQL(
-        QStringLiteral("select DOC.CODIGODOCUMENTOFISCAL , PBD.TIPODOCUMENTO , DOC.CODIGOPESSOA , PES.NOMEPESSOA , DOC.NUMERONF , DOC.ESPECIENF , "
-                       "DOC.SERIENF , DOC.SUBSERIENF , DOC.DATALCTO , DOC.VALORCONTABIL , DOC.EMITENTENF , DOC.CDMODELO , DOC.CHAVENFE from "
-                       "LCTODOCUMENTOFISCAL DOC join RUKBEMDOCUMENTOFISCAL PBD on PBD.CODIGODOCUMENTOFISCAL = DOC.CODIGODOCUMENTOFISCAL join "
-                       "PESSOA PES on DOC.CODIGOPESSOA = PES.CODIGOPESSOA where PBD.CODIGOBEM = :pCODIGOBEM order by 2"),
+        QStringLiteral(
+            "select DOC.CODIGODOCUMENTOFISCAL , PBD.TIPODOCUMENTO , DOC.CODIGOPESSOA , PES.NOMEPESSOA , DOC.NUMERONF , DOC.ESPECIENF , "
+            "DOC.SERIENF , DOC.SUBSERIENF , DOC.DATALCTO , DOC.VALORCONTABIL , DOC.EMITENTENF , DOC.CDMODELO , DOC.CHAVENFE from "
+            "LCTODOCUMENTOFISCAL DOC join RUKBEMDOCUMENTOFISCAL PBD on PBD.CODIGODOCUMENTOFISCAL = DOC.CODIGODOCUMENTOFISCAL join "
+            "PESSOA PES on DOC.CODIGOPESSOA = PES.CODIGOPESSOA where PBD.CODIGOBEM = :pCODIGOBEM order by 2"),
         {{QStringLiteral("pCODIGOBEM"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsDocumentoFiscal"));
     for (r->First(); !r->Eof(); r->Next()) {

@@ -20,14 +20,15 @@ const int kTotal = 3;
 // The allocation in force when the view ended: the latest one started by then.
 QString sqlLista(const QString& dataFinal, const QString& valor, const QString& juncoes, const QString& condicoes, const QString& estab,
                  const QString& conta) {
-    QString sql = QStringLiteral(
-                      "select A.CODIGOESTAB CodigoEstab , B.CODIGOBEM CodigoBem , A.CONTACTB ContaCTB , B.DATAAQUISICAO , %1 DATAFINAL , "
-                      "P.DESCRCONTA , B.DESCRISAO , %2 Valor from RUKBEM B %3 "
-                      "join RUKBEMCONTACONTABIL A on A.CODIGOBEM = B.CODIGOBEM and A.CODIGOBEMCONTACONTABIL = (select max(X.CODIGOBEMCONTACONTABIL) "
-                      "from RUKBEMCONTACONTABIL X where X.CODIGOBEM = B.CODIGOBEM and X.DATAINICIAL <= %1) "
-                      "left join PLANOESPEC P on P.CODIGOEMPRESA = A.CODIGOEMPRESA and P.CONTACTB = A.CONTACTB "
-                      "where B.CODIGOEMPRESA = :pCodigoEmpresa and %1 between :pDataInicial and :pDataFinal %4")
-                      .arg(dataFinal, valor, juncoes, condicoes);
+    QString sql =
+        QStringLiteral(
+            "select A.CODIGOESTAB CodigoEstab , B.CODIGOBEM CodigoBem , A.CONTACTB ContaCTB , B.DATAAQUISICAO , %1 DATAFINAL , "
+            "P.DESCRCONTA , B.DESCRISAO , %2 Valor from RUKBEM B %3 "
+            "join RUKBEMCONTACONTABIL A on A.CODIGOBEM = B.CODIGOBEM and A.CODIGOBEMCONTACONTABIL = (select max(X.CODIGOBEMCONTACONTABIL) "
+            "from RUKBEMCONTACONTABIL X where X.CODIGOBEM = B.CODIGOBEM and X.DATAINICIAL <= %1) "
+            "left join PLANOESPEC P on P.CODIGOEMPRESA = A.CODIGOEMPRESA and P.CONTACTB = A.CONTACTB "
+            "where B.CODIGOEMPRESA = :pCodigoEmpresa and %1 between :pDataInicial and :pDataFinal %4")
+            .arg(dataFinal, valor, juncoes, condicoes);
     if (!estab.trimmed().isEmpty())
         sql += FilterInterval(QStringLiteral("A.CODIGOESTAB"), estab.trimmed());
     if (!conta.trimmed().isEmpty())
@@ -44,8 +45,9 @@ std::unique_ptr<SQLDataSet> executar(const QString& sql, const QDate& inicial, c
 
 // The view's latest configuration of the asset.
 QString juncaoConfiguracao(int tipoConfiguracao) {
-    return QStringLiteral("join RUKCFGBEM C on C.CODIGOBEM = B.CODIGOBEM and C.CODIGOCFGBEM = (select max(Y.CODIGOCFGBEM) from RUKCFGBEM Y "
-                          "where Y.CODIGOBEM = B.CODIGOBEM and Y.TIPODEPRECIACAO <> 1 and Y.TIPOCONFIGURACAO = %1) ")
+    return QStringLiteral(
+               "join RUKCFGBEM C on C.CODIGOBEM = B.CODIGOBEM and C.CODIGOCFGBEM = (select max(Y.CODIGOCFGBEM) from RUKCFGBEM Y "
+               "where Y.CODIGOBEM = B.CODIGOBEM and Y.TIPODEPRECIACAO <> 1 and Y.TIPOCONFIGURACAO = %1) ")
         .arg(tipoConfiguracao);
 }
 
@@ -55,14 +57,15 @@ namespace ListaBensDepreciados {
 
 std::unique_ptr<SQLDataSet> Fiscal(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab,
                                    const QString& conta) {
-    return executar(sqlLista(QStringLiteral("B.DATAFINALDEPRFISCAL"), QStringLiteral("B.VALOR"), {}, {}, estab, conta), inicial, final_, empresa);
+    return executar(sqlLista(QStringLiteral("B.DATAFINALDEPRFISCAL"), QStringLiteral("B.VALOR"), {}, {}, estab, conta), inicial, final_,
+                    empresa);
 }
 
 std::unique_ptr<SQLDataSet> Societario(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab,
                                        const QString& conta) {
-    return executar(sqlLista(QStringLiteral("B.DATAFINALDEPRSOCIETARIA"), QStringLiteral("C.VALORSOCIETARIO"), juncaoConfiguracao(1), {},
-                             estab, conta),
-                    inicial, final_, empresa);
+    return executar(
+        sqlLista(QStringLiteral("B.DATAFINALDEPRSOCIETARIA"), QStringLiteral("C.VALORSOCIETARIO"), juncaoConfiguracao(1), {}, estab, conta),
+        inicial, final_, empresa);
 }
 
 // No end date is kept for the fair-value view: an asset ends there in the month of its last
@@ -70,10 +73,11 @@ std::unique_ptr<SQLDataSet> Societario(const QDate& inicial, const QDate& final_
 std::unique_ptr<SQLDataSet> Justo(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab,
                                   const QString& conta) {
     const QString juncoes = juncaoConfiguracao(2)
-                            + QStringLiteral("join (select E.CODIGOBEM , max(case when E.TIPOENCARGO = 1 then E.DATAFINAL end) DATAFINAL , "
-                                             "sum(case when E.TIPOENCARGO in (1, 5, 6) then E.VALOR else 0 end) TOTAL from RUKENCCONTACONTABIL E "
-                                             "where E.CODIGOEMPRESA = :pCodigoEmpresa and E.TIPODEPRECIACAO <> 1 and E.TIPOCONFIGURACAO = 2 "
-                                             "group by E.CODIGOBEM) J on J.CODIGOBEM = B.CODIGOBEM ");
+                            + QStringLiteral(
+                                "join (select E.CODIGOBEM , max(case when E.TIPOENCARGO = 1 then E.DATAFINAL end) DATAFINAL , "
+                                "sum(case when E.TIPOENCARGO in (1, 5, 6) then E.VALOR else 0 end) TOTAL from RUKENCCONTACONTABIL E "
+                                "where E.CODIGOEMPRESA = :pCodigoEmpresa and E.TIPODEPRECIACAO <> 1 and E.TIPOCONFIGURACAO = 2 "
+                                "group by E.CODIGOBEM) J on J.CODIGOBEM = B.CODIGOBEM ");
     const QString base = QStringLiteral("(C.VALORSOCIETARIO - coalesce(C.VALORRESIDUAL, 0))");
     return executar(sqlLista(QStringLiteral("J.DATAFINAL"), QStringLiteral("C.VALORSOCIETARIO"), juncoes,
                              QStringLiteral(" and %1 > 0 and J.TOTAL >= %1 - 0.005 ").arg(base), estab, conta),
@@ -83,8 +87,7 @@ std::unique_ptr<SQLDataSet> Justo(const QDate& inicial, const QDate& final_, con
 }  // namespace ListaBensDepreciados
 
 TnRukDPConsultaBensDepreciados::TnRukDPConsultaBensDepreciados(QObject* owner)
-    : TnDMPowerParamGrid(owner),
-      m_cds(new TnClientDataSet()),
+    : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()),
       m_actCadastroBem(QStringLiteral("nActCadastroBem"), TnActionAbrir::Tipo::Cadastro, QStringLiteral("TnRukDMRukBem")) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Bens 100% Depreciados");
@@ -217,9 +220,14 @@ void TnRukDPConsultaBensDepreciados::Executar() {
         ~Reativar() { ds->EnableControls(); }
     } reativar{m_cds};
     const std::pair<const char*, const char*> copia[] = {
-        {"CodigoEstabelecimento", "CodigoEstab"}, {"CodigoBem", "CodigoBem"},     {"Descricao", "DESCRISAO"},
-        {"DataAquisicao", "DATAAQUISICAO"},       {"DataOcorrencia", "DATAFINAL"}, {"ContaContabil", "ContaCTB"},
-        {"DescrConta", "DESCRCONTA"},             {"Valor", "Valor"},
+        {"CodigoEstabelecimento", "CodigoEstab"},
+        {"CodigoBem", "CodigoBem"},
+        {"Descricao", "DESCRISAO"},
+        {"DataAquisicao", "DATAAQUISICAO"},
+        {"DataOcorrencia", "DATAFINAL"},
+        {"ContaContabil", "ContaCTB"},
+        {"DescrConta", "DESCRCONTA"},
+        {"Valor", "Valor"},
     };
     for (lista->First(); !lista->Eof(); lista->Next()) {
         m_cds->Append();
@@ -246,7 +254,7 @@ void TnRukDPConsultaBensDepreciados::Executar() {
 }
 
 TnRukDPConsultaBensDepreciados::EstiloCelula TnRukDPConsultaBensDepreciados::DoDrawDataCellNovo(const QString& campo, bool selecionada,
-                                                                                             bool gradeComFoco) const {
+                                                                                                bool gradeComFoco) const {
     EstiloCelula e;
     if (!m_cds->Active() || m_cds->IsEmpty())
         return e;

@@ -18,8 +18,7 @@ std::unique_ptr<SQLDataSet> Fiscal(const QDate& inicial, const QDate& final_, co
                                    const QString& conta);
 std::unique_ptr<SQLDataSet> Societario(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab,
                                        const QString& conta);
-std::unique_ptr<SQLDataSet> Justo(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab,
-                                  const QString& conta);
+std::unique_ptr<SQLDataSet> Justo(const QDate& inicial, const QDate& final_, const QString& empresa, const QString& estab, const QString& conta);
 }  // namespace ListaBensDepreciados
 
 class TnRukDPConsultaBensDepreciados : public TnDMPowerParamGrid {
@@ -44,9 +43,9 @@ public:
     struct EstiloCelula {
         bool padraoGrade = true;  // no rows: the grid's own drawing
         bool negrito = false;
-        int fundo = -1;           // RGB; -1 the window colour
-        bool destaque = false;    // selected in the focused grid: highlight colours
-        bool limparTexto = false; // the cell is cleared and the row's Descricao written over the band
+        int fundo = -1;  // RGB; -1 the window colour
+        bool destaque = false;  // selected in the focused grid: highlight colours
+        bool limparTexto = false;  // the cell is cleared and the row's Descricao written over the band
         QString texto;
         int bandaInicio = 0, bandaFim = 0;
     };

@@ -33,8 +33,7 @@ const Coluna kColunas[] = {
 };
 }  // namespace
 
-TnRukDPConsultaHistoricoConversao::TnRukDPConsultaHistoricoConversao(QObject* owner)
-    : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
+TnRukDPConsultaHistoricoConversao::TnRukDPConsultaHistoricoConversao(QObject* owner) : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta do Histórico de Conversão");
     TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));

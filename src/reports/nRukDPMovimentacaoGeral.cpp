@@ -205,7 +205,9 @@ void TnRukDPMovimentacaoGeral::Executar() {
 }
 
 void TnRukDPMovimentacaoGeral::GerarGrupo(int tipoMov, const QString& contas) {
-    const auto visao = FFormaDeprec == 2 ? saldosbem::Visao::ValorJusto : FFormaDeprec == 1 ? saldosbem::Visao::Societario : saldosbem::Visao::Fiscal;
+    const auto visao = FFormaDeprec == 2   ? saldosbem::Visao::ValorJusto
+                       : FFormaDeprec == 1 ? saldosbem::Visao::Societario
+                                           : saldosbem::Visao::Fiscal;
     const saldosbem::Leitor leitor(conexao(), visao, saldosbem::Filtros{FCodigoEmpresa, FCodigoEstab, contas, {}});
     const QHash<Local, Currency> valores = leitor.ValoresAbertura(FDataInicial);
     const QHash<Local, Currency> encargosAntes = leitor.EncargosAntes(FDataInicial);
@@ -281,8 +283,9 @@ void TnRukDPMovimentacaoGeral::GerarGrupo(int tipoMov, const QString& contas) {
                 .arg(FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), FCodigoEmpresa)));
         for (q->First(); !q->Eof(); q->Next())
             bens.insert(q->Value(0).toLongLong(), DadosBem{q->Value(1), q->Value(2), q->Value(3), q->Value(4)});
-        const auto p = conexao().ExecutarSQL(QStringLiteral("SELECT PB.CODIGOEMPRESA, PB.CONTACTB, PB.DESCRCONTA, PB.TAXAENCARGO FROM PLANOESPEC PB WHERE 1 = 1 %1")
-                                                 .arg(FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), FCodigoEmpresa)));
+        const auto p = conexao().ExecutarSQL(
+            QStringLiteral("SELECT PB.CODIGOEMPRESA, PB.CONTACTB, PB.DESCRCONTA, PB.TAXAENCARGO FROM PLANOESPEC PB WHERE 1 = 1 %1")
+                .arg(FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), FCodigoEmpresa)));
         for (p->First(); !p->Eof(); p->Next())
             contasPlano.insert({p->Value(0).toInt(), p->Value(1).toLongLong()}, {p->Value(2).toString(), p->Value(3).toDouble()});
         // The rate of the view's configuration in force at the range's end.
@@ -292,7 +295,9 @@ void TnRukDPMovimentacaoGeral::GerarGrupo(int tipoMov, const QString& contas) {
                            "WHERE CF.CODIGOCFGBEM = (SELECT MAX(M.CODIGOCFGBEM) FROM RUKCFGBEM M WHERE M.CODIGOBEM = CF.CODIGOBEM "
                            "AND M.TIPODEPRECIACAO %1 1 AND M.TIPOCONFIGURACAO = :pTipoConfiguracao AND M.DATAINICIAL <= :pDataFinal) %2")
                 .arg(fiscal ? QStringLiteral("=") : QStringLiteral("<>"), FilterInterval(QStringLiteral("PB.CODIGOEMPRESA"), FCodigoEmpresa)),
-            {{QStringLiteral("pTipoConfiguracao"), int(visao == saldosbem::Visao::ValorJusto ? TiposConfiguracao::ValorJusto : TiposConfiguracao::VidaUtil)}, {QStringLiteral("pDataFinal"), FDataFinal}});
+            {{QStringLiteral("pTipoConfiguracao"),
+              int(visao == saldosbem::Visao::ValorJusto ? TiposConfiguracao::ValorJusto : TiposConfiguracao::VidaUtil)},
+             {QStringLiteral("pDataFinal"), FDataFinal}});
         for (c->First(); !c->Eof(); c->Next())
             percentuais.insert(c->Value(0).toLongLong(), c->Value(1).toDouble());
     }

@@ -22,8 +22,8 @@ const QString kAnterior = QStringLiteral("CodigoBemAnterior");
 const QString kAlterado = QStringLiteral("Alterado");
 const QString kBemInvalido = QStringLiteral("Código do Bem inválido! Informe um código válido ou selecione um através da consulta");
 
-const char* const kSomenteLeitura[] = {"CodigoEmpresa", "CodigoEstab", "TransCtb", "ChaveLctoCtb", "DataLctoCtb",
-                                       "ContaCtbDeb",   "ContaCtbCred", "CodigoHistCtb", "ComplHist", "ValorLctoCtb"};
+const char* const kSomenteLeitura[] = {"CodigoEmpresa", "CodigoEstab",  "TransCtb",      "ChaveLctoCtb", "DataLctoCtb",
+                                       "ContaCtbDeb",   "ContaCtbCred", "CodigoHistCtb", "ComplHist",    "ValorLctoCtb"};
 
 // Empty equals only empty; codes compare as numbers.
 bool mesmoBem(const QVariant& a, const QVariant& b) {
@@ -85,13 +85,13 @@ TnRukDPRELACBEMLCTOCTB::TnRukDPRELACBEMLCTOCTB(QObject* owner) : TnDMPowerParamc
     d.Add(kCodigoBem, TnFieldType::LargeInt);
     d.Add(kAnterior, TnFieldType::LargeInt);
     d.Add(kAlterado, TnFieldType::SmallInt);
-    m_cds->AddLookupField(QStringLiteral("DescricaoBem"), TnFieldType::String, 300, kCodigoBem, *bens, kCodigoBem,
-                          QStringLiteral("Descrisao"));
+    m_cds->AddLookupField(QStringLiteral("DescricaoBem"), TnFieldType::String, 300, kCodigoBem, *bens, kCodigoBem, QStringLiteral("Descrisao"));
     m_cds->CreateDataSet();
     m_cds->SetLogChanges(false);
-    for (const auto& [campo, rotulo] : {std::pair{"DataLctoCtb", "Data"}, std::pair{"ContaCtbDeb", "Débito"}, std::pair{"ContaCtbCred", "Crédito"},
-                                        std::pair{"ComplHist", "Complemento"}, std::pair{"ValorLctoCtb", "Valor"}, std::pair{"CodigoBem", "Bem"},
-                                        std::pair{"DescricaoBem", "Descrição do Bem"}})
+    for (const auto& [campo, rotulo] :
+         {std::pair{"DataLctoCtb", "Data"}, std::pair{"ContaCtbDeb", "Débito"}, std::pair{"ContaCtbCred", "Crédito"},
+          std::pair{"ComplHist", "Complemento"}, std::pair{"ValorLctoCtb", "Valor"}, std::pair{"CodigoBem", "Bem"},
+          std::pair{"DescricaoBem", "Descrição do Bem"}})
         m_cds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(rotulo));
     m_cds->FieldByName(QStringLiteral("ValorLctoCtb")).SetDisplayFormat(QStringLiteral("#,##0.00"));
     m_cds->FieldByName(kAnterior).SetVisible(false);
@@ -200,11 +200,8 @@ void TnRukDPRELACBEMLCTOCTB::Executar() {
             m_cds->Post();
         GravarAlteracoes();
         break;
-    case 1:
-        actCancelarExecute();
-        break;
-    default:
-        break;
+    case 1: actCancelarExecute(); break;
+    default: break;
     }
 }
 
@@ -217,10 +214,8 @@ bool TnRukDPRELACBEMLCTOCTB::FormCloseQuery() {
             m_cds->Post();
         GravarAlteracoes();
         return true;
-    case 1:
-        return true;
-    default:
-        return false;
+    case 1: return true;
+    default: return false;
     }
 }
 
@@ -265,8 +260,9 @@ void TnRukDPRELACBEMLCTOCTB::CarregarLancamentos() {
         "ON P.CODIGOEMPRESA = L.CODIGOEMPRESA AND P.CHAVELCTOCTB = L.CHAVELCTOCTB WHERE L.CODIGOEMPRESA = :pCODIGOEMPRESA "
         "AND L.CODIGOESTAB = :pCODIGOESTAB AND L.DATALCTOCTB BETWEEN :pDATAINICIAL AND :pDATAFINAL AND L.TIPOLANCAMENTO = 'LS' ");
     if (!FSubConta.isEmpty())
-        sql += QStringLiteral("AND (") + FilterInterval(QStringLiteral("L.CONTACTBDEB"), FSubConta, TipoFiltro::Numerico, false) + QStringLiteral(" OR ") +
-               FilterInterval(QStringLiteral("L.CONTACTBCRED"), FSubConta, TipoFiltro::Numerico, false) + QStringLiteral(") ");
+        sql += QStringLiteral("AND (") + FilterInterval(QStringLiteral("L.CONTACTBDEB"), FSubConta, TipoFiltro::Numerico, false)
+               + QStringLiteral(" OR ") + FilterInterval(QStringLiteral("L.CONTACTBCRED"), FSubConta, TipoFiltro::Numerico, false)
+               + QStringLiteral(") ");
     sql += QStringLiteral("ORDER BY L.DATALCTOCTB, L.TRANSCTB, L.CHAVELCTOCTB ");
     const auto rs = c.ExecutarSQL(sql, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
                                         {QStringLiteral("pCODIGOESTAB"), FCodigoEstab},
@@ -351,13 +347,15 @@ void TnRukDPRELACBEMLCTOCTB::GravarAlteracoes() {
             const qint64 chave = m_cds->FieldByName(QStringLiteral("ChaveLctoCtb")).AsLargeInt();
             const TnField& bem = m_cds->FieldByName(kCodigoBem);
             // The asset may have gone since it was typed.
-            if (!bem.IsNull() && !c.PegarTemRegistro(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                                     QStringLiteral("CODIGOBEM = :pCODIGOBEM AND CODIGOEMPRESA = :pCODIGOEMPRESA"),
-                                                     {{QStringLiteral("pCODIGOBEM"), ValorGrande(bem.AsLargeInt())},
-                                                      {QStringLiteral("pCODIGOEMPRESA"), empresa}}))
+            if (!bem.IsNull()
+                && !c.PegarTemRegistro(
+                    QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                    QStringLiteral("CODIGOBEM = :pCODIGOBEM AND CODIGOEMPRESA = :pCODIGOEMPRESA"),
+                    {{QStringLiteral("pCODIGOBEM"), ValorGrande(bem.AsLargeInt())}, {QStringLiteral("pCODIGOEMPRESA"), empresa}}))
                 throw nException(kBemInvalido);
-            c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKRELACBEMLCTOCTB WHERE CODIGOEMPRESA = :pCODIGOEMPRESA AND CHAVELCTOCTB = :pCHAVELCTOCTB "),
-                                {{QStringLiteral("pCODIGOEMPRESA"), empresa}, {QStringLiteral("pCHAVELCTOCTB"), ValorGrande(chave)}});
+            c.ExecutarSQLDireto(
+                QStringLiteral("DELETE FROM RUKRELACBEMLCTOCTB WHERE CODIGOEMPRESA = :pCODIGOEMPRESA AND CHAVELCTOCTB = :pCHAVELCTOCTB "),
+                {{QStringLiteral("pCODIGOEMPRESA"), empresa}, {QStringLiteral("pCHAVELCTOCTB"), ValorGrande(chave)}});
             if (!bem.IsNull())
                 c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKRELACBEMLCTOCTB (CODIGOEMPRESA,  CHAVELCTOCTB,  CODIGOBEM)  VALUES "
                                                    "(:pCODIGOEMPRESA,  :pCHAVELCTOCTB,  :pCODIGOBEM)"),

@@ -91,12 +91,15 @@ void TnRukDPRazao::CriarCdsRazao() {
     m_cdsRazao->FieldByName(QStringLiteral("Valor")).SetDisplayFormat(kMoeda);
 
     // Detail rows show only the account (in the operation column) and the value.
-    const auto detalhe = [](const TnField& f) { return campoInteiro(f.DataSet(), QStringLiteral("TipoRegistro")) == TipoRegistroRazao::Detalhe; };
+    const auto detalhe = [](const TnField& f) {
+        return campoInteiro(f.DataSet(), QStringLiteral("TipoRegistro")) == TipoRegistroRazao::Detalhe;
+    };
     m_cdsRazao->FieldByName(QStringLiteral("Operacao")).OnGetText = [detalhe](const TnField& f) {
         if (detalhe(f)) {
             const TnClientDataSet& ds = f.DataSet();
             return QStringLiteral("Conta Contábil: %1 - %2")
-                .arg(textoCodigo(ds.FieldByName(QStringLiteral("ContaCtb")).AsVariant()), ds.FieldByName(QStringLiteral("DescrConta")).AsString());
+                .arg(textoCodigo(ds.FieldByName(QStringLiteral("ContaCtb")).AsVariant()),
+                     ds.FieldByName(QStringLiteral("DescrConta")).AsString());
         }
         return f.IsNull() ? QString() : OperacaoRazao::Texto(f.AsInteger());
     };
@@ -221,8 +224,7 @@ TnEstiloLinha TnRukDPRazao::EstiloDaLinha(const TnClientDataSet& linha) const {
     return e;
 }
 
-TnEstiloCelulaRazao TnRukDPRazao::DoDrawDataCell(const TnClientDataSet& linha, const QString& campo, bool selecionada,
-                                                 bool gradeComFoco) const {
+TnEstiloCelulaRazao TnRukDPRazao::DoDrawDataCell(const TnClientDataSet& linha, const QString& campo, bool selecionada, bool gradeComFoco) const {
     TnEstiloCelulaRazao e;
     if (!m_cdsRazao->Active() || m_cdsRazao->IsEmpty())
         return e;
@@ -360,10 +362,13 @@ SqlParams TnRukDPRazao::Parametros() const {
             {QStringLiteral("pTipoConfiguracao"), int(FTipoConfiguracao)}};
 }
 
-QString TnRukDPRazao::ComparacaoVisao() const { return FTipoDepreciacao == TTipoDepreciacao::tdFiscal ? QStringLiteral("=") : QStringLiteral("<>"); }
+QString TnRukDPRazao::ComparacaoVisao() const {
+    return FTipoDepreciacao == TTipoDepreciacao::tdFiscal ? QStringLiteral("=") : QStringLiteral("<>");
+}
 
 QString TnRukDPRazao::PegarJoinPlano(const QString& alias) {
-    return QStringLiteral(" JOIN %1 PLA ON PLA.CODIGOEMPRESA = %2.CODIGOEMPRESA AND PLA.%3 = %2.%3 ").arg(GetTabelaPlano(), alias, GetCodigoLocal());
+    return QStringLiteral(" JOIN %1 PLA ON PLA.CODIGOEMPRESA = %2.CODIGOEMPRESA AND PLA.%3 = %2.%3 ")
+        .arg(GetTabelaPlano(), alias, GetCodigoLocal());
 }
 
 QString TnRukDPRazao::CamposPlano() const {
@@ -374,25 +379,26 @@ QString TnRukDPRazao::CamposPlano() const {
 
 QString TnRukDPRazao::AgrupamentoPlano() const {
     auto* self = const_cast<TnRukDPRazao*>(this);
-    return QStringLiteral(" PLA.%1, PLA.%2, PLA.%3 ").arg(self->GetCampoDescricaoPlano(), self->GetCampoClassificacaoPlano(), self->GetCampoTipoPlano());
+    return QStringLiteral(" PLA.%1, PLA.%2, PLA.%3 ")
+        .arg(self->GetCampoDescricaoPlano(), self->GetCampoClassificacaoPlano(), self->GetCampoTipoPlano());
 }
 
 QString TnRukDPRazao::GetSQLSelectMinimaCfgBem(const QString& alias) {
-    return QStringLiteral("SELECT MIN(M.CODIGOCFGBEM) FROM RUKCFGBEM M WHERE M.CODIGOBEM = %1.CODIGOBEM AND M.TIPODEPRECIACAO %2 1 "
-                          "AND M.TIPOCONFIGURACAO = :pTipoConfiguracao")
+    return QStringLiteral(
+               "SELECT MIN(M.CODIGOCFGBEM) FROM RUKCFGBEM M WHERE M.CODIGOBEM = %1.CODIGOBEM AND M.TIPODEPRECIACAO %2 1 "
+               "AND M.TIPOCONFIGURACAO = :pTipoConfiguracao")
         .arg(alias, ComparacaoVisao());
 }
 
 // One configuration per asset: the view's first one; assets without it are not listed.
 QString TnRukDPRazao::JoinCfgBem(const QString& alias) {
-    return QStringLiteral(" JOIN RUKCFGBEM CF ON CF.CODIGOBEM = %1.CODIGOBEM AND CF.TIPODEPRECIACAO %2 1 AND CF.TIPOCONFIGURACAO = :pTipoConfiguracao "
-                          "AND CF.CODIGOCFGBEM = (%3) ")
+    return QStringLiteral(
+               " JOIN RUKCFGBEM CF ON CF.CODIGOBEM = %1.CODIGOBEM AND CF.TIPODEPRECIACAO %2 1 AND CF.TIPOCONFIGURACAO = :pTipoConfiguracao "
+               "AND CF.CODIGOCFGBEM = (%3) ")
         .arg(alias, ComparacaoVisao(), GetSQLSelectMinimaCfgBem(alias));
 }
 
-QString TnRukDPRazao::FiltroEstab(const QString& alias) const {
-    return FilterInterval(alias + QStringLiteral(".CODIGOESTAB"), FCodigoEstab);
-}
+QString TnRukDPRazao::FiltroEstab(const QString& alias) const { return FilterInterval(alias + QStringLiteral(".CODIGOESTAB"), FCodigoEstab); }
 
 QString TnRukDPRazao::FiltroParamTabelaParaAlias(const QString& alias) {
     return FilterInterval(alias + QLatin1Char('.') + GetCodigoLocal(), Param(QStringLiteral("pParamTabela")).AsString().trimmed());
@@ -400,32 +406,34 @@ QString TnRukDPRazao::FiltroParamTabelaParaAlias(const QString& alias) {
 
 namespace {
 const QString kValor = QStringLiteral(" SUM(CASE CF.TIPODEPRECIACAO WHEN 1 THEN ALO.VALOR ELSE CF.VALORSOCIETARIO END) VALOR ");
-const QString kValorSaldo =
-    QStringLiteral(" SUM(CASE CF.TIPODEPRECIACAO WHEN 1 THEN COALESCE(ALO.VALOR, 0) ELSE COALESCE(CF.VALORSOCIETARIO, 0) END) VALOR ");
+const QString kValorSaldo = QStringLiteral(
+    " SUM(CASE CF.TIPODEPRECIACAO WHEN 1 THEN COALESCE(ALO.VALOR, 0) ELSE COALESCE(CF.VALORSOCIETARIO, 0) END) VALOR ");
 }  // namespace
 
 QString TnRukDPRazao::GetSQLAcrescimos() {
     const QString c = GetCodigoLocal();
     // A row that a transfer created on the acquisition day comes in as a transfer, not a purchase.
-    return QStringLiteral("SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, PB.DATAAQUISICAO DATA, %2, %3, ALO.CONTACTB "
-                          "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM PB ON ALO.CODIGOBEM = PB.CODIGOBEM AND ALO.DATAINICIAL = PB.DATAAQUISICAO "
-                          "%4 %5 "
-                          "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOORIGEM IS NULL "
-                          "AND PB.DATAINCORPORACAO BETWEEN :pDataInicial AND :pDataFinal %6 %7 "
-                          "GROUP BY ALO.CODIGOESTAB, ALO.%1, PB.DATAAQUISICAO, %8, ALO.CONTACTB")
-        .arg(c, CamposPlano(), kValor, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("PB")), FiltroEstab(QStringLiteral("ALO")),
-             FiltroParamTabelaAlias, AgrupamentoPlano());
+    return QStringLiteral(
+               "SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, PB.DATAAQUISICAO DATA, %2, %3, ALO.CONTACTB "
+               "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM PB ON ALO.CODIGOBEM = PB.CODIGOBEM AND ALO.DATAINICIAL = PB.DATAAQUISICAO "
+               "%4 %5 "
+               "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOORIGEM IS NULL "
+               "AND PB.DATAINCORPORACAO BETWEEN :pDataInicial AND :pDataFinal %6 %7 "
+               "GROUP BY ALO.CODIGOESTAB, ALO.%1, PB.DATAAQUISICAO, %8, ALO.CONTACTB")
+        .arg(c, CamposPlano(), kValor, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("PB")),
+             FiltroEstab(QStringLiteral("ALO")), FiltroParamTabelaAlias, AgrupamentoPlano());
 }
 
 QString TnRukDPRazao::GetSQLBaixas() {
     const QString c = GetCodigoLocal();
-    return QStringLiteral("SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, %2, BXA.DATABAIXA DATA, %3, ALO.CONTACTB "
-                          "FROM RUKBAIXABEMCONTACONTABIL BXA JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = BXA.CODIGOBEMCONTACONTABIL "
-                          "%4 %5 "
-                          "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 AND BXA.DATABAIXA BETWEEN :pDataInicial AND :pDataFinal "
-                          "GROUP BY ALO.CODIGOESTAB, ALO.%1, BXA.DATABAIXA, %8, ALO.CONTACTB")
-        .arg(c, CamposPlano(), kValor, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("ALO")), FiltroEstab(QStringLiteral("ALO")),
-             FiltroParamTabelaAlias, AgrupamentoPlano());
+    return QStringLiteral(
+               "SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, %2, BXA.DATABAIXA DATA, %3, ALO.CONTACTB "
+               "FROM RUKBAIXABEMCONTACONTABIL BXA JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = BXA.CODIGOBEMCONTACONTABIL "
+               "%4 %5 "
+               "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 AND BXA.DATABAIXA BETWEEN :pDataInicial AND :pDataFinal "
+               "GROUP BY ALO.CODIGOESTAB, ALO.%1, BXA.DATABAIXA, %8, ALO.CONTACTB")
+        .arg(c, CamposPlano(), kValor, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("ALO")),
+             FiltroEstab(QStringLiteral("ALO")), FiltroParamTabelaAlias, AgrupamentoPlano());
 }
 
 // Both sides of a transfer: one row per allocation the transfer created (DEST) in another chart
@@ -434,15 +442,16 @@ QString TnRukDPRazao::GetSQLBaixas() {
 QString TnRukDPRazao::SqlTransferencias(bool entrada) {
     const QString c = GetCodigoLocal();
     const QString lado = entrada ? QStringLiteral("DEST") : QStringLiteral("ALO");
-    return QStringLiteral("SELECT %1.CODIGOESTAB, %1.%2 CODIGOLOCAL, %3, TRA.DATATRANSF DATA, "
-                          "SUM(CASE CF.TIPODEPRECIACAO WHEN 1 THEN DEST.VALOR ELSE CF.VALORSOCIETARIO END) VALOR, %1.CONTACTB "
-                          "FROM RUKTRANSFBEMCONTACONTABIL TRA "
-                          "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = TRA.CODIGOBEMCONTACONTABIL "
-                          "JOIN RUKBEMCONTACONTABIL DEST ON DEST.CODIGOORIGEM = TRA.CODIGOBEMCONTACONTABIL "
-                          "%4 %5 "
-                          "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 AND TRA.DATATRANSF BETWEEN :pDataInicial AND :pDataFinal "
-                          "AND (COALESCE(DEST.%2, -1) <> COALESCE(ALO.%2, -1) OR DEST.CODIGOESTAB <> ALO.CODIGOESTAB) "
-                          "GROUP BY %1.CODIGOESTAB, %1.%2, TRA.DATATRANSF, %8, %1.CONTACTB")
+    return QStringLiteral(
+               "SELECT %1.CODIGOESTAB, %1.%2 CODIGOLOCAL, %3, TRA.DATATRANSF DATA, "
+               "SUM(CASE CF.TIPODEPRECIACAO WHEN 1 THEN DEST.VALOR ELSE CF.VALORSOCIETARIO END) VALOR, %1.CONTACTB "
+               "FROM RUKTRANSFBEMCONTACONTABIL TRA "
+               "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = TRA.CODIGOBEMCONTACONTABIL "
+               "JOIN RUKBEMCONTACONTABIL DEST ON DEST.CODIGOORIGEM = TRA.CODIGOBEMCONTACONTABIL "
+               "%4 %5 "
+               "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 AND TRA.DATATRANSF BETWEEN :pDataInicial AND :pDataFinal "
+               "AND (COALESCE(DEST.%2, -1) <> COALESCE(ALO.%2, -1) OR DEST.CODIGOESTAB <> ALO.CODIGOESTAB) "
+               "GROUP BY %1.CODIGOESTAB, %1.%2, TRA.DATATRANSF, %8, %1.CONTACTB")
         .arg(lado, c, CamposPlano(), PegarJoinPlano(lado), JoinCfgBem(QStringLiteral("ALO")), FiltroEstab(lado),
              entrada ? FiltroParamTabelaParaAlias(QStringLiteral("DEST")) : FiltroParamTabelaAlias, AgrupamentoPlano());
 }
@@ -452,13 +461,14 @@ QString TnRukDPRazao::GetSQLEntradaTransf() { return SqlTransferencias(true); }
 
 QString TnRukDPRazao::GetSQLEncargos() {
     const QString c = GetCodigoLocal();
-    return QStringLiteral("SELECT ENC.CODIGOESTAB, ENC.%1 CODIGOLOCAL, %2, ROUND(CAST(SUM(ENC.VALOR) AS NUMERIC), 6) VALOR, ENC.DATAFINAL DATA, "
-                          "ENC.TIPOENCARGO, ENC.CONTACTB "
-                          "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM PB ON PB.CODIGOBEM = ENC.CODIGOBEM %3 "
-                          "WHERE PB.CODIGOEMPRESA = :pCodigoEmpresa %4 %5 AND ENC.DATAFINAL BETWEEN :pDataInicial AND :pDataFinal "
-                          "AND ENC.TIPODEPRECIACAO %6 1 AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao "
-                          "GROUP BY ENC.CODIGOESTAB, ENC.%1, ENC.DATAFINAL, ENC.TIPOENCARGO, ENC.CONTACTB, %7 "
-                          "ORDER BY ENC.DATAFINAL")
+    return QStringLiteral(
+               "SELECT ENC.CODIGOESTAB, ENC.%1 CODIGOLOCAL, %2, ROUND(CAST(SUM(ENC.VALOR) AS NUMERIC), 6) VALOR, ENC.DATAFINAL DATA, "
+               "ENC.TIPOENCARGO, ENC.CONTACTB "
+               "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM PB ON PB.CODIGOBEM = ENC.CODIGOBEM %3 "
+               "WHERE PB.CODIGOEMPRESA = :pCodigoEmpresa %4 %5 AND ENC.DATAFINAL BETWEEN :pDataInicial AND :pDataFinal "
+               "AND ENC.TIPODEPRECIACAO %6 1 AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao "
+               "GROUP BY ENC.CODIGOESTAB, ENC.%1, ENC.DATAFINAL, ENC.TIPOENCARGO, ENC.CONTACTB, %7 "
+               "ORDER BY ENC.DATAFINAL")
         .arg(c, CamposPlano(), PegarJoinPlano(QStringLiteral("ENC")), FiltroEstab(QStringLiteral("ENC")), FiltroParamTabela, ComparacaoVisao(),
              AgrupamentoPlano());
 }
@@ -469,19 +479,22 @@ QString TnRukDPRazao::GetSQLEncargos() {
 QString TnRukDPRazao::SqlSaldoValores(bool atual) {
     const QString c = GetCodigoLocal();
     const QString condicao =
-        atual ? QStringLiteral("AND PB.DATAINCORPORACAO <= :pDataFinal AND (PB.SITUACAO NOT IN (1, 2, 3, 7) OR PB.DATASITUACAO > :pDataFinal) "
-                               "AND (TRA.CODIGOTRANSFBEMCONTACONTABIL IS NULL OR TRA.DATATRANSF > :pDataFinal) "
-                               "AND ALO.DATAINICIAL <= :pDataFinal AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pDataFinal) ")
-              : QStringLiteral("AND PB.DATAINCORPORACAO < :pDataInicial AND (PB.SITUACAO NOT IN (1, 2, 3, 7) OR PB.DATASITUACAO > :pDataAnterior) "
-                               "AND (TRA.CODIGOTRANSFBEMCONTACONTABIL IS NULL OR TRA.DATATRANSF >= :pDataInicial) "
-                               "AND ALO.DATAINICIAL < :pDataInicial ");
-    return QStringLiteral("SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, %2, %3, ALO.CONTACTB "
-                          "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM PB ON ALO.CODIGOBEM = PB.CODIGOBEM %4 %5 "
-                          "LEFT JOIN RUKTRANSFBEMCONTACONTABIL TRA ON ALO.CODIGOBEMCONTACONTABIL = TRA.CODIGOBEMCONTACONTABIL "
-                          "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 %8"
-                          "GROUP BY ALO.CODIGOESTAB, ALO.%1, %9, ALO.CONTACTB")
-        .arg(c, CamposPlano(), kValorSaldo, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("PB")), FiltroEstab(QStringLiteral("ALO")),
-             FiltroParamTabelaAlias, condicao, AgrupamentoPlano());
+        atual ? QStringLiteral(
+            "AND PB.DATAINCORPORACAO <= :pDataFinal AND (PB.SITUACAO NOT IN (1, 2, 3, 7) OR PB.DATASITUACAO > :pDataFinal) "
+            "AND (TRA.CODIGOTRANSFBEMCONTACONTABIL IS NULL OR TRA.DATATRANSF > :pDataFinal) "
+            "AND ALO.DATAINICIAL <= :pDataFinal AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pDataFinal) ")
+              : QStringLiteral(
+                  "AND PB.DATAINCORPORACAO < :pDataInicial AND (PB.SITUACAO NOT IN (1, 2, 3, 7) OR PB.DATASITUACAO > :pDataAnterior) "
+                  "AND (TRA.CODIGOTRANSFBEMCONTACONTABIL IS NULL OR TRA.DATATRANSF >= :pDataInicial) "
+                  "AND ALO.DATAINICIAL < :pDataInicial ");
+    return QStringLiteral(
+               "SELECT ALO.CODIGOESTAB, ALO.%1 CODIGOLOCAL, %2, %3, ALO.CONTACTB "
+               "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM PB ON ALO.CODIGOBEM = PB.CODIGOBEM %4 %5 "
+               "LEFT JOIN RUKTRANSFBEMCONTACONTABIL TRA ON ALO.CODIGOBEMCONTACONTABIL = TRA.CODIGOBEMCONTACONTABIL "
+               "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa %6 %7 %8"
+               "GROUP BY ALO.CODIGOESTAB, ALO.%1, %9, ALO.CONTACTB")
+        .arg(c, CamposPlano(), kValorSaldo, PegarJoinPlano(QStringLiteral("ALO")), JoinCfgBem(QStringLiteral("PB")),
+             FiltroEstab(QStringLiteral("ALO")), FiltroParamTabelaAlias, condicao, AgrupamentoPlano());
 }
 
 QString TnRukDPRazao::GetSQLSaldoAnterior() { return SqlSaldoValores(false); }
@@ -490,14 +503,15 @@ QString TnRukDPRazao::GetSQLSaldoAtual() { return SqlSaldoValores(true); }
 // Charges of types 1, 5 and 6 add to the accumulated charge, every other type takes from it.
 QString TnRukDPRazao::SqlSaldoEncargos(bool atual) {
     const QString c = GetCodigoLocal();
-    return QStringLiteral("SELECT ENC.CODIGOESTAB, ENC.%1 CODIGOLOCAL, %2, "
-                          "ROUND(CAST(SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) AS NUMERIC), 6) VALOR, "
-                          "ENC.CONTACTB "
-                          "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM PB ON PB.CODIGOBEM = ENC.CODIGOBEM "
-                          "JOIN %3 PLA ON PLA.CODIGOEMPRESA = PB.CODIGOEMPRESA AND PLA.%1 = ENC.%1 "
-                          "WHERE PB.CODIGOEMPRESA = :pCodigoEmpresa %4 %5 AND ENC.DATAFINAL %6 "
-                          "AND ENC.TIPODEPRECIACAO %7 1 AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao "
-                          "GROUP BY ENC.CODIGOESTAB, ENC.%1, %8, ENC.CONTACTB")
+    return QStringLiteral(
+               "SELECT ENC.CODIGOESTAB, ENC.%1 CODIGOLOCAL, %2, "
+               "ROUND(CAST(SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) AS NUMERIC), 6) VALOR, "
+               "ENC.CONTACTB "
+               "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM PB ON PB.CODIGOBEM = ENC.CODIGOBEM "
+               "JOIN %3 PLA ON PLA.CODIGOEMPRESA = PB.CODIGOEMPRESA AND PLA.%1 = ENC.%1 "
+               "WHERE PB.CODIGOEMPRESA = :pCodigoEmpresa %4 %5 AND ENC.DATAFINAL %6 "
+               "AND ENC.TIPODEPRECIACAO %7 1 AND ENC.TIPOCONFIGURACAO = :pTipoConfiguracao "
+               "GROUP BY ENC.CODIGOESTAB, ENC.%1, %8, ENC.CONTACTB")
         .arg(c, CamposPlano(), GetTabelaPlano(), FiltroEstab(QStringLiteral("ENC")), FiltroParamTabelaParaAlias(QStringLiteral("ENC")),
              atual ? QStringLiteral("<= :pDataFinal") : QStringLiteral("< :pDataInicial"), ComparacaoVisao(), AgrupamentoPlano());
 }
@@ -652,8 +666,9 @@ void TnRukDPRazao::InserirRegistroSaldo(const TMapValores& map, TTipoOrigem orig
         s.FieldByName(QStringLiteral("DescrConta")).SetAsString(GetDescricaoConta(conta));
     }
     const bool abertura = operacao == OperacaoRazao::SaldoAnterior;
-    const QString coluna = origem == toValoresNormais ? (abertura ? QStringLiteral("ValorAnteriorNormal") : QStringLiteral("ValorAtualNormal"))
-                                                      : (abertura ? QStringLiteral("ValorAnteriorEncargo") : QStringLiteral("ValorAtualEncargo"));
+    const QString coluna = origem == toValoresNormais
+                               ? (abertura ? QStringLiteral("ValorAnteriorNormal") : QStringLiteral("ValorAtualNormal"))
+                               : (abertura ? QStringLiteral("ValorAnteriorEncargo") : QStringLiteral("ValorAtualEncargo"));
     TnField& f = s.FieldByName(coluna);
     f.SetAsFloat((f.IsNull() ? 0.0 : f.AsFloat()) + map.valor(map.VALOR).toDouble());
     s.Post();

@@ -23,8 +23,7 @@ public:
     virtual void Mapear(const SQLDataSet& ds);
     QVariant valor(int coluna) const;
 
-    int CODIGOESTAB = -1, CODIGOLOCAL = -1, DESCRICAO = -1, CLASSIFICACAO = -1, TIPOPLANO = -1, VALOR = -1, DATA = -1,
-        CONTACTB = -1;
+    int CODIGOESTAB = -1, CODIGOLOCAL = -1, DESCRICAO = -1, CLASSIFICACAO = -1, TIPOPLANO = -1, VALOR = -1, DATA = -1, CONTACTB = -1;
 
 protected:
     const SQLDataSet* m_ds = nullptr;
@@ -39,7 +38,7 @@ public:
 // The cell style the ledger grid draws (DoDrawDataCell).
 struct TnEstiloCelulaRazao {
     bool negrito = false;
-    int corFonte = -1;   // 0xRRGGBB; -1 the grid's own
+    int corFonte = -1;  // 0xRRGGBB; -1 the grid's own
     int corFundo = -1;
     bool textoProprio = false;  // `texto` replaces the cell's text
     QString texto;
@@ -180,7 +179,7 @@ private:
 
     TnClientDataSet* m_cdsRazao = nullptr;
     TnClientDataSet* CurSaldo = nullptr;  // lives only while balances are built
-    QHash<int, QString> m_apelidos;        // per run
+    QHash<int, QString> m_apelidos;  // per run
     // Classification and description of each account read, once per run.
     QHash<qint64, QPair<QString, QString>> m_contas;
     const QPair<QString, QString>& contaPlano(qint64 conta);

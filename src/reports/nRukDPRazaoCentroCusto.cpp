@@ -4,7 +4,8 @@
 #include "registry/Registry.h"
 
 TnRukDPRazaoCentroCusto::TnRukDPRazaoCentroCusto(QObject* owner) : TnRukDPRazao(owner) {
-    CriarParametros({QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("Selecione o tipo do encargo a ser exibido"), false, false});
+    CriarParametros({QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("CODIGOCENTROCUSTO"),
+                     QStringLiteral("Selecione o tipo do encargo a ser exibido"), false, false});
     FDetalharConta = true;
 }
 

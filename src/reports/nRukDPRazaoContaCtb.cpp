@@ -4,7 +4,8 @@
 #include "registry/Registry.h"
 
 TnRukDPRazaoContaCtb::TnRukDPRazaoContaCtb(QObject* owner) : TnRukDPRazao(owner) {
-    CriarParametros({QStringLiteral("Gerar Razão por Conta Contábil"), QStringLiteral("CONTACTBIMOB"), QStringLiteral("Selecione o tipo de encargo a ser exibido"), true, true});
+    CriarParametros({QStringLiteral("Gerar Razão por Conta Contábil"), QStringLiteral("CONTACTBIMOB"),
+                     QStringLiteral("Selecione o tipo de encargo a ser exibido"), true, true});
 }
 
 void TnRukDPRazaoContaCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

@@ -4,7 +4,8 @@
 #include "registry/Registry.h"
 
 TnRukDPRazaoLocalFisico::TnRukDPRazaoLocalFisico(QObject* owner) : TnRukDPRazao(owner) {
-    CriarParametros({QStringLiteral("Gerar Razão por Local Físico"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("Selecione o tipo de encargo a ser exibido"), true, false});
+    CriarParametros({QStringLiteral("Gerar Razão por Local Físico"), QStringLiteral("CODIGOLOCALFISICO"),
+                     QStringLiteral("Selecione o tipo de encargo a ser exibido"), true, false});
     FDetalharConta = true;
 }
 

@@ -56,7 +56,8 @@ TnClientDataSet* criarCds(const QString& nome, std::span<const TnCampoDataSet> c
 }
 
 [[noreturn]] void semAlocacao() {
-    throw nException(QStringLiteral("Relação de Bens Transferidos sem alocação: use a relação por conta contábil, por centro de custo ou por local físico."));
+    throw nException(
+        QStringLiteral("Relação de Bens Transferidos sem alocação: use a relação por conta contábil, por centro de custo ou por local físico."));
 }
 
 QString param(const TnDMPowerParam& dp, const char* alias) { return ParametrosRelacao::Texto(dp, alias); }
@@ -87,10 +88,10 @@ void copiarData(TnField& f, const QVariant& v) {
 
 // Column indexes of the statement's result, looked up once per run.
 struct TnRukDPRelacBensTransf::Colunas {
-    int CODIGOBEM = -1, NUMEROBEM = -1, ADICAO = -1, DESCRICAO = -1, DATAAQUISICAO = -1, DATAGARANTIA = -1, NUMEROCHAPEIRA = -1,
-        NUMERONF = -1, ESPECIENF = -1, SERIENF = -1, DATALCTO = -1, CODIGOPESSOA = -1, NOMEPESSOA = -1, INSCRFEDERAL = -1,
-        VALORAQUISICAO = -1, CTAORIGEM = -1, CTADESTINO = -1, CODIGOESTAB = -1, APELIDOESTAB = -1, DATATRANSF = -1, QUANTIDADE = -1,
-        VALOR = -1, CHAVETRANSF = -1, CODIGODOCUMENTOFISCAL = -1;
+    int CODIGOBEM = -1, NUMEROBEM = -1, ADICAO = -1, DESCRICAO = -1, DATAAQUISICAO = -1, DATAGARANTIA = -1, NUMEROCHAPEIRA = -1, NUMERONF = -1,
+        ESPECIENF = -1, SERIENF = -1, DATALCTO = -1, CODIGOPESSOA = -1, NOMEPESSOA = -1, INSCRFEDERAL = -1, VALORAQUISICAO = -1, CTAORIGEM = -1,
+        CTADESTINO = -1, CODIGOESTAB = -1, APELIDOESTAB = -1, DATATRANSF = -1, QUANTIDADE = -1, VALOR = -1, CHAVETRANSF = -1,
+        CODIGODOCUMENTOFISCAL = -1;
     // What this asset already gave: its transfers (source allocation) and its documents.
     QSet<qint64> transferencias;
     QSet<qint64> documentos;
@@ -182,21 +183,24 @@ QString TnRukDPRelacBensTransf::GetSQLTransf() {
     const QString col = GetCampoCodigoLocal();
     const QString chave = GetCampoChave();
     const QString alocacao = GetTabelaAlocacao();
-    QString s = QStringLiteral("SELECT BEM.CODIGOBEM, BEM.NUMEROBEM, BEM.ADICAO, BEM.DESCRISAO DESCRICAO, BEM.DATAAQUISICAO DATAAQUISICAO, "
-                               "BEM.DATAGARANTIA, BEM.NUMEROCHAPEIRA, D.NUMERONF, D.ESPECIENF, D.SERIENF, D.DATALCTO, PE.CODIGOPESSOA, "
-                               "PE.NOMEPESSOA, PE.INSCRFEDERAL, BEM.VALOR VALORAQUISICAO, ");
-    s += QStringLiteral("ORIG.%1 CTAORIGEM, DEST.%1 CTADESTINO, DEST.CODIGOESTAB, ESTAB.APELIDOESTAB, TRA.DATATRANSF, TRA.QUANTIDADE, TRA.VALOR, ")
+    QString s = QStringLiteral(
+        "SELECT BEM.CODIGOBEM, BEM.NUMEROBEM, BEM.ADICAO, BEM.DESCRISAO DESCRICAO, BEM.DATAAQUISICAO DATAAQUISICAO, "
+        "BEM.DATAGARANTIA, BEM.NUMEROCHAPEIRA, D.NUMERONF, D.ESPECIENF, D.SERIENF, D.DATALCTO, PE.CODIGOPESSOA, "
+        "PE.NOMEPESSOA, PE.INSCRFEDERAL, BEM.VALOR VALORAQUISICAO, ");
+    s += QStringLiteral(
+             "ORIG.%1 CTAORIGEM, DEST.%1 CTADESTINO, DEST.CODIGOESTAB, ESTAB.APELIDOESTAB, TRA.DATATRANSF, TRA.QUANTIDADE, TRA.VALOR, ")
              .arg(col);
     // The keys that tell one transfer and one document of the asset from another.
     s += QStringLiteral("TRA.%1 CHAVETRANSF, PD.CODIGODOCUMENTOFISCAL ").arg(chave);
     s += QStringLiteral("FROM %1 TRA JOIN %2 ORIG ON ORIG.%3 = TRA.%3 JOIN %2 DEST ON DEST.CODIGOORIGEM = TRA.%3 ")
              .arg(GetTabelaTransf(), alocacao, chave);
-    s += QStringLiteral("JOIN RUKBEM BEM ON BEM.CODIGOBEM = DEST.CODIGOBEM "
-                        "JOIN ESTAB ON ESTAB.CODIGOEMPRESA = BEM.CODIGOEMPRESA AND ESTAB.CODIGOESTAB = DEST.CODIGOESTAB "
-                        "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = BEM.CODIGOBEM AND PD.TIPODOCUMENTO = 0 "
-                        "LEFT JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
-                        "LEFT JOIN PESSOA PE ON PE.CODIGOPESSOA = D.CODIGOPESSOA "
-                        "WHERE BEM.CODIGOEMPRESA = :pCodigoEmpresa AND TRA.DATATRANSF BETWEEN :pDataInicial AND :pDataFinal");
+    s += QStringLiteral(
+        "JOIN RUKBEM BEM ON BEM.CODIGOBEM = DEST.CODIGOBEM "
+        "JOIN ESTAB ON ESTAB.CODIGOEMPRESA = BEM.CODIGOEMPRESA AND ESTAB.CODIGOESTAB = DEST.CODIGOESTAB "
+        "LEFT JOIN RUKBEMDOCUMENTOFISCAL PD ON PD.CODIGOBEM = BEM.CODIGOBEM AND PD.TIPODOCUMENTO = 0 "
+        "LEFT JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
+        "LEFT JOIN PESSOA PE ON PE.CODIGOPESSOA = D.CODIGOPESSOA "
+        "WHERE BEM.CODIGOEMPRESA = :pCodigoEmpresa AND TRA.DATATRANSF BETWEEN :pDataInicial AND :pDataFinal");
     s += FFiltroEstab;
     s += FFiltroConta;
     // Asset and transfer date, then a fixed order inside a day: the first destination of a

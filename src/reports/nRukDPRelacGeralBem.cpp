@@ -74,10 +74,9 @@ QString textoNumero(const QVariant& v) {
 }
 
 [[noreturn]] void semPlano() {
-    throw nException(QStringLiteral("Relação Geral de Bens sem plano: use a relação por conta contábil, por centro de custo ou por local físico."));
+    throw nException(
+        QStringLiteral("Relação Geral de Bens sem plano: use a relação por conta contábil, por centro de custo ou por local físico."));
 }
-
-
 
 QVariant val(const TnField* f) { return f && !f->IsNull() ? f->AsVariant() : QVariant(); }
 double num(const TnField* f) { return f && !f->IsNull() ? f->AsFloat() : 0.0; }
@@ -88,14 +87,13 @@ QString texto(const TnField* f) { return f && !f->IsNull() ? f->AsString() : QSt
 
 // Field readers of the period's rows, bound once per period.
 struct LeitorRelacGeral {
-    TnField *CODIGOBEM = nullptr, *TIPODEPRECIACAO = nullptr, *VALAQUISICAO = nullptr, *CODIGOESTAB = nullptr,
-            *CODIGOCONTA = nullptr, *CLASSIFCONTA = nullptr, *DESCRCONTA = nullptr, *NUMEROBEM = nullptr, *ADICAO = nullptr,
-            *CONTACTBREL = nullptr, *CLASSIFCONTAREL = nullptr, *DESCRCONTAREL = nullptr, *CHAPEIRA = nullptr, *SITUACAO = nullptr,
-            *DATASITUACAO = nullptr, *DESCRICAO = nullptr, *DATAAQUISICAO = nullptr, *QUANTIDADE = nullptr,
-            *PERCENTUALENCARGO = nullptr, *DATAINICIAL = nullptr, *VIDAUTIL = nullptr, *PRODUCAOTOTALUNIDADES = nullptr,
-            *UNIDADEMEDIDA = nullptr, *DATAGARANTIA = nullptr, *NUMERONF = nullptr, *ESPECIENF = nullptr,
-            *VALORCONTABIL = nullptr, *SERIENF = nullptr, *DATALCTO = nullptr, *CODIGOPESSOA = nullptr, *NOMEPESSOA = nullptr,
-            *INSCRFEDERAL = nullptr, *CODIGOFAMILIA = nullptr, *DESCRICAOFAMILIA = nullptr, *CODIGOALOCACAO = nullptr;
+    TnField *CODIGOBEM = nullptr, *TIPODEPRECIACAO = nullptr, *VALAQUISICAO = nullptr, *CODIGOESTAB = nullptr, *CODIGOCONTA = nullptr,
+            *CLASSIFCONTA = nullptr, *DESCRCONTA = nullptr, *NUMEROBEM = nullptr, *ADICAO = nullptr, *CONTACTBREL = nullptr,
+            *CLASSIFCONTAREL = nullptr, *DESCRCONTAREL = nullptr, *CHAPEIRA = nullptr, *SITUACAO = nullptr, *DATASITUACAO = nullptr,
+            *DESCRICAO = nullptr, *DATAAQUISICAO = nullptr, *QUANTIDADE = nullptr, *PERCENTUALENCARGO = nullptr, *DATAINICIAL = nullptr,
+            *VIDAUTIL = nullptr, *PRODUCAOTOTALUNIDADES = nullptr, *UNIDADEMEDIDA = nullptr, *DATAGARANTIA = nullptr, *NUMERONF = nullptr,
+            *ESPECIENF = nullptr, *VALORCONTABIL = nullptr, *SERIENF = nullptr, *DATALCTO = nullptr, *CODIGOPESSOA = nullptr,
+            *NOMEPESSOA = nullptr, *INSCRFEDERAL = nullptr, *CODIGOFAMILIA = nullptr, *DESCRICAOFAMILIA = nullptr, *CODIGOALOCACAO = nullptr;
 };
 
 TnRukDPRelacGeralBem::TnRukDPRelacGeralBem(QObject* owner) : TnDMPowerParamGrid(owner) {
@@ -116,8 +114,9 @@ namespace {
 const TnDefinicao& definicaoSituacao() {
     static const TnDefinicao d = [] {
         TnDefinicao s;
-        s.nomesValores = QStringLiteral("Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;"
-                                        "Depreciado Societario=5;Totalmente Depreciado=6");
+        s.nomesValores = QStringLiteral(
+            "Ativo=0;Perdido=1;Vendido=2;Devolvido=7;Aglutinado=3;Depreciado Fiscal=4;"
+            "Depreciado Societario=5;Totalmente Depreciado=6");
         return s;
     }();
     return d;
@@ -195,23 +194,37 @@ void TnRukDPRelacGeralBem::CriarParametros(Variante v, const QString& caption, c
     QStringList ordem;
     switch (v) {
     case Variante::Conta:
-        ordem = {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial",
-                 "pModelo", "pTotalizaBensSemAdicao", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem"};
+        ordem = {"pFormaDeprec",           "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal",
+                 "pDataAquisicaoInicial",  "pDataFinal",   "pDataInicial",   "pModelo",
+                 "pTotalizaBensSemAdicao", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb",
+                 "pListarMesAMes",         "pCodigoBem"};
         break;
     case Variante::CentroCusto:
-        ordem = {"pFormaDeprec", "pCodigoLocal", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pDataFinal", "pDataInicial",
-                 "pModelo", "pCodigoEstab", "pCodigoEmpresa", "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem", "pTotalizaBensSemAdicao"};
+        ordem = {"pFormaDeprec",        "pCodigoLocal",   "pContaContabil", "pDataAquisicaoFinal",   "pDataAquisicaoInicial",
+                 "pDataFinal",          "pDataInicial",   "pModelo",        "pCodigoEstab",          "pCodigoEmpresa",
+                 "pRelacionarContaCtb", "pListarMesAMes", "pCodigoBem",     "pTotalizaBensSemAdicao"};
         break;
     case Variante::LocalFisico:
-        ordem = {"pFormaDeprec", "pRelacionarContaCtb", "pContaContabil", "pDataAquisicaoFinal", "pDataAquisicaoInicial", "pCodigoLocal",
-                 "pDataInicial", "pModelo", "pDataFinal", "pCodigoEstab", "pCodigoEmpresa", "pListarMesAMes", "pCodigoBem",
+        ordem = {"pFormaDeprec",
+                 "pRelacionarContaCtb",
+                 "pContaContabil",
+                 "pDataAquisicaoFinal",
+                 "pDataAquisicaoInicial",
+                 "pCodigoLocal",
+                 "pDataInicial",
+                 "pModelo",
+                 "pDataFinal",
+                 "pCodigoEstab",
+                 "pCodigoEmpresa",
+                 "pListarMesAMes",
+                 "pCodigoBem",
                  "pTotalizaBensSemAdicao"};
         break;
     }
     for (int i = 0; i < ordem.size(); ++i) {
         const QString& alias = ordem.at(i);
-        const bool oculto = alias == QLatin1String("pListarMesAMes") || alias == QLatin1String("pCodigoBem") ||
-                            (v == Variante::Conta && alias == QLatin1String("pRelacionarContaCtb"));
+        const bool oculto = alias == QLatin1String("pListarMesAMes") || alias == QLatin1String("pCodigoBem")
+                            || (v == Variante::Conta && alias == QLatin1String("pRelacionarContaCtb"));
         TnkxParamItem& item = p.Add(alias, {}, oculto ? nkxptHidden : nkxptUser);
         item.posicao = i;
         if (alias == QLatin1String("pCodigoEmpresa")) {
@@ -280,9 +293,7 @@ double TnRukDPRelacGeralBem::CalcularQuotaMensalLinhaReta(double valor, int vida
     return vidaUtilMeses <= 0 ? 0.0 : RoundValor(valor / vidaUtilMeses);
 }
 
-double TnRukDPRelacGeralBem::CalcularQuotaMensalFiscal(double valor, double taxaAnual) {
-    return RoundValor(valor * taxaAnual / 100.0 / 12.0);
-}
+double TnRukDPRelacGeralBem::CalcularQuotaMensalFiscal(double valor, double taxaAnual) { return RoundValor(valor * taxaAnual / 100.0 / 12.0); }
 
 // ---------------------------------------------------------------- validation
 
@@ -355,43 +366,50 @@ SqlParams TnRukDPRelacGeralBem::Parametros() const {
 QString TnRukDPRelacGeralBem::GetSQLDados() {
     const QString c = GetCampoCodigoLocal();
     QString s = QStringLiteral("select ");
-    s += QStringLiteral("P.CODIGOBEM , P.QUANTIDADE , P.DATAAQUISICAO , "
-                        "coalesce(case CFG.TIPODEPRECIACAO when 1 then P.VALOR else CFG.VALORSOCIETARIO end, P.VALOR) VALAQUISICAO , "
-                        "P.NUMEROBEM , P.ADICAO , P.DESCRISAO DESCRICAO , P.NUMEROCHAPEIRA CHAPEIRA , P.DATAGARANTIA , P.SITUACAO , P.DATASITUACAO ");
+    s += QStringLiteral(
+        "P.CODIGOBEM , P.QUANTIDADE , P.DATAAQUISICAO , "
+        "coalesce(case CFG.TIPODEPRECIACAO when 1 then P.VALOR else CFG.VALORSOCIETARIO end, P.VALOR) VALAQUISICAO , "
+        "P.NUMEROBEM , P.ADICAO , P.DESCRISAO DESCRICAO , P.NUMEROCHAPEIRA CHAPEIRA , P.DATAGARANTIA , P.SITUACAO , P.DATASITUACAO ");
     s += QStringLiteral(", GF.CODIGOGRUPO CODIGOFAMILIA , GF.DESCRICAO DESCRICAOFAMILIA ");
     s += QStringLiteral(" ,DOCCOMPRA.NUMERONF  ,DOCCOMPRA.ESPECIENF  ,DOCCOMPRA.SERIENF  ,DOCCOMPRA.DATALCTO  ,DOCVENDA.VALORCONTABIL ");
-    s += QStringLiteral(", ALO.%1 CODIGOCONTA , ALO.CODIGOESTAB , PE.%2 CLASSIFCONTA , PE.%3 DESCRCONTA , ALO.VALORSOCIETARIO , "
-                        "ALO.CODIGOBEMCONTACONTABIL CODIGOALOCACAO ")
+    s += QStringLiteral(
+             ", ALO.%1 CODIGOCONTA , ALO.CODIGOESTAB , PE.%2 CLASSIFCONTA , PE.%3 DESCRCONTA , ALO.VALORSOCIETARIO , "
+             "ALO.CODIGOBEMCONTACONTABIL CODIGOALOCACAO ")
              .arg(c, GetClassifConta(), GetDescrConta());
     if (FRelacionarContaCtb)
         s += QStringLiteral(",CTAREL.CONTACTB CONTACTBREL ,CTAREL.CLASSIFCONTA CLASSIFCONTAREL ,CTAREL.DESCRCONTA DESCRCONTAREL ");
-    s += QStringLiteral(",CFG.PERCENTUALENCARGO ,CFG.DATAINICIAL ,CFG.TIPODEPRECIACAO ,CFG.VIDAUTIL ,CFG.PRODUCAOTOTALUNIDADES ,CFG.UNIDADEMEDIDA ");
+    s += QStringLiteral(
+        ",CFG.PERCENTUALENCARGO ,CFG.DATAINICIAL ,CFG.TIPODEPRECIACAO ,CFG.VIDAUTIL ,CFG.PRODUCAOTOTALUNIDADES ,CFG.UNIDADEMEDIDA ");
     s += QStringLiteral(",PA.CODIGOPESSOA ,PA.NOMEPESSOA ,PA.INSCRFEDERAL ");
     s += QStringLiteral("from RUKBEM P ");
     s += QStringLiteral(" left join RUKGRUPO GF  on GF.CODIGOGRUPO = P.CODIGOGRUPO ");
-    s += QStringLiteral("join RUKBEMCONTACONTABIL ALO on ALO.CODIGOBEM = P.CODIGOBEM and (ALO.DATAFINAL is null or ALO.DATAFINAL >= :pDataFinal) "
-                        "join %1 PE on PE.CODIGOEMPRESA = P.CODIGOEMPRESA and PE.%2 = ALO.%2 ")
+    s += QStringLiteral(
+             "join RUKBEMCONTACONTABIL ALO on ALO.CODIGOBEM = P.CODIGOBEM and (ALO.DATAFINAL is null or ALO.DATAFINAL >= :pDataFinal) "
+             "join %1 PE on PE.CODIGOEMPRESA = P.CODIGOEMPRESA and PE.%2 = ALO.%2 ")
              .arg(GetTabelaConta(), c);
     s += QStringLiteral("left join RUKCFGBEM CFG on CFG.CODIGOBEM = ALO.CODIGOBEM ");
     if (FRelacionarContaCtb)
         s += QStringLiteral("join PLANOESPEC CTAREL on CTAREL.CODIGOEMPRESA = ALO.CODIGOEMPRESA and CTAREL.CONTACTB = ALO.CONTACTB ");
     // Every purchase document gives a row; merged assets get none.
-    s += QStringLiteral(" left join (select CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL where TIPODOCUMENTO = 0) PDC "
-                        "on PDC.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
-                        "left join LCTODOCUMENTOFISCAL DOCCOMPRA on DOCCOMPRA.CODIGODOCUMENTOFISCAL = PDC.CODIGODOCUMENTOFISCAL "
-                        "left join PESSOA PA on PA.CODIGOPESSOA = DOCCOMPRA.CODIGOPESSOA ");
+    s += QStringLiteral(
+        " left join (select CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL where TIPODOCUMENTO = 0) PDC "
+        "on PDC.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
+        "left join LCTODOCUMENTOFISCAL DOCCOMPRA on DOCCOMPRA.CODIGODOCUMENTOFISCAL = PDC.CODIGODOCUMENTOFISCAL "
+        "left join PESSOA PA on PA.CODIGOPESSOA = DOCCOMPRA.CODIGOPESSOA ");
     // Only the lowest sale document counts.
-    s += QStringLiteral(" left join (select min(CODIGODOCUMENTOFISCAL) CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL "
-                        "where TIPODOCUMENTO = 1 group by CODIGOBEM) PD "
-                        "on PD.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
-                        "left join LCTODOCUMENTOFISCAL DOCVENDA on DOCVENDA.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
-                        "left join PESSOA PAV on PAV.CODIGOPESSOA = DOCVENDA.CODIGOPESSOA ");
+    s += QStringLiteral(
+        " left join (select min(CODIGODOCUMENTOFISCAL) CODIGODOCUMENTOFISCAL, CODIGOBEM from RUKBEMDOCUMENTOFISCAL "
+        "where TIPODOCUMENTO = 1 group by CODIGOBEM) PD "
+        "on PD.CODIGOBEM = P.CODIGOBEM and coalesce(P.BEMAGLUTINADO, '0') = '0' "
+        "left join LCTODOCUMENTOFISCAL DOCVENDA on DOCVENDA.CODIGODOCUMENTOFISCAL = PD.CODIGODOCUMENTOFISCAL "
+        "left join PESSOA PAV on PAV.CODIGOPESSOA = DOCVENDA.CODIGOPESSOA ");
     // Held at the period end: incorporated by then, and in stock or gone only later; the allocation
     // row open at the period end.
-    s += QStringLiteral("where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINCORPORACAO <= :pDataFinal "
-                        "and (P.SITUACAO in (0,4,5,6) or P.DATASITUACAO > :pDataFinal) "
-                        "and ((ALO.DATAFINAL is null and ALO.DATAINICIAL <= :pDataFinal) "
-                        "or (ALO.DATAFINAL >= :pDataFinal and ALO.DATAINICIAL <= :pDataFinal)) ");
+    s += QStringLiteral(
+        "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINCORPORACAO <= :pDataFinal "
+        "and (P.SITUACAO in (0,4,5,6) or P.DATASITUACAO > :pDataFinal) "
+        "and ((ALO.DATAFINAL is null and ALO.DATAINICIAL <= :pDataFinal) "
+        "or (ALO.DATAFINAL >= :pDataFinal and ALO.DATAINICIAL <= :pDataFinal)) ");
     s += FiltroCodigoEstab;
     s += FiltroContaContabil;
     s += FiltroCodigoBem;
@@ -403,8 +421,9 @@ QString TnRukDPRelacGeralBem::GetSQLDados() {
         s += QStringLiteral(" and P.DATAINCORPORACAO >= :pDataAquisicaoInicial");
     // One configuration per asset: the latest of the chosen kind started by the period end; for the
     // non-fiscal forms any non-fiscal one, or any at all when the asset posts normally (type 1).
-    s += QStringLiteral(" and (CFG.CODIGOCFGBEM = (select max(M.CODIGOCFGBEM) from RUKCFGBEM M where M.CODIGOBEM = P.CODIGOBEM "
-                        "and M.DATAINICIAL <= :pDataFinal");
+    s += QStringLiteral(
+        " and (CFG.CODIGOCFGBEM = (select max(M.CODIGOCFGBEM) from RUKCFGBEM M where M.CODIGOBEM = P.CODIGOBEM "
+        "and M.DATAINICIAL <= :pDataFinal");
     s += AFormaDeprec == 0 ? QStringLiteral(" and M.TIPODEPRECIACAO = 1")
                            : QStringLiteral(" and (P.TIPOLANCAMENTOCONTABIL = 1 or M.TIPODEPRECIACAO <> 1)");
     s += QStringLiteral(" and M.TIPOCONFIGURACAO = :pTipoConfiguracao))");
@@ -458,23 +477,48 @@ void TnRukDPRelacGeralBem::PrepararCursor(TnClientDataSet& dados) {
     dados.SetFilter(QStringLiteral(" VALAQUISICAO > 0 "));
     dados.SetFiltered(true);
     // The addition and the asset code keep the rows of one asset and addition together.
-    dados.SetIndexFieldNames(QStringLiteral("CODIGOESTAB;") + (FRelacionarContaCtb ? QStringLiteral("CONTACTBREL;") : QString()) +
-                             QStringLiteral("CODIGOCONTA;NUMEROBEM;ADICAO;CODIGOBEM"));
+    dados.SetIndexFieldNames(QStringLiteral("CODIGOESTAB;") + (FRelacionarContaCtb ? QStringLiteral("CONTACTBREL;") : QString())
+                             + QStringLiteral("CODIGOCONTA;NUMEROBEM;ADICAO;CODIGOBEM"));
     dados.First();
 }
 
 void TnRukDPRelacGeralBem::GerarPeriodo(TnClientDataSet& dados) {
     LeitorRelacGeral f;
-    FieldMapper::MapearFieldsOpcionais(
-        dados, {RUK_CAMPO(f, CODIGOBEM), RUK_CAMPO(f, TIPODEPRECIACAO), RUK_CAMPO(f, VALAQUISICAO), RUK_CAMPO(f, CODIGOESTAB),
-                RUK_CAMPO(f, CODIGOCONTA), RUK_CAMPO(f, CLASSIFCONTA), RUK_CAMPO(f, DESCRCONTA), RUK_CAMPO(f, NUMEROBEM),
-                RUK_CAMPO(f, ADICAO), RUK_CAMPO(f, CONTACTBREL), RUK_CAMPO(f, CLASSIFCONTAREL), RUK_CAMPO(f, DESCRCONTAREL),
-                RUK_CAMPO(f, CHAPEIRA), RUK_CAMPO(f, SITUACAO), RUK_CAMPO(f, DATASITUACAO), RUK_CAMPO(f, DESCRICAO),
-                RUK_CAMPO(f, DATAAQUISICAO), RUK_CAMPO(f, QUANTIDADE), RUK_CAMPO(f, PERCENTUALENCARGO), RUK_CAMPO(f, DATAINICIAL),
-                RUK_CAMPO(f, VIDAUTIL), RUK_CAMPO(f, PRODUCAOTOTALUNIDADES), RUK_CAMPO(f, UNIDADEMEDIDA), RUK_CAMPO(f, DATAGARANTIA),
-                RUK_CAMPO(f, NUMERONF), RUK_CAMPO(f, ESPECIENF), RUK_CAMPO(f, VALORCONTABIL), RUK_CAMPO(f, SERIENF),
-                RUK_CAMPO(f, DATALCTO), RUK_CAMPO(f, CODIGOPESSOA), RUK_CAMPO(f, NOMEPESSOA), RUK_CAMPO(f, INSCRFEDERAL),
-                RUK_CAMPO(f, CODIGOFAMILIA), RUK_CAMPO(f, DESCRICAOFAMILIA), RUK_CAMPO(f, CODIGOALOCACAO)});
+    FieldMapper::MapearFieldsOpcionais(dados, {RUK_CAMPO(f, CODIGOBEM),
+                                               RUK_CAMPO(f, TIPODEPRECIACAO),
+                                               RUK_CAMPO(f, VALAQUISICAO),
+                                               RUK_CAMPO(f, CODIGOESTAB),
+                                               RUK_CAMPO(f, CODIGOCONTA),
+                                               RUK_CAMPO(f, CLASSIFCONTA),
+                                               RUK_CAMPO(f, DESCRCONTA),
+                                               RUK_CAMPO(f, NUMEROBEM),
+                                               RUK_CAMPO(f, ADICAO),
+                                               RUK_CAMPO(f, CONTACTBREL),
+                                               RUK_CAMPO(f, CLASSIFCONTAREL),
+                                               RUK_CAMPO(f, DESCRCONTAREL),
+                                               RUK_CAMPO(f, CHAPEIRA),
+                                               RUK_CAMPO(f, SITUACAO),
+                                               RUK_CAMPO(f, DATASITUACAO),
+                                               RUK_CAMPO(f, DESCRICAO),
+                                               RUK_CAMPO(f, DATAAQUISICAO),
+                                               RUK_CAMPO(f, QUANTIDADE),
+                                               RUK_CAMPO(f, PERCENTUALENCARGO),
+                                               RUK_CAMPO(f, DATAINICIAL),
+                                               RUK_CAMPO(f, VIDAUTIL),
+                                               RUK_CAMPO(f, PRODUCAOTOTALUNIDADES),
+                                               RUK_CAMPO(f, UNIDADEMEDIDA),
+                                               RUK_CAMPO(f, DATAGARANTIA),
+                                               RUK_CAMPO(f, NUMERONF),
+                                               RUK_CAMPO(f, ESPECIENF),
+                                               RUK_CAMPO(f, VALORCONTABIL),
+                                               RUK_CAMPO(f, SERIENF),
+                                               RUK_CAMPO(f, DATALCTO),
+                                               RUK_CAMPO(f, CODIGOPESSOA),
+                                               RUK_CAMPO(f, NOMEPESSOA),
+                                               RUK_CAMPO(f, INSCRFEDERAL),
+                                               RUK_CAMPO(f, CODIGOFAMILIA),
+                                               RUK_CAMPO(f, DESCRICAOFAMILIA),
+                                               RUK_CAMPO(f, CODIGOALOCACAO)});
     // The readers live only while the period is generated.
     m_f = &f;
     struct Soltar {
@@ -563,8 +607,8 @@ void TnRukDPRelacGeralBem::GerarDetalhado(TnClientDataSet& dados) {
         FOldAdicao = inteiro(f.ADICAO);
         dados.Next();
         // The asset total covers the asset with all its additions, inside one group.
-        if (dados.Eof() || num(f.NUMEROBEM) != FOldBem || num(f.CODIGOCONTA) != FOldConta ||
-            (AMultiEstab && inteiro(f.CODIGOESTAB) != FOldEstab) || (FRelacionarContaCtb && num(f.CONTACTBREL) != FOldContaRel))
+        if (dados.Eof() || num(f.NUMEROBEM) != FOldBem || num(f.CODIGOCONTA) != FOldConta || (AMultiEstab && inteiro(f.CODIGOESTAB) != FOldEstab)
+            || (FRelacionarContaCtb && num(f.CONTACTBREL) != FOldContaRel))
             TotalBem();
         progresso->IncProgressoTotal();
     }
@@ -691,9 +735,10 @@ QString TnRukDPRelacGeralBem::TextoContaRel(TnClientDataSet&) const {
 QString TnRukDPRelacGeralBem::TextoTituloEstab(int estab) {
     auto it = m_apelidos.constFind(estab);
     if (it == m_apelidos.constEnd()) {
-        const QVariant v = conexao().PegarValorCampo(QStringLiteral("ESTAB"), QStringLiteral("APELIDOESTAB"),
-                                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab"),
-                                                     {{QStringLiteral("pCodigoEmpresa"), ACodigoEmpresa}, {QStringLiteral("pCodigoEstab"), estab}});
+        const QVariant v = conexao().PegarValorCampo(
+            QStringLiteral("ESTAB"), QStringLiteral("APELIDOESTAB"),
+            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOESTAB = :pCodigoEstab"),
+            {{QStringLiteral("pCodigoEmpresa"), ACodigoEmpresa}, {QStringLiteral("pCodigoEstab"), estab}});
         it = m_apelidos.insert(estab, v.isNull() ? QString() : v.toString());
     }
     return QStringLiteral("Filial ") + FormatFloat(QStringLiteral("0000"), estab) + QStringLiteral(" - ") + *it;
@@ -701,14 +746,14 @@ QString TnRukDPRelacGeralBem::TextoTituloEstab(int estab) {
 
 QString TnRukDPRelacGeralBem::TextoTituloContaRel(TnClientDataSet&) const {
     const LeitorRelacGeral& f = *m_f;
-    return QStringLiteral("Conta Contábil: ") + texto(f.CLASSIFCONTAREL) + QStringLiteral(" - ") + textoCodigo(val(f.CONTACTBREL)) +
-           QStringLiteral(" - ") + texto(f.DESCRCONTAREL);
+    return QStringLiteral("Conta Contábil: ") + texto(f.CLASSIFCONTAREL) + QStringLiteral(" - ") + textoCodigo(val(f.CONTACTBREL))
+           + QStringLiteral(" - ") + texto(f.DESCRCONTAREL);
 }
 
 QString TnRukDPRelacGeralBem::TextoTituloAlocacao(TnClientDataSet&) {
     const LeitorRelacGeral& f = *m_f;
-    return ARecuoContaRel + GetDescAlocacao() + QStringLiteral(": ") + texto(f.CLASSIFCONTA) + QStringLiteral(" - ") +
-           textoCodigo(val(f.CODIGOCONTA)) + QStringLiteral(" - ") + texto(f.DESCRCONTA);
+    return ARecuoContaRel + GetDescAlocacao() + QStringLiteral(": ") + texto(f.CLASSIFCONTA) + QStringLiteral(" - ")
+           + textoCodigo(val(f.CODIGOCONTA)) + QStringLiteral(" - ") + texto(f.DESCRCONTA);
 }
 
 void TnRukDPRelacGeralBem::InserirTitulo(TnClientDataSet&, const QString& texto_, int tipo) {
@@ -765,8 +810,8 @@ void TnRukDPRelacGeralBem::TotalEstab() {
 void TnRukDPRelacGeralBem::TotalPeriodo() {
     // The parameter range is named also when each month is listed separately.
     InserirTotal(ATotalPeriodo,
-                 QStringLiteral("*** Total Periodo ") + ADataInicial.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ") +
-                     ADataFinal.toString(QStringLiteral("dd/MM/yyyy")),
+                 QStringLiteral("*** Total Periodo ") + ADataInicial.toString(QStringLiteral("dd/MM/yyyy")) + QStringLiteral(" a ")
+                     + ADataFinal.toString(QStringLiteral("dd/MM/yyyy")),
                  TipoRegistroRelacGeral::TotalPeriodo);
 }
 

@@ -17,11 +17,16 @@ void declarar(Schema& s) {
     cfgLocal.chave({QStringLiteral("CODIGOEMPRESA")});
 
     s.tabela(QStringLiteral("LOCALFISICO"))
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt).notNull()
-        .col(QStringLiteral("TIPOLOCALFISICO"), T::SmallInt).notNull()
-        .col(QStringLiteral("CLASSIFLOCALFISICO"), T::Varchar, 30).notNull()
-        .col(QStringLiteral("DESCRLOCALFISICO"), T::Varchar, 50).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt)
+        .notNull()
+        .col(QStringLiteral("TIPOLOCALFISICO"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CLASSIFLOCALFISICO"), T::Varchar, 30)
+        .notNull()
+        .col(QStringLiteral("DESCRLOCALFISICO"), T::Varchar, 50)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOLOCALFISICO")})
         .indice(QStringLiteral("UK_LOCALFISICO_CLASSIF"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CLASSIFLOCALFISICO")}, true);
 
@@ -31,20 +36,29 @@ void declarar(Schema& s) {
 
     s.gerador(QStringLiteral("GEN_CODIGOGRUPO"));
     s.tabela(QStringLiteral("RUKGRUPO"))
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOGRUPO"), T::SmallInt).notNull()
-        .col(QStringLiteral("TIPO"), T::SmallInt).notNull()
-        .col(QStringLiteral("CLASSIFICACAO"), T::Varchar, 30).notNull()
-        .col(QStringLiteral("DESCRICAO"), T::Varchar, 50).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOGRUPO"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("TIPO"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CLASSIFICACAO"), T::Varchar, 30)
+        .notNull()
+        .col(QStringLiteral("DESCRICAO"), T::Varchar, 50)
+        .notNull()
         .chave({QStringLiteral("CODIGOGRUPO")})
         .indice(QStringLiteral("UK_RUKGRUPO_CLASSIF"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CLASSIFICACAO")}, true);
 
     s.gerador(QStringLiteral("GEN_CODIGODETALHE"));
     s.tabela(QStringLiteral("RUKGRUPODETALHE"))
-        .col(QStringLiteral("CODIGODETALHE"), T::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOGRUPO"), T::SmallInt).notNull()
-        .col(QStringLiteral("DESCRICAO"), T::Varchar, 50).notNull()
-        .col(QStringLiteral("TIPODETALHE"), T::Varchar, 30).notNull()
+        .col(QStringLiteral("CODIGODETALHE"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOGRUPO"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("DESCRICAO"), T::Varchar, 50)
+        .notNull()
+        .col(QStringLiteral("TIPODETALHE"), T::Varchar, 30)
+        .notNull()
         .col(QStringLiteral("VALORES"), T::Varchar, 500)
         .chave({QStringLiteral("CODIGODETALHE")})
         .indice(QStringLiteral("IX_RUKGRUPODETALHE_GRUPO"), {QStringLiteral("CODIGOGRUPO")});

@@ -8,20 +8,31 @@ using T = TipoColuna;
 
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("PERIODOAPURADORUK"))
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-        .col(QStringLiteral("DATAINICIAL"), T::Date).notNull()
-        .col(QStringLiteral("DATAFINAL"), T::Date).notNull()
-        .col(QStringLiteral("CODIGOUSUARIO"), T::SmallInt).notNull()
-        .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("DATAINICIAL"), T::Date)
+        .notNull()
+        .col(QStringLiteral("DATAFINAL"), T::Date)
+        .notNull()
+        .col(QStringLiteral("CODIGOUSUARIO"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("DATAINICIAL")});
 
     s.tabela(QStringLiteral("RUKPERIODOCONTABILIZADO"))
-        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOESTAB"), T::Integer).notNull()
-        .col(QStringLiteral("DATAINICIAL"), T::Date).notNull()
-        .col(QStringLiteral("DATAFINAL"), T::Date).notNull()
-        .col(QStringLiteral("CODIGOUSUARIO"), T::Integer).notNull()
-        .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOESTAB"), T::Integer)
+        .notNull()
+        .col(QStringLiteral("DATAINICIAL"), T::Date)
+        .notNull()
+        .col(QStringLiteral("DATAFINAL"), T::Date)
+        .notNull()
+        .col(QStringLiteral("CODIGOUSUARIO"), T::Integer)
+        .notNull()
+        .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATAINICIAL")});
 }
 

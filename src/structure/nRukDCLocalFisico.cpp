@@ -29,16 +29,15 @@ void TnRukDCLocalFisico::GerarPrincAction(TnActionList& actions, const ActionHan
 }
 
 QString TnRukDCLocalFisico::TextoExibicao(const QString& classificacao, int tipo, const QString& descricao) {
-    return (classificacao + QStringLiteral("  ") + (tipo == 2 ? QStringLiteral(".") : QStringLiteral(" ")) + QStringLiteral("  ")
-            + descricao).left(90);
+    return (classificacao + QStringLiteral("  ") + (tipo == 2 ? QStringLiteral(".") : QStringLiteral(" ")) + QStringLiteral("  ") + descricao)
+        .left(90);
 }
 
 void TnRukDCLocalFisico::SincroCopiarDados(TnClientDataSet& origem) {
     TnDMClientDataSet::SincroCopiarDados(origem);
     TnClientDataSet& ds = nClientDataSet();
-    if (!ds.Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"),
-                   {origem.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant(),
-                    origem.FieldByName(QStringLiteral("CODIGOLOCALFISICO")).AsVariant()}))
+    if (!ds.Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), {origem.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant(),
+                                                                       origem.FieldByName(QStringLiteral("CODIGOLOCALFISICO")).AsVariant()}))
         return;
     ds.Edit();
     ds.FieldByName(QStringLiteral("DESCRLOCALFISICO"))

@@ -5,8 +5,9 @@
 
 TnRukDCRelacaoLimiteUsuario::TnRukDCRelacaoLimiteUsuario(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.DATAINICIALLCTOUSU,t_t.DATAFINALLCTOUSU from CFGEMPRESARUK t_t "
-                           "ORDER BY t_t.CODIGOEMPRESA");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.DATAINICIALLCTOUSU,t_t.DATAFINALLCTOUSU from CFGEMPRESARUK t_t "
+        "ORDER BY t_t.CODIGOEMPRESA");
     d.caption = QStringLiteral("Relação de Limites para Lançamentos Contábeis");
     d.logChanges = false;
     TnDefinicao& empresa = d.campo(QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA"));
@@ -21,8 +22,7 @@ TnRukDCRelacaoLimiteUsuario::TnRukDCRelacaoLimiteUsuario(QObject* owner) : TnDMC
     fim.visivel = false;
 }
 
-void TnRukDCRelacaoLimiteUsuario::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                   const ModuleSet& modulos) {
+void TnRukDCRelacaoLimiteUsuario::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnAction& a = actions.NovaAction(QStringLiteral("TnRukDCRelacaoLimiteUsuario"));

@@ -66,8 +66,8 @@ void TnRukDCRukGrupo::AntesConfigurar(TnFrmVisual* form) {
 void TnRukDCRukGrupo::SincroCopiarDados(TnClientDataSet& origem) {
     TnDMClientDataSet::SincroCopiarDados(origem);
     TnClientDataSet& ds = nClientDataSet();
-    if (!ds.Locate(QStringLiteral("CODIGOEMPRESA;CODIGOGRUPO"),
-                   {origem.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant(), origem.FieldByName(QStringLiteral("CODIGOGRUPO")).AsVariant()}))
+    if (!ds.Locate(QStringLiteral("CODIGOEMPRESA;CODIGOGRUPO"), {origem.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsVariant(),
+                                                                 origem.FieldByName(QStringLiteral("CODIGOGRUPO")).AsVariant()}))
         return;
     const QString marca = origem.FieldByName(QStringLiteral("TIPO")).AsInteger() == 2 ? QStringLiteral(".") : QStringLiteral(" ");
     ds.Edit();

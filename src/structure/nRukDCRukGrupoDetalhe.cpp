@@ -10,8 +10,8 @@ TnRukDCRukGrupoDetalhe::TnRukDCRukGrupoDetalhe(QObject* owner) : TnDMClientDataS
     d.cadCons = QStringLiteral("nRukDMRukGrupoDetalhe");
     d.logChanges = false;
     d.tipoForm = TipoForm::ConGrid;
-    d.campo(QStringLiteral("TIPODETALHE")).nomesValores =
-        QStringLiteral("Texto=DICTEXTO;Numérico=DICNUMERICO;Valor=DICVALOR;Data=DICDATA;Período=DICDATAMESANO;Lista Valores=LISTA");
+    d.campo(QStringLiteral("TIPODETALHE")).nomesValores = QStringLiteral(
+        "Texto=DICTEXTO;Numérico=DICNUMERICO;Valor=DICVALOR;Data=DICDATA;Período=DICDATAMESANO;Lista Valores=LISTA");
 }
 
 void TnRukDCRukGrupoDetalhe::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

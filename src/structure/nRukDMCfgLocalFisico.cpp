@@ -8,13 +8,12 @@
 
 namespace MascarasGrupo {
 
-void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos,
-                const Acao& acao, const QList<int>& ofertados) {
+void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const Acao& acao,
+                const QList<int>& ofertados) {
     for (int m : ofertados) {
         if (!modulos.contains(m))
             continue;
-        TnAction& a = actions.NovaAction(dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className())
-                                                                   : dm.nomeClasse());
+        TnAction& a = actions.NovaAction(dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse());
         a.modulo = m;
         a.category = QString::fromUtf8(acao.categoria);
         a.caption = QString::fromUtf8(acao.caption);
@@ -124,7 +123,8 @@ void TnRukDMCfgLocalFisico::lerGruposIniciados() {
     }
     const auto rs = conexao().ExecutarSQL(
         QStringLiteral("SELECT DISTINCT CLASSIFLOCALFISICO FROM LOCALFISICO WHERE CODIGOEMPRESA = :pCodigoEmpresa "
-                       "AND CLASSIFLOCALFISICO IN (%1)").arg(marcas.join(QStringLiteral(", "))),
+                       "AND CLASSIFLOCALFISICO IN (%1)")
+            .arg(marcas.join(QStringLiteral(", "))),
         p);
     for (rs->First(); !rs->Eof(); rs->Next())
         m_gruposIniciados.insert(rs->Value(0).toString().trimmed().toInt());

@@ -14,8 +14,8 @@ struct Acao {
     bool criarMenu = true;
     bool controlaDireito = true;
 };
-void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos,
-                const Acao& acao, const QList<int>& ofertados = {12});
+void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const Acao& acao,
+                const QList<int>& ofertados = {12});
 // Definitions of MASCGRUPO1 … 9: required, '9' and '.' only, masks 2 … 9 following mask 1.
 void Definir(TnFormDefinicao& d, const QString& prefixoLabel, bool comHint);
 // Leaving mask 1 on a new row writes it over the other eight.

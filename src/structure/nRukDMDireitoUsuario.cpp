@@ -6,8 +6,7 @@
 
 #include <memory>
 
-void TnRukDMDireitoUsuario::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                             const ModuleSet& modulos) {
+void TnRukDMDireitoUsuario::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     TnDM::GerarPrincAction(actions, handler, modulos);
     if (!modulos.contains(Modulo::Patrimonio))
         return;

@@ -12,8 +12,7 @@ namespace {
 const QString kClassif = QStringLiteral("CLASSIFLOCALFISICO");
 }
 
-TnRukDMLocalFisico::TnRukDMLocalFisico(QObject* owner)
-    : TnDMClientDataSet(owner), m_classification(new TnClassification(this)) {
+TnRukDMLocalFisico::TnRukDMLocalFisico(QObject* owner) : TnDMClientDataSet(owner), m_classification(new TnClassification(this)) {
     m_classification->setObjectName(QStringLiteral("nClassification"));
     m_classification->CampoClassificacao = QStringLiteral("ClassifLocalFisico");
     m_classification->CampoTipo = QStringLiteral("TipoLocalFisico");
@@ -24,8 +23,9 @@ TnRukDMLocalFisico::TnRukDMLocalFisico(QObject* owner)
     m_classification->PrimeiroNivelAnalitico = false;
 
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO "
-                           "from LOCALFISICO ORDER BY CODIGOEMPRESA, CODIGOLOCALFISICO");
+    d.sql = QStringLiteral(
+        "Select CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO "
+        "from LOCALFISICO ORDER BY CODIGOEMPRESA, CODIGOLOCALFISICO");
     d.caption = QStringLiteral("Local Físico");
     d.cadCons = QStringLiteral("nRukDCLocalFisico");
     d.verificaSelecao = QStringLiteral("CodigoEmpresa");
@@ -82,8 +82,8 @@ void TnRukDMLocalFisico::PegarConfigEmpresa() {
         return;
     const SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa.toInt()}};
     const QString cond = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa");
-    FUsaLocalFisico = conexao().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILLOCALFISICO"), cond, p)
-                          .toString().trimmed() == QLatin1String("1");
+    FUsaLocalFisico = conexao().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILLOCALFISICO"), cond, p).toString().trimmed()
+                      == QLatin1String("1");
     FMascGrupos = FUsaLocalFisico ? conexao().PegarValorCampo(QStringLiteral("CFGLOCALFISICO"), ColunasMascGrupo(), cond, p) : QVariant();
     m_empresaCache = empresa;
     m_temCache = true;
@@ -205,8 +205,9 @@ void TnRukDMLocalFisico::inserirComProximoCodigo(TnClientDataSet& ds) {
         c.StartTransaction();
         try {
             c.ExecutarSQLDireto(
-                QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
-                               "VALUES (:pCodigoEmpresa, :pCodigo, :pTipo, :pClassif, :pDescr)"),
+                QStringLiteral(
+                    "INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
+                    "VALUES (:pCodigoEmpresa, :pCodigo, :pTipo, :pClassif, :pDescr)"),
                 {{QStringLiteral("pCodigoEmpresa"), empresa},
                  {QStringLiteral("pCodigo"), codigo.AsVariant()},
                  {QStringLiteral("pTipo"), ds.FieldByName(QStringLiteral("TIPOLOCALFISICO")).AsVariant()},
@@ -223,8 +224,8 @@ void TnRukDMLocalFisico::inserirComProximoCodigo(TnClientDataSet& ds) {
                                     cond + QStringLiteral(" AND CODIGOLOCALFISICO = :pCodigo"),
                                     {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigo"), codigo.AsVariant()}}))
                 throw;
-            codigo.SetAsLargeInt(c.PegarProximoCodigo(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), cond,
-                                                      9999999999LL, 1, {{QStringLiteral("pCodigoEmpresa"), empresa}}));
+            codigo.SetAsLargeInt(c.PegarProximoCodigo(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), cond, 9999999999LL, 1,
+                                                      {{QStringLiteral("pCodigoEmpresa"), empresa}}));
         }
     }
 }

@@ -5,8 +5,9 @@
 
 TnRukDMPeriodoApuradoRuk::TnRukDMPeriodoApuradoRuk(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO "
-                           "from PERIODOAPURADORUK t_t ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO "
+        "from PERIODOAPURADORUK t_t ORDER BY t_t.CODIGOEMPRESA,t_t.DATAINICIAL");
     d.caption = QStringLiteral("Período Apurado");
     d.podeAlterarChave = false;
     d.ordem = QStringLiteral("CODIGOEMPRESA, DATAINICIAL");
@@ -21,8 +22,7 @@ TnRukDMPeriodoApuradoRuk::TnRukDMPeriodoApuradoRuk(QObject* owner) : TnDMClientD
     d.campo(QStringLiteral("DATAHORAUSUARIO")).requerido = true;
 }
 
-void TnRukDMPeriodoApuradoRuk::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                const ModuleSet& modulos) {
+void TnRukDMPeriodoApuradoRuk::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnAction& a = actions.NovaAction(QStringLiteral("TnRukDMPeriodoApuradoRuk"));

@@ -22,7 +22,8 @@ TnRukDMRukGrupo::TnRukDMRukGrupo(QObject* owner) : TnDMClientDataSet(owner), m_c
     m_classification->PrimeiroNivelAnalitico = false;
 
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO from RUKGRUPO ORDER BY CODIGOEMPRESA, CODIGOGRUPO");
+    d.sql = QStringLiteral(
+        "Select CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO from RUKGRUPO ORDER BY CODIGOEMPRESA, CODIGOGRUPO");
     d.caption = QStringLiteral("Grupo/Família");
     d.cadCons = QStringLiteral("nRukDCRukGrupo");
     d.verificaSelecao = QStringLiteral("CodigoEmpresa");

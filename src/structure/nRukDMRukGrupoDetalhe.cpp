@@ -14,8 +14,9 @@ const QString kTabelaValores = QStringLiteral("RUKBEMGRUPODETALHE");
 
 TnRukDMRukGrupoDetalhe::TnRukDMRukGrupoDetalhe(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES from RUKGRUPODETALHE "
-                           "ORDER BY CODIGOGRUPO, CODIGODETALHE");
+    d.sql = QStringLiteral(
+        "Select CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES from RUKGRUPODETALHE "
+        "ORDER BY CODIGOGRUPO, CODIGODETALHE");
     d.caption = QStringLiteral("Grupo/Família - Detalhes Adicionais");
     d.cadCons = QStringLiteral("nRukDCRukGrupoDetalhe");
     d.autoInsert = false;
@@ -36,7 +37,8 @@ TnRukDMRukGrupoDetalhe::TnRukDMRukGrupoDetalhe(QObject* owner) : TnDMClientDataS
     tipo.label = QStringLiteral("Tipo de Dado do Detalhe");
     tipo.controle = TnDefinicao::Controle::Combo;
     tipo.estiloLista = TnDefinicao::EstiloLista::PickList;
-    tipo.nomesValores = QStringLiteral("Texto=DICTEXTO;Numérico=DICNUMERICO;Valor=DICVALOR;Data=DICDATA;Período=DICDATAMESANO;Lista Valores=LISTA");
+    tipo.nomesValores = QStringLiteral(
+        "Texto=DICTEXTO;Numérico=DICNUMERICO;Valor=DICVALOR;Data=DICDATA;Período=DICDATAMESANO;Lista Valores=LISTA");
     tipo.tamanho = 30;
     TnDefinicao& valores = d.campo(kValores);
     valores.label = QStringLiteral("Lista de Valores");
@@ -136,7 +138,9 @@ void TnRukDMRukGrupoDetalhe::ValidarTrocaValores() {
     const std::unique_ptr<TnListaValores> novos = CriarListaValores(campo.AsString());
     for (const QString& valor : antigos->valores())
         if (!novos->Contem(valor) && PossuiRegDetalheComValor(valor))
-            throw EnField(&campo, QStringLiteral("O valor '%1' foi removido da lista mas possui lançamentos vinculados, não é possível remove-lo!").arg(valor));
+            throw EnField(
+                &campo,
+                QStringLiteral("O valor '%1' foi removido da lista mas possui lançamentos vinculados, não é possível remove-lo!").arg(valor));
 }
 
 void TnRukDMRukGrupoDetalhe::ValidarDado() {

@@ -54,8 +54,7 @@ void TnRukDPAlterarClassifPlanoLocalFisico::DataModuleCreate() {
     SetProcessoGravacao(true);
 }
 
-void TnRukDPAlterarClassifPlanoLocalFisico::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                              const ModuleSet& modulos) {
+void TnRukDPAlterarClassifPlanoLocalFisico::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     MascarasGrupo::GerarAcoes(*this, actions, handler, modulos,
                               {"15 Utilitários\\101 Local Físico", "Alterar Estrutura do Plano de Contas do Local Físico", 1, 0, true, true});
 }
@@ -80,13 +79,15 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
             continue;
         if (nova.size() > 30)
             throw nException(QStringLiteral("A Nova Máscara Grupo %1 ultrapassou o limite de caracteres permitidos!\r\n"
-                                            "Informe uma máscara com até trinta caracteres.").arg(n));
+                                            "Informe uma máscara com até trinta caracteres.")
+                                 .arg(n));
         // Every group mask keeps the group digit as its first level, or the chart would leave its group.
         if (VerificarMascaraGrupo(nova) != ProblemaMascara::Nenhum)
             throw nException(QStringLiteral("Alteração cancelada! Formato da Nova Máscara Grupo %1 inválido.").arg(n));
         if (nova.compare(velhas.at(n - 1).toString(), Qt::CaseInsensitive) == 0) {
             Msg(TipoMsg::Aviso, QStringLiteral("Formato da Nova Máscara Grupo %1 igual ao formato da máscara que está sendo utilizada.\r\n"
-                                               "As classificações que utilizam esta máscara não serão processadas.").arg(n));
+                                               "As classificações que utilizam esta máscara não serão processadas.")
+                                    .arg(n));
             continue;
         }
         novas[n] = nova;
@@ -96,16 +97,18 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
     if (grupos.isEmpty())
         throw nException(QStringLiteral("Processo cancelado! Máscaras iguais ou não informadas."));
 
-    const auto selecao = c.ExecutarSQL(
-        QStringLiteral("SELECT CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO FROM LOCALFISICO "
-                       "WHERE CODIGOEMPRESA = :pCodigoEmpresa and (%1) ORDER BY CODIGOLOCALFISICO").arg(grupos.join(QStringLiteral(" or "))),
-        pSelecao);
+    const auto selecao = c.ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO FROM LOCALFISICO "
+                                                      "WHERE CODIGOEMPRESA = :pCodigoEmpresa and (%1) ORDER BY CODIGOLOCALFISICO")
+                                           .arg(grupos.join(QStringLiteral(" or "))),
+                                       pSelecao);
     if (selecao->IsEmpty())
         return;
     if (sessao().dialogs().nMessageDlg(
-            QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de segurança da base de dados.\r\n"
-                           "Deseja realmente alterar a estrutura do plano de contas do Local Físico para o formato das novas máscaras?"),
-            TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+            QStringLiteral(
+                "ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de segurança da base de dados.\r\n"
+                "Deseja realmente alterar a estrutura do plano de contas do Local Físico para o formato das novas máscaras?"),
+            TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+        != 0)
         return;
 
     std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
@@ -122,7 +125,10 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
             QStringLiteral("SELECT CODIGOLOCALFISICO, CLASSIFLOCALFISICO FROM LOCALFISICO WHERE CODIGOEMPRESA = :pCodigoEmpresa"), pEmpresa);
         for (todas->First(); !todas->Eof(); todas->Next())
             finais.insert(todas->Value(1).toString(), todas->Value(0).toLongLong());
-        struct Mudanca { qint64 codigo; QString velha, nova; };
+        struct Mudanca {
+            qint64 codigo;
+            QString velha, nova;
+        };
         std::vector<Mudanca> mudancas;
         mudancas.reserve(std::size_t(selecao->RecordCount()));
         for (selecao->First(); !selecao->Eof(); selecao->Next()) {
@@ -131,7 +137,8 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
             const QString nova = FormatarClassificacao(novas[GrupoClassificacao(velha)], velha);
             if (!mesmosNiveis(velha, nova))
                 throw nException(QStringLiteral("Alteração cancelada! Incompatibilidade entre o nível da classificação velha %1 "
-                                                "com o nível da classificação nova %2.").arg(velha, nova));
+                                                "com o nível da classificação nova %2.")
+                                     .arg(velha, nova));
             mudancas.push_back({codigo, velha, nova});
             ++contador;
             progresso->IncProgressoTotal();
@@ -147,10 +154,10 @@ void TnRukDPAlterarClassifPlanoLocalFisico::Executar() {
             if (m.nova == m.velha)
                 continue;
             try {
-                c.ExecutarSQLDireto(QStringLiteral("UPDATE LOCALFISICO SET CLASSIFLOCALFISICO = :pClassif "
-                                                   "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOLOCALFISICO = :pCodigo"),
-                                    {{QStringLiteral("pClassif"), m.nova}, {QStringLiteral("pCodigoEmpresa"), empresa},
-                                     {QStringLiteral("pCodigo"), m.codigo}});
+                c.ExecutarSQLDireto(
+                    QStringLiteral("UPDATE LOCALFISICO SET CLASSIFLOCALFISICO = :pClassif "
+                                   "WHERE CODIGOEMPRESA = :pCodigoEmpresa AND CODIGOLOCALFISICO = :pCodigo"),
+                    {{QStringLiteral("pClassif"), m.nova}, {QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigo"), m.codigo}});
             } catch (const EDatabaseError& e) {
                 if (ErroBanco(e) == EDatabaseError::ChaveDuplicada)
                     throw nException(kQuebra);

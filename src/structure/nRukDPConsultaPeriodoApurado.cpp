@@ -9,8 +9,7 @@
 #include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
-TnRukDPConsultaPeriodoApurado::TnRukDPConsultaPeriodoApurado(QObject* owner)
-    : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
+TnRukDPConsultaPeriodoApurado::TnRukDPConsultaPeriodoApurado(QObject* owner) : TnDMPowerParamGrid(owner), m_cds(new TnClientDataSet()) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Períodos Apurados");
     TnkxParamItem& empresa = AddParamEmpresa(p);
@@ -33,9 +32,9 @@ TnRukDPConsultaPeriodoApurado::TnRukDPConsultaPeriodoApurado(QObject* owner)
     f.Add(QStringLiteral("DataHoraUsuario"), TnFieldType::DateTime);
     m_cds->CreateDataSet();
     m_cds->SetLogChanges(false);
-    for (const auto& [campo, label] : {std::pair{"DataInicial", "Data Inicial"}, std::pair{"DataFinal", "Data Final"},
-                                       std::pair{"CodigoUsuario", "Código Usuário"}, std::pair{"NomeUsuario", "Usuário"},
-                                       std::pair{"DataHoraUsuario", "Data Hora"}})
+    for (const auto& [campo, label] :
+         {std::pair{"DataInicial", "Data Inicial"}, std::pair{"DataFinal", "Data Final"}, std::pair{"CodigoUsuario", "Código Usuário"},
+          std::pair{"NomeUsuario", "Usuário"}, std::pair{"DataHoraUsuario", "Data Hora"}})
         m_cds->FieldByName(QString::fromLatin1(campo)).SetDisplayLabel(QString::fromUtf8(label));
     AddDataSet(m_cds, QStringLiteral("cdsPeriodo"));
     SetnClientDataSet(m_cds);
@@ -49,8 +48,7 @@ void TnRukDPConsultaPeriodoApurado::DataModuleCreate() {
     SetPesquisa(false);
 }
 
-void TnRukDPConsultaPeriodoApurado::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                     const ModuleSet& modulos) {
+void TnRukDPConsultaPeriodoApurado::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnAction& a = actions.NovaAction(QStringLiteral("TnRukDPConsultaPeriodoApurado"));
@@ -69,8 +67,7 @@ void TnRukDPConsultaPeriodoApurado::DepoisConfigurar(TnFrmVisual* form) {
     m_gradeConfigurada = true;
 }
 
-TnRukDPConsultaPeriodoApurado::CoresCelula TnRukDPConsultaPeriodoApurado::nDBGridDrawColumnCell(bool selecionada,
-                                                                                                bool gradeComFoco) const {
+TnRukDPConsultaPeriodoApurado::CoresCelula TnRukDPConsultaPeriodoApurado::nDBGridDrawColumnCell(bool selecionada, bool gradeComFoco) const {
     if (!m_cds->Active() || m_cds->IsEmpty())
         return CoresCelula::PadraoGrade;
     return selecionada && gradeComFoco ? CoresCelula::Destaque : CoresCelula::Janela;
@@ -100,13 +97,11 @@ void TnRukDPConsultaPeriodoApurado::Executar() {
                        "PERIODOAPURADORUK P left join USUARIO U on P.CODIGOUSUARIO = U.CODIGOUSUARIO "
                        "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATAINICIAL between :pDataInicial and :pDataFinal "
                        "order by P.DATAINICIAL"),
-        {{QStringLiteral("pCodigoEmpresa"), empresa},
-         {QStringLiteral("pDataInicial"), inicial},
-         {QStringLiteral("pDataFinal"), final_}});
+        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pDataInicial"), inicial}, {QStringLiteral("pDataFinal"), final_}});
     for (periodos->First(); !periodos->Eof(); periodos->Next()) {
         m_cds->Append();
-        for (const QString& campo : {QStringLiteral("DataInicial"), QStringLiteral("DataFinal"),
-                                     QStringLiteral("CodigoUsuario"), QStringLiteral("DataHoraUsuario")})
+        for (const QString& campo :
+             {QStringLiteral("DataInicial"), QStringLiteral("DataFinal"), QStringLiteral("CodigoUsuario"), QStringLiteral("DataHoraUsuario")})
             m_cds->FieldByName(campo).SetAsVariant(periodos->Value(campo));
         QString nome = periodos->Value(QStringLiteral("NomeUsuario")).toString().trimmed();
         if (nome.isEmpty())

@@ -54,9 +54,8 @@ void TnRukDPDefLctoUsu::Executar() {
         throw nException(QStringLiteral("Datas inválidas"));
 
     // FilterInterval refuses anything but codes and ranges, so its text is safe in the SQL.
-    const QString condicao =
-        FilterInterval(QStringLiteral("E.CODIGOEMPRESA"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(),
-                       TipoFiltro::Numerico, false);
+    const QString condicao = FilterInterval(QStringLiteral("E.CODIGOEMPRESA"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed(),
+                                            TipoFiltro::Numerico, false);
     if (condicao.trimmed().isEmpty())
         return;  // no company chosen: setting every company's window is not what was asked
     Connection& c = conexao();
@@ -81,11 +80,10 @@ void TnRukDPDefLctoUsu::Executar() {
             Msg(TipoMsg::Ignorado, nLuxSDefLimitesDatasForaintervalo(codigo, nome));
             continue;
         }
-        c.ExecutarSQLDireto(QStringLiteral("update CFGEMPRESARUK set DATAINICIALLCTOUSU = :pDataInicial, "
-                                           "DATAFINALLCTOUSU = :pDataFinal where CODIGOEMPRESA = :pCodigoEmpresa"),
-                            {{QStringLiteral("pDataInicial"), inicial},
-                             {QStringLiteral("pDataFinal"), final_},
-                             {QStringLiteral("pCodigoEmpresa"), codigo}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("update CFGEMPRESARUK set DATAINICIALLCTOUSU = :pDataInicial, "
+                           "DATAFINALLCTOUSU = :pDataFinal where CODIGOEMPRESA = :pCodigoEmpresa"),
+            {{QStringLiteral("pDataInicial"), inicial}, {QStringLiteral("pDataFinal"), final_}, {QStringLiteral("pCodigoEmpresa"), codigo}});
     }
     t.commit();
     Msg(TipoMsg::Informacao, QStringLiteral("Operação concluída!"));

@@ -24,9 +24,9 @@ int grupoDaClassificacao(const QString& classificacao) {
 QVariantList mascaras(const QString& tabela, int empresa) {
     if (!existe(tabela))
         return {};
-    const QVariant v = ConexaoSessao().PegarValorCampo(tabela, QStringLiteral("MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9"),
-                                                       QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                                       {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    const QVariant v = ConexaoSessao().PegarValorCampo(
+        tabela, QStringLiteral("MASCGRUPO1, MASCGRUPO2, MASCGRUPO3, MASCGRUPO4, MASCGRUPO5, MASCGRUPO6, MASCGRUPO7, MASCGRUPO8, MASCGRUPO9"),
+        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), {{QStringLiteral("pCodigoEmpresa"), empresa}});
     return v.toList();
 }
 
@@ -69,9 +69,8 @@ public:
     RegistroFuncoes() {
         for (const Funcao& f : kFuncoes) {
             const Metodo m = f.metodo;
-            FieldExpressionFunctions::RegisterFunction(QString::fromLatin1(f.nome), [m](const QStringList& args) {
-                return (nRukFieldExpressions().*m)(args);
-            });
+            FieldExpressionFunctions::RegisterFunction(QString::fromLatin1(f.nome),
+                                                       [m](const QStringList& args) { return (nRukFieldExpressions().*m)(args); });
         }
     }
     ~RegistroFuncoes() {
@@ -110,8 +109,7 @@ QVariant TnRukFieldExpressions::PatrimonioObjCtbTemRegistro(const QStringList& a
     if (!existe(QStringLiteral("PATRIMONIOOBJCTB")))
         return false;
     return ConexaoSessao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
-                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                                            {{QStringLiteral("pCodigoEmpresa"), empresa}});
+                                            QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), {{QStringLiteral("pCodigoEmpresa"), empresa}});
 }
 
 QVariant TnRukFieldExpressions::ValidarModuloAutorizado(const QStringList& args) {
@@ -164,8 +162,7 @@ QVariant TnRukFieldExpressions::PegaValorRukBem(const QStringList& args) {
     if (existe(QStringLiteral("RUKBEM"))) {
         const QVariant v = ConexaoSessao().PegarValorCampo(QStringLiteral("RUKBEM"), coluna, QStringLiteral("CODIGOBEM = :pCodigoBem"),
                                                            {{QStringLiteral("pCodigoBem"), FieldExpressionFunctions::ArgInt64(args, 1)}});
-        const QDate d = v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate)
-                                                                : v.toDate();
+        const QDate d = v.metaType().id() == QMetaType::QString ? QDate::fromString(v.toString().left(10), Qt::ISODate) : v.toDate();
         if (!v.isNull() && d.isValid())
             guardada = d;
     }
@@ -189,7 +186,8 @@ void TnRukFieldExpressions::CarregarValorConfiguracao(qint64 bem) {
     if (!existe(QStringLiteral("RUKCFGDACON")))
         return;
     const auto ds = ConexaoSessao().ExecutarSQL(
-        QStringLiteral("SELECT P.SEQ, P.VALOROPERACAO, P.BASECALCULO FROM RUKCFGDACON P WHERE P.CODIGOBEM = :pCodigoBem and P.SEQ = (SELECT MAX(CF.SEQ) FROM RUKCFGDACON CF WHERE CF.CODIGOBEM = P.CODIGOBEM) "),
+        QStringLiteral("SELECT P.SEQ, P.VALOROPERACAO, P.BASECALCULO FROM RUKCFGDACON P WHERE P.CODIGOBEM = :pCodigoBem and P.SEQ = (SELECT "
+                       "MAX(CF.SEQ) FROM RUKCFGDACON CF WHERE CF.CODIGOBEM = P.CODIGOBEM) "),
         {{QStringLiteral("pCodigoBem"), bem}});
     if (ds->IsEmpty())
         return;

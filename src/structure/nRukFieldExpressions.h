@@ -24,16 +24,16 @@ public:
     static const QStringList& NomesFuncoes();
 
     QVariant PatrimonioObjCtbTemRegistro(const QStringList& args);  // company
-    QVariant ValidarModuloAutorizado(const QStringList& args);      // none
-    QVariant PegarMascaraCfgGrupo(const QStringList& args);         // company, classification
-    QVariant PegarMascaraCfgLocalFisico(const QStringList& args);   // company, classification
-    QVariant PossuiCfgTipoDepreciacao(const QStringList& args);     // asset, depreciation type, configuration type
-    QVariant PegaValorRukBem(const QStringList& args);              // column, asset, date
+    QVariant ValidarModuloAutorizado(const QStringList& args);  // none
+    QVariant PegarMascaraCfgGrupo(const QStringList& args);  // company, classification
+    QVariant PegarMascaraCfgLocalFisico(const QStringList& args);  // company, classification
+    QVariant PossuiCfgTipoDepreciacao(const QStringList& args);  // asset, depreciation type, configuration type
+    QVariant PegaValorRukBem(const QStringList& args);  // column, asset, date
     QVariant PegarValorRukBemContaContabil(const QStringList& args);  // asset, company
-    QVariant PegarValorOperacao(const QStringList& args);           // asset
-    QVariant PegarValorBaseCalculo(const QStringList& args);        // asset
-    QVariant PegarDataInicialDacon(const QStringList& args);        // asset
-    QVariant ValidarParametrosInsercao(const QStringList& args);    // process type, appropriation
+    QVariant PegarValorOperacao(const QStringList& args);  // asset
+    QVariant PegarValorBaseCalculo(const QStringList& args);  // asset
+    QVariant PegarDataInicialDacon(const QStringList& args);  // asset
+    QVariant ValidarParametrosInsercao(const QStringList& args);  // process type, appropriation
 
     // The date columns of RUKBEM that "PEGAVALORRUKBEM" may compare; any other name is refused.
     static const QStringList& ColunasDataRukBem();

@@ -4,15 +4,12 @@
 #include "core/Sessao.h"
 #include "db/Connection.h"
 
-
 namespace {
 
 const QStringList& colunasEstab() {
-    static const QStringList c{QStringLiteral("USACONTABILIDADE"), QStringLiteral("DATAINICIALEXERC"),
-                               QStringLiteral("DATAFINALEXERC"),   QStringLiteral("UTILCENTROCUSTO"),
-                               QStringLiteral("UTILLOCALFISICO"),  QStringLiteral("APELIDOESTAB"),
-                               QStringLiteral("INSCRFEDERAL"),     QStringLiteral("NOMEESTAB"),
-                               QStringLiteral("ATIVO")};
+    static const QStringList c{QStringLiteral("USACONTABILIDADE"), QStringLiteral("DATAINICIALEXERC"), QStringLiteral("DATAFINALEXERC"),
+                               QStringLiteral("UTILCENTROCUSTO"),  QStringLiteral("UTILLOCALFISICO"),  QStringLiteral("APELIDOESTAB"),
+                               QStringLiteral("INSCRFEDERAL"),     QStringLiteral("NOMEESTAB"),        QStringLiteral("ATIVO")};
     return c;
 }
 

@@ -5,9 +5,10 @@
 #include "db/FilterInterval.h"
 
 std::unique_ptr<TnClientDataSet> CriarListaEmpresaEstab(Connection& conn, const QString& empresas, const QString& estabs) {
-    QString sql = QStringLiteral("SELECT e.CODIGOEMPRESA, e.CODIGOESTAB, m.NOMEEMPRESA, e.NOMEESTAB FROM ESTAB e "
-                                 "JOIN EMPRESA m ON m.CODIGOEMPRESA = e.CODIGOEMPRESA WHERE 1 = 1")
-        + FilterInterval(QStringLiteral("e.CODIGOEMPRESA"), empresas.trimmed());
+    QString sql = QStringLiteral(
+                      "SELECT e.CODIGOEMPRESA, e.CODIGOESTAB, m.NOMEEMPRESA, e.NOMEESTAB FROM ESTAB e "
+                      "JOIN EMPRESA m ON m.CODIGOEMPRESA = e.CODIGOEMPRESA WHERE 1 = 1")
+                  + FilterInterval(QStringLiteral("e.CODIGOEMPRESA"), empresas.trimmed());
     if (estabs.trimmed().isEmpty())
         sql += QStringLiteral(" AND e.ATIVO = '1'");
     else
@@ -28,5 +29,5 @@ QString CriarTextoItemEstab(TnClientDataSet& lista, bool comEmpresa) {
     return QStringLiteral("Empresa: %1 - %2 / ")
                .arg(lista.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsString(),
                     lista.FieldByName(QStringLiteral("NOMEEMPRESA")).AsString().trimmed())
-        + filial;
+           + filial;
 }

@@ -13,10 +13,10 @@ QString PegarContasAnaliticas(Connection& conn, int empresa, qint64 conta) {
     if (linha.size() < 2 || linha.at(0).toString().trimmed() != u"1")
         return propria;
     // The dot after the prefix keeps "1.1" from taking "1.10".
-    const auto ds = conn.ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
-                                                    "AND TIPOCONTA <> '1' AND CLASSIFCONTA LIKE :pPrefixo ORDER BY CONTACTB"),
-                                     {{QStringLiteral("pEmpresa"), empresa},
-                                      {QStringLiteral("pPrefixo"), linha.at(1).toString().trimmed() + QStringLiteral(".%")}});
+    const auto ds = conn.ExecutarSQL(
+        QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pEmpresa "
+                       "AND TIPOCONTA <> '1' AND CLASSIFCONTA LIKE :pPrefixo ORDER BY CONTACTB"),
+        {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pPrefixo"), linha.at(1).toString().trimmed() + QStringLiteral(".%")}});
     QList<qint64> codigos;
     for (ds->First(); !ds->Eof(); ds->Next())
         codigos << ds->Value(0).toLongLong();

@@ -20,9 +20,9 @@ TnSuitePlanoClassificado::TnSuitePlanoClassificado(QObject* owner, QString capti
 bool TnSuitePlanoClassificado::TemFilhos(int empresa, const QString& classificacao) {
     if (classificacao.isEmpty())
         return false;
-    return conexao().PegarTemRegistro(Definicao().tabelaGravacao(), {},
-                                      QStringLiteral("CODIGOEMPRESA = :pEmpresa AND %1 LIKE :pPrefixo").arg(m_t.campoClassif),
-                                      {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pPrefixo"), classificacao + QStringLiteral(".%")}});
+    return conexao().PegarTemRegistro(
+        Definicao().tabelaGravacao(), {}, QStringLiteral("CODIGOEMPRESA = :pEmpresa AND %1 LIKE :pPrefixo").arg(m_t.campoClassif),
+        {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pPrefixo"), classificacao + QStringLiteral(".%")}});
 }
 
 void TnSuitePlanoClassificado::ValidarDado() {
@@ -48,9 +48,9 @@ void TnSuitePlanoClassificado::ValidarDado() {
 
     const QString superior = RetirarUltimoNivelClassificacao(*ajustada);
     if (!superior.isEmpty()) {
-        const QVariant tipo = conexao().PegarValorCampo(
-            Definicao().tabelaGravacao(), m_t.campoTipo, QStringLiteral("CODIGOEMPRESA = :pEmpresa AND %1 = :pClassif").arg(m_t.campoClassif),
-            {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pClassif"), superior}});
+        const QVariant tipo = conexao().PegarValorCampo(Definicao().tabelaGravacao(), m_t.campoTipo,
+                                                        QStringLiteral("CODIGOEMPRESA = :pEmpresa AND %1 = :pClassif").arg(m_t.campoClassif),
+                                                        {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pClassif"), superior}});
         if (tipo.isNull())
             throw EnField(&classif, m_t.superiorInexistente.arg(superior));
         if (tipo.toString().trimmed() != u"1")

@@ -5,11 +5,11 @@
 #include "suite/SuiteCadastro.h"
 
 struct TnPlanoTextos {
-    QString tabelaCfg;         // "CFGPLANOESPEC"
-    QString campoClassif;      // "CLASSIFCONTA"
-    QString campoTipo;         // "TIPOCONTA": '1' synthetic, '2' analytic
-    QString semMascara;        // no mask for the company
-    QString classifRepetida;   // "%1" the classification
+    QString tabelaCfg;  // "CFGPLANOESPEC"
+    QString campoClassif;  // "CLASSIFCONTA"
+    QString campoTipo;  // "TIPOCONTA": '1' synthetic, '2' analytic
+    QString semMascara;  // no mask for the company
+    QString classifRepetida;  // "%1" the classification
     QString superiorInexistente;
     QString superiorAnalitica;
     QString analiticaComFilhos;

@@ -4,8 +4,8 @@
 #include "db/Connection.h"
 #include "menu/Action.h"
 
-TnAction* Suite::GerarAcaoSuite(TnActionList& acoes, const ActionHandler& handler, const ModuleSet& modulos,
-                                const QString& nomeClasse, const QString& caption, int indice) {
+TnAction* Suite::GerarAcaoSuite(TnActionList& acoes, const ActionHandler& handler, const ModuleSet& modulos, const QString& nomeClasse,
+                                const QString& caption, int indice) {
     if (!modulos.contains(Modulo::Patrimonio))
         return nullptr;
     TnAction& a = acoes.NovaAction(nomeClasse);
@@ -18,9 +18,7 @@ TnAction* Suite::GerarAcaoSuite(TnActionList& acoes, const ActionHandler& handle
 }
 
 TnSuiteDMCadastro::TnSuiteDMCadastro(QObject* owner, QString captionMenu, int indiceMenu, QString mensagemChaveRepetida)
-    : TnDMClientDataSet(owner),
-      m_captionMenu(std::move(captionMenu)),
-      m_indiceMenu(indiceMenu),
+    : TnDMClientDataSet(owner), m_captionMenu(std::move(captionMenu)), m_indiceMenu(indiceMenu),
       m_mensagemChave(std::move(mensagemChaveRepetida)) {}
 
 void TnSuiteDMCadastro::GerarPrincAction(TnActionList& acoes, const ActionHandler& handler, const ModuleSet& modulos) {

@@ -8,8 +8,8 @@
 namespace Suite {
 inline constexpr auto kCategoriaMenu = "00 Suite";
 // One action for module 12 (when the set holds it) under "00 Suite".
-TnAction* GerarAcaoSuite(TnActionList& acoes, const ActionHandler& handler, const ModuleSet& modulos,
-                         const QString& nomeClasse, const QString& caption, int indice);
+TnAction* GerarAcaoSuite(TnActionList& acoes, const ActionHandler& handler, const ModuleSet& modulos, const QString& nomeClasse,
+                         const QString& caption, int indice);
 }  // namespace Suite
 
 class TnSuiteDMCadastro : public TnDMClientDataSet {

@@ -37,14 +37,14 @@ const nClassRegistrar<TnLuxDCCentroCusto> regConsulta("TnLuxDCCentroCusto");
 
 TnLuxDMCentroCusto::TnLuxDMCentroCusto(QObject* owner)
     : TnSuitePlanoClassificado(
-          owner, QStringLiteral("Centros de Custo"), 5, QStringLiteral("Já existe um centro de custo com o código %1 nesta empresa."),
-          TnPlanoTextos{QStringLiteral("CFGCENTROCUSTO"), QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
-                        QStringLiteral("É necessário configurar os centros de custo da empresa antes de cadastrá-los!"),
-                        QStringLiteral("Já existe um centro de custo com a classificação %1 nesta empresa."),
-                        QStringLiteral("O centro de custo superior %1 não está cadastrado."),
-                        QStringLiteral("O centro de custo superior %1 é analítico: só um centro sintético pode ter centros abaixo dele."),
-                        QStringLiteral("Há centros de custo abaixo deste: ele deve ser sintético."),
-                        QStringLiteral("O centro de custo possui centros abaixo dele e não pode ser excluído.")}) {
+        owner, QStringLiteral("Centros de Custo"), 5, QStringLiteral("Já existe um centro de custo com o código %1 nesta empresa."),
+        TnPlanoTextos{QStringLiteral("CFGCENTROCUSTO"), QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
+                      QStringLiteral("É necessário configurar os centros de custo da empresa antes de cadastrá-los!"),
+                      QStringLiteral("Já existe um centro de custo com a classificação %1 nesta empresa."),
+                      QStringLiteral("O centro de custo superior %1 não está cadastrado."),
+                      QStringLiteral("O centro de custo superior %1 é analítico: só um centro sintético pode ter centros abaixo dele."),
+                      QStringLiteral("Há centros de custo abaixo deste: ele deve ser sintético."),
+                      QStringLiteral("O centro de custo possui centros abaixo dele e não pode ser excluído.")}) {
     TnFormDefinicao& d = Definicao();
     d.sql = kSql;
     d.caption = QStringLiteral("Centros de Custo");

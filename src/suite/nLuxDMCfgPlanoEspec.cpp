@@ -15,9 +15,7 @@ const nClassRegistrar<TnLuxDMCfgCentroCusto> regCentro("TnLuxDMCfgCentroCusto");
 TnSuiteDMCfgMascara::TnSuiteDMCfgMascara(QObject* owner, const QString& tabelaCfg, QString tabelaPlano, QString campoClassif,
                                          const QString& caption, int indiceMenu, QString textoPlano)
     : TnSuiteDMCadastro(owner, caption, indiceMenu, QStringLiteral("A empresa %1 já possui esta configuração.")),
-      m_tabelaPlano(std::move(tabelaPlano)),
-      m_campoClassif(std::move(campoClassif)),
-      m_textoPlano(std::move(textoPlano)) {
+      m_tabelaPlano(std::move(tabelaPlano)), m_campoClassif(std::move(campoClassif)), m_textoPlano(std::move(textoPlano)) {
     TnFormDefinicao& d = Definicao();
     QStringList campos{QStringLiteral("t_t.CODIGOEMPRESA")};
     for (int n = 1; n <= 9; ++n)

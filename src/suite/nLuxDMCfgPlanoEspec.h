@@ -13,8 +13,8 @@ public:
 
 protected:
     // `tabelaPlano` and `campoClassif`: the chart the masks shape.
-    TnSuiteDMCfgMascara(QObject* owner, const QString& tabelaCfg, QString tabelaPlano, QString campoClassif,
-                        const QString& caption, int indiceMenu, QString textoPlano);
+    TnSuiteDMCfgMascara(QObject* owner, const QString& tabelaCfg, QString tabelaPlano, QString campoClassif, const QString& caption,
+                        int indiceMenu, QString textoPlano);
 
 private:
     QString m_tabelaPlano, m_campoClassif, m_textoPlano;

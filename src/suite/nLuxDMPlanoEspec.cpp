@@ -67,15 +67,14 @@ const nClassRegistrar<TnLuxDCPlanoEspec> regConsulta("TnLuxDCPlanoEspec");
 
 TnLuxDMPlanoEspec::TnLuxDMPlanoEspec(QObject* owner)
     : TnSuitePlanoClassificado(
-          owner, QStringLiteral("Plano de Contas"), 3, QStringLiteral("Já existe uma conta com o código %1 nesta empresa."),
-          TnPlanoTextos{
-              QStringLiteral("CFGPLANOESPEC"), QStringLiteral("CLASSIFCONTA"), QStringLiteral("TIPOCONTA"),
-              QStringLiteral("É necessário configurar o plano de contas da empresa antes de cadastrar contas!"),
-              QStringLiteral("Já existe uma conta com a classificação %1 nesta empresa."),
-              QStringLiteral("A conta superior %1 não está cadastrada."),
-              QStringLiteral("A conta superior %1 é analítica: só uma conta sintética pode ter contas abaixo dela."),
-              QStringLiteral("Há contas abaixo desta: ela deve ser sintética."),
-              QStringLiteral("A conta possui contas abaixo dela e não pode ser excluída.")}) {
+        owner, QStringLiteral("Plano de Contas"), 3, QStringLiteral("Já existe uma conta com o código %1 nesta empresa."),
+        TnPlanoTextos{QStringLiteral("CFGPLANOESPEC"), QStringLiteral("CLASSIFCONTA"), QStringLiteral("TIPOCONTA"),
+                      QStringLiteral("É necessário configurar o plano de contas da empresa antes de cadastrar contas!"),
+                      QStringLiteral("Já existe uma conta com a classificação %1 nesta empresa."),
+                      QStringLiteral("A conta superior %1 não está cadastrada."),
+                      QStringLiteral("A conta superior %1 é analítica: só uma conta sintética pode ter contas abaixo dela."),
+                      QStringLiteral("Há contas abaixo desta: ela deve ser sintética."),
+                      QStringLiteral("A conta possui contas abaixo dela e não pode ser excluída.")}) {
     TnFormDefinicao& d = Definicao();
     d.sql = kSql;
     d.caption = QStringLiteral("Plano de Contas");

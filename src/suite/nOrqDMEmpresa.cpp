@@ -48,7 +48,8 @@ TnOrqDMEmpresa::TnOrqDMEmpresa(QObject* owner)
 void TnOrqDMEmpresa::ConfigurarAutoValor() {
     TnSuiteDMCadastro::ConfigurarAutoValor();
     if (IsSugerir(QStringLiteral("CODIGOEMPRESA")))
-        nClientDataSet().FieldByName(QStringLiteral("CODIGOEMPRESA"))
+        nClientDataSet()
+            .FieldByName(QStringLiteral("CODIGOEMPRESA"))
             .SetAsInteger(int(conexao().PegarProximoCodigo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), {})));
 }
 

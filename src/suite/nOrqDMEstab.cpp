@@ -79,9 +79,9 @@ void TnOrqDMEstab::ConfigurarAutoValor() {
     if (empresa > 0 && ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).IsNull())
         ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).SetAsInteger(empresa);
     ds.FieldByName(QStringLiteral("CODIGOESTAB"))
-        .SetAsInteger(int(conexao().PegarProximoCodigo(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
-                                                       QStringLiteral("CODIGOEMPRESA = :pEmpresa"),
-                                                       0, 1, {{QStringLiteral("pEmpresa"), EmpresaAtual()}})));
+        .SetAsInteger(
+            int(conexao().PegarProximoCodigo(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOEMPRESA = :pEmpresa"),
+                                             0, 1, {{QStringLiteral("pEmpresa"), EmpresaAtual()}})));
 }
 
 void TnOrqDMEstab::ValidarDado() {

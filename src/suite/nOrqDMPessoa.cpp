@@ -4,8 +4,7 @@
 #include "registry/Registry.h"
 
 namespace {
-const QString kSql =
-    QStringLiteral("Select t_t.CODIGOPESSOA, t_t.NOMEPESSOA, t_t.INSCRFEDERAL from PESSOA t_t ORDER BY t_t.CODIGOPESSOA");
+const QString kSql = QStringLiteral("Select t_t.CODIGOPESSOA, t_t.NOMEPESSOA, t_t.INSCRFEDERAL from PESSOA t_t ORDER BY t_t.CODIGOPESSOA");
 
 void definirCampos(TnFormDefinicao& d) {
     TnDefinicao& codigo = d.campo(QStringLiteral("CODIGOPESSOA"));

@@ -15,6 +15,5 @@ void TnSuvDPSuvanAgenda::GerarPrincAction(TnActionList& acoes, const ActionHandl
 
 void TnSuvDPSuvanAgenda::Executar() {
     TnDMPowerParam::Executar();
-    MsgTree(TipoMsg::Informacao,
-            QStringLiteral("A Agenda Tributária pertence a outro módulo da suíte, que não faz parte deste programa."));
+    MsgTree(TipoMsg::Informacao, QStringLiteral("A Agenda Tributária pertence a outro módulo da suíte, que não faz parte deste programa."));
 }

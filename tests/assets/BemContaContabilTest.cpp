@@ -34,18 +34,26 @@ protected:
         const auto linha = [&](const char* sql, const SqlParams& p) { db().ExecutarSQLDireto(QString::fromUtf8(sql), p); };
         for (const auto& [conta, tipo] : {std::pair{10, "2"}, std::pair{3, "1"}})
             linha("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :k, :d, :t)",
-                  {{QStringLiteral("c"), conta}, {QStringLiteral("t"), QString::fromLatin1(tipo)}, {QStringLiteral("k"), QString::number(conta)},
+                  {{QStringLiteral("c"), conta},
+                   {QStringLiteral("t"), QString::fromLatin1(tipo)},
+                   {QStringLiteral("k"), QString::number(conta)},
                    {QStringLiteral("d"), QStringLiteral("Conta")}});
         for (const auto& [centro, tipo] : {std::pair{2, "2"}, std::pair{1, "1"}})
-            linha("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
-                  "VALUES (1, :c, :k, :d, :t)",
-                  {{QStringLiteral("c"), centro}, {QStringLiteral("t"), QString::fromLatin1(tipo)}, {QStringLiteral("k"), QString::number(centro)},
-                   {QStringLiteral("d"), QStringLiteral("Centro")}});
+            linha(
+                "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
+                "VALUES (1, :c, :k, :d, :t)",
+                {{QStringLiteral("c"), centro},
+                 {QStringLiteral("t"), QString::fromLatin1(tipo)},
+                 {QStringLiteral("k"), QString::number(centro)},
+                 {QStringLiteral("d"), QStringLiteral("Centro")}});
         for (const auto& [local, tipo] : {std::pair{5, 2}, std::pair{6, 1}})
-            linha("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
-                  "VALUES (1, :c, :t, :k, :d)",
-                  {{QStringLiteral("c"), local}, {QStringLiteral("t"), tipo}, {QStringLiteral("k"), QString::number(local)},
-                   {QStringLiteral("d"), QStringLiteral("Sala")}});
+            linha(
+                "INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
+                "VALUES (1, :c, :t, :k, :d)",
+                {{QStringLiteral("c"), local},
+                 {QStringLiteral("t"), tipo},
+                 {QStringLiteral("k"), QString::number(local)},
+                 {QStringLiteral("d"), QStringLiteral("Sala")}});
         bem = novoBem(4, 1000, kAquisicao);
     }
     void TearDown() override {
@@ -106,9 +114,10 @@ protected:
         return l;
     }
     void configurarDepreciacao() {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
-                               "VALUES (:b, 1, :b, 1, 1, :d)"),
-                               {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("d"), kAquisicao}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
+                           "VALUES (:b, 1, :b, 1, 1, :d)"),
+            {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}, {QStringLiteral("d"), kAquisicao}});
     }
     void configurarCredito() {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ) VALUES (:b, 1)"),
@@ -211,23 +220,24 @@ auto campoValor(const char* c, QVariant v) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AlocacaoRecusa,
-    ::testing::Values(
-        Recusa{"ZeroValue", campoValor("VALOR", 0.0), QStringLiteral("Valor do item deve ser maior que zero."), "VALOR"},
-        Recusa{"NegativeValue", campoValor("VALOR", -1.0), QStringLiteral("Valor do item deve ser maior que zero."), "VALOR"},
-        Recusa{"OtherInitialDate", campoValor("DATAINICIAL", kAquisicao.addDays(1)),
-               QStringLiteral("A data inicial deve ser igual a data de aquisição do Bem!"), nullptr},
-        Recusa{"SyntheticAccount", campoValor("CONTACTB", 3),
-               QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"), "CONTACTB"},
-        Recusa{"MissingAccount", campoValor("CONTACTB", 99),
-               QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"), "CONTACTB"},
-        Recusa{"SyntheticCostCentre", campoValor("CODIGOCENTROCUSTO", 1),
-               QStringLiteral("Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!"), "CODIGOCENTROCUSTO"},
-        Recusa{"MissingCostCentre", campoValor("CODIGOCENTROCUSTO", 77),
-               QStringLiteral("Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!"), "CODIGOCENTROCUSTO"},
-        Recusa{"SyntheticLocation", campoValor("CODIGOLOCALFISICO", 6),
-               QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"), "CODIGOLOCALFISICO"},
-        Recusa{"MissingLocation", campoValor("CODIGOLOCALFISICO", 88),
-               QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"), "CODIGOLOCALFISICO"}),
+    ::testing::Values(Recusa{"ZeroValue", campoValor("VALOR", 0.0), QStringLiteral("Valor do item deve ser maior que zero."), "VALOR"},
+                      Recusa{"NegativeValue", campoValor("VALOR", -1.0), QStringLiteral("Valor do item deve ser maior que zero."), "VALOR"},
+                      Recusa{"OtherInitialDate", campoValor("DATAINICIAL", kAquisicao.addDays(1)),
+                             QStringLiteral("A data inicial deve ser igual a data de aquisição do Bem!"), nullptr},
+                      Recusa{"SyntheticAccount", campoValor("CONTACTB", 3),
+                             QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"), "CONTACTB"},
+                      Recusa{"MissingAccount", campoValor("CONTACTB", 99),
+                             QStringLiteral("Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"), "CONTACTB"},
+                      Recusa{"SyntheticCostCentre", campoValor("CODIGOCENTROCUSTO", 1),
+                             QStringLiteral("Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!"),
+                             "CODIGOCENTROCUSTO"},
+                      Recusa{"MissingCostCentre", campoValor("CODIGOCENTROCUSTO", 77),
+                             QStringLiteral("Centro de custo inválido!\n\rO centro de custo informado deve ser do tipo analítico!"),
+                             "CODIGOCENTROCUSTO"},
+                      Recusa{"SyntheticLocation", campoValor("CODIGOLOCALFISICO", 6),
+                             QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"), "CODIGOLOCALFISICO"},
+                      Recusa{"MissingLocation", campoValor("CODIGOLOCALFISICO", 88),
+                             QStringLiteral("Local inválido!\n\rO local informado deve ser do tipo analítico!"), "CODIGOLOCALFISICO"}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
 TEST_F(Alocacao, EmptyCostCentreAndLocationPassWhenTheCompanyDoesNotUseThem) {
@@ -307,14 +317,12 @@ TEST_P(AlocacaoTotais, AskedOnlyWhenTheTotalsDifferOutsideImport) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AlocacaoTotais,
-                         ::testing::Values(Totais{"Equal", 1000, false, nullptr, {}, true},
-                                           Totais{"BelowConfirmed", 600, false, "Sim", kMenores, true},
-                                           Totais{"BelowRefused", 600, false, "Não", kMenores, false},
-                                           Totais{"AboveConfirmed", 1200, false, "Sim", kMaiores, true},
-                                           Totais{"AboveRefused", 1200, false, "Não", kMaiores, false},
-                                           Totais{"BelowInImport", 600, true, nullptr, {}, true}),
-                         [](const ::testing::TestParamInfo<Totais>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, AlocacaoTotais,
+    ::testing::Values(Totais{"Equal", 1000, false, nullptr, {}, true}, Totais{"BelowConfirmed", 600, false, "Sim", kMenores, true},
+                      Totais{"BelowRefused", 600, false, "Não", kMenores, false}, Totais{"AboveConfirmed", 1200, false, "Sim", kMaiores, true},
+                      Totais{"AboveRefused", 1200, false, "Não", kMaiores, false}, Totais{"BelowInImport", 600, true, nullptr, {}, true}),
+    [](const ::testing::TestParamInfo<Totais>& i) { return std::string(i.param.nome); });
 
 TEST_F(Alocacao, OnlyRowsOnTheAcquisitionDateCountAndCloseAsksUnlessComplete) {
     linhaGravada(2, 500);
@@ -355,9 +363,10 @@ TEST_F(Alocacao, EditIsRefusedForGeneratedRowsAndAssetsWithMovements) {
         EXPECT_EQ(e.message(), QStringLiteral("Não é permitido alterar as informações de alocações geradas automaticamente!"));
     }
     EXPECT_EQ(ds().State(), TnDataSetState::dsBrowse);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) "
-                                          "VALUES (1, :c, :d)"),
-                           {{QStringLiteral("c"), QVariant::fromValue<qlonglong>(gerada)}, {QStringLiteral("d"), kAquisicao.addYears(1)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) "
+                       "VALUES (1, :c, :d)"),
+        {{QStringLiteral("c"), QVariant::fromValue<qlonglong>(gerada)}, {QStringLiteral("d"), kAquisicao.addYears(1)}});
     try {
         ds().Edit();
         FAIL() << "editou";
@@ -372,7 +381,8 @@ TEST_F(Alocacao, EditWithPostedPeriodsIsRefusedOnlyWithADepreciationConfiguratio
     linhaGravada(4, 1000);
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
                                           "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                           {{QStringLiteral("i"), QDate(2024, 4, 1)}, {QStringLiteral("f"), QDate(2024, 4, 30)},
+                           {{QStringLiteral("i"), QDate(2024, 4, 1)},
+                            {QStringLiteral("f"), QDate(2024, 4, 30)},
                             {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
     dm->SetImportacao(true);  // the posting window is not under test here
     abrir(bem);

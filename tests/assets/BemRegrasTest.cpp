@@ -52,10 +52,13 @@ protected:
         return codigo;
     }
     void configuracao(qint64 bem, int tipoDepreciacao) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
-                               "VALUES (:k, 1, :b, :t, 1, :d)"),
-                               {{QStringLiteral("k"), grande(bem * 10 + tipoDepreciacao)}, {QStringLiteral("b"), grande(bem)},
-                                {QStringLiteral("t"), tipoDepreciacao}, {QStringLiteral("d"), QDate(2020, 1, 1)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
+                           "VALUES (:k, 1, :b, :t, 1, :d)"),
+            {{QStringLiteral("k"), grande(bem * 10 + tipoDepreciacao)},
+             {QStringLiteral("b"), grande(bem)},
+             {QStringLiteral("t"), tipoDepreciacao},
+             {QStringLiteral("d"), QDate(2020, 1, 1)}});
     }
     QString mensagemDoPost() {
         try {
@@ -93,7 +96,8 @@ TEST_F(BemRegras, PurchaseEntryKeyLinksTheDocumentOnceAndARepeatIsSilent) {
     EXPECT_EQ(mensagemDoPost(), QString());
     EXPECT_EQ(contar(QStringLiteral("RUKBEMDOCUMENTOFISCAL")), 1);
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CHAVELCTOFISENT"), QStringLiteral("CODIGOBEM = :b"),
-                                   {{QStringLiteral("b"), grande(bem)}}).toLongLong(),
+                                   {{QStringLiteral("b"), grande(bem)}})
+                  .toLongLong(),
               500);
     EXPECT_FALSE(db().InTransaction());
 }
@@ -103,7 +107,7 @@ struct TrocaTipo {
     const char* nome;
     QList<int> configuracoes;  // TIPODEPRECIACAO of each configuration
     int novoTipo;
-    QString mensagem;          // empty: accepted
+    QString mensagem;  // empty: accepted
 };
 void PrintTo(const TrocaTipo& t, std::ostream* os) { *os << t.nome; }
 
@@ -129,21 +133,21 @@ TEST_P(BemTrocaTipo, ChangeOfPostingTypeFollowsTheConfigurations) {
               t.mensagem.isEmpty() ? t.novoTipo : 1);
 }
 
-const QString kAmbas = QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais e societárias, corrija este "
-                                      "detalhe antes de alterar o tipo de contabilização.");
-const QString kSocietarias = QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações societárias, corrija este "
-                                            "detalhe antes de alterar o tipo de contabilização.");
-const QString kFiscais = QStringLiteral("Tipo de contabilização inválido, o bem já possui as configurações fiscais, corrija este detalhe "
-                                        "antes de alterar o tipo de contabilização.");
+const QString kAmbas = QStringLiteral(
+    "Tipo de contabilização inválido, o bem já possui as configurações fiscais e societárias, corrija este "
+    "detalhe antes de alterar o tipo de contabilização.");
+const QString kSocietarias = QStringLiteral(
+    "Tipo de contabilização inválido, o bem já possui as configurações societárias, corrija este "
+    "detalhe antes de alterar o tipo de contabilização.");
+const QString kFiscais = QStringLiteral(
+    "Tipo de contabilização inválido, o bem já possui as configurações fiscais, corrija este detalhe "
+    "antes de alterar o tipo de contabilização.");
 
 INSTANTIATE_TEST_SUITE_P(Casos, BemTrocaTipo,
-                         ::testing::Values(TrocaTipo{"NoConfigurationToFiscal", {}, 3, {}},
-                                           TrocaTipo{"NoConfigurationToCorporate", {}, 2, {}},
+                         ::testing::Values(TrocaTipo{"NoConfigurationToFiscal", {}, 3, {}}, TrocaTipo{"NoConfigurationToCorporate", {}, 2, {}},
                                            TrocaTipo{"BothToCorporateFiscal", {1, 2}, 4, kAmbas},
-                                           TrocaTipo{"BothToCorporate", {1, 2}, 2, kAmbas},
-                                           TrocaTipo{"CorporateToFiscal", {2}, 3, kSocietarias},
-                                           TrocaTipo{"CorporateToCorporateFiscal", {2}, 4, {}},
-                                           TrocaTipo{"FiscalToCorporate", {1}, 2, kFiscais},
+                                           TrocaTipo{"BothToCorporate", {1, 2}, 2, kAmbas}, TrocaTipo{"CorporateToFiscal", {2}, 3, kSocietarias},
+                                           TrocaTipo{"CorporateToCorporateFiscal", {2}, 4, {}}, TrocaTipo{"FiscalToCorporate", {1}, 2, kFiscais},
                                            TrocaTipo{"FiscalToFiscal", {1}, 3, {}}),
                          [](const ::testing::TestParamInfo<TrocaTipo>& i) { return std::string(i.param.nome); });
 
@@ -205,14 +209,18 @@ void alocacaoBaixada(Connection& c, qint64 bem, const QDate& data) {
                                 .SetQuantidade(1)
                                 .SetValor(1000)
                                 .ExecSQL();
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) VALUES (1, :a, :d)"),
-                        {{QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), data}});
+    c.ExecutarSQLDireto(
+        QStringLiteral(
+            "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) VALUES (1, :a, :d)"),
+        {{QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), data}});
 }
 
 void periodoContabilizado(Connection& c, int estab, const QDate& fim) {
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
                                        "DATAHORAUSUARIO) VALUES (1, :e, :i, :f, 1, :h)"),
-                        {{QStringLiteral("e"), estab}, {QStringLiteral("i"), QDate(fim.year(), fim.month(), 1)}, {QStringLiteral("f"), fim},
+                        {{QStringLiteral("e"), estab},
+                         {QStringLiteral("i"), QDate(fim.year(), fim.month(), 1)},
+                         {QStringLiteral("f"), fim},
                          {QStringLiteral("h"), QDateTime(fim.addDays(1), QTime(8, 0))}});
 }
 
@@ -222,8 +230,8 @@ INSTANTIATE_TEST_SUITE_P(
         Congelamento{"NoHistory", [](Connection&, qint64) {}, false},
         Congelamento{"WriteOffAfterAcquisition", [](Connection& c, qint64 b) { alocacaoBaixada(c, b, kAquisicao.addMonths(3)); }, true},
         Congelamento{"WriteOffOnTheAcquisitionDay", [](Connection& c, qint64 b) { alocacaoBaixada(c, b, kAquisicao); }, false},
-        Congelamento{"MergedIntoAnother",
-                     [](Connection& c, qint64) { c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3")); }, true},
+        Congelamento{"MergedIntoAnother", [](Connection& c, qint64) { c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3")); },
+                     true},
         Congelamento{"PostingAfterAcquisition", [](Connection& c, qint64) { periodoContabilizado(c, 1, QDate(2024, 4, 30)); }, true},
         Congelamento{"PostingOfAnotherEstablishment", [](Connection& c, qint64) { periodoContabilizado(c, 2, QDate(2024, 4, 30)); }, false},
         Congelamento{"PostingBeforeAcquisition", [](Connection& c, qint64) { periodoContabilizado(c, 1, QDate(2024, 2, 29)); }, false}),

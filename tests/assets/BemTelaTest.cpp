@@ -28,9 +28,7 @@ QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
 class BemTela : public EmpresaSessaoTest {
 protected:
-    void SetUp() override {
-        EmpresaSessaoTest::SetUp();
-    }
+    void SetUp() override { EmpresaSessaoTest::SetUp(); }
     void TearDown() override {
         dm.reset();
         SetEhOstrel(false);
@@ -57,8 +55,9 @@ protected:
     }
     void usarGrupos() {
         ligarControleGrupo();
-        criarGrupo(1, QStringLiteral("Veículos"),
-                   {QStringLiteral("Placa|DICTEXTO"), QStringLiteral("Combustível|LISTA|Gasolina;Diesel"), QStringLiteral("Licenciamento|DICDATA")});
+        criarGrupo(
+            1, QStringLiteral("Veículos"),
+            {QStringLiteral("Placa|DICTEXTO"), QStringLiteral("Combustível|LISTA|Gasolina;Diesel"), QStringLiteral("Licenciamento|DICDATA")});
         criarGrupo(2, QStringLiteral("Móveis"));
         ControleRuk().Limpar();
     }
@@ -114,7 +113,8 @@ INSTANTIATE_TEST_SUITE_P(Detalhes, DetalheSegueBem,
                          ::testing::Values(DetalheCaso{"alocacoes", "TnRukDMRUKBEMCONTACONTABIL", "Conta Contábil (&2)", "RUKBEMCONTACONTABIL"},
                                            DetalheCaso{"configuracoes", "TnRukDMRUKCFGBEM", "Configuração (&3)", "RUKCFGBEM"},
                                            DetalheCaso{"creditos", "TnRukDMRUKCFGDACON", "Crédito Pis/Cofins (&4)", "RUKCFGDACON"},
-                                           DetalheCaso{"documentos", "TnRukDMRukBemDocumentoFiscal", "Documentos Fiscais (&5)", "RUKBEMDOCUMENTOFISCAL"}),
+                                           DetalheCaso{"documentos", "TnRukDMRukBemDocumentoFiscal", "Documentos Fiscais (&5)",
+                                                       "RUKBEMDOCUMENTOFISCAL"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(BemTela, ANewRowPassesNothingAndItsTabsWaitForTheSave) {
@@ -232,7 +232,8 @@ TEST_F(BemTela, GroupTabShowsOnlyWithGroupControlAGroupAndDetailFieldsAndSavesTh
     v.FieldByName(TnRukDMBemGrupoDetalhe::NomeCampo(3)).SetAsDate(QDate(2025, 5, 1));
     v.Post();
     auto valor = [&](int detalhe) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEMGRUPODETALHE"), QStringLiteral("VALOR"), QStringLiteral("CODIGOBEM = :b AND CODIGODETALHE = :d"),
+        return db().PegarValorCampo(QStringLiteral("RUKBEMGRUPODETALHE"), QStringLiteral("VALOR"),
+                                    QStringLiteral("CODIGOBEM = :b AND CODIGODETALHE = :d"),
                                     {{QStringLiteral("b"), grande(semControle.codigoBem)}, {QStringLiteral("d"), detalhe}});
     };
     EXPECT_EQ(valor(1).toString(), QStringLiteral("ABC-1234"));
@@ -268,10 +269,26 @@ TEST_F(BemTela, SituationLabelTellsTheSituationAndItsDate) {
     for (const SituacaoCaso& c : casos)
         EXPECT_EQ(TnRukDMRUKBEM::PegarDescrisaoStatusIten(c.situacao, d), QString::fromUtf8(c.texto)) << c.situacao;
 
-    InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(1).SetDataAquisicao(QDate(2024, 1, 1)).SetDataIncorporacao(QDate(2024, 1, 1))
-        .SetQuantidade(1).SetValor(10).SetDescrisao(QStringLiteral("Vendido")).SetSituacao(2).SetDataSituacao(d).ExecSQL();
-    const qint64 ativo = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(2).SetDataAquisicao(QDate(2024, 1, 1))
-                             .SetDataIncorporacao(QDate(2024, 1, 1)).SetQuantidade(1).SetValor(10).SetDescrisao(QStringLiteral("Ativo")).ExecSQL();
+    InsertRukBem()
+        .SetCodigoEmpresa(1)
+        .SetNumeroBem(1)
+        .SetDataAquisicao(QDate(2024, 1, 1))
+        .SetDataIncorporacao(QDate(2024, 1, 1))
+        .SetQuantidade(1)
+        .SetValor(10)
+        .SetDescrisao(QStringLiteral("Vendido"))
+        .SetSituacao(2)
+        .SetDataSituacao(d)
+        .ExecSQL();
+    const qint64 ativo = InsertRukBem()
+                             .SetCodigoEmpresa(1)
+                             .SetNumeroBem(2)
+                             .SetDataAquisicao(QDate(2024, 1, 1))
+                             .SetDataIncorporacao(QDate(2024, 1, 1))
+                             .SetQuantidade(1)
+                             .SetValor(10)
+                             .SetDescrisao(QStringLiteral("Ativo"))
+                             .ExecSQL();
     form.tipo = TipoForm::CadPagina;
     abrir();
     TnLabel* l = dm->LblInfo();
@@ -325,12 +342,13 @@ TEST_P(BotoesBem, ToolButtonsInOrderWithTheAdditionOnlyUnderItsCondition) {
 
 const QStringList kBotoes{QStringLiteral("Duplicar Bem"), QStringLiteral("Encargos do Bem"), QStringLiteral("Baixas do Bem"),
                           QStringLiteral("Transferências do Bem")};
-INSTANTIATE_TEST_SUITE_P(Casos, BotoesBem,
-                         ::testing::Values(BotoesCaso{"desktop", false, false, false, kBotoes},
-                                           BotoesCaso{"integracao", true, false, false, kBotoes + QStringList{QStringLiteral("Duplicar Adição")}},
-                                           BotoesCaso{"uso_interno", false, true, false, kBotoes + QStringList{QStringLiteral("Duplicar Adição")}},
-                                           BotoesCaso{"web", true, true, true, {}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, BotoesBem,
+    ::testing::Values(BotoesCaso{"desktop", false, false, false, kBotoes},
+                      BotoesCaso{"integracao", true, false, false, kBotoes + QStringList{QStringLiteral("Duplicar Adição")}},
+                      BotoesCaso{"uso_interno", false, true, false, kBotoes + QStringList{QStringLiteral("Duplicar Adição")}},
+                      BotoesCaso{"web", true, true, true, {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(BemTela, ButtonsCarryTheirHintsImagesAndShortcuts) {
     SetEhOstrel(true);
@@ -443,15 +461,31 @@ class DuplicarBem : public BemTela, public ::testing::WithParamInterface<Duplica
 
 TEST_P(DuplicarBem, RefusesMergedWrittenOffAndTransferredAssetsBeforeDuplicating) {
     const DuplicarCaso& c = GetParam();
-    const qint64 bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(1).SetDataAquisicao(QDate(2024, 1, 1)).SetDataIncorporacao(QDate(2024, 1, 1))
-                           .SetQuantidade(1).SetValor(10).SetDescrisao(QStringLiteral("Bem")).SetSituacao(c.situacao)
-                           .SetDataSituacao(QDate(2024, 6, 1)).ExecSQL();
-    const qint64 alocacao = InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10)
-                                .SetDataInicial(QDate(2024, 1, 1)).SetQuantidade(1).SetValor(10).ExecSQL();
+    const qint64 bem = InsertRukBem()
+                           .SetCodigoEmpresa(1)
+                           .SetNumeroBem(1)
+                           .SetDataAquisicao(QDate(2024, 1, 1))
+                           .SetDataIncorporacao(QDate(2024, 1, 1))
+                           .SetQuantidade(1)
+                           .SetValor(10)
+                           .SetDescrisao(QStringLiteral("Bem"))
+                           .SetSituacao(c.situacao)
+                           .SetDataSituacao(QDate(2024, 6, 1))
+                           .ExecSQL();
+    const qint64 alocacao = InsertRukBemContaContabil()
+                                .SetCodigoEmpresa(1)
+                                .SetCodigoBem(bem)
+                                .SetCodigoEstab(1)
+                                .SetContaCtb(10)
+                                .SetDataInicial(QDate(2024, 1, 1))
+                                .SetQuantidade(1)
+                                .SetValor(10)
+                                .ExecSQL();
     if (c.transferido)
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF) "
-                                              "VALUES (1, :a, :d)"),
-                               {{QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), QDate(2024, 5, 1)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF) "
+                           "VALUES (1, :a, :d)"),
+            {{QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), QDate(2024, 5, 1)}});
     EXPECT_EQ(TnRukDMRUKBEM::BemPossuiTransferencia(bem), c.transferido);
     QList<qint64> duplicados;
     TnRukDMRUKBEM::SetDuplicarBem([&](qint64 codigo) { duplicados << codigo; });
@@ -492,10 +526,12 @@ TEST_F(BemTela, AssetDuplicationAsksTheCopiesAndAdditionDuplicationRefusesAdditi
 TEST_F(BemTela, DuplicationAsksAboutLaterPostingsAndNoCancelsIt) {
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEstab"), QStringLiteral("1"));
     const qint64 bem = criarBemCompleto(1, QStringLiteral("Torno"), false).codigoBem;
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
-                                          "DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                           {{QStringLiteral("i"), QDate(2024, 4, 1)}, {QStringLiteral("f"), QDate(2024, 4, 30)},
-                            {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
+                       "DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
+        {{QStringLiteral("i"), QDate(2024, 4, 1)},
+         {QStringLiteral("f"), QDate(2024, 4, 30)},
+         {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
     QList<qint64> duplicados;
     TnRukDMRUKBEM::SetDuplicarBem([&](qint64 codigo) { duplicados << codigo; });
     abrir();
@@ -519,8 +555,16 @@ public:
 TEST_F(BemTela, AdditionDuplicationOpensModallyOnTheCurrentAddition) {
     SetEhOstrel(true);
     criarBemCompleto(7, QStringLiteral("Torno"), false);
-    InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(7).SetAdicao(1).SetDataAquisicao(QDate(2024, 5, 1)).SetDataIncorporacao(QDate(2024, 5, 1))
-        .SetQuantidade(1).SetValor(300).SetDescrisao(QStringLiteral("Reforma")).ExecSQL();
+    InsertRukBem()
+        .SetCodigoEmpresa(1)
+        .SetNumeroBem(7)
+        .SetAdicao(1)
+        .SetDataAquisicao(QDate(2024, 5, 1))
+        .SetDataIncorporacao(QDate(2024, 5, 1))
+        .SetQuantidade(1)
+        .SetValor(300)
+        .SetDescrisao(QStringLiteral("Reforma"))
+        .ExecSQL();
     abrir();
     ds().Last();
     const QString classe = QStringLiteral("TnRukDPDuplicarAdicao");
@@ -530,8 +574,8 @@ TEST_F(BemTela, AdditionDuplicationOpensModallyOnTheCurrentAddition) {
     QStringList vistos;
     SetExibidorForm([&](TnDM& m, ExibicaoForm modo) {
         auto& p = *static_cast<TnDMPowerParam&>(m).nkxPowerParam();
-        vistos << m.contexto() + u'|' + p.ParamByName(QStringLiteral("pNumeroBemOrigem")).AsString() + u'|' +
-                      p.ParamByName(QStringLiteral("pAdicaoOrigem")).AsString() + u'|' + (modo == ExibicaoForm::Modal ? u'M' : u'X');
+        vistos << m.contexto() + u'|' + p.ParamByName(QStringLiteral("pNumeroBemOrigem")).AsString() + u'|'
+                      + p.ParamByName(QStringLiteral("pAdicaoOrigem")).AsString() + u'|' + (modo == ExibicaoForm::Modal ? u'M' : u'X');
     });
     form.toolButton(QStringLiteral("Duplicar Adição"))->Click();
     EXPECT_EQ(vistos, QStringList{QStringLiteral("TnRukDMRUKBEM|7|1|M")});

@@ -23,9 +23,7 @@ const QDate kAquisicao(2024, 3, 10);
 
 class Bem : public EmpresaSessaoTest {
 protected:
-    void SetUp() override {
-        EmpresaSessaoTest::SetUp();
-    }
+    void SetUp() override { EmpresaSessaoTest::SetUp(); }
     void TearDown() override {
         Sessao::atual().reiniciar();
         EmpresaSessaoTest::TearDown();
@@ -145,7 +143,8 @@ TEST_F(Bem, ImportSavesAsTheScreenDoes) {
                        erros),
               0)
         << erros.toStdString();
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("NUMEROBEM = 7")).toDate(), kAquisicao);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("NUMEROBEM = 7")).toDate(),
+              kAquisicao);
 
     erros.clear();
     const Snapshot antes = Snapshot::tomar(db());
@@ -216,7 +215,8 @@ TEST_F(Bem, DeletionGuardsInOrder) {
         dm.nClientDataSet().Delete();
         FAIL() << "excluiu";
     } catch (const nException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo cancele a aglutinação"));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral("Não é permitido excluir um bem originado de uma aglutinação. Para exclui-lo cancele a aglutinação"));
     }
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '0'"));
     dm.Refresh();
@@ -224,8 +224,9 @@ TEST_F(Bem, DeletionGuardsInOrder) {
         dm.nClientDataSet().Delete();
         FAIL() << "excluiu";
     } catch (const nException& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
     }
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 0"));
     dm.Refresh();
@@ -256,8 +257,9 @@ TEST_F(Bem, QueryListsWithFullDescriptionFollowsTheRegisterAndGuardsDeletion) {
         q.Delete();
         FAIL() << "excluiu";
     } catch (const nException& e) {
-        EXPECT_EQ(e.message(),
-                  QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("Não é permitido excluir um bem que foi aglutinado. Para poder exclui-lo, primeiramente cancele a aglutinação"));
     }
     EXPECT_EQ(q.RecordCount(), 1);
     DestruirDMDefinitivo(QStringLiteral("TnRukDCRUKBEM"));

@@ -38,8 +38,9 @@ protected:
         EmpresaSessaoTest::SetUp();
         ControleConfiguracaoRukDestroy();
         ControleContaCtb().Refresh();
-        exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, TAXAENCARGO) "
-             "VALUES (1, 10, '10', 'Máquinas', '2', 20)");
+        exec(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, TAXAENCARGO) "
+            "VALUES (1, 10, '10', 'Máquinas', '2', 20)");
         bem = novoBem(0);
         alocacao = alocar(bem, kAquisicao);
     }
@@ -85,27 +86,35 @@ public:
     // A configuration stored outside the register (as the processes write them).
     qint64 gravarCfg(int tipo, int tipoCfg, const QDate& inicio) {
         const qint64 codigo = db().PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGBEM"));
-        exec("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, "
-             "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, ENCARGOACUMULADO) "
-             "VALUES (:c, 1, :b, :t, :k, :d, :v, 0, :p, :u, 0)",
-             {{QStringLiteral("c"), grande(codigo)}, {QStringLiteral("b"), grande(bem)}, {QStringLiteral("t"), tipo},
-              {QStringLiteral("k"), tipoCfg}, {QStringLiteral("d"), inicio}, {QStringLiteral("v"), tipo == 1 ? QVariant() : QVariant(3600.0)},
-              {QStringLiteral("p"), tipo == 1 ? QVariant(10.0) : QVariant()}, {QStringLiteral("u"), tipo == 1 ? QVariant() : QVariant(36)}});
+        exec(
+            "INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, "
+            "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, ENCARGOACUMULADO) "
+            "VALUES (:c, 1, :b, :t, :k, :d, :v, 0, :p, :u, 0)",
+            {{QStringLiteral("c"), grande(codigo)},
+             {QStringLiteral("b"), grande(bem)},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("k"), tipoCfg},
+             {QStringLiteral("d"), inicio},
+             {QStringLiteral("v"), tipo == 1 ? QVariant() : QVariant(3600.0)},
+             {QStringLiteral("p"), tipo == 1 ? QVariant(10.0) : QVariant()},
+             {QStringLiteral("u"), tipo == 1 ? QVariant() : QVariant(36)}});
         return codigo;
     }
     void contabilizado(const QDate& inicio, const QDate& fim) {
-        exec("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-             "VALUES (1, 1, :i, :f, 1, :h)",
-             {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(fim.addDays(1), QTime(8, 0))}});
+        exec(
+            "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+            "VALUES (1, 1, :i, :f, 1, :h)",
+            {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(fim.addDays(1), QTime(8, 0))}});
     }
     void baixa(const QDate& data) {
         exec("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA) VALUES (1, :c, :d)",
              {{QStringLiteral("c"), grande(alocacao)}, {QStringLiteral("d"), data}});
     }
     void reavaliacao(qint64 cfg, const QDate& data) {
-        exec("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
-             "VALUES (1, :c, :d, 3600, 4000, 400)",
-             {{QStringLiteral("c"), grande(cfg)}, {QStringLiteral("d"), data}});
+        exec(
+            "INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
+            "VALUES (1, :c, :d, 3600, 4000, 400)",
+            {{QStringLiteral("c"), grande(cfg)}, {QStringLiteral("d"), data}});
     }
     void configurarEmpresa(bool retroativa, int tipoContabilizacao = 1) {
         exec("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DEPRECIACAORETROATIVA, TIPOCONTABILIZACAO) VALUES (1, :r, :t)",
@@ -137,8 +146,9 @@ public:
     }
     QString post() { return mensagemDoPost(ds()); }
     int tipoLancamento() {
-        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("CODIGOBEM = :b"),
-                                    {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("TIPOLANCAMENTOCONTABIL"), QStringLiteral("CODIGOBEM = :b"),
+                             {{QStringLiteral("b"), grande(bem)}})
             .toInt();
     }
     QStringList perguntas() const {
@@ -148,8 +158,9 @@ public:
         return l;
     }
     int cfgsDoBem() {
-        return db().PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"),
-                                    {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"),
+                             {{QStringLiteral("b"), grande(bem)}})
             .toInt();
     }
     Snapshot foto() { return Snapshot::tomar(db(), {QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKBEM")}); }
@@ -194,15 +205,17 @@ const std::set<QString> kVidaUtil{QStringLiteral("VIDAUTIL"), QStringLiteral("VA
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CfgBemMetodo,
-    ::testing::Values(
-        Metodo{"FiscalOnlyRate", 1, 1, {QStringLiteral("PERCENTUALENCARGO")}},
-        Metodo{"StraightLine", 2, 1, kVidaUtil},
-        Metodo{"IncreasingBalances", 5, 1, kVidaUtil},
-        Metodo{"DecliningBalances", 3, 1, kVidaUtil},
-        Metodo{"ProducedUnits", 4, 1,
-               {QStringLiteral("UNIDADEMEDIDA"), QStringLiteral("PRODUCAOMENSALUNIDADES"), QStringLiteral("PRODUCAOTOTALUNIDADES"),
-                QStringLiteral("VALORRESIDUAL"), QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("VALORSOCIETARIO")}},
-        Metodo{"FairValueWithoutResidual", 2, 2, {QStringLiteral("VIDAUTIL"), QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("VALORSOCIETARIO")}}),
+    ::testing::Values(Metodo{"FiscalOnlyRate", 1, 1, {QStringLiteral("PERCENTUALENCARGO")}}, Metodo{"StraightLine", 2, 1, kVidaUtil},
+                      Metodo{"IncreasingBalances", 5, 1, kVidaUtil}, Metodo{"DecliningBalances", 3, 1, kVidaUtil},
+                      Metodo{"ProducedUnits",
+                             4,
+                             1,
+                             {QStringLiteral("UNIDADEMEDIDA"), QStringLiteral("PRODUCAOMENSALUNIDADES"), QStringLiteral("PRODUCAOTOTALUNIDADES"),
+                              QStringLiteral("VALORRESIDUAL"), QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("VALORSOCIETARIO")}},
+                      Metodo{"FairValueWithoutResidual",
+                             2,
+                             2,
+                             {QStringLiteral("VIDAUTIL"), QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("VALORSOCIETARIO")}}),
     [](const ::testing::TestParamInfo<Metodo>& i) { return std::string(i.param.nome); });
 
 TEST_F(CfgBem, SwitchingTheMethodClearsWhatItDisablesButNeverTheCorporateValueOrKind) {
@@ -379,24 +392,64 @@ auto cfg(int tipo, int tipoCfg, QDate d) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, CfgBemRecusa,
     ::testing::Values(
-        Recusa{"SecondFiscalOnTheSameDate", cfg(1, 1, kAquisicao), 1, 1, kAquisicao, {},
-               QStringLiteral("Existe uma configuração para esta forma de depreciação/Configuração na data informada!"), "DATAINICIAL"},
-        Recusa{"BeforeALaterOneOfTheSameMethod", cfg(1, 1, QDate(2025, 1, 1)), 1, 1, QDate(2024, 6, 1), {}, kDataSuperior, "DATAINICIAL"},
-        Recusa{"AnotherCorporateMethodForUsefulLife", cfg(2, 1, kAquisicao), 3, 1, QDate(2025, 1, 1), {},
-               QStringLiteral("Só é permitido um tipo de configuração societária por bem!"), "DATAINICIAL"},
-        Recusa{"AnotherCorporateMethodForFairValue", cfg(2, 2, kAquisicao), 5, 2, QDate(2025, 1, 1), {},
-               QStringLiteral("Só é permitido uma configuração de valor justo por bem!"), "DATAINICIAL"},
-        Recusa{"SecondUsefulLifeOfTheMethodGoesThroughDeemedCost", cfg(2, 1, kAquisicao), 2, 1, QDate(2025, 1, 1), {},
-               QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (Custo Atribuído)!"),
+        Recusa{"SecondFiscalOnTheSameDate",
+               cfg(1, 1, kAquisicao),
+               1,
+               1,
+               kAquisicao,
+               {},
+               QStringLiteral("Existe uma configuração para esta forma de depreciação/Configuração na data informada!"),
                "DATAINICIAL"},
-        Recusa{"MonthlyProductionAboveTotal", {}, 4, 1, kAquisicao,
+        Recusa{"BeforeALaterOneOfTheSameMethod", cfg(1, 1, QDate(2025, 1, 1)), 1, 1, QDate(2024, 6, 1), {}, kDataSuperior, "DATAINICIAL"},
+        Recusa{"AnotherCorporateMethodForUsefulLife",
+               cfg(2, 1, kAquisicao),
+               3,
+               1,
+               QDate(2025, 1, 1),
+               {},
+               QStringLiteral("Só é permitido um tipo de configuração societária por bem!"),
+               "DATAINICIAL"},
+        Recusa{"AnotherCorporateMethodForFairValue",
+               cfg(2, 2, kAquisicao),
+               5,
+               2,
+               QDate(2025, 1, 1),
+               {},
+               QStringLiteral("Só é permitido uma configuração de valor justo por bem!"),
+               "DATAINICIAL"},
+        Recusa{
+            "SecondUsefulLifeOfTheMethodGoesThroughDeemedCost",
+            cfg(2, 1, kAquisicao),
+            2,
+            1,
+            QDate(2025, 1, 1),
+            {},
+            QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (Custo Atribuído)!"),
+            "DATAINICIAL"},
+        Recusa{"MonthlyProductionAboveTotal",
+               {},
+               4,
+               1,
+               kAquisicao,
                [](TnClientDataSet& d) { d.FieldByName(QStringLiteral("PRODUCAOMENSALUNIDADES")).SetAsFloat(1000.01); },
-               QStringLiteral("A produção mensal não pode ser menor que a produção total!"), "PRODUCAOMENSALUNIDADES"},
+               QStringLiteral("A produção mensal não pode ser menor que a produção total!"),
+               "PRODUCAOMENSALUNIDADES"},
         Recusa{"PostedPeriodAfterTheStart",
-               [](CfgBem& t) { t.contabilizado(QDate(2024, 3, 1), QDate(2024, 3, 31)); }, 1, 1, kAquisicao, {},
-               QStringLiteral("Não é possível incluir a configuração pois existem períodos contabilizados após a data inicial da mesma"), nullptr},
-        Recusa{"MovementAfterTheStart", [](CfgBem& t) { t.baixa(QDate(2024, 6, 1)); }, 1, 1, kAquisicao, {},
-               QStringLiteral("Não é possível incluir a configuração pois o bem possui movimentações após a data inicial da mesma."), nullptr}),
+               [](CfgBem& t) { t.contabilizado(QDate(2024, 3, 1), QDate(2024, 3, 31)); },
+               1,
+               1,
+               kAquisicao,
+               {},
+               QStringLiteral("Não é possível incluir a configuração pois existem períodos contabilizados após a data inicial da mesma"),
+               nullptr},
+        Recusa{"MovementAfterTheStart",
+               [](CfgBem& t) { t.baixa(QDate(2024, 6, 1)); },
+               1,
+               1,
+               kAquisicao,
+               {},
+               QStringLiteral("Não é possível incluir a configuração pois o bem possui movimentações após a data inicial da mesma."),
+               nullptr}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
 TEST_F(CfgBem, EqualMonthlyAndTotalProductionIsAccepted) {
@@ -412,7 +465,8 @@ TEST_F(CfgBem, EditingTheCorporateUsefulLifePointsToTheDeemedCostProcess) {
     abrir();
     ds().Edit();
     f("VIDAUTIL").SetAsInteger(48);
-    EXPECT_EQ(post(), QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (Custo Atribuído)!"));
+    EXPECT_EQ(post(), QStringLiteral(
+                          "Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina (Custo Atribuído)!"));
     ds().Cancel();
     EXPECT_EQ(contar(QStringLiteral("RUKCFGBEM"), QStringLiteral("VIDAUTIL = 36")), 1);
 }
@@ -425,7 +479,8 @@ TEST_F(CfgBem, EditIsRefusedWithMovementsOrPostedPeriodsAfterTheStart) {
         ds().Edit();
         FAIL() << "editou";
     } catch (const nException& e) {
-        EXPECT_EQ(e.message(), QStringLiteral("Não é possível alterar as informações da configuração pois o bem possui períodos contabilizados após a data inicial da mesma!"));
+        EXPECT_EQ(e.message(), QStringLiteral("Não é possível alterar as informações da configuração pois o bem possui períodos contabilizados "
+                                              "após a data inicial da mesma!"));
     }
     baixa(QDate(2024, 6, 1));
     try {
@@ -433,7 +488,9 @@ TEST_F(CfgBem, EditIsRefusedWithMovementsOrPostedPeriodsAfterTheStart) {
         FAIL() << "editou";
     } catch (const nException& e) {
         // Movements are asked first.
-        EXPECT_EQ(e.message(), QStringLiteral("Não é possível alterar as informações da configuração pois o bem possui movimentações após a data inicial da mesma."));
+        EXPECT_EQ(e.message(),
+                  QStringLiteral(
+                      "Não é possível alterar as informações da configuração pois o bem possui movimentações após a data inicial da mesma."));
     }
     EXPECT_EQ(ds().State(), TnDataSetState::dsBrowse);
 }
@@ -468,8 +525,9 @@ TEST_P(CfgBemRetroativa, AsksToContinueOnlyWhereRetroactiveDepreciationIsAllowed
     }
     if (r.resposta) {
         ASSERT_EQ(dialogos.perguntas().size(), 1u);
-        EXPECT_EQ(dialogos.perguntas().front().texto,
-                  QStringLiteral("Atenção! A Data de Início da Depreciação é inferior a data de entrada do bem no imobilizado. Deseja continuar?"));
+        EXPECT_EQ(
+            dialogos.perguntas().front().texto,
+            QStringLiteral("Atenção! A Data de Início da Depreciação é inferior a data de entrada do bem no imobilizado. Deseja continuar?"));
         EXPECT_EQ(dialogos.perguntas().front().botoes, (QStringList{QStringLiteral("Não"), QStringLiteral("Sim")}));
     } else {
         EXPECT_TRUE(dialogos.perguntas().empty());
@@ -495,7 +553,7 @@ struct TipoLancamento {
     const char* nome;
     int tipoBem;
     int existente;  // the method of a configuration already stored, 0: none
-    int tipo;       // the method of the new row
+    int tipo;  // the method of the new row
     const char* resposta;
     QString pergunta;
     int tipoFinal;
@@ -679,15 +737,15 @@ TEST_P(CfgBemRecusaExclusao, DeleteIsRefusedAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, CfgBemRecusaExclusao,
     ::testing::Values(
-        RecusaExclusao{"FollowsAResidualValueChange",
-                       [](CfgBem& t, qint64 primeira) { t.reavaliacao(primeira, QDate(2025, 1, 1)); }, true,
-                       QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!")},
+        RecusaExclusao{
+            "FollowsAResidualValueChange", [](CfgBem& t, qint64 primeira) { t.reavaliacao(primeira, QDate(2025, 1, 1)); }, true,
+            QStringLiteral("Não é possível deletar configurações oriundas de alteração do valor residual, favor cancelar a alteração!")},
         RecusaExclusao{"LaterOneOfTheSameMethod", [](CfgBem&, qint64) {}, false, kDataSuperior},
         RecusaExclusao{"MovementAfterTheStart", [](CfgBem& t, qint64) { t.baixa(QDate(2025, 6, 1)); }, true,
                        QStringLiteral("Não é possível deletar a configuração pois existem movimentações após a data inicial da mesma!")},
-        RecusaExclusao{"PostedPeriodAfterTheStart",
-                       [](CfgBem& t, qint64) { t.contabilizado(QDate(2025, 1, 1), QDate(2025, 1, 31)); },
-                       true, QStringLiteral("Não é possível deletar a configuração pois existem períodos contabilizados após a data inicial da mesma!")}),
+        RecusaExclusao{
+            "PostedPeriodAfterTheStart", [](CfgBem& t, qint64) { t.contabilizado(QDate(2025, 1, 1), QDate(2025, 1, 31)); }, true,
+            QStringLiteral("Não é possível deletar a configuração pois existem períodos contabilizados após a data inicial da mesma!")}),
     [](const ::testing::TestParamInfo<RecusaExclusao>& i) { return std::string(i.param.nome); });
 
 // ---------------------------------------------------------------------------------------------

@@ -93,10 +93,14 @@ protected:
     }
     void configuracao(int tipoDepreciacao, int tipoConfiguracao, double valorSocietario) {
         static qint64 codigo = 0;
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
-                                              "DATAINICIAL, VALORSOCIETARIO, VIDAUTIL) VALUES (:c, 1, :b, :d, :t, '2025-01-01', :v, 3)"),
-                               {{QStringLiteral("c"), grande(++codigo)}, {QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), tipoDepreciacao},
-                                {QStringLiteral("t"), tipoConfiguracao}, {QStringLiteral("v"), valorSocietario}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+                           "DATAINICIAL, VALORSOCIETARIO, VIDAUTIL) VALUES (:c, 1, :b, :d, :t, '2025-01-01', :v, 3)"),
+            {{QStringLiteral("c"), grande(++codigo)},
+             {QStringLiteral("b"), grande(bem)},
+             {QStringLiteral("d"), tipoDepreciacao},
+             {QStringLiteral("t"), tipoConfiguracao},
+             {QStringLiteral("v"), valorSocietario}});
     }
     // One charge of the allocation for the month starting at `mes`.
     void encargo(int tipoEncargo, int tipoDepreciacao, int tipoConfiguracao, const QDate& mes, double valor, qint64 centro = 0) {
@@ -115,11 +119,15 @@ protected:
              {QStringLiteral("tc"), tipoConfiguracao}});
     }
     void baixa(const QDate& data, int tipo, double valor, const QString& sumaria = {}) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
-                                              "QUANTIDADE, VALOR, TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:k, :a, :d, 1, :v, :t, :s, 1)"),
-                               {{QStringLiteral("k"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOBAIXABEMCONTACONTABIL")))},
-                                {QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor},
-                                {QStringLiteral("t"), tipo}, {QStringLiteral("s"), sumaria}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
+                           "QUANTIDADE, VALOR, TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:k, :a, :d, 1, :v, :t, :s, 1)"),
+            {{QStringLiteral("k"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOBAIXABEMCONTACONTABIL")))},
+             {QStringLiteral("a"), grande(alocacao)},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("s"), sumaria}});
     }
     QList<Total> totais(TnRukDPConsultaEncargosBem& p, const char* nome) {
         QList<Total> l;
@@ -130,7 +138,8 @@ protected:
         return l;
     }
     static QList<Total> esperado(double base, double apropriado) {
-        return {{0, QStringLiteral("Total Encargos do Bem"), base}, {1, QStringLiteral("Total Apropriado"), apropriado},
+        return {{0, QStringLiteral("Total Encargos do Bem"), base},
+                {1, QStringLiteral("Total Apropriado"), apropriado},
                 {2, QStringLiteral("Saldo a Apropriar"), base - apropriado}};
     }
     bool rodar(TnRukDPConsultaBem& p) {
@@ -200,27 +209,30 @@ TEST_P(TipoEncargoTest, TextSignAndColourOfTheChargeType) {
     EXPECT_EQ(totais(p, "cdsTotContaContabil"), esperado(1000, 10 * c.sinal));
 }
 
-INSTANTIATE_TEST_SUITE_P(Tipos, TipoEncargoTest,
-                         ::testing::Values(CasoTipo{1, "Encargo do Mês", 1, TipoEncargoBem::Preto},
-                                           CasoTipo{2, "Baixa por Perda", -1, TipoEncargoBem::Vermelho},
-                                           CasoTipo{3, "Baixa por Venda", -1, TipoEncargoBem::Vermelho},
-                                           CasoTipo{4, "Baixa por Tranferência", -1, TipoEncargoBem::Vermelho},
-                                           CasoTipo{5, "Saldo de Tranferência", 1, TipoEncargoBem::Verde},
-                                           CasoTipo{6, "Saldo Anterior", 1, TipoEncargoBem::Verde},
-                                           CasoTipo{7, "Baixa por Devolução", -1, TipoEncargoBem::Vermelho},
-                                           CasoTipo{9, "", -1, TipoEncargoBem::Preto}),
-                         [](const auto& info) { return "tipo" + std::to_string(info.param.tipo); });
+INSTANTIATE_TEST_SUITE_P(
+    Tipos, TipoEncargoTest,
+    ::testing::Values(CasoTipo{1, "Encargo do Mês", 1, TipoEncargoBem::Preto}, CasoTipo{2, "Baixa por Perda", -1, TipoEncargoBem::Vermelho},
+                      CasoTipo{3, "Baixa por Venda", -1, TipoEncargoBem::Vermelho},
+                      CasoTipo{4, "Baixa por Tranferência", -1, TipoEncargoBem::Vermelho},
+                      CasoTipo{5, "Saldo de Tranferência", 1, TipoEncargoBem::Verde}, CasoTipo{6, "Saldo Anterior", 1, TipoEncargoBem::Verde},
+                      CasoTipo{7, "Baixa por Devolução", -1, TipoEncargoBem::Vermelho}, CasoTipo{9, "", -1, TipoEncargoBem::Preto}),
+    [](const auto& info) { return "tipo" + std::to_string(info.param.tipo); });
 
 TEST(TipoDepreciacaoTexto, EachMethodHasItsTextAndAnUnknownOneNone) {
-    const QStringList textos = {QString(), QStringLiteral("Normal"), QStringLiteral("Linha Reta"), QStringLiteral("Saldos Decrescentes"),
-                                QStringLiteral("Unidades Produzidas"), QStringLiteral("Saldos Crescentes"), QString()};
+    const QStringList textos = {QString(),
+                                QStringLiteral("Normal"),
+                                QStringLiteral("Linha Reta"),
+                                QStringLiteral("Saldos Decrescentes"),
+                                QStringLiteral("Unidades Produzidas"),
+                                QStringLiteral("Saldos Crescentes"),
+                                QString()};
     for (int t = 0; t < textos.size(); ++t)
         EXPECT_EQ(PegarDescrisaoTipoDepreciacao(t), textos[t]) << t;
 }
 
 TEST_F(ConsultaBem, TabsFollowTheChargesAndTheCorporateConfiguration) {
     encargo(1, 1, 2, QDate(2025, 1, 1), 50);  // a fiscal method of kind 2 still belongs to the fiscal tab
-    configuracao(2, 1, 900);                   // corporate configuration without charges
+    configuracao(2, 1, 900);  // corporate configuration without charges
     TnRukDPConsultaEncargosBem p;
     auto* form = qobject_cast<TnRukFMConsultaEncargosBem*>(p.CriarForm());
     ASSERT_NE(form, nullptr);
@@ -284,8 +296,7 @@ TEST_P(ValorJustoTest, RoundingIsTakenIntoTheTotalButARealBalanceStays) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, ValorJustoTest,
                          ::testing::Values(CasoJusto{"centavo_de_arredondamento", 100, {30, 69.99}, 100},
-                                           CasoJusto{"meio_da_vida", 100, {30}, 30},
-                                           CasoJusto{"base_zero", 0, {30, 69.99}, 99.99}),
+                                           CasoJusto{"meio_da_vida", 100, {30}, 30}, CasoJusto{"base_zero", 0, {30, 69.99}, 99.99}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoColunas {
@@ -294,8 +305,9 @@ struct CasoColunas {
 class ColunasTest : public ConsultaBem, public ::testing::WithParamInterface<CasoColunas> {};
 
 TEST_P(ColunasTest, CostCentreAndLocationColumnsFollowTheCompanySettings) {
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, :c, :l)"),
-                           {{QStringLiteral("c"), QString::fromLatin1(GetParam().centro)}, {QStringLiteral("l"), QString::fromLatin1(GetParam().local)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, :c, :l)"),
+        {{QStringLiteral("c"), QString::fromLatin1(GetParam().centro)}, {QStringLiteral("l"), QString::fromLatin1(GetParam().local)}});
     encargo(1, 1, 1, QDate(2025, 1, 1), 10);
     TnRukDPConsultaEncargosBem p;
     ASSERT_TRUE(rodar(p));
@@ -326,7 +338,8 @@ protected:
     void postado(const QDate& inicio) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
                                               "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                               {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), inicio.addMonths(1).addDays(-1)},
+                               {{QStringLiteral("i"), inicio},
+                                {QStringLiteral("f"), inicio.addMonths(1).addDays(-1)},
                                 {QStringLiteral("h"), QDateTime(QDate(2025, 8, 1), QTime(8, 0))}});
     }
     TnRukDPConsultaEncargosBem p;
@@ -379,11 +392,11 @@ TEST_P(RecusaRecalculo, RefusedOrFailedRecalculationChangesNothing) {
     EXPECT_FALSE(db().InTransaction());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RecusaRecalculo,
-    ::testing::Values(CasoRecusa{"periodo_postado_depois", true, false, "Operação cancelada, existem períodos apurados após o período informado!"},
-                      CasoRecusa{"falha_da_regeracao", false, true, "falha simulada"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, RecusaRecalculo,
+                         ::testing::Values(CasoRecusa{"periodo_postado_depois", true, false,
+                                                      "Operação cancelada, existem períodos apurados após o período informado!"},
+                                           CasoRecusa{"falha_da_regeracao", false, true, "falha simulada"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ConsultaBem, WriteOffsAreListedByDateWithTheirTexts) {
     baixa(QDate(2025, 6, 1), 7, 50, QStringLiteral("Devolvido ao fornecedor"));
@@ -395,10 +408,9 @@ TEST_F(ConsultaBem, WriteOffsAreListedByDateWithTheirTexts) {
     auto* ds = p.DataSetAs<TnClientDataSet>(QStringLiteral("cdsBaixasContaContabil"));
     QStringList linhas;
     for (ds->First(); !ds->Eof(); ds->Next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(ds->FieldByName(QStringLiteral("DataBaixa")).AsString(),
-                                                    ds->FieldByName(QStringLiteral("DescrTipoBaixa")).AsString(),
-                                                    ds->FieldByName(QStringLiteral("Valor")).DisplayText(),
-                                                    ds->FieldByName(QStringLiteral("SumariaBaixa")).AsString());
+        linhas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(ds->FieldByName(QStringLiteral("DataBaixa")).AsString(), ds->FieldByName(QStringLiteral("DescrTipoBaixa")).AsString(),
+                           ds->FieldByName(QStringLiteral("Valor")).DisplayText(), ds->FieldByName(QStringLiteral("SumariaBaixa")).AsString());
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("01/03/2025 Baixa por Perda 100,00 "), QStringLiteral("01/04/2025 Baixa por Venda 200,00 "),
                                    QStringLiteral("01/06/2025 Baixa por Devolução 50,00 Devolvido ao fornecedor")}));
     EXPECT_TRUE(pessoa.mensagens.isEmpty());
@@ -417,7 +429,9 @@ TEST_F(ConsultaBem, TransfersAreListedByDateAndTheTabFollowsThem) {
                                               "CODIGOBEMCONTACONTABIL, DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO) "
                                               "VALUES (:k, 1, :a, :d, :q, 250, :c, 7)"),
                                {{QStringLiteral("k"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOTRANSFBEMCONTACONTABIL")))},
-                                {QStringLiteral("a"), grande(alocacao)}, {QStringLiteral("d"), data}, {QStringLiteral("q"), qtd},
+                                {QStringLiteral("a"), grande(alocacao)},
+                                {QStringLiteral("d"), data},
+                                {QStringLiteral("q"), qtd},
                                 {QStringLiteral("c"), conta}});
     TnRukDPConsultaTransferenciasBem p;
     TnFrmResultado* form = p.CriarForm();

@@ -26,8 +26,8 @@ TEST_F(ConsultasMovimento, EachGridReadsItsTableWithItsLabelsAndOneHiddenAction)
         int linhas;
     };
     const Caso casos[] = {
-        {"TnRukDMRUKENCCONTACONTABIL", "Encargo por Conta Contabil", "VALOR", "Valor Encargo", "30 Movimentação",
-         "Encargo por Conta Contabil", 10, "CODIGOENCCONTACONTABIL", 0},
+        {"TnRukDMRUKENCCONTACONTABIL", "Encargo por Conta Contabil", "VALOR", "Valor Encargo", "30 Movimentação", "Encargo por Conta Contabil",
+         10, "CODIGOENCCONTACONTABIL", 0},
         {"TnRukDMRUKAGLUTINACAO", "Aglutinação", "CODIGOBEMAGLUTINADO", "Chave do Lançamento Aglutinado", "30 Movimentação", "Aglutinação", 10,
          "CODIGOAGLUTINACAO", 1},
         {"TnRukDMRUKREAVALIACAO", "Alteração Valor Residual", "VALORRESIDUALENCARGO", "Valor Residual Encargo", "01 Cadastros\\Consultas",

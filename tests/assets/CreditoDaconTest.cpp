@@ -77,17 +77,22 @@ protected:
             QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, "
                            "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, DATAFINALAPROVEITAMENTO) VALUES (:pBem, :pSeq, :pTipo, :pIni, :pFim, "
                            ":pOp, :pBase, :pCstPis, :pCstCofins, :pAprov)"),
-            {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pSeq"), r.seq}, {QStringLiteral("pTipo"), r.tipo},
+            {{QStringLiteral("pBem"), grande(bem)},
+             {QStringLiteral("pSeq"), r.seq},
+             {QStringLiteral("pTipo"), r.tipo},
              {QStringLiteral("pIni"), r.inicial.isValid() ? QVariant(r.inicial) : QVariant()},
              {QStringLiteral("pFim"), r.final_.isValid() ? QVariant(r.final_) : QVariant()},
-             {QStringLiteral("pOp"), r.operacao}, {QStringLiteral("pBase"), r.base}, {QStringLiteral("pCstPis"), r.cstPis},
+             {QStringLiteral("pOp"), r.operacao},
+             {QStringLiteral("pBase"), r.base},
+             {QStringLiteral("pCstPis"), r.cstPis},
              {QStringLiteral("pCstCofins"), r.cstCofins},
              {QStringLiteral("pAprov"), r.aproveitamento.isValid() ? QVariant(r.aproveitamento) : QVariant()}});
     }
     void taxaFiscal(double taxa) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
-                                              "DATAINICIAL, PERCENTUALENCARGO) VALUES (:pBem, 1, :pBem, 1, 1, '2020-01-01', :pTaxa)"),
-                               {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pTaxa"), taxa}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+                           "DATAINICIAL, PERCENTUALENCARGO) VALUES (:pBem, 1, :pBem, 1, 1, '2020-01-01', :pTaxa)"),
+            {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pTaxa"), taxa}});
     }
     std::vector<Parcela> parcelas() {
         std::vector<Parcela> l;
@@ -95,9 +100,9 @@ protected:
                                    {{QStringLiteral("pBem"), grande(bem)}});
         for (ds->First(); !ds->Eof(); ds->Next()) {
             auto v = [&](const char* c) { return ds->Value(QString::fromLatin1(c)); };
-            l.push_back({v("SEQ").toInt(), v("CODIGOESTAB").toInt(), v("PARCELA").toInt(), v("PERIODO").toDate(),
-                         v("VALOROPERACAO").toDouble(), v("QUOTAMENSAL").toDouble(), v("VALORPIS").toDouble(),
-                         v("VALORCOFINS").toDouble(), v("CDSITUATRIBUTPIS").toInt(), v("CDSITUATRIBUTCOFINS").toInt()});
+            l.push_back({v("SEQ").toInt(), v("CODIGOESTAB").toInt(), v("PARCELA").toInt(), v("PERIODO").toDate(), v("VALOROPERACAO").toDouble(),
+                         v("QUOTAMENSAL").toDouble(), v("VALORPIS").toDouble(), v("VALORCOFINS").toDouble(), v("CDSITUATRIBUTPIS").toInt(),
+                         v("CDSITUATRIBUTCOFINS").toInt()});
         }
         return l;
     }
@@ -182,12 +187,12 @@ TEST_F(CreditoDacon, TwelveMonthRuleCarriesPisCofinsOperationValueAndCodes) {
     ASSERT_EQ(l.size(), 12u);
     for (int i = 0; i < 11; ++i) {
         EXPECT_DOUBLE_EQ(l[i].quota, 83.33) << i;
-        EXPECT_DOUBLE_EQ(l[i].pis, 1.37) << i;     // 83.33 x 1.65 % = 1.3749
+        EXPECT_DOUBLE_EQ(l[i].pis, 1.37) << i;  // 83.33 x 1.65 % = 1.3749
         EXPECT_DOUBLE_EQ(l[i].cofins, 6.33) << i;  // 83.33 x 7.6 % = 6.3331
         EXPECT_DOUBLE_EQ(l[i].operacao, 100.01) << i;
     }
     EXPECT_DOUBLE_EQ(l[11].quota, 83.37);
-    EXPECT_DOUBLE_EQ(l[11].pis, 1.38);     // 1.3756
+    EXPECT_DOUBLE_EQ(l[11].pis, 1.38);  // 1.3756
     EXPECT_DOUBLE_EQ(l[11].cofins, 6.34);  // 6.3361
     EXPECT_NEAR(l[11].operacao, 99.99, 0.001);
     EXPECT_NEAR(soma(l, &Parcela::operacao), 1200.10, 0.001);
@@ -359,24 +364,23 @@ TEST_P(SugestaoDataFinal, SuggestsTheLastDayOfTheMonthReached) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, SugestaoDataFinal,
-    ::testing::Values(
-        CasoDataFinal{"NaoUtilizaFimDoMes", 1, QDate(2020, 1, 1), -1, QDate(2020, 1, 31)},
-        CasoDataFinal{"DozeMeses", 2, QDate(2020, 1, 1), -1, QDate(2020, 12, 31)},
-        CasoDataFinal{"VinteQuatroMeses", 3, QDate(2020, 1, 20), -1, QDate(2021, 12, 31)},
-        CasoDataFinal{"QuarentaEOitoMesesDiaAjustadoAoMes", 4, QDate(2020, 3, 31), -1, QDate(2024, 2, 29)},
-        CasoDataFinal{"IntegralFimDoMesInicial", 5, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)},
-        CasoDataFinal{"SeisMeses", 8, QDate(2020, 1, 1), -1, QDate(2020, 6, 30)},
-        CasoDataFinal{"OutraPeriodicidadeSemSugestao", 9, QDate(2020, 1, 1), -1, QDate()},
-        CasoDataFinal{"DepreciacaoTaxaDezDiaPrimeiro", 6, QDate(2020, 1, 1), 10, QDate(2029, 12, 31)},
-        CasoDataFinal{"DepreciacaoTaxaDezDiaQuinze", 6, QDate(2020, 1, 15), 10, QDate(2030, 1, 31)},
-        CasoDataFinal{"AmortizacaoMeioVaiAoPar", 7, QDate(2020, 1, 1), 40, QDate(2021, 12, 31)},  // 2.5 -> 2
-        CasoDataFinal{"DepreciacaoMeioAbaixoVaiAZero", 6, QDate(2020, 5, 1), 200, QDate(2020, 4, 30)},  // 0.5 -> 0
-        CasoDataFinal{"DepreciacaoTaxaZero", 6, QDate(2020, 1, 1), 0, QDate(2019, 12, 31)},
-        CasoDataFinal{"DepreciacaoSemConfiguracaoDiaPrimeiro", 6, QDate(2020, 3, 1), -1, QDate(2020, 2, 29)},
-        CasoDataFinal{"DepreciacaoSemConfiguracaoMeioDoMes", 6, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, SugestaoDataFinal,
+                         ::testing::Values(CasoDataFinal{"NaoUtilizaFimDoMes", 1, QDate(2020, 1, 1), -1, QDate(2020, 1, 31)},
+                                           CasoDataFinal{"DozeMeses", 2, QDate(2020, 1, 1), -1, QDate(2020, 12, 31)},
+                                           CasoDataFinal{"VinteQuatroMeses", 3, QDate(2020, 1, 20), -1, QDate(2021, 12, 31)},
+                                           CasoDataFinal{"QuarentaEOitoMesesDiaAjustadoAoMes", 4, QDate(2020, 3, 31), -1, QDate(2024, 2, 29)},
+                                           CasoDataFinal{"IntegralFimDoMesInicial", 5, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)},
+                                           CasoDataFinal{"SeisMeses", 8, QDate(2020, 1, 1), -1, QDate(2020, 6, 30)},
+                                           CasoDataFinal{"OutraPeriodicidadeSemSugestao", 9, QDate(2020, 1, 1), -1, QDate()},
+                                           CasoDataFinal{"DepreciacaoTaxaDezDiaPrimeiro", 6, QDate(2020, 1, 1), 10, QDate(2029, 12, 31)},
+                                           CasoDataFinal{"DepreciacaoTaxaDezDiaQuinze", 6, QDate(2020, 1, 15), 10, QDate(2030, 1, 31)},
+                                           CasoDataFinal{"AmortizacaoMeioVaiAoPar", 7, QDate(2020, 1, 1), 40, QDate(2021, 12, 31)},  // 2.5 -> 2
+                                           CasoDataFinal{"DepreciacaoMeioAbaixoVaiAZero", 6, QDate(2020, 5, 1), 200,
+                                                         QDate(2020, 4, 30)},  // 0.5 -> 0
+                                           CasoDataFinal{"DepreciacaoTaxaZero", 6, QDate(2020, 1, 1), 0, QDate(2019, 12, 31)},
+                                           CasoDataFinal{"DepreciacaoSemConfiguracaoDiaPrimeiro", 6, QDate(2020, 3, 1), -1, QDate(2020, 2, 29)},
+                                           CasoDataFinal{"DepreciacaoSemConfiguracaoMeioDoMes", 6, QDate(2020, 3, 15), -1, QDate(2020, 3, 31)}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegraCredito, NewRuleTakesSuggestedDatesAndGetsItsInstalments) {
     abrir();
@@ -515,7 +519,8 @@ TEST_F(RegraCredito, SecondRuleNeedsThePreviousEndOfAppropriationAndStartsAfterI
                                        "Aproveitamento da sequencia anterior!"));
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = :pData WHERE CODIGOBEM = :pBem"),
                            {{QStringLiteral("pData"), QDate(2025, 1, 1)}, {QStringLiteral("pBem"), grande(bem)}});
-    EXPECT_EQ(postar(), QStringLiteral("DATAINICIAL: A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!"));
+    EXPECT_EQ(postar(),
+              QStringLiteral("DATAINICIAL: A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!"));
     ds().Cancel();
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGDACON SET DATAFINALAPROVEITAMENTO = NULL WHERE CODIGOBEM = :pBem"),
                            {{QStringLiteral("pBem"), grande(bem)}});
@@ -559,22 +564,21 @@ TEST_P(AlteracaoPostada, RefusesChangesReachingIntoPostedMonthsWritingNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AlteracaoPostada,
-    ::testing::Values(
-        CasoPostado{"Base", QDate(2024, 1, 1), QDate(2024, 12, 31), "BASECALCULO", 500.0,
-                    "BASECALCULO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
-        CasoPostado{"Tipo", QDate(2024, 1, 1), QDate(2024, 12, 31), "TIPODACONCREDITO", 3,
-                    "TIPODACONCREDITO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
-        CasoPostado{"ValorOperacao", QDate(2024, 1, 1), QDate(2024, 12, 31), "VALOROPERACAO", 500.0,
-                    "VALOROPERACAO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
-        CasoPostado{"Aproveitamento", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAFINALAPROVEITAMENTO", QDate(2024, 8, 31),
-                    "DATAFINALAPROVEITAMENTO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
-        CasoPostado{"InicioAntigoPostado", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 5, 1),
-                    "DATAINICIAL: Já existem períodos apurados após a data inicial, impossível alterar!"},
-        CasoPostado{"InicioNovoPostado", QDate(2024, 5, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 2, 1),
-                    "DATAINICIAL: Já existem períodos apurados após a data inicial informada!"},
-        CasoPostado{"FinalAntigoPostado", QDate(2024, 1, 1), QDate(2024, 2, 29), "DATAFINAL", QDate(2024, 6, 30),
-                    "DATAFINAL: Já existem períodos apurados após a data final, impossível alterar!"},
-        CasoPostado{"RegraDepoisDoPostadoMudaBase", QDate(2024, 5, 1), QDate(2024, 12, 31), "BASECALCULO", 800.0, ""}),
+    ::testing::Values(CasoPostado{"Base", QDate(2024, 1, 1), QDate(2024, 12, 31), "BASECALCULO", 500.0,
+                                  "BASECALCULO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+                      CasoPostado{"Tipo", QDate(2024, 1, 1), QDate(2024, 12, 31), "TIPODACONCREDITO", 3,
+                                  "TIPODACONCREDITO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+                      CasoPostado{"ValorOperacao", QDate(2024, 1, 1), QDate(2024, 12, 31), "VALOROPERACAO", 500.0,
+                                  "VALOROPERACAO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+                      CasoPostado{"Aproveitamento", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAFINALAPROVEITAMENTO", QDate(2024, 8, 31),
+                                  "DATAFINALAPROVEITAMENTO: Já existem períodos apurados após a data inicial, impossível alterar valor!"},
+                      CasoPostado{"InicioAntigoPostado", QDate(2024, 1, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 5, 1),
+                                  "DATAINICIAL: Já existem períodos apurados após a data inicial, impossível alterar!"},
+                      CasoPostado{"InicioNovoPostado", QDate(2024, 5, 1), QDate(2024, 12, 31), "DATAINICIAL", QDate(2024, 2, 1),
+                                  "DATAINICIAL: Já existem períodos apurados após a data inicial informada!"},
+                      CasoPostado{"FinalAntigoPostado", QDate(2024, 1, 1), QDate(2024, 2, 29), "DATAFINAL", QDate(2024, 6, 30),
+                                  "DATAFINAL: Já existem períodos apurados após a data final, impossível alterar!"},
+                      CasoPostado{"RegraDepoisDoPostadoMudaBase", QDate(2024, 5, 1), QDate(2024, 12, 31), "BASECALCULO", 800.0, ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegraCredito, NewRuleStartingInsideAPostedPeriodIsRefused) {
@@ -598,7 +602,8 @@ TEST_F(RegraCredito, RecalculationProcessRefusesAPostedMonthAndRebuildsFromTheDa
     r.final_ = QDate(2024, 12, 31);
     gravar(r);
     TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"),
+                           {{QStringLiteral("pBem"), grande(bem)}});
     postado(QDate(2024, 3, 31));
     TnRukDPRukRecalcularCreditoDacon p;
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
@@ -622,18 +627,19 @@ TEST_F(RegraCredito, RecalculationProcessFaultAtAnyWriteLeavesTheInstalmentsAsTh
     r.final_ = QDate(2024, 12, 31);
     gravar(r);
     TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"),
+                           {{QStringLiteral("pBem"), grande(bem)}});
     EXPECT_TRUE(varrer(db(), [this](Connection&) {
-        TnRukDPRukRecalcularCreditoDacon p;
-        p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
-        p.Param(QStringLiteral("pCodigoBem")).SetAsInteger(bem);
-        p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
-        const bool ok = p.Processar();
-        if (!ok) {
-            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
-        }
-        return !ok;
-    }).passou());
+                    TnRukDPRukRecalcularCreditoDacon p;
+                    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
+                    p.Param(QStringLiteral("pCodigoBem")).SetAsInteger(bem);
+                    p.Param(QStringLiteral("pData")).SetAsDate(QDate(2024, 6, 1));
+                    const bool ok = p.Processar();
+                    if (!ok) {
+                        EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+                    }
+                    return !ok;
+                }).passou());
 }
 
 // The menu actions of the four classes, per requested module set.
@@ -738,7 +744,8 @@ TEST_F(RegraCredito, RecalculationButtonWorksOnTheRowsAssetFromTheChosenMonth) {
     r.final_ = QDate(2024, 12, 31);
     gravar(r);
     TnRukServicosDACON::GerarCreditosDaconBem(bem, {}, 1);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"), {{QStringLiteral("pBem"), grande(bem)}});
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCREDITODACON SET VALORPIS = 99 WHERE CODIGOBEM = :pBem"),
+                           {{QStringLiteral("pBem"), grande(bem)}});
     postado(QDate(2024, 3, 31));
     DialogosComMes pessoa;
     Sessao::atual().setDialogs(&pessoa);

@@ -78,11 +78,13 @@ protected:
         return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), condicao, p).toInt();
     }
     int ligacoes(qint64 documento) {
-        return contarOnde(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("CODIGOBEM = :b AND CODIGODOCUMENTOFISCAL = :d AND TIPODOCUMENTO = 0"),
+        return contarOnde(QStringLiteral("RUKBEMDOCUMENTOFISCAL"),
+                          QStringLiteral("CODIGOBEM = :b AND CODIGODOCUMENTOFISCAL = :d AND TIPODOCUMENTO = 0"),
                           {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), grande(documento)}});
     }
     int valoresDe(qint64 documento) {
-        return contarOnde(QStringLiteral("DOCUMENTOVALORADICIONAL"), QStringLiteral("CODIGODOCUMENTOFISCAL = :d"), {{QStringLiteral("d"), grande(documento)}});
+        return contarOnde(QStringLiteral("DOCUMENTOVALORADICIONAL"), QStringLiteral("CODIGODOCUMENTOFISCAL = :d"),
+                          {{QStringLiteral("d"), grande(documento)}});
     }
     QStringList tabelasDocumento() const {
         return {QStringLiteral("LCTODOCUMENTOFISCAL"), QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("DOCUMENTOVALORADICIONAL")};
@@ -104,7 +106,8 @@ TEST_F(DocumentoFiscal, ServiceFindsSavesUpdatesLinksAndUnlinks) {
     EXPECT_EQ(achado.DataLcto, kDataNota);
     EXPECT_DOUBLE_EQ(achado.ValorContabil, 1234.56);
     EXPECT_EQ(achado.ChaveNFe, d.ChaveNFe);
-    EXPECT_EQ(TnRukServicosDocumentoFiscal::EncontrarDocumento(1, 7, 123, QStringLiteral("NF"), QStringLiteral("1"), {}).CodigoDocumentoFiscal, 0);
+    EXPECT_EQ(TnRukServicosDocumentoFiscal::EncontrarDocumento(1, 7, 123, QStringLiteral("NF"), QStringLiteral("1"), {}).CodigoDocumentoFiscal,
+              0);
     EXPECT_EQ(TnRukServicosDocumentoFiscal::EncontrarDocumento(2, 7, 123, QStringLiteral("NF"), {}, {}).CodigoDocumentoFiscal, 0);
 
     d.ValorContabil = 99.9;
@@ -116,7 +119,8 @@ TEST_F(DocumentoFiscal, ServiceFindsSavesUpdatesLinksAndUnlinks) {
 
     valorAdicional(codigo, 1, 10);
     TnRukServicosDocumentoFiscal::VincularDocumentoBem(bem, codigo, 0);
-    EXPECT_EQ(contarOnde(QStringLiteral("RUKBEMDOCUMENTOFISCALCOMP"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}}), 1);
+    EXPECT_EQ(contarOnde(QStringLiteral("RUKBEMDOCUMENTOFISCALCOMP"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}}),
+              1);
     TnRukServicosDocumentoFiscal::DesvincularDocumentoBem(bem, codigo);
     EXPECT_EQ(contar(QStringLiteral("RUKBEMDOCUMENTOFISCAL")), 0);
     EXPECT_EQ(contar(QStringLiteral("LCTODOCUMENTOFISCAL")), 1);
@@ -124,12 +128,20 @@ TEST_F(DocumentoFiscal, ServiceFindsSavesUpdatesLinksAndUnlinks) {
 }
 
 TEST_F(DocumentoFiscal, DocumentOfAFiscalEntryIsCreatedOnceAndLinked) {
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOFISENT (CODIGOEMPRESA, CHAVELCTOFISENT, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
-                                          "VALUES (1, 50, :d, 7, 321, 800)"),
-                           {{QStringLiteral("d"), kDataNota}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO LCTOFISENT (CODIGOEMPRESA, CHAVELCTOFISENT, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
+                       "VALUES (1, 50, :d, 7, 321, 800)"),
+        {{QStringLiteral("d"), kDataNota}});
     TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(1, bem, 50);
-    const qint64 outro = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(2).SetDataAquisicao(kAquisicao).SetDataIncorporacao(kAquisicao)
-                             .SetQuantidade(1).SetValor(10).SetDescrisao(QStringLiteral("Cadeira")).ExecSQL();
+    const qint64 outro = InsertRukBem()
+                             .SetCodigoEmpresa(1)
+                             .SetNumeroBem(2)
+                             .SetDataAquisicao(kAquisicao)
+                             .SetDataIncorporacao(kAquisicao)
+                             .SetQuantidade(1)
+                             .SetValor(10)
+                             .SetDescrisao(QStringLiteral("Cadeira"))
+                             .ExecSQL();
     TnRukServicosDocumentoFiscal::CadastrarDocumentoFiscalPelaChave(1, outro, 50);
     EXPECT_EQ(contar(QStringLiteral("LCTODOCUMENTOFISCAL")), 1);
     EXPECT_EQ(contar(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("TIPODOCUMENTO = 0")), 2);
@@ -382,7 +394,8 @@ TEST_F(DocumentoFiscal, MenuActionsFollowTheRequestedModules) {
     TnRukDMDOCUMENTOVALORADICIONAL valores;
     TnRukDMVALORADICIONAL tipos;
     TnRukDCVALORADICIONAL consulta;
-    for (const Caso& c : {Caso{&dm, {12, 4}, 2}, Caso{&valores, {12, 4}, 1}, Caso{&consulta, {4}, 1}, Caso{&tipos, {4}, 0}, Caso{&tipos, {12}, 1}}) {
+    for (const Caso& c :
+         {Caso{&dm, {12, 4}, 2}, Caso{&valores, {12, 4}, 1}, Caso{&consulta, {4}, 1}, Caso{&tipos, {4}, 0}, Caso{&tipos, {12}, 1}}) {
         TnActionList lista;
         c.dm->GerarPrincAction(lista, {}, c.modulos);
         EXPECT_EQ(lista.count(), c.acoes) << c.dm->metaObject()->className();

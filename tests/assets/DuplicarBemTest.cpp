@@ -12,8 +12,9 @@ namespace {
 
 QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 
-const QStringList kCopiadas{QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKCFGDACON"),
-                            QStringLiteral("RUKCREDITODACON"), QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("RUKENCCONTACONTABIL")};
+const QStringList kCopiadas{QStringLiteral("RUKBEMCONTACONTABIL"),   QStringLiteral("RUKCFGBEM"),
+                            QStringLiteral("RUKCFGDACON"),           QStringLiteral("RUKCREDITODACON"),
+                            QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("RUKENCCONTACONTABIL")};
 
 class DuplicacaoBem : public EmpresaSessaoTest {
 protected:
@@ -21,13 +22,26 @@ protected:
         EmpresaSessaoTest::SetUp();
         origem = criarBemCompleto(15, QStringLiteral("Torno")).codigoBem;
         // A fiscal configuration and its schedule, so there are charges to copy.
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(origem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 3, 1)).SetPercentualEncargo(10).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(origem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetPercentualEncargo(10)
+            .ExecSQL();
         Transacao t(db());
         TnRukServicos::RegerarEncargos(origem, {});
         t.commit();
-        adicao = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(15).SetAdicao(1).SetDataAquisicao(QDate(2024, 5, 1))
-                     .SetDataIncorporacao(QDate(2024, 5, 1)).SetQuantidade(1).SetValor(800).SetDescrisao(QStringLiteral("Motor do torno"))
+        adicao = InsertRukBem()
+                     .SetCodigoEmpresa(1)
+                     .SetNumeroBem(15)
+                     .SetAdicao(1)
+                     .SetDataAquisicao(QDate(2024, 5, 1))
+                     .SetDataIncorporacao(QDate(2024, 5, 1))
+                     .SetQuantidade(1)
+                     .SetValor(800)
+                     .SetDescrisao(QStringLiteral("Motor do torno"))
                      .ExecSQL();
     }
     void TearDown() override {
@@ -35,7 +49,8 @@ protected:
         EmpresaSessaoTest::TearDown();
     }
     int contar(const QString& tabela, qint64 bem) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
             .toInt();
     }
     // The answers of one duplication: copies, which additions (by ADICAO) are kept, then OK on the review.
@@ -45,7 +60,8 @@ protected:
             for (ds.First(); !ds.Eof(); ds.Next()) {
                 ds.Edit();
                 ds.FieldByName(QStringLiteral("DUPLICAR"))
-                    .SetAsString(duplicar.contains(ds.FieldByName(QStringLiteral("ADICAO")).AsInteger()) ? QStringLiteral("1") : QStringLiteral("0"));
+                    .SetAsString(duplicar.contains(ds.FieldByName(QStringLiteral("ADICAO")).AsInteger()) ? QStringLiteral("1")
+                                                                                                         : QStringLiteral("0"));
                 ds.Post();
             }
             return true;
@@ -62,8 +78,9 @@ protected:
     };
     std::vector<Novo> novos() {
         std::vector<Novo> r;
-        const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, NUMEROBEM, ADICAO, DESCRISAO, VALOR, NUMEROCHAPEIRA FROM RUKBEM "
-                                                        "WHERE NUMEROBEM <> 15 ORDER BY NUMEROBEM, ADICAO"));
+        const auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOBEM, NUMEROBEM, ADICAO, DESCRISAO, VALOR, NUMEROCHAPEIRA FROM RUKBEM "
+                           "WHERE NUMEROBEM <> 15 ORDER BY NUMEROBEM, ADICAO"));
         for (ds->First(); !ds->Eof(); ds->Next())
             r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(2).toInt(), ds->Value(3).toString(),
                          ds->Value(4).toDouble(), ds->Value(5)});
@@ -115,8 +132,16 @@ TEST_F(DuplicacaoBem, AnAllocationThatCameFromAnotherOnePointsToTheCopysOwnRow) 
     const qint64 primeira = db().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOBEMCONTACONTABIL"),
                                                  QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(origem)}})
                                 .toLongLong();
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(origem).SetCodigoEstab(1).SetContaCtb(10)
-        .SetDataInicial(QDate(2024, 8, 1)).SetQuantidade(1).SetValor(12000).SetCodigoOrigem(primeira).ExecSQL();
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(origem)
+        .SetCodigoEstab(1)
+        .SetContaCtb(10)
+        .SetDataInicial(QDate(2024, 8, 1))
+        .SetQuantidade(1)
+        .SetValor(12000)
+        .SetCodigoOrigem(primeira)
+        .ExecSQL();
     roteiro(QStringLiteral("1"), {0});
     ServicoDuplicarBem().DuplicarBem(origem);
     const auto n = novos();
@@ -160,8 +185,7 @@ TEST_P(DuplicarChapeira, PlateIsNumberAndAdditionOnlyWhenTheSourceHasOneAndTheCo
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, DuplicarChapeira,
-                         ::testing::Values(ChapeiraCaso{"sem_chapeira", "", true, nullptr},
-                                           ChapeiraCaso{"sem_controle", "A-15", false, nullptr},
+                         ::testing::Values(ChapeiraCaso{"sem_chapeira", "", true, nullptr}, ChapeiraCaso{"sem_controle", "A-15", false, nullptr},
                                            ChapeiraCaso{"com_controle", "A-15", true, "sim"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 

@@ -34,8 +34,8 @@ class RegraApropriacao : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
-        bem(10, 1, 1, QDate(2024, 1, 1), 1200, QStringLiteral("Torno"));    // no rules
-        bem(20, 2, 1, QDate(2024, 2, 5), 2400, QStringLiteral("Fresa"));    // one rule still running
+        bem(10, 1, 1, QDate(2024, 1, 1), 1200, QStringLiteral("Torno"));  // no rules
+        bem(20, 2, 1, QDate(2024, 2, 5), 2400, QStringLiteral("Fresa"));  // one rule still running
         bem(30, 3, 1, QDate(2023, 1, 15), 3600, QStringLiteral("Prensa"));  // two closed rules
         bem(40, 4, 2, QDate(2024, 1, 1), 500, QStringLiteral("Outra empresa"));
         regra({20, 1, 3, QDate(2024, 3, 1), QDate(2026, 2, 28), {}, 2400, 4});
@@ -68,12 +68,18 @@ protected:
     }
     void regra(const Regra& r) {
         db().ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, "
-                           "TIPOAPURACAO, IDENTIFICACAOBEM, ORIGEMBEM, UTILIZACAOBEM, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, "
-                           "DATAFINALAPROVEITAMENTO) VALUES (:pBem, :pSeq, :pTipo, :pIni, :pFim, :pValor, :pValor2, 0, :pIdent, 0, 1, 50, 51, :pAprov)"),
-            {{QStringLiteral("pBem"), grande(r.bem)}, {QStringLiteral("pSeq"), r.seq}, {QStringLiteral("pTipo"), r.tipo},
-             {QStringLiteral("pIni"), dataOuNulo(r.inicial)}, {QStringLiteral("pFim"), dataOuNulo(r.final_)},
-             {QStringLiteral("pValor"), r.valor}, {QStringLiteral("pValor2"), r.valor}, {QStringLiteral("pIdent"), r.identificacao},
+            QStringLiteral(
+                "INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, "
+                "TIPOAPURACAO, IDENTIFICACAOBEM, ORIGEMBEM, UTILIZACAOBEM, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS, "
+                "DATAFINALAPROVEITAMENTO) VALUES (:pBem, :pSeq, :pTipo, :pIni, :pFim, :pValor, :pValor2, 0, :pIdent, 0, 1, 50, 51, :pAprov)"),
+            {{QStringLiteral("pBem"), grande(r.bem)},
+             {QStringLiteral("pSeq"), r.seq},
+             {QStringLiteral("pTipo"), r.tipo},
+             {QStringLiteral("pIni"), dataOuNulo(r.inicial)},
+             {QStringLiteral("pFim"), dataOuNulo(r.final_)},
+             {QStringLiteral("pValor"), r.valor},
+             {QStringLiteral("pValor2"), r.valor},
+             {QStringLiteral("pIdent"), r.identificacao},
              {QStringLiteral("pAprov"), dataOuNulo(r.aproveitamento)}});
     }
     // A fresh process run with the screen's defaults, changed by `valores`; alteration lists every kind.
@@ -98,9 +104,7 @@ protected:
         return p->Gravar();
     }
     TnClientDataSet& grade() { return p->cdsDadosDacon(); }
-    void irPara(qint64 bem, int seq) {
-        ASSERT_TRUE(grade().Locate(QStringLiteral("CodigoBem;SEQ"), {double(bem), seq}));
-    }
+    void irPara(qint64 bem, int seq) { ASSERT_TRUE(grade().Locate(QStringLiteral("CodigoBem;SEQ"), {double(bem), seq})); }
     // "bem/seq início..fim op bs aprov tipoAlteracao" per grid row.
     QStringList linhas() {
         QStringList l;
@@ -157,7 +161,8 @@ TEST_F(RegraApropriacao, InclusionListsAssetsWithoutRulesAndAfterTheirLastClosed
 TEST_F(RegraApropriacao, AssetSelectionAndAcquisitionDatesNarrowTheListAndOddSelectionsAreRefused) {
     ASSERT_TRUE(listar(0, {{QStringLiteral("pChaveLcto"), QStringLiteral("25-35")}}));
     EXPECT_EQ(grade().RecordCount(), 1);
-    ASSERT_TRUE(listar(0, {{QStringLiteral("pDataInicial"), QStringLiteral("01/01/2024")}, {QStringLiteral("pDataFinal"), QStringLiteral("31/12/2024")}}));
+    ASSERT_TRUE(listar(
+        0, {{QStringLiteral("pDataInicial"), QStringLiteral("01/01/2024")}, {QStringLiteral("pDataFinal"), QStringLiteral("31/12/2024")}}));
     EXPECT_EQ(grade().RecordCount(), 1);
     EXPECT_FALSE(listar(0, {{QStringLiteral("pChaveLcto"), QStringLiteral("10 OR 1=1")}}));
     EXPECT_FALSE(erros().isEmpty());
@@ -177,8 +182,9 @@ class TodosNaInclusao : public RegraApropriacao, public ::testing::WithParamInte
 TEST_P(TodosNaInclusao, IsRefusedOnItsItemBeforeListing) {
     const CasoTodos& c = GetParam();
     EXPECT_FALSE(listar(0, {{QString::fromLatin1(c.alias), QStringLiteral("999")}}));
-    EXPECT_EQ(erros(), QStringLiteral("Opção \"Todos\" inválido quando selecionado Tipo Processo \"Incluir\". Favor mudar a opção do paramêtro \"")
-                           + QString::fromUtf8(c.caption) + QLatin1Char('"'));
+    EXPECT_EQ(erros(),
+              QStringLiteral("Opção \"Todos\" inválido quando selecionado Tipo Processo \"Incluir\". Favor mudar a opção do paramêtro \"")
+                  + QString::fromUtf8(c.caption) + QLatin1Char('"'));
     EXPECT_EQ(p->AliasErro().toLower(), QString::fromLatin1(c.alias).toLower());
     EXPECT_EQ(grade().RecordCount(), 0);
 }
@@ -188,8 +194,7 @@ INSTANTIATE_TEST_SUITE_P(Casos, TodosNaInclusao,
                                            CasoTodos{"DataFinalAproveitamento", "pDataFinalAproveitamento", "Data Final Aproveitamento"},
                                            CasoTodos{"TipoApuracao", "pTipoApuracao", "Tipo Apuracao"},
                                            CasoTodos{"Identificacao", "pIdentificacao", "Identificação"},
-                                           CasoTodos{"Origem", "pOrigem", "Origem"},
-                                           CasoTodos{"Utilizacao", "pUtilizacao", "Utilização"}),
+                                           CasoTodos{"Origem", "pOrigem", "Origem"}, CasoTodos{"Utilizacao", "pUtilizacao", "Utilização"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegraApropriacao, TodosIsAcceptedInAlteration) {
@@ -336,9 +341,8 @@ TEST_F(RegraApropriacao, AlterationClosesTheRuleAndHandsTheRestToAFollowUpRule) 
     EXPECT_FALSE(grade().FieldByName(QStringLiteral("DataFinalAProveitamento")).ReadOnly());
     ASSERT_TRUE(salvar()) << p->TextoMensagens().toStdString();
     // Six instalments of 100 stay with rule 1; 1800 goes to rule 2, over 12 months from September.
-    EXPECT_EQ(regras().filter(QStringLiteral("20/")),
-              (QStringList{QStringLiteral("20/1 3 01/03/2024..28/02/2026 2400 2400 31/08/2024 4 50/51"),
-                           QStringLiteral("20/2 2 01/09/2024..31/08/2025 1800 1800  4 50/51")}));
+    EXPECT_EQ(regras().filter(QStringLiteral("20/")), (QStringList{QStringLiteral("20/1 3 01/03/2024..28/02/2026 2400 2400 31/08/2024 4 50/51"),
+                                                                   QStringLiteral("20/2 2 01/09/2024..31/08/2025 1800 1800  4 50/51")}));
     EXPECT_EQ(parcelas(20, 1), 6);
     EXPECT_EQ(parcelas(20, 2), 12);
     EXPECT_EQ(p->GetMsgTreeLista()->Raiz(0).texto(), QStringLiteral("Foram Alterados 1 Bens :"));
@@ -351,7 +355,8 @@ TEST_F(RegraApropriacao, AlterationClosesTheRuleAndHandsTheRestToAFollowUpRule) 
 TEST_F(RegraApropriacao, AlterationAddsNoFollowUpRuleWhereTheNextRuleHasInstalments) {
     regra({20, 2, 2, QDate(2026, 3, 1), QDate(2027, 2, 28), {}, 1000, 4});
     TnRukServicosDACON::GerarCreditosDaconBem(20, {}, 0);
-    ASSERT_TRUE(listar(1, {{QStringLiteral("pChaveLcto"), QStringLiteral("20")}, {QStringLiteral("pIncluirAproveitamento"), QStringLiteral("1")}}));
+    ASSERT_TRUE(
+        listar(1, {{QStringLiteral("pChaveLcto"), QStringLiteral("20")}, {QStringLiteral("pIncluirAproveitamento"), QStringLiteral("1")}}));
     ASSERT_EQ(grade().RecordCount(), 2);
     irPara(20, 2);
     grade().Edit();
@@ -362,9 +367,8 @@ TEST_F(RegraApropriacao, AlterationAddsNoFollowUpRuleWhereTheNextRuleHasInstalme
     grade().FieldByName(QStringLiteral("DataFinalAProveitamento")).SetAsDate(QDate(2025, 12, 31));
     grade().Post();
     ASSERT_TRUE(salvar()) << p->TextoMensagens().toStdString();
-    EXPECT_EQ(regras().filter(QStringLiteral("20/")),
-              (QStringList{QStringLiteral("20/1 3 01/03/2024..28/02/2026 2400 2400 31/12/2025 4 50/51"),
-                           QStringLiteral("20/2 2 01/03/2026..28/02/2027 1000 1000  4 50/51")}));
+    EXPECT_EQ(regras().filter(QStringLiteral("20/")), (QStringList{QStringLiteral("20/1 3 01/03/2024..28/02/2026 2400 2400 31/12/2025 4 50/51"),
+                                                                   QStringLiteral("20/2 2 01/03/2026..28/02/2027 1000 1000  4 50/51")}));
     EXPECT_EQ(parcelas(20, 1), 22);
 }
 
@@ -411,17 +415,20 @@ TEST_P(EdicaoDaGrade, TypedDatesAreCheckedWhenTheRowIsPosted) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, EdicaoDaGrade,
-    ::testing::Values(
-        CasoEdicao{"AproveitamentoDepoisDoFim", 1, 20, 1, "DataFinalAProveitamento", QDate(2026, 3, 31),
-                   "Data final Aproveitamento deve ser maior que Data Inicial de Crédito e Menor que Data Final de Crédito", "DataFinalAProveitamento"},
-        CasoEdicao{"AproveitamentoAntesDoInicio", 1, 20, 1, "DataFinalAProveitamento", QDate(2024, 2, 29),
-                   "Data final Aproveitamento deve ser maior que Data Inicial de Crédito e Menor que Data Final de Crédito", "DataFinalAProveitamento"},
-        CasoEdicao{"AproveitamentoDentroDoCredito", 1, 20, 1, "DataFinalAProveitamento", QDate(2025, 5, 31), "", ""},
-        CasoEdicao{"AproveitamentoDepoisDaRegraSeguinte", 1, 30, 1, "DataFinalAProveitamento", QDate(2023, 8, 31),
-                   "A Data final Aproveitamento não pode ser maior que a Data Inicial de Crédito Posterior", "DataFinalAProveitamento"},
-        CasoEdicao{"InicioAntesDoAproveitamentoAnterior", 0, 30, 2, "DataInicialCredito", QDate(2024, 3, 15),
-                   "A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!", "DataInicialCredito"},
-        CasoEdicao{"InicioNoDiaDoAproveitamentoAnterior", 0, 30, 2, "DataInicialCredito", QDate(2024, 3, 31), "", ""}),
+    ::testing::Values(CasoEdicao{"AproveitamentoDepoisDoFim", 1, 20, 1, "DataFinalAProveitamento", QDate(2026, 3, 31),
+                                 "Data final Aproveitamento deve ser maior que Data Inicial de Crédito e Menor que Data Final de Crédito",
+                                 "DataFinalAProveitamento"},
+                      CasoEdicao{"AproveitamentoAntesDoInicio", 1, 20, 1, "DataFinalAProveitamento", QDate(2024, 2, 29),
+                                 "Data final Aproveitamento deve ser maior que Data Inicial de Crédito e Menor que Data Final de Crédito",
+                                 "DataFinalAProveitamento"},
+                      CasoEdicao{"AproveitamentoDentroDoCredito", 1, 20, 1, "DataFinalAProveitamento", QDate(2025, 5, 31), "", ""},
+                      CasoEdicao{"AproveitamentoDepoisDaRegraSeguinte", 1, 30, 1, "DataFinalAProveitamento", QDate(2023, 8, 31),
+                                 "A Data final Aproveitamento não pode ser maior que a Data Inicial de Crédito Posterior",
+                                 "DataFinalAProveitamento"},
+                      CasoEdicao{"InicioAntesDoAproveitamentoAnterior", 0, 30, 2, "DataInicialCredito", QDate(2024, 3, 15),
+                                 "A data Inicial não pode ser menor que a Data Final de aproveitamento da sequência Anterior!",
+                                 "DataInicialCredito"},
+                      CasoEdicao{"InicioNoDiaDoAproveitamentoAnterior", 0, 30, 2, "DataInicialCredito", QDate(2024, 3, 31), "", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RegraApropriacao, ReplicationCopiesTheCurrentRowsValueToEveryRowInItsProcessTypeOnly) {

@@ -34,12 +34,12 @@ protected:
         CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         // March 2025 is edited. Listed: 1 and 8 (8 has a stored March row); the others are not.
         const BemCfg bens[] = {{1},
-                               {2, 1, QDate(2025, 4, 10)},                         // acquired after the month
-                               {3, 1, QDate(2025, 1, 10), 1},                      // written off
-                               {4, 1, QDate(2025, 1, 10), 0, 4, 2},                // fair value
+                               {2, 1, QDate(2025, 4, 10)},  // acquired after the month
+                               {3, 1, QDate(2025, 1, 10), 1},  // written off
+                               {4, 1, QDate(2025, 1, 10), 0, 4, 2},  // fair value
                                {5, 1, QDate(2025, 1, 10), 0, 4, 1, QDate(2025, 1, 1), QDate(2025, 3, 15)},  // ended before the month's end
-                               {6, 2},                                             // another company
-                               {7, 1, QDate(2025, 1, 10), 0, 1},                   // fiscal
+                               {6, 2},  // another company
+                               {7, 1, QDate(2025, 1, 10), 0, 1},  // fiscal
                                {8, 1, QDate(2025, 1, 10), 0, 4, 1, QDate(2025, 2, 1), QDate(2025, 3, 31)}};
         for (const BemCfg& b : bens) {
             const qint64 codigo = InsertRukBem()
@@ -53,12 +53,17 @@ protected:
                                       .SetDescrisao(QStringLiteral("Máquina %1").arg(b.numero))
                                       .SetSituacao(b.situacao)
                                       .ExecSQL();
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
-                                                  "DATAINICIAL, DATAFINAL, VALORSOCIETARIO, PRODUCAOMENSALUNIDADES, PRODUCAOTOTALUNIDADES) "
-                                                  "VALUES (:c, :e, :b, :d, :t, :i, :f, 10000, 8000, 100000)"),
-                                   {{QStringLiteral("c"), grande(codigo + 1)}, {QStringLiteral("e"), b.empresa}, {QStringLiteral("b"), grande(codigo)},
-                                    {QStringLiteral("d"), b.tipoDepreciacao}, {QStringLiteral("t"), b.tipoConfiguracao},
-                                    {QStringLiteral("i"), b.inicio}, {QStringLiteral("f"), b.fim.isValid() ? QVariant(b.fim) : QVariant()}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, "
+                               "DATAINICIAL, DATAFINAL, VALORSOCIETARIO, PRODUCAOMENSALUNIDADES, PRODUCAOTOTALUNIDADES) "
+                               "VALUES (:c, :e, :b, :d, :t, :i, :f, 10000, 8000, 100000)"),
+                {{QStringLiteral("c"), grande(codigo + 1)},
+                 {QStringLiteral("e"), b.empresa},
+                 {QStringLiteral("b"), grande(codigo)},
+                 {QStringLiteral("d"), b.tipoDepreciacao},
+                 {QStringLiteral("t"), b.tipoConfiguracao},
+                 {QStringLiteral("i"), b.inicio},
+                 {QStringLiteral("f"), b.fim.isValid() ? QVariant(b.fim) : QVariant()}});
         }
         unidades(81, QDate(2025, 3, 1), 5000);
         unidades(81, QDate(2025, 2, 1), 4000);
@@ -76,16 +81,20 @@ protected:
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
                                               "UNIDADESPRODUZIDAS) VALUES (:k, :c, :d, :v)"),
                                {{QStringLiteral("k"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
-                                {QStringLiteral("c"), grande(cfg)}, {QStringLiteral("d"), mes}, {QStringLiteral("v"), valor}});
+                                {QStringLiteral("c"), grande(cfg)},
+                                {QStringLiteral("d"), mes},
+                                {QStringLiteral("v"), valor}});
     }
     // The stored units per configuration and month, "cfg yyyy-MM=units".
     QStringList armazenadas() {
         QStringList l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS FROM RUKCFGBEMUNIDADEPRODUZIDA "
-                                                  "ORDER BY CODIGOCFGBEM, DATACFG"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS FROM RUKCFGBEMUNIDADEPRODUZIDA "
+                           "ORDER BY CODIGOCFGBEM, DATACFG"));
         for (ds->First(); !ds->Eof(); ds->Next())
-            l << QStringLiteral("%1 %2=%3").arg(ds->Value(0).toString(), ds->Value(1).toDate().toString(QStringLiteral("yyyy-MM")),
-                                               QString::number(ds->Value(2).toDouble()));
+            l << QStringLiteral("%1 %2=%3")
+                     .arg(ds->Value(0).toString(), ds->Value(1).toDate().toString(QStringLiteral("yyyy-MM")),
+                          QString::number(ds->Value(2).toDouble()));
         return l;
     }
     bool carregar(const QString& periodo = QStringLiteral("03/2025")) {
@@ -101,9 +110,10 @@ protected:
         ds.Post();
     }
     void postado(const QDate& inicio, const QDate& fim) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
-                                              "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                               {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
+                           "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
+            {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
     }
 
     TnRukDPCfgBemUnidadeProduzida p;
@@ -117,10 +127,10 @@ TEST_F(UnidadeProduzida, ListsOnlyActiveAssetsWithAnOpenCorporateProducedUnitsCo
     TnClientDataSet& ds = p.Dados();
     QStringList linhas;
     for (ds.First(); !ds.Eof(); ds.Next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(ds.FieldByName(QStringLiteral("numeroBem")).AsString(),
-                                                   ds.FieldByName(QStringLiteral("descricao")).AsString(),
-                                                   ds.FieldByName(QStringLiteral("producaoMensalUnidades")).DisplayText(),
-                                                   ds.FieldByName(QStringLiteral("producaoMensalInformada")).DisplayText());
+        linhas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(ds.FieldByName(QStringLiteral("numeroBem")).AsString(), ds.FieldByName(QStringLiteral("descricao")).AsString(),
+                           ds.FieldByName(QStringLiteral("producaoMensalUnidades")).DisplayText(),
+                           ds.FieldByName(QStringLiteral("producaoMensalInformada")).DisplayText());
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("1 Máquina 1 8.000,00 "), QStringLiteral("8 Máquina 8 8.000,00 5.000,00")}));
     EXPECT_FALSE(p.TemAlteracao());
     EXPECT_EQ(ds.ChangeCount(), 0);
@@ -132,7 +142,8 @@ TEST_F(UnidadeProduzida, TypedValuesInsertUpdateAndDeleteAndRebuildEachWrittenAs
     digitar(8, 6000);
     EXPECT_TRUE(p.TemAlteracao());
     ASSERT_TRUE(p.Gravar()) << p.TextoMensagens().toStdString();
-    EXPECT_EQ(armazenadas(), (QStringList{QStringLiteral("11 2025-03=12000"), QStringLiteral("81 2025-02=4000"), QStringLiteral("81 2025-03=6000")}));
+    EXPECT_EQ(armazenadas(),
+              (QStringList{QStringLiteral("11 2025-03=12000"), QStringLiteral("81 2025-02=4000"), QStringLiteral("81 2025-03=6000")}));
     EXPECT_EQ(refeitos, (QList<QPair<qint64, QDate>>{{10, QDate(2025, 3, 1)}, {80, QDate(2025, 3, 1)}}));
     EXPECT_FALSE(p.TemAlteracao());
     EXPECT_FALSE(db().InTransaction());

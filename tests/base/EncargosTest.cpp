@@ -38,9 +38,7 @@ struct Aloc {
 
 class Encargos : public EmpresaSessaoTest {
 protected:
-    void SetUp() override {
-        EmpresaSessaoTest::SetUp();
-    }
+    void SetUp() override { EmpresaSessaoTest::SetUp(); }
     void TearDown() override {
         TnRukServicos::SetRegerarEncargos({});
         Sessao::atual().reiniciar();
@@ -65,8 +63,7 @@ protected:
         InsertRukBemContaContabil ins;
         if (a.societario >= 0)
             ins.SetValorSocietario(a.societario);
-        return ins
-            .SetCodigoEmpresa(1)
+        return ins.SetCodigoEmpresa(1)
             .SetCodigoBem(bem)
             .SetCodigoEstab(1)
             .SetContaCtb(a.conta)
@@ -78,12 +75,26 @@ protected:
             .ExecSQL();
     }
     qint64 fiscal(double taxa, const QDate& inicio) {
-        return InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(inicio)
-            .SetPercentualEncargo(taxa).ExecSQL();
+        return InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(inicio)
+            .SetPercentualEncargo(taxa)
+            .ExecSQL();
     }
     qint64 societaria(int tipo, double valor, double residual, int vida, const QDate& inicio, double acumulado = 0, int tipoCfg = 1) {
-        return InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(tipo).SetTipoConfiguracao(tipoCfg)
-            .SetDataInicial(inicio).SetValorSocietario(valor).SetValorResidual(residual).SetVidaUtil(vida).SetEncargoAcumulado(acumulado)
+        return InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(tipo)
+            .SetTipoConfiguracao(tipoCfg)
+            .SetDataInicial(inicio)
+            .SetValorSocietario(valor)
+            .SetValorResidual(residual)
+            .SetVidaUtil(vida)
+            .SetEncargoAcumulado(acumulado)
             .ExecSQL();
     }
     void regerar(const QDate& desde = {}) {
@@ -94,10 +105,11 @@ protected:
     // The asset's rows by depreciation type, start, charge type and account, those `filtro` keeps.
     std::vector<Linha> linhas(const std::function<bool(const Linha&)>& filtro = {}) {
         std::vector<Linha> l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO "
-                                                  "FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :pBem "
-                                                  "ORDER BY TIPODEPRECIACAO, DATAINICIAL, TIPOENCARGO, CONTACTB"),
-                                   {{QStringLiteral("pBem"), grande(bem)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CONTACTB, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO "
+                           "FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :pBem "
+                           "ORDER BY TIPODEPRECIACAO, DATAINICIAL, TIPOENCARGO, CONTACTB"),
+            {{QStringLiteral("pBem"), grande(bem)}});
         for (const QVariantList& r : ds->rows()) {
             const Linha x{r[0].toLongLong(), r[1].toDate(), r[2].toDate(), r[3].toDouble(), r[4].toInt(), r[5].toInt(), r[6].toInt()};
             if (!filtro || filtro(x))
@@ -112,7 +124,9 @@ protected:
     void alterarMes(const QDate& mes, qint64 conta, double valor) {
         db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = :pValor WHERE CODIGOBEM = :pBem AND TIPOENCARGO = 1 "
                                               "AND CONTACTB = :pConta AND DATAINICIAL = :pMes"),
-                               {{QStringLiteral("pValor"), valor}, {QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pConta"), grande(conta)},
+                               {{QStringLiteral("pValor"), valor},
+                                {QStringLiteral("pBem"), grande(bem)},
+                                {QStringLiteral("pConta"), grande(conta)},
                                 {QStringLiteral("pMes"), mes}});
     }
     // Month charges (TIPOENCARGO 1) of a depreciation type, summed per month in order.
@@ -129,7 +143,8 @@ protected:
         return double(c) / 100.0;
     }
     QVariant campoBem(const char* coluna) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QString::fromLatin1(coluna), QStringLiteral("CODIGOBEM = :p"), {{QStringLiteral("p"), grande(bem)}});
+        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QString::fromLatin1(coluna), QStringLiteral("CODIGOBEM = :p"),
+                                    {{QStringLiteral("p"), grande(bem)}});
     }
 
     qint64 bem = 0;
@@ -149,7 +164,7 @@ struct CasoMetodo {
     int tipo;  // TIPODEPRECIACAO
     QDate aquisicao, inicio;
     std::vector<double> alocacoes;  // VALOR of each allocation row
-    double taxa = 0;                // fiscal
+    double taxa = 0;  // fiscal
     double valorSocietario = 0, residual = 0;
     int vida = 0;
     double acumulado = 0;
@@ -178,13 +193,16 @@ TEST_P(Metodos, MonthlyChargesFollowTheMethodAndSumToTheBase) {
     } else {
         cfg = societaria(c.tipo, c.valorSocietario, c.residual, c.vida, c.inicio, c.acumulado);
         if (c.tipo == 4)
-            db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET PRODUCAOTOTALUNIDADES = :pT, PRODUCAOMENSALUNIDADES = :pM WHERE CODIGOCFGBEM = :pC"),
-                                   {{QStringLiteral("pT"), c.capacidade}, {QStringLiteral("pM"), c.estimativa}, {QStringLiteral("pC"), grande(cfg)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("UPDATE RUKCFGBEM SET PRODUCAOTOTALUNIDADES = :pT, PRODUCAOMENSALUNIDADES = :pM WHERE CODIGOCFGBEM = :pC"),
+                {{QStringLiteral("pT"), c.capacidade}, {QStringLiteral("pM"), c.estimativa}, {QStringLiteral("pC"), grande(cfg)}});
         for (const auto& [mes, u] : c.unidades)
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
                                                   "UNIDADESPRODUZIDAS) VALUES (:pK, :pC, :pD, :pU)"),
                                    {{QStringLiteral("pK"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
-                                    {QStringLiteral("pC"), grande(cfg)}, {QStringLiteral("pD"), mes}, {QStringLiteral("pU"), u}});
+                                    {QStringLiteral("pC"), grande(cfg)},
+                                    {QStringLiteral("pD"), mes},
+                                    {QStringLiteral("pU"), u}});
     }
     regerar();
 
@@ -214,26 +232,89 @@ TEST_P(Metodos, MonthlyChargesFollowTheMethodAndSumToTheBase) {
 }
 
 const CasoMetodo kCasos[] = {
-    {.nome = "Fiscal", .tipo = 1, .aquisicao = QDate(2025, 3, 15), .inicio = QDate(2025, 3, 15), .alocacoes = {12000}, .taxa = 10,
-     .primeiroMes = QDate(2025, 3, 1), .esperado = {{120, 100.00}}},
-    {.nome = "FiscalRoundingDownLastMonthTakesTheRest", .tipo = 1, .aquisicao = QDate(2025, 3, 15), .inicio = QDate(2025, 3, 15),
-     .alocacoes = {12345.67}, .taxa = 10, .primeiroMes = QDate(2025, 3, 1), .esperado = {{119, 102.88}, {1, 102.95}}},
-    {.nome = "StraightLine", .tipo = 2, .aquisicao = QDate(2025, 1, 10), .inicio = QDate(2025, 1, 10), .alocacoes = {10000},
-     .valorSocietario = 10000, .residual = 1000, .vida = 36, .primeiroMes = QDate(2025, 1, 1), .esperado = {{36, 250.00}}},
-    {.nome = "RoundingCutsTheLastMonth", .tipo = 2, .aquisicao = QDate(2025, 1, 10), .inicio = QDate(2025, 1, 10), .alocacoes = {1000},
-     .valorSocietario = 1000, .vida = 7, .primeiroMes = QDate(2025, 1, 1), .esperado = {{6, 142.86}, {1, 142.84}}},
-    {.nome = "DecliningBalances", .tipo = 3, .aquisicao = QDate(2025, 1, 10), .inicio = QDate(2025, 1, 10), .alocacoes = {1200},
-     .valorSocietario = 1200, .vida = 3, .primeiroMes = QDate(2025, 1, 1), .esperado = {{1, 600}, {1, 400}, {1, 200}}},
-    {.nome = "IncreasingBalances", .tipo = 5, .aquisicao = QDate(2025, 1, 10), .inicio = QDate(2025, 1, 10), .alocacoes = {1200},
-     .valorSocietario = 1200, .vida = 3, .primeiroMes = QDate(2025, 1, 1), .esperado = {{1, 200}, {1, 400}, {1, 600}}},
-    {.nome = "ProducedUnits", .tipo = 4, .aquisicao = QDate(2025, 1, 10), .inicio = QDate(2025, 1, 10), .alocacoes = {10000},
-     .valorSocietario = 10000, .capacidade = 100000, .estimativa = 8000,
-     .unidades = {{QDate(2025, 1, 1), 5000}, {QDate(2025, 2, 1), 12000}}, .primeiroMes = QDate(2025, 1, 1),
+    {.nome = "Fiscal",
+     .tipo = 1,
+     .aquisicao = QDate(2025, 3, 15),
+     .inicio = QDate(2025, 3, 15),
+     .alocacoes = {12000},
+     .taxa = 10,
+     .primeiroMes = QDate(2025, 3, 1),
+     .esperado = {{120, 100.00}}},
+    {.nome = "FiscalRoundingDownLastMonthTakesTheRest",
+     .tipo = 1,
+     .aquisicao = QDate(2025, 3, 15),
+     .inicio = QDate(2025, 3, 15),
+     .alocacoes = {12345.67},
+     .taxa = 10,
+     .primeiroMes = QDate(2025, 3, 1),
+     .esperado = {{119, 102.88}, {1, 102.95}}},
+    {.nome = "StraightLine",
+     .tipo = 2,
+     .aquisicao = QDate(2025, 1, 10),
+     .inicio = QDate(2025, 1, 10),
+     .alocacoes = {10000},
+     .valorSocietario = 10000,
+     .residual = 1000,
+     .vida = 36,
+     .primeiroMes = QDate(2025, 1, 1),
+     .esperado = {{36, 250.00}}},
+    {.nome = "RoundingCutsTheLastMonth",
+     .tipo = 2,
+     .aquisicao = QDate(2025, 1, 10),
+     .inicio = QDate(2025, 1, 10),
+     .alocacoes = {1000},
+     .valorSocietario = 1000,
+     .vida = 7,
+     .primeiroMes = QDate(2025, 1, 1),
+     .esperado = {{6, 142.86}, {1, 142.84}}},
+    {.nome = "DecliningBalances",
+     .tipo = 3,
+     .aquisicao = QDate(2025, 1, 10),
+     .inicio = QDate(2025, 1, 10),
+     .alocacoes = {1200},
+     .valorSocietario = 1200,
+     .vida = 3,
+     .primeiroMes = QDate(2025, 1, 1),
+     .esperado = {{1, 600}, {1, 400}, {1, 200}}},
+    {.nome = "IncreasingBalances",
+     .tipo = 5,
+     .aquisicao = QDate(2025, 1, 10),
+     .inicio = QDate(2025, 1, 10),
+     .alocacoes = {1200},
+     .valorSocietario = 1200,
+     .vida = 3,
+     .primeiroMes = QDate(2025, 1, 1),
+     .esperado = {{1, 200}, {1, 400}, {1, 600}}},
+    {.nome = "ProducedUnits",
+     .tipo = 4,
+     .aquisicao = QDate(2025, 1, 10),
+     .inicio = QDate(2025, 1, 10),
+     .alocacoes = {10000},
+     .valorSocietario = 10000,
+     .capacidade = 100000,
+     .estimativa = 8000,
+     .unidades = {{QDate(2025, 1, 1), 5000}, {QDate(2025, 2, 1), 12000}},
+     .primeiroMes = QDate(2025, 1, 1),
      .esperado = {{1, 500}, {1, 1200}, {10, 800}, {1, 300}}},
-    {.nome = "AccumulatedBeforeTheConfiguration", .tipo = 2, .aquisicao = QDate(2024, 1, 10), .inicio = QDate(2025, 1, 1),
-     .alocacoes = {3600}, .valorSocietario = 3600, .vida = 36, .acumulado = 1200, .primeiroMes = QDate(2025, 1, 1), .esperado = {{24, 100}}},
-    {.nome = "TwoAllocations", .tipo = 1, .aquisicao = QDate(2025, 3, 15), .inicio = QDate(2025, 3, 15), .alocacoes = {8000, 4000},
-     .taxa = 10, .primeiroMes = QDate(2025, 3, 1), .esperado = {{120, 100}}, .partesPrimeiroMes = {66.67, 33.33}},
+    {.nome = "AccumulatedBeforeTheConfiguration",
+     .tipo = 2,
+     .aquisicao = QDate(2024, 1, 10),
+     .inicio = QDate(2025, 1, 1),
+     .alocacoes = {3600},
+     .valorSocietario = 3600,
+     .vida = 36,
+     .acumulado = 1200,
+     .primeiroMes = QDate(2025, 1, 1),
+     .esperado = {{24, 100}}},
+    {.nome = "TwoAllocations",
+     .tipo = 1,
+     .aquisicao = QDate(2025, 3, 15),
+     .inicio = QDate(2025, 3, 15),
+     .alocacoes = {8000, 4000},
+     .taxa = 10,
+     .primeiroMes = QDate(2025, 3, 1),
+     .esperado = {{120, 100}},
+     .partesPrimeiroMes = {66.67, 33.33}},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, Metodos, ::testing::ValuesIn(kCasos), [](const auto& i) { return std::string(i.param.nome); });
@@ -244,9 +325,17 @@ TEST_F(Encargos, RebuildFromAMonthKeepsEarlierMonthsAndOpeningBalances) {
     novoBem(QDate(2025, 1, 10), 3600);
     alocar({3600});
     societaria(2, 3600, 0, 36, QDate(2025, 1, 10));
-    const qint64 abertura = InsertRukEncContaContabil().SetCodigoBem(bem).SetCodigoEmpresa(1).SetCodigoEstab(1).SetContaCtb(10)
-                                .SetDataInicial(QDate(2025, 1, 1)).SetDataFinal(QDate(2025, 1, 1)).SetValor(50).SetTipoEncargo(6)
-                                .SetTipoDepreciacao(2).ExecSQL();
+    const qint64 abertura = InsertRukEncContaContabil()
+                                .SetCodigoBem(bem)
+                                .SetCodigoEmpresa(1)
+                                .SetCodigoEstab(1)
+                                .SetContaCtb(10)
+                                .SetDataInicial(QDate(2025, 1, 1))
+                                .SetDataFinal(QDate(2025, 1, 1))
+                                .SetValor(50)
+                                .SetTipoEncargo(6)
+                                .SetTipoDepreciacao(2)
+                                .ExecSQL();
     regerar();
     // A stored month that differs from what the rule would give now must survive a later rebuild.
     alterarMes(QDate(2025, 2, 1), 10, 90);
@@ -260,7 +349,8 @@ TEST_F(Encargos, RebuildFromAMonthKeepsEarlierMonthsAndOpeningBalances) {
     EXPECT_NEAR(m.back().second, 100 - 50 + 10, 0.001);
     EXPECT_NEAR(somaCentavos(linhas()), 3600, 0.001);
     EXPECT_TRUE(db().PegarTemRegistro(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("VALOR"),
-                                      QStringLiteral("CODIGOENCCONTACONTABIL = :p AND TIPOENCARGO = 6"), {{QStringLiteral("p"), grande(abertura)}}));
+                                      QStringLiteral("CODIGOENCCONTACONTABIL = :p AND TIPOENCARGO = 6"),
+                                      {{QStringLiteral("p"), grande(abertura)}}));
     // A full rebuild keeps the opening balance too.
     regerar();
     EXPECT_EQ(linhas(tipo(6)).size(), 1u);
@@ -300,9 +390,10 @@ TEST_F(Encargos, WriteOffTakesTheAccumulatedChargesOfThePartAndIsRewrittenByALat
     const qint64 vendida = alocar({6000, 10});
     alocar({6000, 20});
     fiscal(10, QDate(2025, 3, 15));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
-                                          "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (1, :pAloc, :pData, 1, 6000, 3)"),
-                           {{QStringLiteral("pAloc"), grande(vendida)}, {QStringLiteral("pData"), QDate(2025, 6, 10)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
+                       "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (1, :pAloc, :pData, 1, 6000, 3)"),
+        {{QStringLiteral("pAloc"), grande(vendida)}, {QStringLiteral("pData"), QDate(2025, 6, 10)}});
     regerar();
 
     const auto baixa = linhas(tipo(3));
@@ -332,9 +423,10 @@ TEST_F(Encargos, TransferMovesTheAccumulatedChargesToTheDestinationRow) {
     const qint64 origem = alocar({12000, 10, {}, QDate(2025, 8, 31)});
     alocar({12000, 20, QDate(2025, 9, 1), {}, origem});
     fiscal(10, QDate(2025, 3, 15));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
-                                          "QUANTIDADE, VALOR, CONTACTB) VALUES (1, :pAloc, :pData, 1, 12000, 20)"),
-                           {{QStringLiteral("pAloc"), grande(origem)}, {QStringLiteral("pData"), QDate(2025, 9, 1)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
+                       "QUANTIDADE, VALOR, CONTACTB) VALUES (1, :pAloc, :pData, 1, 12000, 20)"),
+        {{QStringLiteral("pAloc"), grande(origem)}, {QStringLiteral("pData"), QDate(2025, 9, 1)}});
     regerar();
 
     const auto saida = linhas(tipo(4));
@@ -365,10 +457,13 @@ TEST_F(Encargos, MidMonthTransferMovesTheDaysOfTheMonthBeforeIt) {
     alocar({5000, 4, t, {}, a2});
     fiscal(10, QDate(2025, 1, 10));
     for (const auto& [k, origem, valor] : {std::tuple{1, a1, 7000.0}, std::tuple{2, a2, 5000.0}})
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
-                                              "QUANTIDADE, VALOR, CONTACTB) VALUES (:pK, :pAloc, :pData, 1, :pValor, 4)"),
-                               {{QStringLiteral("pK"), k}, {QStringLiteral("pAloc"), grande(origem)}, {QStringLiteral("pData"), t},
-                                {QStringLiteral("pValor"), valor}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
+                           "QUANTIDADE, VALOR, CONTACTB) VALUES (:pK, :pAloc, :pData, 1, :pValor, 4)"),
+            {{QStringLiteral("pK"), k},
+             {QStringLiteral("pAloc"), grande(origem)},
+             {QStringLiteral("pData"), t},
+             {QStringLiteral("pValor"), valor}});
     for (const QDate& desde : {QDate(), QDate(2025, 6, 1)}) {
         SCOPED_TRACE(desde.isValid() ? "rebuilt from June" : "full rebuild");
         regerar(desde);
@@ -438,8 +533,8 @@ TEST_F(Encargos, EndDatesAndSituationFollowTheScheduleAndMoveWithARebuild) {
 TEST_F(Encargos, TheSituationIsJudgedOnTheDateTheRebuildIsGiven) {
     novoBem(QDate(2020, 1, 10), 1200);
     alocar({1200});
-    fiscal(20, QDate(2020, 1, 10));                      // ends 31/12/2024
-    societaria(2, 1200, 0, 12, QDate(2020, 1, 10));    // ends 31/12/2020
+    fiscal(20, QDate(2020, 1, 10));  // ends 31/12/2024
+    societaria(2, 1200, 0, 12, QDate(2020, 1, 10));  // ends 31/12/2020
     const std::pair<QDate, int> casos[] = {
         {QDate(2020, 12, 30), 0}, {QDate(2020, 12, 31), 5}, {QDate(2024, 12, 30), 5}, {QDate(2024, 12, 31), 6}, {QDate(2020, 6, 1), 0},
     };
@@ -603,7 +698,8 @@ TEST_F(Encargos, FinalDatesCloseEachViewTheDayBeforeTheNextStarts) {
         tx.commit();
     }
     auto fim = [&](qint64 c) {
-        return db().PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOCFGBEM = :p"), {{QStringLiteral("p"), grande(c)}});
+        return db().PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOCFGBEM = :p"),
+                                    {{QStringLiteral("p"), grande(c)}});
     };
     EXPECT_EQ(fim(f1).toDate(), QDate(2025, 12, 31));
     EXPECT_TRUE(fim(f2).isNull());
@@ -621,8 +717,10 @@ TEST_F(Encargos, CorporateValueIsSharedByTheAllocationsValues) {
         tx.commit();
     }
     auto soc = [&](qint64 c) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("VALORSOCIETARIO"), QStringLiteral("CODIGOBEMCONTACONTABIL = :p"),
-                                    {{QStringLiteral("p"), grande(c)}}).toDouble();
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("VALORSOCIETARIO"),
+                             QStringLiteral("CODIGOBEMCONTACONTABIL = :p"), {{QStringLiteral("p"), grande(c)}})
+            .toDouble();
     };
     EXPECT_NEAR(soc(a), 333.33, 0.001);
     EXPECT_NEAR(soc(b2), 666.67, 0.001);

@@ -69,8 +69,15 @@ protected:
                   .SetValor(12000)
                   .SetDescrisao(QStringLiteral("Guindaste"))
                   .ExecSQL();
-        InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10)
-            .SetDataInicial(QDate(2024, 1, 10)).SetQuantidade(1).SetValor(12000).ExecSQL();
+        InsertRukBemContaContabil()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetCodigoEstab(1)
+            .SetContaCtb(10)
+            .SetDataInicial(QDate(2024, 1, 10))
+            .SetQuantidade(1)
+            .SetValor(12000)
+            .ExecSQL();
     }
     void TearDown() override {
         TnRukServicos::SetRegerarEncargos({});
@@ -80,8 +87,17 @@ protected:
     }
     // A straight-line fair-value configuration of 12,000 over 60 months: 200.00 a month.
     qint64 valorJusto(const QDate& inicio = QDate(2024, 1, 1)) {
-        return InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(2).SetDataInicial(inicio)
-            .SetValorSocietario(12000).SetValorResidual(0).SetVidaUtil(60).SetContaCtbEncargo(30).ExecSQL();
+        return InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(2)
+            .SetTipoConfiguracao(2)
+            .SetDataInicial(inicio)
+            .SetValorSocietario(12000)
+            .SetValorResidual(0)
+            .SetVidaUtil(60)
+            .SetContaCtbEncargo(30)
+            .ExecSQL();
     }
     void regerar() {
         Transacao t(db());
@@ -90,17 +106,20 @@ protected:
     }
     std::vector<Cfg> cfgs() {
         std::vector<Cfg> l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, VALORSOCIETARIO, VALORRESIDUAL, "
-                                                  "VIDAUTIL, CONTACTBENCARGO FROM RUKCFGBEM WHERE CODIGOBEM = :b ORDER BY DATAINICIAL, CODIGOCFGBEM"),
-                                   {{QStringLiteral("b"), grande(bem)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, DATAFINAL, VALORSOCIETARIO, VALORRESIDUAL, "
+                           "VIDAUTIL, CONTACTBENCARGO FROM RUKCFGBEM WHERE CODIGOBEM = :b ORDER BY DATAINICIAL, CODIGOCFGBEM"),
+            {{QStringLiteral("b"), grande(bem)}});
         for (const QVariantList& r : ds->rows())
-            l.push_back({r[0].toInt(), r[1].toInt(), r[2].toDate(), r[3].toDate(), r[4].toDouble(), r[5].toDouble(), r[6].toInt(), r[7].toLongLong()});
+            l.push_back(
+                {r[0].toInt(), r[1].toInt(), r[2].toDate(), r[3].toDate(), r[4].toDouble(), r[5].toDouble(), r[6].toInt(), r[7].toLongLong()});
         return l;
     }
     double encargoJusto(const QDate& mes) {
-        return db().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
-                                    QStringLiteral("CODIGOBEM = :b AND TIPOCONFIGURACAO = 2 AND TIPOENCARGO = 1 AND DATAINICIAL = :d"),
-                                    {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), mes}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
+                             QStringLiteral("CODIGOBEM = :b AND TIPOCONFIGURACAO = 2 AND TIPOENCARGO = 1 AND DATAINICIAL = :d"),
+                             {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), mes}})
             .toDouble();
     }
     QString erroDe(int empresa = 1) {
@@ -176,8 +195,15 @@ TEST_P(ReavaliacaoRecusada, SaysWhyAndWritesNothing) {
     if (r.comValorJusto)
         valorJusto(r.inicioValorJusto);
     // A corporate configuration is no fair-value one.
-    InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1).SetDataInicial(QDate(2024, 1, 1))
-        .SetValorSocietario(12000).SetVidaUtil(60).ExecSQL();
+    InsertRukCFGBem()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(bem)
+        .SetTipoDepreciacao(2)
+        .SetTipoConfiguracao(1)
+        .SetDataInicial(QDate(2024, 1, 1))
+        .SetValorSocietario(12000)
+        .SetVidaUtil(60)
+        .ExecSQL();
     regerar();
     pessoa.data = QString::fromUtf8(r.data);
     pessoa.valor = QString::fromUtf8(r.valor);
@@ -188,7 +214,12 @@ TEST_P(ReavaliacaoRecusada, SaysWhyAndWritesNothing) {
 }
 
 const Recusa kRecusas[] = {
-    {"NoFairValueConfiguration", false, {}, "07/2024", "15000", "48",
+    {"NoFairValueConfiguration",
+     false,
+     {},
+     "07/2024",
+     "15000",
+     "48",
      "Problemas ao efetuar reavaliação: Impossível reavaliar, o bem não possui configuração justa!"},
     {"DatedBeforeTheLastFairValueStart", true, QDate(2024, 8, 1), "07/2024", "15000", "48",
      "Problemas ao efetuar reavaliação: Impossível reavaliar, existe uma reavaliação com data superior a informada!"},

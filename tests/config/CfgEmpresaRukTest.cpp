@@ -43,7 +43,9 @@ protected:
             QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, USACONTROLEGRUPO, UTILCENTROCUSTO, "
                            "INICIOUTILCENTROCUSTO, UTILIZARATEIOGERENCIAL, UTILLOCALFISICO, INICIOUTILLOCALFISICO, TIPOCONTABILIZACAO) "
                            "VALUES (:e, :di, :df, '0', :cc, :icc, :rat, :lf, :ilf, 1)"),
-            {{QStringLiteral("e"), empresa}, {QStringLiteral("di"), QDate(2024, 1, 1)}, {QStringLiteral("df"), QDate(2024, 12, 31)},
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("di"), QDate(2024, 1, 1)},
+             {QStringLiteral("df"), QDate(2024, 12, 31)},
              {QStringLiteral("cc"), centroCusto ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("icc"), centroCusto ? QVariant(QDate(2024, 1, 1)) : QVariant()},
              {QStringLiteral("rat"), centroCusto ? QStringLiteral("1") : QStringLiteral("0")},
@@ -55,8 +57,10 @@ protected:
             // A computed month of the older model, as its computation records it.
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
                                                   "DATAHORAUSUARIO) VALUES (:e, :i, :f, 1, :h)"),
-                                   {{QStringLiteral("e"), empresa}, {QStringLiteral("i"), QDate(2024, 1, 1)},
-                                    {QStringLiteral("f"), QDate(2024, 1, 31)}, {QStringLiteral("h"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
+                                   {{QStringLiteral("e"), empresa},
+                                    {QStringLiteral("i"), QDate(2024, 1, 1)},
+                                    {QStringLiteral("f"), QDate(2024, 1, 31)},
+                                    {QStringLiteral("h"), QDateTime(QDate(2024, 2, 1), QTime(8, 0))}});
             return;
         }
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ) VALUES (:e, 1)").arg(tabela),
@@ -71,7 +75,6 @@ protected:
         ds.FieldByName(QStringLiteral("TIPOCONTABILIZACAO")).SetAsInteger(1);
     }
     static TnField& campo(TnDMClientDataSet& dm, const char* nome) { return dm.nClientDataSet().FieldByName(QString::fromLatin1(nome)); }
-
 };
 
 TEST_F(CfgEmpresaRuk, NewRowTakesDefaultsAndTheSelectedCompanyThenSavesAndRefreshesTheCache) {
@@ -83,10 +86,10 @@ TEST_F(CfgEmpresaRuk, NewRowTakesDefaultsAndTheSelectedCompanyThenSavesAndRefres
     EXPECT_TRUE(ds.IsEmpty());
     preencherNovo(ds);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger(), 1);
-    for (auto [nome, valor] : {std::pair{"USANUMERACAOAUTO", "0"}, std::pair{"USACONTROLECHAPEIRA", "0"}, std::pair{"USACONTROLEGARANTIA", "0"},
-                               std::pair{"DEPRECIACAORETROATIVA", "0"}, std::pair{"UTILCENTROCUSTO", "0"}, std::pair{"UTILLOCALFISICO", "0"},
-                               std::pair{"TIPOCONTABILIZACAODACON", "2"}, std::pair{"CONTROLEENCARGO", "1"},
-                               std::pair{"ALTERARBSCALCULOVLOPERACAO", "0"}})
+    for (auto [nome, valor] :
+         {std::pair{"USANUMERACAOAUTO", "0"}, std::pair{"USACONTROLECHAPEIRA", "0"}, std::pair{"USACONTROLEGARANTIA", "0"},
+          std::pair{"DEPRECIACAORETROATIVA", "0"}, std::pair{"UTILCENTROCUSTO", "0"}, std::pair{"UTILLOCALFISICO", "0"},
+          std::pair{"TIPOCONTABILIZACAODACON", "2"}, std::pair{"CONTROLEENCARGO", "1"}, std::pair{"ALTERARBSCALCULOVLOPERACAO", "0"}})
         EXPECT_EQ(campo(dm, nome).AsString(), QString::fromLatin1(valor)) << nome;
     ds.FieldByName(QStringLiteral("USACONTROLEGRUPO")).SetAsString(QStringLiteral("1"));
     ds.FieldByName(QStringLiteral("TIPOCONTABILIZACAO")).SetAsInteger(2);
@@ -266,37 +269,86 @@ INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaTest,
     ::testing::Values(
         Recusa{"exercicio_datas_iguais", false, {}, setData("DATAFINALEXERC", QDate(2024, 1, 1)), {}, 0, "DATAFINALEXERC", nRukSValidarData()},
-        Recusa{"exercicio_fim_antes_do_inicio", false, {}, setData("DATAFINALEXERC", QDate(2023, 12, 31)), {}, 0, "DATAFINALEXERC",
+        Recusa{"exercicio_fim_antes_do_inicio",
+               false,
+               {},
+               setData("DATAFINALEXERC", QDate(2023, 12, 31)),
+               {},
+               0,
+               "DATAFINALEXERC",
                nRukSValidarData()},
-        Recusa{"centro_custo_antes_do_exercicio", false, {},
+        Recusa{"centro_custo_antes_do_exercicio",
+               false,
+               {},
                [](TnClientDataSet& ds) {
                    ds.FieldByName(QStringLiteral("UTILCENTROCUSTO")).SetAsString(QStringLiteral("1"));
                    ds.FieldByName(QStringLiteral("INICIOUTILCENTROCUSTO")).SetAsDate(QDate(2023, 12, 31));
                },
-               {}, 0, "INICIOUTILCENTROCUSTO", F("Data inicial Centro de Custo não pode ser menor que a data inicial do exercício!")},
-        Recusa{"local_fisico_antes_do_exercicio", false, {},
+               {},
+               0,
+               "INICIOUTILCENTROCUSTO",
+               F("Data inicial Centro de Custo não pode ser menor que a data inicial do exercício!")},
+        Recusa{"local_fisico_antes_do_exercicio",
+               false,
+               {},
                [](TnClientDataSet& ds) {
                    ds.FieldByName(QStringLiteral("UTILLOCALFISICO")).SetAsString(QStringLiteral("1"));
                    ds.FieldByName(QStringLiteral("INICIOUTILLOCALFISICO")).SetAsDate(QDate(2023, 12, 31));
                },
-               {}, 0, "INICIOUTILLOCALFISICO", F("Data inicial Local Físico não pode ser menor que a data inicial do exercício!")},
-        Recusa{"centro_custo_sem_data_inicial", false, {}, setTexto("UTILCENTROCUSTO", "1"), {}, 0, "INICIOUTILCENTROCUSTO",
+               {},
+               0,
+               "INICIOUTILLOCALFISICO",
+               F("Data inicial Local Físico não pode ser menor que a data inicial do exercício!")},
+        Recusa{"centro_custo_sem_data_inicial",
+               false,
+               {},
+               setTexto("UTILCENTROCUSTO", "1"),
+               {},
+               0,
+               "INICIOUTILCENTROCUSTO",
                F("O campo Data Inicial Centro de Custo deve ser informado.")},
-        Recusa{"grupos_obrigatorio", false, {}, [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("USACONTROLEGRUPO")).Clear(); }, {}, 0,
-               "USACONTROLEGRUPO", F("O campo Utiliza Grupos deve ser informado.")},
-        Recusa{"primeira_gravacao_com_periodos_apurados", false,
+        Recusa{"grupos_obrigatorio",
+               false,
+               {},
+               [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("USACONTROLEGRUPO")).Clear(); },
+               {},
+               0,
+               "USACONTROLEGRUPO",
+               F("O campo Utiliza Grupos deve ser informado.")},
+        Recusa{"primeira_gravacao_com_periodos_apurados",
+               false,
                [](CfgEmpresaRuk& t) { static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PERIODOAPURADORUK"), 1); },
-               [](TnClientDataSet&) {}, {}, 0, "CONTROLEENCARGO", kMsgControle},
-        Recusa{"controle_encargo_alterado_com_periodos_apurados", true,
+               [](TnClientDataSet&) {},
+               {},
+               0,
+               "CONTROLEENCARGO",
+               kMsgControle},
+        Recusa{"controle_encargo_alterado_com_periodos_apurados",
+               true,
                [](CfgEmpresaRuk& t) { static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PERIODOAPURADORUK"), 1); },
-               setTexto("CONTROLEENCARGO", "2"), {}, 0, "CONTROLEENCARGO", kMsgControle},
-        Recusa{"desligar_centro_custo_com_apuracoes_nao", true,
+               setTexto("CONTROLEENCARGO", "2"),
+               {},
+               0,
+               "CONTROLEENCARGO",
+               kMsgControle},
+        Recusa{"desligar_centro_custo_com_apuracoes_nao",
+               true,
                [](CfgEmpresaRuk& t) { static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PATRIMONIOENCCCUSTO"), 1); },
-               setTexto("UTILCENTROCUSTO", "0"), {"Não"}, 1, "UTILCENTROCUSTO", F("Alteração cancelada pelo usuário!")},
-        Recusa{"desligar_local_fisico_com_apuracoes_nao", true,
+               setTexto("UTILCENTROCUSTO", "0"),
+               {"Não"},
+               1,
+               "UTILCENTROCUSTO",
+               F("Alteração cancelada pelo usuário!")},
+        Recusa{"desligar_local_fisico_com_apuracoes_nao",
+               true,
                [](CfgEmpresaRuk& t) { static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PATRIMONIOENCLFISICO"), 1); },
-               setTexto("UTILLOCALFISICO", "0"), {"Não"}, 1, "UTILLOCALFISICO", F("Alteração cancelada pelo usuário!")},
-        Recusa{"sim_na_apuracao_segue_para_as_outras_regras", true,
+               setTexto("UTILLOCALFISICO", "0"),
+               {"Não"},
+               1,
+               "UTILLOCALFISICO",
+               F("Alteração cancelada pelo usuário!")},
+        Recusa{"sim_na_apuracao_segue_para_as_outras_regras",
+               true,
                [](CfgEmpresaRuk& t) {
                    static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PATRIMONIOENCCCUSTO"), 1);
                    static_cast<RecusaTest&>(t).registrarEmpresa(QStringLiteral("PERIODOAPURADORUK"), 1);
@@ -305,7 +357,10 @@ INSTANTIATE_TEST_SUITE_P(
                    ds.FieldByName(QStringLiteral("UTILCENTROCUSTO")).SetAsString(QStringLiteral("0"));
                    ds.FieldByName(QStringLiteral("CONTROLEENCARGO")).SetAsString(QStringLiteral("2"));
                },
-               {"Sim"}, 1, "CONTROLEENCARGO", kMsgControle}),
+               {"Sim"},
+               1,
+               "CONTROLEENCARGO",
+               kMsgControle}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CfgEmpresaRuk, TurningCostCentresOffAsksOnlyOnAStoredRowWithChargesAndSimSaves) {
@@ -326,7 +381,8 @@ TEST_F(CfgEmpresaRuk, TurningCostCentresOffAsksOnlyOnAStoredRowWithChargesAndSim
     EXPECT_EQ(p.texto, F("Já existem apurações de encargos por centro de centro. Deseja continuar com está alteração?"));
     EXPECT_EQ(p.botoes, (QStringList{QStringLiteral("Sim"), F("Não")}));
     // Without cost centres there is no managerial apportionment, whatever the row held.
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILIZARATEIOGERENCIAL"), {}).toString(), QStringLiteral("0"));
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("UTILIZARATEIOGERENCIAL"), {}).toString(),
+              QStringLiteral("0"));
     EXPECT_TRUE(db().PegarValorCampo(QStringLiteral("CFGEMPRESARUK"), QStringLiteral("INICIOUTILCENTROCUSTO"), {}).isNull());
 
     // Back on: no question.
@@ -420,7 +476,7 @@ TEST_F(CfgEmpresaRuk, CompanyAndFiscalYearStartAreOpenAsTheirExpressionsSay) {
     TnRukDMCfgEmpresaRuk dm;
     dm.Abrir();
     dm.nClientDataSet().Edit();
-    EXPECT_TRUE(campo(dm, "CODIGOEMPRESA").ReadOnly());     // no company management
+    EXPECT_TRUE(campo(dm, "CODIGOEMPRESA").ReadOnly());  // no company management
     EXPECT_TRUE(campo(dm, "DATAINICIALEXERC").ReadOnly());  // items of the older model and a date
     campo(dm, "DATAINICIALEXERC").SetReadOnly(false);
     campo(dm, "DATAINICIALEXERC").Clear();
@@ -469,7 +525,8 @@ TEST_F(CfgEmpresaRuk, FieldsCarryTheirLabelsListsAndHints) {
     EXPECT_FALSE(d.podeAlterarChave);
     EXPECT_EQ(d.find(QStringLiteral("USACONTROLEGRUPO"))->dicionario, QStringLiteral("DICSIMNAO"));
     EXPECT_EQ(d.find(QStringLiteral("UTILCENTROCUSTO"))->nomesValores, F("Sim=1;Não=0"));
-    EXPECT_EQ(d.find(QStringLiteral("UTILLOCALFISICO"))->hint, F("Empresa utiliza local físico, informe \"Sim\" caso contrário informe \"Não\""));
+    EXPECT_EQ(d.find(QStringLiteral("UTILLOCALFISICO"))->hint,
+              F("Empresa utiliza local físico, informe \"Sim\" caso contrário informe \"Não\""));
     EXPECT_EQ(d.find(QStringLiteral("TIPOCONTABILIZACAODACON"))->nomesValores, F("Não Contabilizar=0;Conta Contábil=1;Item=2"));
     EXPECT_EQ(d.find(QStringLiteral("CONTROLEENCARGO"))->nomesValores, F("Considerar Data Aquisição=1;Considerar Valor Residual=2"));
     EXPECT_EQ(d.find(QStringLiteral("INICIOUTILLOCALFISICO"))->label, F("Data Inicial Local Fisíco"));
@@ -498,7 +555,8 @@ TEST_P(MenuTest, OneActionPerRequestedModule) {
     TnRukDMCfgEmpresaRuk dm;
     TnActionList lista;
     int chamadas = 0;
-    dm.GerarPrincAction(lista, [&chamadas](TnAction&) { ++chamadas; }, c.pedidos);
+    dm.GerarPrincAction(
+        lista, [&chamadas](TnAction&) { ++chamadas; }, c.pedidos);
     ASSERT_EQ(lista.count(), int(c.captions.size()));
     for (int i = 0; i < lista.count(); ++i) {
         TnAction& a = lista.at(i);
@@ -517,12 +575,12 @@ TEST_P(MenuTest, OneActionPerRequestedModule) {
     EXPECT_EQ(chamadas, lista.count());
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, MenuTest,
-                         ::testing::Values(CasoMenu{"so_patrimonio", {Modulo::Patrimonio}, false, {"Configuração da Empresa"}},
-                                           CasoMenu{"so_gestao_empresarial", {Modulo::GestaoEmpresarial}, true, {"Patrimonial"}},
-                                           CasoMenu{"os_dois", {Modulo::GestaoEmpresarial, Modulo::Patrimonio}, true,
-                                                    {"Configuração da Empresa", "Patrimonial"}},
-                                           CasoMenu{"outro_modulo", {Modulo::Fiscal}, false, {}}),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    Casos, MenuTest,
+    ::testing::Values(CasoMenu{"so_patrimonio", {Modulo::Patrimonio}, false, {"Configuração da Empresa"}},
+                      CasoMenu{"so_gestao_empresarial", {Modulo::GestaoEmpresarial}, true, {"Patrimonial"}},
+                      CasoMenu{"os_dois", {Modulo::GestaoEmpresarial, Modulo::Patrimonio}, true, {"Configuração da Empresa", "Patrimonial"}},
+                      CasoMenu{"outro_modulo", {Modulo::Fiscal}, false, {}}),
+    [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

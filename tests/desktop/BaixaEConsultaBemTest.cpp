@@ -31,8 +31,9 @@ class BaixaEConsultaBem : public DesktopTest {
 protected:
     QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
     qint64 codigoBem(int numero) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                    QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = :n AND ADICAO = 0"), {{QStringLiteral("n"), numero}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                             QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = :n AND ADICAO = 0"), {{QStringLiteral("n"), numero}})
             .toLongLong();
     }
     // Rows of `sql` (bound to the asset as :b).
@@ -46,7 +47,9 @@ protected:
                       bem);
     }
     int situacao(qint64 bem) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :b"),
+                             {{QStringLiteral("b"), grande(bem)}})
             .toInt();
     }
     TnTelaPowerParam* telaProcesso() {
@@ -85,8 +88,8 @@ protected:
             // Each section picked and typed over, as a click on it would.
             const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
             const std::pair<QDateTimeEdit::Section, QString> partes[] = {{QDateTimeEdit::YearSection, d.toString(QStringLiteral("yyyy"))},
-                                                                          {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
-                                                                          {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
+                                                                         {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
+                                                                         {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
             for (const auto& [secao, parte] : partes) {
                 data->setSelectedSection(secao);
                 teclar(data, parte);
@@ -237,7 +240,8 @@ TEST_F(BaixaEConsultaBem, DuplicarBemOnTheRegisterCopiesTheChosenAsset) {
     QApplication::processEvents();
     EXPECT_EQ(dialogos.respostasPendentes(), 0);
     EXPECT_EQ(dialogos.mensagens(), QStringList{QStringLiteral("Novos bens criados com sucesso.")});
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOEMPRESA = 1")).toInt(), antes + 1);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOEMPRESA = 1")).toInt(),
+              antes + 1);
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = 4"))
                   .toString(),
               QStringLiteral("Veículo utilitário"));

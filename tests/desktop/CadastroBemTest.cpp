@@ -90,7 +90,8 @@ TEST_F(CadastroBem, ANewAssetIsSavedWithoutTypingTheCompanyOrTheAddition) {
     digitar(*tela, "VALOR", QStringLiteral("2.350,00"));
     // The demo company keeps assets by group: the person types the code of "Mobiliário".
     const QString grupo = db().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("CODIGOGRUPO"),
-                                               QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFICACAO = :c"), {{QStringLiteral("c"), QStringLiteral("1.02")}})
+                                               QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFICACAO = :c"),
+                                               {{QStringLiteral("c"), QStringLiteral("1.02")}})
                               .toString();
     ASSERT_FALSE(grupo.isEmpty());
     digitar(*tela, "CODIGOGRUPO", grupo);

@@ -123,8 +123,10 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
     const QString local = db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("min(CODIGOLOCALFISICO)"),
                                                QStringLiteral("CODIGOEMPRESA = 1 AND TIPOLOCALFISICO = 2"))
                               .toString();
-    alocarAoAbrir(QStringLiteral("CODIGOCENTROCUSTO"), {{cc2, QStringLiteral("1"), QStringLiteral("1.200,00")}, {cc3, QStringLiteral("1"), QStringLiteral("800,00")}},
-                  [this, local] { alocarAoAbrir(QStringLiteral("CODIGOLOCALFISICO"), {{local, QStringLiteral("2"), QStringLiteral("2.000,00")}}, {}); });
+    alocarAoAbrir(QStringLiteral("CODIGOCENTROCUSTO"),
+                  {{cc2, QStringLiteral("1"), QStringLiteral("1.200,00")}, {cc3, QStringLiteral("1"), QStringLiteral("800,00")}}, [this, local] {
+                      alocarAoAbrir(QStringLiteral("CODIGOLOCALFISICO"), {{local, QStringLiteral("2"), QStringLiteral("2.000,00")}}, {});
+                  });
     ASSERT_TRUE(clicar(*tela, BotaoForm::Gravar));
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(dialogos.mensagens().isEmpty()) << dialogos.mensagens().join(u'\n').toStdString();
@@ -142,7 +144,8 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
                                           QStringLiteral("CODIGOPATRIMONIOOBJCTB = :pI"), p)
                          .toDouble(),
                      2000.0);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = :pI"), p)
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("COUNT(*)"),
+                                   QStringLiteral("CODIGOPATRIMONIOOBJCTB = :pI"), p)
                   .toInt(),
               1);
     foto(QStringLiteral("item-antigo-gravado"));
@@ -155,7 +158,9 @@ TEST_F(CadastroItemAntigo, TheDemoCompanyHasOlderItemsWithTheirChargesComputed) 
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOEMPRESA = 1")), 1);
     EXPECT_EQ(contar(QStringLiteral("PERIODOAPURADORUK"), QStringLiteral("CODIGOEMPRESA = 1")), 2);
     EXPECT_GT(contar(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOEMPRESA = 1 AND VALORENCARGO > 0")), 0);
-    EXPECT_EQ(contar(QStringLiteral("PLANOESPEC"), QStringLiteral("CODIGOEMPRESA = 1 AND CONTAIMOB = '1' AND TIPOCONTA = '2' AND LIMITEENCARGO = 100")), 5);
+    EXPECT_EQ(contar(QStringLiteral("PLANOESPEC"),
+                     QStringLiteral("CODIGOEMPRESA = 1 AND CONTAIMOB = '1' AND TIPOCONTA = '2' AND LIMITEENCARGO = 100")),
+              5);
 }
 
 }  // namespace

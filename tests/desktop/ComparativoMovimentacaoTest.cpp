@@ -102,7 +102,8 @@ TEST_F(ComparativoMovimentacao, TheMovementReportOpensFromProcessosRunsAndPrints
     ImpressaoGui::SetEscolherArquivo({});
     ASSERT_TRUE(QFile::exists(arquivo));
     const QString texto = textoPdf(arquivo);
-    for (const char* esperado : {"Movimentação Geral", "Empresa: 1 - Empresa Demonstração Ltda", "Imobilizado", "Total Imobilizado", "Total Geral"})
+    for (const char* esperado :
+         {"Movimentação Geral", "Empresa: 1 - Empresa Demonstração Ltda", "Imobilizado", "Total Imobilizado", "Total Geral"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " não está em:\n" << texto.toStdString();
 }
 

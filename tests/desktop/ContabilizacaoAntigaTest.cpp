@@ -22,20 +22,29 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         // An item of the older model with its March charge and the posting table of its account.
-        for (const auto& [conta, classif, imob] : {std::tuple{91101, "9.1.01", "1"}, std::tuple{93101, "9.3.01", "0"}, std::tuple{91201, "9.2.01", "0"}})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, CONTAIMOB) VALUES (1, :pC, :pCl, 'CONTA ANTIGA', :pI)"),
-                                   {{QStringLiteral("pC"), conta}, {QStringLiteral("pCl"), QString::fromLatin1(classif)}, {QStringLiteral("pI"), QString::fromLatin1(imob)}});
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 901, 'ENCARGO')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
-                                              "DESCRPATRIMONIO) VALUES (1, 9001, 1, '2023-05-02', 1, 6000, 'Torno mecânico')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, NUMEROITEM, "
-                                              "NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM) VALUES "
-                                              "(1, 9001, 9001, 1, 91101, 1, 0, '2023-05-02', 1, 6000, 10, 0)"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO, "
-                                              "VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) VALUES (1, 9001, 91101, '2024-03-01', '2024-03-31', 50, 6000, 1, 1)"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
-                                              "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC) VALUES (1, 91101, 1, 93101, 901, 'Encargo [COMPET]', 91201, 901, "
-                                              "'Encargo [COMPET]')"));
+        for (const auto& [conta, classif, imob] :
+             {std::tuple{91101, "9.1.01", "1"}, std::tuple{93101, "9.3.01", "0"}, std::tuple{91201, "9.2.01", "0"}})
+            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, CONTAIMOB) VALUES "
+                                                  "(1, :pC, :pCl, 'CONTA ANTIGA', :pI)"),
+                                   {{QStringLiteral("pC"), conta},
+                                    {QStringLiteral("pCl"), QString::fromLatin1(classif)},
+                                    {QStringLiteral("pI"), QString::fromLatin1(imob)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 901, 'ENCARGO')"));
+        db().ExecutarSQLDireto(QStringLiteral(
+            "INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
+            "DESCRPATRIMONIO) VALUES (1, 9001, 1, '2023-05-02', 1, 6000, 'Torno mecânico')"));
+        db().ExecutarSQLDireto(QStringLiteral(
+            "INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, NUMEROITEM, "
+            "NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM) VALUES "
+            "(1, 9001, 9001, 1, 91101, 1, 0, '2023-05-02', 1, 6000, 10, 0)"));
+        db().ExecutarSQLDireto(QStringLiteral(
+            "INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO, "
+            "VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) VALUES (1, 9001, 91101, '2024-03-01', '2024-03-31', 50, 6000, 1, 1)"));
+        db().ExecutarSQLDireto(QStringLiteral(
+            "INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
+            "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC) VALUES (1, 91101, 1, 93101, 901, 'Encargo [COMPET]', 91201, 901, "
+            "'Encargo [COMPET]')"));
     }
     TnTelaPowerParam* telaProcesso() {
         QWidget* t = telaAtual();
@@ -58,7 +67,10 @@ protected:
         ASSERT_EQ(edit->date(), d);
     }
     int lancamentos() {
-        return db().ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOORIGEM = 'IM' AND VALORLCTOCTB = 50"))->Value(0).toInt();
+        return db()
+            .ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM LCTOCTB WHERE CODIGOORIGEM = 'IM' AND VALORLCTOCTB = 50"))
+            ->Value(0)
+            .toInt();
     }
 };
 

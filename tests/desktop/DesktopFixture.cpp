@@ -58,8 +58,7 @@ void DesktopTest::SetUp() {
     s.setDialogs(&dialogos);
     ControleRuk().Limpar();
     CarregarEmpresaDemo(db());
-    const Usuario adm = Inicio::criarAdministrador(db(), QStringLiteral("admin"), QStringLiteral("Senha#2026"),
-                                                   QStringLiteral("Senha#2026"));
+    const Usuario adm = Inicio::criarAdministrador(db(), QStringLiteral("admin"), QStringLiteral("Senha#2026"), QStringLiteral("Senha#2026"));
     Usuarios::entrar(s, db(), adm.nome, QStringLiteral("Senha#2026"));
     Inicio::definirEmpresa(s, 1, 1);
     aoExibirResultado = [this](TnTelaFormResultado& tela) {

@@ -11,8 +11,7 @@ namespace {
 using JanelaPrincipal = DesktopTest;
 
 TEST_F(JanelaPrincipal, OpensOnTheDemoCompanyAndAMenuActionOpensItsScreenInATab) {
-    EXPECT_TRUE(janela().PainelStatus(1)->text().startsWith(QStringLiteral("Empresa: 1 - ")))
-        << janela().PainelStatus(1)->text().toStdString();
+    EXPECT_TRUE(janela().PainelStatus(1)->text().startsWith(QStringLiteral("Empresa: 1 - "))) << janela().PainelStatus(1)->text().toStdString();
     EXPECT_FALSE(janela().menuBar()->actions().isEmpty());
     acionar(QStringLiteral("actTnRukDMRUKBEM"));
     ASSERT_EQ(janela().abas()->count(), 1);

@@ -87,8 +87,10 @@ TEST_F(MenuPrincipal, TheCreditRulesAndTheUnitsPerAssetOpenFromBesideTheAssetReg
     const QList<QStringList> caminhos{
         {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Unidades Produzidas por Bem")},
         {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"), QStringLiteral("Configuração Créditos")},
-        {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"), QStringLiteral("Detalhamento dos Créditos")},
-        {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"), QStringLiteral("Consulta Créditos Dacon")}};
+        {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"),
+         QStringLiteral("Detalhamento dos Créditos")},
+        {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"),
+         QStringLiteral("Consulta Créditos Dacon")}};
     for (const QStringList& c : caminhos) {
         const int antes = janela().abas()->count();
         clicarMenu(c);
@@ -126,23 +128,25 @@ TEST_P(MenuAbreTela, ClickedThroughTheMenuBarItsParameterScreenOpensInATab) {
 
 INSTANTIATE_TEST_SUITE_P(
     Relatorios, MenuAbreTela,
-    ::testing::Values(
-        Entrada{"razao_conta", {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Conta Contábil")},
-                "TnRukDPRazaoContaCtb"},
-        Entrada{"razao_centro_custo",
-                {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Centro de Custo")},
-                "TnRukDPRazaoCentroCusto"},
-        Entrada{"razao_local_fisico",
-                {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Local Físico")},
-                "TnRukDPRazaoLocalFisico"},
-        Entrada{"relacao_geral", {QStringLiteral("Relatórios"), QStringLiteral("Relação Geral de Bens Conta Contábil")},
-                "TnRukDPRelacGeralBemContaContabil"},
-        Entrada{"bens_transferidos", {QStringLiteral("Relatórios"), QStringLiteral("Relação de Bens Transferidos - Local Físico")},
-                "TnRukDPRelacBensTransfLocalFisico"},
-        Entrada{"recalcular_creditos",
-                {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"),
-                 QStringLiteral("Recalcular Créditos Dacon")},
-                "TnRukDPRukRecalcularCreditoDacon"}),
+    ::testing::Values(Entrada{"razao_conta",
+                              {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Conta Contábil")},
+                              "TnRukDPRazaoContaCtb"},
+                      Entrada{"razao_centro_custo",
+                              {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Centro de Custo")},
+                              "TnRukDPRazaoCentroCusto"},
+                      Entrada{"razao_local_fisico",
+                              {QStringLiteral("Consultas"), QStringLiteral("Razão"), QStringLiteral("Gerar Razão por Local Físico")},
+                              "TnRukDPRazaoLocalFisico"},
+                      Entrada{"relacao_geral",
+                              {QStringLiteral("Relatórios"), QStringLiteral("Relação Geral de Bens Conta Contábil")},
+                              "TnRukDPRelacGeralBemContaContabil"},
+                      Entrada{"bens_transferidos",
+                              {QStringLiteral("Relatórios"), QStringLiteral("Relação de Bens Transferidos - Local Físico")},
+                              "TnRukDPRelacBensTransfLocalFisico"},
+                      Entrada{"recalcular_creditos",
+                              {QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Créditos PIS e COFINS"),
+                               QStringLiteral("Recalcular Créditos Dacon")},
+                              "TnRukDPRukRecalcularCreditoDacon"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

@@ -28,33 +28,44 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         ano = QDate::currentDate().year();
-        auto contas = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTAIMOB = '1' AND TIPOCONTA = '2' AND "
-                                                      "coalesce(TIPOENCARGO, 0) <> 1 ORDER BY CLASSIFCONTA"));
+        auto contas = db().ExecutarSQL(
+            QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTAIMOB = '1' AND TIPOCONTA = '2' AND "
+                           "coalesce(TIPOENCARGO, 0) <> 1 ORDER BY CLASSIFCONTA"));
         for (; !contas->Eof(); contas->Next())
             analiticas << contas->Value(0).toLongLong();
         ASSERT_GE(analiticas.size(), 2) << "the demo chart has two charged fixed-asset accounts";
-        centro = primeiro(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = 1 AND TIPOCENTROCUSTO <> '1' ORDER BY 1"));
-        local = primeiro(QStringLiteral("SELECT CODIGOLOCALFISICO FROM LOCALFISICO WHERE CODIGOEMPRESA = 1 AND TIPOLOCALFISICO <> 1 ORDER BY 1"));
+        centro = primeiro(
+            QStringLiteral("SELECT CODIGOCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = 1 AND TIPOCENTROCUSTO <> '1' ORDER BY 1"));
+        local = primeiro(
+            QStringLiteral("SELECT CODIGOLOCALFISICO FROM LOCALFISICO WHERE CODIGOEMPRESA = 1 AND TIPOLOCALFISICO <> 1 ORDER BY 1"));
         ASSERT_GT(centro, 0);
         ASSERT_GT(local, 0);
         // One item row of its own, entered on 01/11, on the first account with one cost centre and one location.
         item = 1 + primeiro(QStringLiteral("SELECT coalesce(max(CODIGOPATRIMONIOOBJCTB), 0) FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1"));
-        const qint64 objeto = 1 + primeiro(QStringLiteral("SELECT coalesce(max(CODIGOPATRIMONIOOBJ), 0) FROM PATRIMONIOOBJ WHERE CODIGOEMPRESA = 1"));
+        const qint64 objeto = 1
+                              + primeiro(
+                                  QStringLiteral("SELECT coalesce(max(CODIGOPATRIMONIOOBJ), 0) FROM PATRIMONIOOBJ WHERE CODIGOEMPRESA = 1"));
         const QDate entrada(ano, 11, 1);
-        const SqlParams p{{QStringLiteral("pO"), QVariant::fromValue<qlonglong>(objeto)}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                          {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(analiticas[0])}, {QStringLiteral("pD"), entrada},
-                          {QStringLiteral("pCC"), QVariant::fromValue<qlonglong>(centro)}, {QStringLiteral("pLF"), QVariant::fromValue<qlonglong>(local)}};
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, "
-                                              "VALORPATRIMONIO, DESCRPATRIMONIO) VALUES (1, :pO, 1, :pD, 10, 12000, 'Notebooks da diretoria')"),
-                               p);
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
-                                              "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
-                                              "VALORENCARGOACUM) VALUES (1, :pI, :pO, 1, :pC, 900, 0, :pD, 10, 12000, 20, 0)"),
-                               p);
-        for (const char* t : {"INSERT INTO PATRIMONIOOBJCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATALCTORUK, QUANTIDADE, "
-                              "VALORPATRIMONIO) VALUES (1, :pI, :pCC, :pD, 10, 12000)",
-                              "INSERT INTO PATRIMONIOOBJLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOLOCALFISICO, DATALCTORUK, QUANTIDADE, "
-                              "VALORPATRIMONIO) VALUES (1, :pI, :pLF, :pD, 10, 12000)"})
+        const SqlParams p{{QStringLiteral("pO"), QVariant::fromValue<qlonglong>(objeto)},
+                          {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+                          {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(analiticas[0])},
+                          {QStringLiteral("pD"), entrada},
+                          {QStringLiteral("pCC"), QVariant::fromValue<qlonglong>(centro)},
+                          {QStringLiteral("pLF"), QVariant::fromValue<qlonglong>(local)}};
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, "
+                           "VALORPATRIMONIO, DESCRPATRIMONIO) VALUES (1, :pO, 1, :pD, 10, 12000, 'Notebooks da diretoria')"),
+            p);
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+                           "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, "
+                           "VALORENCARGOACUM) VALUES (1, :pI, :pO, 1, :pC, 900, 0, :pD, 10, 12000, 20, 0)"),
+            p);
+        for (const char* t :
+             {"INSERT INTO PATRIMONIOOBJCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATALCTORUK, QUANTIDADE, "
+              "VALORPATRIMONIO) VALUES (1, :pI, :pCC, :pD, 10, 12000)",
+              "INSERT INTO PATRIMONIOOBJLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOLOCALFISICO, DATALCTORUK, QUANTIDADE, "
+              "VALORPATRIMONIO) VALUES (1, :pI, :pLF, :pD, 10, 12000)"})
             db().ExecutarSQLDireto(QString::fromLatin1(t), p);
     }
     qint64 primeiro(const QString& sql, qint64 codigo = 0) {
@@ -92,8 +103,8 @@ protected:
                 QTest::keyClick(data, Qt::Key_Up);
             const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
             const std::pair<QDateTimeEdit::Section, QString> partes[] = {{QDateTimeEdit::YearSection, d.toString(QStringLiteral("yyyy"))},
-                                                                          {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
-                                                                          {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
+                                                                         {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
+                                                                         {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
             for (const auto& [secao, parte] : partes) {
                 data->setSelectedSection(secao);
                 teclar(data, parte);
@@ -147,10 +158,13 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     dialogos.Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(executar(*baixa)) << mensagens(*baixa).toStdString();
     EXPECT_EQ(dialogos.perguntas().back().texto, QStringLiteral("Deseja realmente realizar a baixa do item: Notebooks da diretoria"));
-    const qint64 resto = primeiro(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 2 AND "
-                                                 "CODIGOPATRIMONIOOBJCTBORI = :pX"), item);
+    const qint64 resto = primeiro(
+        QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 2 AND "
+                       "CODIGOPATRIMONIOOBJCTBORI = :pX"),
+        item);
     ASSERT_GT(resto, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 6);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 6);
 
     clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Transferências"),
                 QStringLiteral("Item por Conta Contábil")});
@@ -181,14 +195,19 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     ASSERT_TRUE(ok) << mensagens(*transf).toStdString();
     EXPECT_EQ(divisoes, 2);
     foto(QStringLiteral("transferido"));
-    const qint64 novo = primeiro(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
-                                                "CODIGOPATRIMONIOOBJCTBORI = :pX"), resto);
+    const qint64 novo = primeiro(
+        QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
+                       "CODIGOPATRIMONIOOBJCTBORI = :pX"),
+        resto);
     ASSERT_GT(novo, 0);
     EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
               analiticas[1]);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
-              centro);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 3);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"),
+                 novo),
+        centro);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 3);
     EXPECT_TRUE(mensagens(*transf).contains(QStringLiteral("Item baixado e transferido: %1 - Notebooks da diretoria").arg(resto)))
         << mensagens(*transf).toStdString();
 }
@@ -254,11 +273,15 @@ TEST_F(MovimentosAntigos, AMultipleTransferTypedInTheAccountsDialog) {
     ASSERT_TRUE(ok) << mensagens(*transf).toStdString();
     EXPECT_EQ(contas, 1);
     EXPECT_EQ(divisoes, 2);
-    const qint64 novo = primeiro(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
-                                                "CODIGOPATRIMONIOOBJCTBORI = :pX"), item);
+    const qint64 novo = primeiro(
+        QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
+                       "CODIGOPATRIMONIOOBJCTBORI = :pX"),
+        item);
     ASSERT_GT(novo, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo), analiticas[1]);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo), 10);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
+              analiticas[1]);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
+              10);
 }
 
 }  // namespace

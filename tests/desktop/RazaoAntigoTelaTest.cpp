@@ -20,20 +20,25 @@ using RazaoAntigoTela = DesktopTest;
 TEST_F(RazaoAntigoTela, RazaoPorContaDoMenuAteAGrade) {
     // One item row of the older model with two months of charges.
     Connection& c = db();
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, "
-                                       "VALORPATRIMONIO, DESCRPATRIMONIO) VALUES (1, 900001, 1, '2026-01-05', 1, 2400, 'Torno')"));
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJ (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, TIPOPATRIMONIO, DATALCTORUK, QUANTIDADE, "
+                       "VALORPATRIMONIO, DESCRPATRIMONIO) VALUES (1, 900001, 1, '2026-01-05', 1, 2400, 'Torno')"));
     const QVariant conta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("MIN(CONTACTB)"), QStringLiteral("CODIGOEMPRESA = 1"));
     ASSERT_FALSE(conta.isNull());
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, "
-                                       "NUMEROITEM, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM) "
-                                       "VALUES (1, 900001, 900001, 1, :c, 900001, '2026-01-05', 1, 2400, 10, 0)"),
-                        {{QStringLiteral("c"), conta}});
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, "
+                       "NUMEROITEM, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM) "
+                       "VALUES (1, 900001, 900001, 1, :c, 900001, '2026-01-05', 1, 2400, 10, 0)"),
+        {{QStringLiteral("c"), conta}});
     for (const char* fim : {"2026-01-31", "2026-02-28"})
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO) "
-                                           "VALUES (1, 900001, :c, :i, :f, 20)"),
-                            {{QStringLiteral("c"), conta},
-                             {QStringLiteral("i"), QDate::fromString(QString::fromLatin1(fim), Qt::ISODate).addDays(1 - QDate::fromString(QString::fromLatin1(fim), Qt::ISODate).day())},
-                             {QStringLiteral("f"), QDate::fromString(QString::fromLatin1(fim), Qt::ISODate)}});
+        c.ExecutarSQLDireto(
+            QStringLiteral(
+                "INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO) "
+                "VALUES (1, 900001, :c, :i, :f, 20)"),
+            {{QStringLiteral("c"), conta},
+             {QStringLiteral("i"), QDate::fromString(QString::fromLatin1(fim), Qt::ISODate)
+                                       .addDays(1 - QDate::fromString(QString::fromLatin1(fim), Qt::ISODate).day())},
+             {QStringLiteral("f"), QDate::fromString(QString::fromLatin1(fim), Qt::ISODate)}});
 
     clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Consultas"), QStringLiteral("Razão por Conta Contábil")});
     QWidget* tela = telaAtual();

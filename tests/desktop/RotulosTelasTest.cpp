@@ -70,8 +70,7 @@ TEST_F(RotulosTelas, NoScreenShowsAnAliasOrAColumnNameAndProcessesStartOnTheSess
         }
         auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
         auto* modulo = qobject_cast<TnDMClientDataSet*>(dm.get());
-        const bool cadastro = modulo && (modulo->PegarTipoObjeto() == 1 || modulo->PegarTipoObjeto() == 2)
-                              && !modulo->Definicao().sql.isEmpty();
+        const bool cadastro = modulo && (modulo->PegarTipoObjeto() == 1 || modulo->PegarTipoObjeto() == 2) && !modulo->Definicao().sql.isEmpty();
         if (!processo && !cadastro)
             continue;
         // The captions and labels as the screens take them.

@@ -66,7 +66,6 @@ TEST(CriarDataSet, TakesTheDefinitionsFromTheCallersOwnRows) {
 }
 
 TEST(CriarDataSet, TheCloneReadsTheRowsAsTheSourceShowsThemWithoutMovingIt) {
-
     std::unique_ptr<TnClientDataSet> ds(CriarDataSet({}, {{"Tipo", T::Integer}}));
     for (int v : {1, 2}) {
         ds->Append();
@@ -108,9 +107,9 @@ TEST_P(LeituraEmpresa, ReadsOnlyA16BitCompanyKey) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, LeituraEmpresa,
-                         ::testing::Values(CasoEmpresa{"1", 1}, CasoEmpresa{" 12 ", 12}, CasoEmpresa{"32767", 32767},
-                                           CasoEmpresa{"32768", 0}, CasoEmpresa{"0", 0}, CasoEmpresa{"-3", 0},
-                                           CasoEmpresa{"", 0}, CasoEmpresa{"1a", 0}, CasoEmpresa{"1;2", 0}));
+                         ::testing::Values(CasoEmpresa{"1", 1}, CasoEmpresa{" 12 ", 12}, CasoEmpresa{"32767", 32767}, CasoEmpresa{"32768", 0},
+                                           CasoEmpresa{"0", 0}, CasoEmpresa{"-3", 0}, CasoEmpresa{"", 0}, CasoEmpresa{"1a", 0},
+                                           CasoEmpresa{"1;2", 0}));
 
 TEST(ParamEmpresa, ASetWithoutTheItemReadsNoCompany) {
     TnkxPowerParam p;

@@ -12,7 +12,8 @@ namespace {
 Schema esquemaLote() {
     Schema s;
     s.tabela(QStringLiteral("LOTE"))
-        .col(QStringLiteral("ID"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("ID"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("GRANDE"), TipoColuna::BigInt)
         .col(QStringLiteral("PESO"), TipoColuna::Double)
         .col(QStringLiteral("VALOR"), TipoColuna::Money)
@@ -22,21 +23,31 @@ Schema esquemaLote() {
         .col(QStringLiteral("QUANDO"), TipoColuna::Timestamp)
         .chave({QStringLiteral("ID")});
     s.tabela(QStringLiteral("CODIGOS"))
-        .col(QStringLiteral("CODIGO"), TipoColuna::Varchar, 40).notNull()
+        .col(QStringLiteral("CODIGO"), TipoColuna::Varchar, 40)
+        .notNull()
         .col(QStringLiteral("SITUACAO"), TipoColuna::Integer)
         .chave({QStringLiteral("CODIGO")});
     s.gerador(QStringLiteral("GEN_LOTE"));
     return s;
 }
 
-const QStringList kColunas = {QStringLiteral("ID"), QStringLiteral("GRANDE"), QStringLiteral("PESO"), QStringLiteral("VALOR"),
-                              QStringLiteral("NOME"), QStringLiteral("OBS"), QStringLiteral("DATA"), QStringLiteral("QUANDO")};
+const QStringList kColunas = {QStringLiteral("ID"),   QStringLiteral("GRANDE"), QStringLiteral("PESO"), QStringLiteral("VALOR"),
+                              QStringLiteral("NOME"), QStringLiteral("OBS"),    QStringLiteral("DATA"), QStringLiteral("QUANDO")};
 
-const QStringList kTextos = {
-    QStringLiteral("simples"), QStringLiteral("com\ttabulação"), QStringLiteral("duas\nlinhas"), QStringLiteral("cr\r\nlf"),
-    QStringLiteral("aspas ' simples e \" duplas"), QStringLiteral("barra \\ invertida \\\\ dupla"), QStringLiteral("\\N"),
-    QStringLiteral("\\t não é tab"), QStringLiteral("Ação, Índice, São Paulo — ç ü ñ €"), QString(), QStringLiteral(""),
-    QStringLiteral("  espaços  "), QStringLiteral("fim com barra\\"), QStringLiteral("日本語 e 😀")};
+const QStringList kTextos = {QStringLiteral("simples"),
+                             QStringLiteral("com\ttabulação"),
+                             QStringLiteral("duas\nlinhas"),
+                             QStringLiteral("cr\r\nlf"),
+                             QStringLiteral("aspas ' simples e \" duplas"),
+                             QStringLiteral("barra \\ invertida \\\\ dupla"),
+                             QStringLiteral("\\N"),
+                             QStringLiteral("\\t não é tab"),
+                             QStringLiteral("Ação, Índice, São Paulo — ç ü ñ €"),
+                             QString(),
+                             QStringLiteral(""),
+                             QStringLiteral("  espaços  "),
+                             QStringLiteral("fim com barra\\"),
+                             QStringLiteral("日本語 e 😀")};
 
 // Row i, every column type, nulls on a pattern of their own per column.
 QVariantList linha(int i) {
@@ -86,8 +97,8 @@ TEST_F(Lote, RowsOfEveryTypeComeBackIdentical) {
         const QVariantList& lido = ds->rows().at(i - 1);
         for (int c = 0; c < kColunas.size(); ++c) {
             // a null text is written as NULL
-            const QVariant e = esperado.at(c).metaType().id() == QMetaType::QString && esperado.at(c).toString().isNull()
-                                   ? QVariant() : esperado.at(c);
+            const QVariant e = esperado.at(c).metaType().id() == QMetaType::QString && esperado.at(c).toString().isNull() ? QVariant()
+                                                                                                                          : esperado.at(c);
             const QVariant& l = lido.at(c);
             bool igual = e.isNull() ? l.isNull() : !l.isNull();
             if (igual && !e.isNull()) {
@@ -101,16 +112,17 @@ TEST_F(Lote, RowsOfEveryTypeComeBackIdentical) {
             }
             if (!igual) {
                 ++erros;
-                ADD_FAILURE() << "linha " << i << ", " << kColunas.at(c).toStdString() << ": escrito "
-                              << e.toString().toStdString() << ", lido " << l.toString().toStdString();
+                ADD_FAILURE() << "linha " << i << ", " << kColunas.at(c).toStdString() << ": escrito " << e.toString().toStdString() << ", lido "
+                              << l.toString().toStdString();
             }
         }
     }
     // dates and times are stored the way bound parameters find them
     const QVariantList exemplo = linha(2);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(*)"),
-                                   QStringLiteral("DATA = :pData AND QUANDO = :pQuando"),
-                                   {{QStringLiteral("pData"), exemplo.at(6)}, {QStringLiteral("pQuando"), exemplo.at(7)}}).toInt(), 1);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(*)"), QStringLiteral("DATA = :pData AND QUANDO = :pQuando"),
+                                   {{QStringLiteral("pData"), exemplo.at(6)}, {QStringLiteral("pQuando"), exemplo.at(7)}})
+                  .toInt(),
+              1);
     int vazios = 0;
     for (int i = 1; i <= n; ++i)
         vazios += linha(i).at(4).toString() == QLatin1String("") && !linha(i).at(4).toString().isNull();
@@ -225,8 +237,8 @@ TEST_F(Lote, DeletesAndUpdatesByKeyListsAreFewStatements) {
         pares << i;
     pares << 999999;  // no such row
     db().contarEscritas();
-    const int atualizadas = AtualizarPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("NOME = :pNome"), QStringLiteral("ID"),
-                                               pares, QStringLiteral("ID > :pMinimo"),
+    const int atualizadas = AtualizarPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("NOME = :pNome"), QStringLiteral("ID"), pares,
+                                               QStringLiteral("ID > :pMinimo"),
                                                {{QStringLiteral("pNome"), QStringLiteral("par")}, {QStringLiteral("pMinimo"), 100}});
     const int apagadas = ExcluirPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("ID"), pares, QStringLiteral("ID <= :pMinimo"),
                                           {{QStringLiteral("pMinimo"), 100}});
@@ -239,7 +251,7 @@ TEST_F(Lote, DeletesAndUpdatesByKeyListsAreFewStatements) {
     EXPECT_EQ(ExcluirPorChaves(db(), QStringLiteral("LOTE"), QStringLiteral("ID"), QList<qint64>{}), 0);
 
     const QStringList codigos = {QStringLiteral("a\"b"), QStringLiteral("c\\d"), QStringLiteral("{x,y}"), QStringLiteral("com espaço"),
-                                 QStringLiteral("ção"), QStringLiteral("NULL"), QStringLiteral("o'k")};
+                                 QStringLiteral("ção"),  QStringLiteral("NULL"), QStringLiteral("o'k")};
     for (const QString& c : codigos)
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CODIGOS (CODIGO, SITUACAO) VALUES (:pC, 0)"), {{QStringLiteral("pC"), c}});
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CODIGOS (CODIGO, SITUACAO) VALUES ('fica', 0)"));

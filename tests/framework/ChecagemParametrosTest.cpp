@@ -84,7 +84,7 @@ struct CasoTipo {
     const char* nome;
     const char* alias;
     const char* valor;
-    const char* erro;      // the error line; empty when the value is taken
+    const char* erro;  // the error line; empty when the value is taken
     const char* guardado;  // the value the process then reads; null: as typed
 };
 
@@ -136,15 +136,14 @@ const CasoTipo kCasosTipo[] = {
     {"SelecaoSoSeparadores", "pCodigoBem", ";", "Bens: ';' não contém nenhum código.", nullptr},
     {"SelecaoSoEspacosEVirgula", "pCodigoBem", " , ", "Bens: ',' não contém nenhum código.", nullptr},
     {"SelecaoComSql", "pCodigoBem", "1 OR 1=1",
-     "Bens: '1 OR 1=1' não é uma seleção válida; informe códigos separados por \";\" e intervalos com \"-\", por exemplo 1;3-5;9.",
-     nullptr},
+     "Bens: '1 OR 1=1' não é uma seleção válida; informe códigos separados por \";\" e intervalos com \"-\", por exemplo 1;3-5;9.", nullptr},
     {"SelecaoValida", "pCodigoBem", "1;3-5", "", nullptr},
     {"EmpresaInexistente", "pCodigoEmpresa", "2", "Empresa: '2' não é uma empresa cadastrada.", nullptr},
     {"EmpresaComSql", "pCodigoEmpresa", "1 OR 1=1", "Empresa: '1 OR 1=1' não é um valor inteiro válido.", nullptr},
     {"EmpresaNumaSelecao", "pEmpresas", "1;7", "Empresas: '7' não é uma empresa cadastrada.", nullptr},
     {"EmpresasSoSeparadores", "pEmpresas", " , ", "Empresas: ',' não contém nenhum código.", nullptr},
-    {"EstabelecimentoSemCaptionTomaODicionario", "pCodigoEstab", "9",
-     "Estabelecimento: '9' não é um estabelecimento cadastrado da empresa 1.", nullptr},
+    {"EstabelecimentoSemCaptionTomaODicionario", "pCodigoEstab", "9", "Estabelecimento: '9' não é um estabelecimento cadastrado da empresa 1.",
+     nullptr},
     {"EstabelecimentoExistente", "pCodigoEstab", "1", "", nullptr},
     {"SimNaoOutraCoisa", "pSimNao", "talvez", "Detalhar: 'talvez' não é Sim nem Não.", nullptr},
     {"ListaSimNaoPelaLetra", "pAgrupar", "s", "", "1"},
@@ -153,15 +152,13 @@ const CasoTipo kCasosTipo[] = {
     {"ItemDesligadoNaoEChecado", "pDesligado", "xx", "", nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, ChecagemPorTipo, ::testing::ValuesIn(kCasosTipo),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, ChecagemPorTipo, ::testing::ValuesIn(kCasosTipo), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ChecagemDb, AnEchoedValueIsCutToAReadableLength) {
     TnTesteDPTipos dp;
     dp.Param(QStringLiteral("pData")).SetAsString(QString(120000, u'9'));
     EXPECT_FALSE(dp.Processar());
-    EXPECT_EQ(dp.TextoMensagens(),
-              QStringLiteral("[ERRO] Data Inicial: '%1…' não é uma data válida.\n").arg(QString(60, u'9')));
+    EXPECT_EQ(dp.TextoMensagens(), QStringLiteral("[ERRO] Data Inicial: '%1…' não é uma data válida.\n").arg(QString(60, u'9')));
 }
 
 // ---------------------------------------------------------------- every registered process
@@ -218,16 +215,20 @@ QList<ValorErrado> valoresErrados(const TnkxParamItem& item) {
     case Especie::Data:
     case Especie::MesAno:
         v << ValorErrado{QStringLiteral("xx"), QStringLiteral("data")} << ValorErrado{QStringLiteral("31/02/2026"), QStringLiteral("data")}
-          << ValorErrado{QStringLiteral("13/2026"), QStringLiteral("mês")} << ValorErrado{QStringLiteral("15/03/2026xyz"), QStringLiteral("data")};
+          << ValorErrado{QStringLiteral("13/2026"), QStringLiteral("mês")}
+          << ValorErrado{QStringLiteral("15/03/2026xyz"), QStringLiteral("data")};
         break;
     case Especie::Inteiro:
         if (t.multiplo) {
-            v << ValorErrado{QStringLiteral(";"), QStringLiteral("só separadores")} << ValorErrado{QStringLiteral(" , "), QStringLiteral("só separadores")}
-              << ValorErrado{QStringLiteral(";;;"), QStringLiteral("só separadores")} << ValorErrado{QStringLiteral("1 OR 1=1"), QStringLiteral("seleção")};
+            v << ValorErrado{QStringLiteral(";"), QStringLiteral("só separadores")}
+              << ValorErrado{QStringLiteral(" , "), QStringLiteral("só separadores")}
+              << ValorErrado{QStringLiteral(";;;"), QStringLiteral("só separadores")}
+              << ValorErrado{QStringLiteral("1 OR 1=1"), QStringLiteral("seleção")};
             if (t.empresa || t.estab)
                 v << ValorErrado{QStringLiteral("987"), QStringLiteral("cadastro inexistente")};
         } else {
-            v << ValorErrado{QStringLiteral("abc"), QStringLiteral("número")} << ValorErrado{QStringLiteral("1 OR 1=1"), QStringLiteral("número")}
+            v << ValorErrado{QStringLiteral("abc"), QStringLiteral("número")}
+              << ValorErrado{QStringLiteral("1 OR 1=1"), QStringLiteral("número")}
               << ValorErrado{QString::number(t.maximo) + u'0', QStringLiteral("faixa")};
             if (t.empresa || t.estab)
                 v << ValorErrado{QStringLiteral("987"), QStringLiteral("cadastro inexistente")};
@@ -236,9 +237,7 @@ QList<ValorErrado> valoresErrados(const TnkxParamItem& item) {
     case Especie::Valor:
         v << ValorErrado{QStringLiteral("abc"), QStringLiteral("número")} << ValorErrado{QStringLiteral("inf"), QStringLiteral("número")};
         break;
-    case Especie::SimNao:
-        v << ValorErrado{QStringLiteral("talvez"), QStringLiteral("sim/não")};
-        break;
+    case Especie::SimNao: v << ValorErrado{QStringLiteral("talvez"), QStringLiteral("sim/não")}; break;
     case Especie::Lista:
         v << ValorErrado{QStringLiteral("XX7"), QStringLiteral("fora da lista")};
         if (t.multiplo)
@@ -282,9 +281,9 @@ TEST_F(ComEntregas, EveryProcessRefusesEachParameterOfTheWrongKindWithItsCaption
             if (itemModelo->Oculto())
                 continue;
             for (const ValorErrado& errado : valoresErrados(*itemModelo)) {
-                SCOPED_TRACE((classe + u'.' + itemModelo->alias() + QStringLiteral(" = '") + errado.valor + QStringLiteral("' (") +
-                              errado.tipo + u')')
-                                 .toStdString());
+                SCOPED_TRACE(
+                    (classe + u'.' + itemModelo->alias() + QStringLiteral(" = '") + errado.valor + QStringLiteral("' (") + errado.tipo + u')')
+                        .toStdString());
                 std::unique_ptr<TnDMPowerParam> dp = processo(classe);
                 ASSERT_TRUE(dp);
                 for (const auto& [alias, valor] : consertos)
@@ -377,7 +376,8 @@ TEST_P(DireitoDeGravacao, AUserWithoutTheRightIsRefusedAndNothingIsWritten) {
     ASSERT_TRUE(dp);
     ASSERT_TRUE(dp->ProcessoGravacao());
     EXPECT_FALSE(dp->Processar());
-    EXPECT_TRUE(dp->TextoMensagens().startsWith(QStringLiteral("[ERRO] Usuário sem direito de acesso a "))) << dp->TextoMensagens().toStdString();
+    EXPECT_TRUE(dp->TextoMensagens().startsWith(QStringLiteral("[ERRO] Usuário sem direito de acesso a ")))
+        << dp->TextoMensagens().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 
     // With the right the run gets past it (to its own parameter checks).

@@ -10,10 +10,14 @@ namespace {
 Schema esquemaPlano() {
     Schema s;
     s.tabela(QStringLiteral("PLANOTESTE"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOCONTA"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("TIPOCONTA"), TipoColuna::SmallInt).notNull()
-        .col(QStringLiteral("CLASSIFCONTA"), TipoColuna::Varchar, 30).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOCONTA"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("TIPOCONTA"), TipoColuna::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CLASSIFCONTA"), TipoColuna::Varchar, 30)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOCONTA")});
     return s;
 }
@@ -40,12 +44,15 @@ protected:
         conta(1, 3, 2, "1.01.001");
         conta(1, 4, 2, "2.01");  // an analytic row where a title belongs
         conta(1, 5, 1, "0");
-        conta(2, 1, 1, "3");     // another company
+        conta(2, 1, 1, "3");  // another company
     }
     void conta(int empresa, qint64 codigo, int tipo, const char* classif) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOTESTE (CODIGOEMPRESA, CODIGOCONTA, TIPOCONTA, CLASSIFCONTA) VALUES (:e, :c, :t, :cl)"),
-                               {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipo},
-                                {QStringLiteral("cl"), QString::fromUtf8(classif)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOTESTE (CODIGOEMPRESA, CODIGOCONTA, TIPOCONTA, CLASSIFCONTA) VALUES (:e, :c, :t, :cl)"),
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("c"), codigo},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("cl"), QString::fromUtf8(classif)}});
     }
     static QString erro(const std::function<void()>& f) {
         try {
@@ -78,33 +85,69 @@ INSTANTIATE_TEST_SUITE_P(
         CheckCase{"insere_titulo_de_grupo", [](TnClassification& c) { c.CheckInsert(QStringLiteral("4"), ctSintetica, {1}); }, ""},
         CheckCase{"existente", [](TnClassification& c) { c.CheckInsert(QStringLiteral("1.01.001"), ctAnalitica, {1}); }, "Conta existente!"},
         CheckCase{"titulo_repetido", [](TnClassification& c) { c.CheckInsert(QStringLiteral("1.01"), ctSintetica, {1}); }, "Conta existente!"},
-        CheckCase{"analitica_com_classificacao_de_titulo",
-                  [](TnClassification& c) { c.CheckInsert(QStringLiteral("1.01"), ctAnalitica, {1}); },
+        CheckCase{"analitica_com_classificacao_de_titulo", [](TnClassification& c) { c.CheckInsert(QStringLiteral("1.01"), ctAnalitica, {1}); },
                   "Classificação já existe para conta título!"},
         CheckCase{"falta_nivel_anterior", [](TnClassification& c) { c.CheckInsert(QStringLiteral("1.02.001"), ctAnalitica, {1}); },
                   "Falta conta título nivel anterior!"},
         CheckCase{"um_nivel_analitico", [](TnClassification& c) { c.CheckInsert(QStringLiteral("4"), ctAnalitica, {1}); },
                   "Contas c/ 1 nível devem ser Título!"},
-        CheckCase{"pai_analitico", [](TnClassification& c) { c.CheckInsert(QStringLiteral("2.01.001"), ctAnalitica, {1}); }, "Falta conta título!"},
+        CheckCase{"pai_analitico", [](TnClassification& c) { c.CheckInsert(QStringLiteral("2.01.001"), ctAnalitica, {1}); },
+                  "Falta conta título!"},
         CheckCase{"outra_empresa_nao_conta", [](TnClassification& c) { c.CheckInsert(QStringLiteral("3.01"), ctAnalitica, {1}); },
                   "Falta conta título nivel anterior!"},
         CheckCase{"primeiro_nivel_de_um_caractere", [](TnClassification& c) { c.CheckInsert(QStringLiteral("0123"), ctAnalitica, {1}); }, ""},
         CheckCase{"primeiro_nivel_sem_titulo", [](TnClassification& c) { c.CheckInsert(QStringLiteral("7123"), ctAnalitica, {1}); },
                   "Falta conta título nivel anterior!"},
-        CheckCase{"altera_so_a_descricao", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.01"), ctSintetica, {1, 2}); }, ""},
-        CheckCase{"altera_para_existente", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.01.001"), ctAnalitica, {1, 4}); },
+        CheckCase{"altera_so_a_descricao",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.01"), ctSintetica, {1, 2});
+                  },
+                  ""},
+        CheckCase{"altera_para_existente",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.01.001"), ctAnalitica, {1, 4});
+                  },
                   "Conta existente!"},
-        CheckCase{"move_titulo_com_subordinadas", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.02"), ctSintetica, {1, 2}); },
+        CheckCase{"move_titulo_com_subordinadas",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.02"), ctSintetica, {1, 2});
+                  },
                   "Conta com subordinadas no plano!"},
-        CheckCase{"titulo_com_subordinadas_vira_folha", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.01"), ctAnalitica, {1, 2}); },
+        CheckCase{"titulo_com_subordinadas_vira_folha",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.01"), ctAnalitica, {1, 2});
+                  },
                   "Conta com subordinadas no plano!"},
-        CheckCase{"folha_vira_titulo", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.01.001"), ctSintetica, {1, 3}); }, ""},
-        CheckCase{"altera_inexistente", [](TnClassification& c) { c.CheckUpdate(QStringLiteral("1.01"), ctSintetica, {1, 99}); },
+        CheckCase{"folha_vira_titulo",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.01.001"), ctSintetica, {1, 3});
+                  },
+                  ""},
+        CheckCase{"altera_inexistente",
+                  [](TnClassification& c) {
+                      c.CheckUpdate(QStringLiteral("1.01"), ctSintetica, {1, 99});
+                  },
                   "Conta não encontrada!"},
-        CheckCase{"exclui_folha", [](TnClassification& c) { c.CheckDelete({1, 3}); }, ""},
-        CheckCase{"exclui_com_subordinadas", [](TnClassification& c) { c.CheckDelete({1, 2}); }, "Conta com subordinadas no plano!"},
-        CheckCase{"exclui_grupo_com_subordinadas", [](TnClassification& c) { c.CheckDelete({1, 1}); }, "Conta com subordinadas no plano!"},
-        CheckCase{"exclui_inexistente", [](TnClassification& c) { c.CheckDelete({2, 2}); }, "Conta não encontrada!"}),
+        CheckCase{"exclui_folha",
+                  [](TnClassification& c) {
+                      c.CheckDelete({1, 3});
+                  },
+                  ""},
+        CheckCase{"exclui_com_subordinadas",
+                  [](TnClassification& c) {
+                      c.CheckDelete({1, 2});
+                  },
+                  "Conta com subordinadas no plano!"},
+        CheckCase{"exclui_grupo_com_subordinadas",
+                  [](TnClassification& c) {
+                      c.CheckDelete({1, 1});
+                  },
+                  "Conta com subordinadas no plano!"},
+        CheckCase{"exclui_inexistente",
+                  [](TnClassification& c) {
+                      c.CheckDelete({2, 2});
+                  },
+                  "Conta não encontrada!"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Classificacao, ChartIsReadOnceAndFollowsTheRegister) {
@@ -119,7 +162,8 @@ TEST_F(Classificacao, ChartIsReadOnceAndFollowsTheRegister) {
     c.AdicionarRegistro(1, QStringLiteral("1.03"), 7, ctSintetica);
     EXPECT_EQ(erro([this] { c.CheckInsert(QStringLiteral("1.03.001"), ctAnalitica, {1}); }), QString());
     c.AdicionarRegistro(1, QStringLiteral("1.04"), 7, ctSintetica);  // code 7 moved
-    EXPECT_EQ(erro([this] { c.CheckInsert(QStringLiteral("1.03.001"), ctAnalitica, {1}); }), QStringLiteral("Falta conta título nivel anterior!"));
+    EXPECT_EQ(erro([this] { c.CheckInsert(QStringLiteral("1.03.001"), ctAnalitica, {1}); }),
+              QStringLiteral("Falta conta título nivel anterior!"));
     c.SincroDeletar({1, 7});
     EXPECT_EQ(erro([this] { c.CheckDelete({1, 7}); }), QStringLiteral("Conta não encontrada!"));
     c.AdicionarRegistro(1, QStringLiteral("1.01.002"), 8, ctAnalitica);
@@ -160,8 +204,8 @@ class GrupoTest : public ::testing::TestWithParam<GrupoCase> {};
 TEST_P(GrupoTest, FirstCharacterPicksTheGroup) { EXPECT_EQ(GrupoClassificacao(QString::fromUtf8(GetParam().texto)), GetParam().grupo); }
 
 INSTANTIATE_TEST_SUITE_P(Casos, GrupoTest,
-                         ::testing::Values(GrupoCase{"3.01", 3}, GrupoCase{"9", 9}, GrupoCase{"", 1}, GrupoCase{"A12", 1},
-                                           GrupoCase{".5", 1}, GrupoCase{"0123", 0}));
+                         ::testing::Values(GrupoCase{"3.01", 3}, GrupoCase{"9", 9}, GrupoCase{"", 1}, GrupoCase{"A12", 1}, GrupoCase{".5", 1},
+                                           GrupoCase{"0123", 0}));
 
 TEST(MascarasGrupo, MaskOfAGroupNeedsTheFirstMask) {
     QVariantList m;

@@ -15,38 +15,34 @@ namespace {
 // ---------------------------------------------------------------------------------------------
 struct CurrencyCase {
     const char* name;
-    double valor;      // from a double, exact in binary
+    double valor;  // from a double, exact in binary
     qint64 rawEsperado;
 };
 void PrintTo(const CurrencyCase& c, std::ostream* os) { *os << c.name; }
 
 class CurrencyFromDouble : public ::testing::TestWithParam<CurrencyCase> {};
 
-TEST_P(CurrencyFromDouble, RoundsHalvesToEven) {
-    EXPECT_EQ(Currency::fromDouble(GetParam().valor).raw(), GetParam().rawEsperado);
-}
+TEST_P(CurrencyFromDouble, RoundsHalvesToEven) { EXPECT_EQ(Currency::fromDouble(GetParam().valor).raw(), GetParam().rawEsperado); }
 
 INSTANTIATE_TEST_SUITE_P(Edges, CurrencyFromDouble,
-                         ::testing::Values(CurrencyCase{"HalfDownToEven", 1.03125, 10312},      // 10312.5
-                                           CurrencyCase{"HalfUpToEven", 1.09375, 10938},        // 10937.5
-                                           CurrencyCase{"NegativeHalf", -1.03125, -10312},
-                                           CurrencyCase{"NegativeHalfUp", -1.09375, -10938},
-                                           CurrencyCase{"BelowHalf", 1.0312, 10312},
-                                           CurrencyCase{"Zero", 0.0, 0}),
+                         ::testing::Values(CurrencyCase{"HalfDownToEven", 1.03125, 10312},  // 10312.5
+                                           CurrencyCase{"HalfUpToEven", 1.09375, 10938},  // 10937.5
+                                           CurrencyCase{"NegativeHalf", -1.03125, -10312}, CurrencyCase{"NegativeHalfUp", -1.09375, -10938},
+                                           CurrencyCase{"BelowHalf", 1.0312, 10312}, CurrencyCase{"Zero", 0.0, 0}),
                          [](const auto& i) { return std::string(i.param.name); });
 
 TEST(Currency, ProductsQuotientsAndFewerDecimalsRoundHalvesToEven) {
     const Currency meio = Currency::fromRaw(5000);  // 0.5
-    EXPECT_EQ((Currency::fromRaw(12345) * meio).raw(), 6172);   // 0.61725 -> 0.6172
-    EXPECT_EQ((Currency::fromRaw(12347) * meio).raw(), 6174);   // 0.61735 -> 0.6174
+    EXPECT_EQ((Currency::fromRaw(12345) * meio).raw(), 6172);  // 0.61725 -> 0.6172
+    EXPECT_EQ((Currency::fromRaw(12347) * meio).raw(), 6174);  // 0.61735 -> 0.6174
     EXPECT_EQ((Currency::fromRaw(-12345) * meio).raw(), -6172);
     EXPECT_EQ((Currency(1) / Currency(3)).raw(), 3333);
     EXPECT_EQ((Currency(2) / Currency(3)).raw(), 6667);
-    EXPECT_EQ((Currency::fromRaw(1) / 2).raw(), 0);             // 0.5 unit -> even 0
-    EXPECT_EQ((Currency::fromRaw(3) / 2).raw(), 2);             // 1.5 -> 2
-    EXPECT_EQ(Currency::fromRaw(10050).arredondar(2).raw(), 10000);   // 1.0050 -> 1.00
-    EXPECT_EQ(Currency::fromRaw(10150).arredondar(2).raw(), 10200);   // 1.0150 -> 1.02
-    EXPECT_EQ(Currency::fromRaw(-10250).arredondar(2).raw(), -10200); // -1.0250 -> -1.02
+    EXPECT_EQ((Currency::fromRaw(1) / 2).raw(), 0);  // 0.5 unit -> even 0
+    EXPECT_EQ((Currency::fromRaw(3) / 2).raw(), 2);  // 1.5 -> 2
+    EXPECT_EQ(Currency::fromRaw(10050).arredondar(2).raw(), 10000);  // 1.0050 -> 1.00
+    EXPECT_EQ(Currency::fromRaw(10150).arredondar(2).raw(), 10200);  // 1.0150 -> 1.02
+    EXPECT_EQ(Currency::fromRaw(-10250).arredondar(2).raw(), -10200);  // -1.0250 -> -1.02
     EXPECT_EQ(Currency::fromRaw(10251).arredondar(2).raw(), 10300);
     // large values keep four decimals through the product
     EXPECT_EQ((Currency(900000000) * Currency::fromRaw(15000)).raw(), qint64(1350000000) * Currency::Escala);
@@ -65,11 +61,17 @@ std::unique_ptr<TnClientDataSet> bens() {
     ds->FieldDefs().Add(QStringLiteral("VALOR"), TnFieldType::Currency);
     ds->FieldDefs().Add(QStringLiteral("DATA"), TnFieldType::Date);
     ds->CreateDataSet();
-    struct R { int e; int b; int t; const char* n; double v; QDate d; };
+    struct R {
+        int e;
+        int b;
+        int t;
+        const char* n;
+        double v;
+        QDate d;
+    };
     const R rows[] = {
-        {2, 5, 1, "mesa", 10.5, {2024, 1, 10}},   {1, 7, 2, "Cadeira", 0, {2024, 2, 1}},
-        {1, 3, 2, "armário", 300, {2023, 12, 31}}, {2, 1, 2, "Mesa", 7.25, {2024, 3, 5}},
-        {1, 5, 1, "balcão", 55, {2024, 1, 10}},   {1, 9, 1, "cofre", 1200, QDate()},
+        {2, 5, 1, "mesa", 10.5, {2024, 1, 10}}, {1, 7, 2, "Cadeira", 0, {2024, 2, 1}},  {1, 3, 2, "armário", 300, {2023, 12, 31}},
+        {2, 1, 2, "Mesa", 7.25, {2024, 3, 5}},  {1, 5, 1, "balcão", 55, {2024, 1, 10}}, {1, 9, 1, "cofre", 1200, QDate()},
     };
     for (const R& r : rows) {
         ds->Append();
@@ -91,7 +93,8 @@ QString mostrados(TnClientDataSet& ds) {
     QStringList out;
     const auto marca = ds.GetBookmark();
     for (ds.First(); !ds.Eof(); ds.Next())
-        out << QStringLiteral("%1.%2").arg(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger())
+        out << QStringLiteral("%1.%2")
+                   .arg(ds.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger())
                    .arg(ds.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger());
     if (ds.BookmarkValid(marca))
         ds.GotoBookmark(marca);
@@ -100,9 +103,9 @@ QString mostrados(TnClientDataSet& ds) {
 
 struct VistaCase {
     const char* name;
-    const char* indice;      // IndexFieldNames
-    const char* filtro;      // Filter (Filtered when not empty)
-    QVariantList de, ate;    // SetRange when not empty
+    const char* indice;  // IndexFieldNames
+    const char* filtro;  // Filter (Filtered when not empty)
+    QVariantList de, ate;  // SetRange when not empty
     const char* esperado;
 };
 void PrintTo(const VistaCase& c, std::ostream* os) { *os << c.name; }
@@ -129,21 +132,19 @@ TEST_P(Vista, ShowsTheExpectedRowsInOrder) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, Vista,
-    ::testing::Values(
-        VistaCase{"NaturalOrder", "", "", {}, {}, "2.5 1.7 1.3 2.1 1.5 1.9"},
-        VistaCase{"TwoFieldIndex", "CODIGOEMPRESA;CODIGOBEM", "", {}, {}, "1.3 1.5 1.7 1.9 2.1 2.5"},
-        VistaCase{"IndexKeepsNaturalOrderOnTies", "TIPO", "", {}, {}, "2.5 1.5 1.9 1.7 1.3 2.1"},
-        VistaCase{"RangeOnFirstField", "CODIGOEMPRESA;CODIGOBEM", "", {2}, {2}, "2.1 2.5"},
-        VistaCase{"RangeOnBothFields", "CODIGOEMPRESA;CODIGOBEM", "", {1, 4}, {1, 8}, "1.5 1.7"},
-        VistaCase{"EmptyRange", "CODIGOEMPRESA;CODIGOBEM", "", {3}, {9}, ""},
-        VistaCase{"FilterAnd", "", "CODIGOEMPRESA = 1 and TIPO = 2", {}, {}, "1.7 1.3"},
-        VistaCase{"FilterOrParens", "CODIGOBEM", "(TIPO = 1 or VALOR > 1000) and not CODIGOEMPRESA = 2", {}, {},
-                  "1.5 1.9"},
-        VistaCase{"FilterTextIsCaseSensitive", "", "NOME = 'mesa'", {}, {}, "2.5"},
-        VistaCase{"FilterDate", "", "DATA >= '2024-01-10' and DATA < '01/03/2024'", {}, {}, "2.5 1.7 1.5"},
-        VistaCase{"FilterIsNull", "", "data is null", {}, {}, "1.9"},
-        VistaCase{"FilterNumbersWithSpaces", "", " VALOR <> 0 and VALOR <= 55 ", {}, {}, "2.5 2.1 1.5"},
-        VistaCase{"FilterWithRange", "CODIGOEMPRESA;CODIGOBEM", "TIPO = 1", {1}, {1}, "1.5 1.9"}),
+    ::testing::Values(VistaCase{"NaturalOrder", "", "", {}, {}, "2.5 1.7 1.3 2.1 1.5 1.9"},
+                      VistaCase{"TwoFieldIndex", "CODIGOEMPRESA;CODIGOBEM", "", {}, {}, "1.3 1.5 1.7 1.9 2.1 2.5"},
+                      VistaCase{"IndexKeepsNaturalOrderOnTies", "TIPO", "", {}, {}, "2.5 1.5 1.9 1.7 1.3 2.1"},
+                      VistaCase{"RangeOnFirstField", "CODIGOEMPRESA;CODIGOBEM", "", {2}, {2}, "2.1 2.5"},
+                      VistaCase{"RangeOnBothFields", "CODIGOEMPRESA;CODIGOBEM", "", {1, 4}, {1, 8}, "1.5 1.7"},
+                      VistaCase{"EmptyRange", "CODIGOEMPRESA;CODIGOBEM", "", {3}, {9}, ""},
+                      VistaCase{"FilterAnd", "", "CODIGOEMPRESA = 1 and TIPO = 2", {}, {}, "1.7 1.3"},
+                      VistaCase{"FilterOrParens", "CODIGOBEM", "(TIPO = 1 or VALOR > 1000) and not CODIGOEMPRESA = 2", {}, {}, "1.5 1.9"},
+                      VistaCase{"FilterTextIsCaseSensitive", "", "NOME = 'mesa'", {}, {}, "2.5"},
+                      VistaCase{"FilterDate", "", "DATA >= '2024-01-10' and DATA < '01/03/2024'", {}, {}, "2.5 1.7 1.5"},
+                      VistaCase{"FilterIsNull", "", "data is null", {}, {}, "1.9"},
+                      VistaCase{"FilterNumbersWithSpaces", "", " VALOR <> 0 and VALOR <= 55 ", {}, {}, "2.5 2.1 1.5"},
+                      VistaCase{"FilterWithRange", "CODIGOEMPRESA;CODIGOBEM", "TIPO = 1", {1}, {1}, "1.5 1.9"}),
     [](const auto& i) { return std::string(i.param.name); });
 
 TEST(ClientDataSet, FieldsAreFoundByNameInAnyCaseAndAroundSpaces) {
@@ -151,10 +152,14 @@ TEST(ClientDataSet, FieldsAreFoundByNameInAnyCaseAndAroundSpaces) {
     auto misto = std::make_unique<TnClientDataSet>();
     misto->FieldDefs().Add(QStringLiteral("NumeroBem"), TnFieldType::Integer);
     misto->CreateDataSet();
-    struct Caso { TnClientDataSet* ds; const char* nome; int indice; };  // -1: absent
-    const Caso casos[] = {{ds.get(), "CODIGOBEM", 1}, {ds.get(), "codigobem", 1}, {ds.get(), "CodigoBem", 1}, {ds.get(), " VALOR ", 4},
-                          {ds.get(), "CODIGO", -1},  {ds.get(), "", -1},          {misto.get(), "NumeroBem", 0},
-                          {misto.get(), "NUMEROBEM", 0}, {misto.get(), "numerobem", 0}};
+    struct Caso {
+        TnClientDataSet* ds;
+        const char* nome;
+        int indice;
+    };  // -1: absent
+    const Caso casos[] = {{ds.get(), "CODIGOBEM", 1},    {ds.get(), "codigobem", 1},    {ds.get(), "CodigoBem", 1},
+                          {ds.get(), " VALOR ", 4},      {ds.get(), "CODIGO", -1},      {ds.get(), "", -1},
+                          {misto.get(), "NumeroBem", 0}, {misto.get(), "NUMEROBEM", 0}, {misto.get(), "numerobem", 0}};
     for (const Caso& c : casos) {
         const QString nome = QString::fromLatin1(c.nome);
         TnField* f = c.ds->FindField(nome);

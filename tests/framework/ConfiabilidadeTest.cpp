@@ -12,20 +12,25 @@ namespace {
 Schema esquemaPedidos() {
     Schema s;
     s.tabela(QStringLiteral("PEDIDO"))
-        .col(QStringLiteral("CODIGO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("CLIENTE"), TipoColuna::Varchar, 60)
         .col(QStringLiteral("DATA"), TipoColuna::Date)
         .col(QStringLiteral("TOTAL"), TipoColuna::Money)
         .chave({QStringLiteral("CODIGO")});
     s.tabela(QStringLiteral("ITEMPEDIDO"))
-        .col(QStringLiteral("PEDIDO"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("ITEM"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("PRODUTO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("PEDIDO"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("ITEM"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("PRODUTO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("QTD"), TipoColuna::Double)
         .chave({QStringLiteral("PEDIDO"), QStringLiteral("ITEM")})
         .estrangeira({QStringLiteral("PEDIDO")}, QStringLiteral("PEDIDO"), {QStringLiteral("CODIGO")});
     s.tabela(QStringLiteral("ESTOQUE"))
-        .col(QStringLiteral("PRODUTO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("PRODUTO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("SALDO"), TipoColuna::Double)
         .col(QStringLiteral("ATUALIZADO"), TipoColuna::Timestamp)
         .chave({QStringLiteral("PRODUTO")});
@@ -37,17 +42,22 @@ const QDate kHoje(2024, 3, 15);
 
 void inserirPedido(Connection& c, qint64 codigo, const QString& cliente) {
     c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PEDIDO (CODIGO, CLIENTE, DATA, TOTAL) VALUES (:pCodigo, :pCliente, :pData, :pTotal)"),
-                        {{QStringLiteral("pCodigo"), codigo}, {QStringLiteral("pCliente"), cliente},
-                         {QStringLiteral("pData"), kHoje}, {QStringLiteral("pTotal"), 30.5}});
+                        {{QStringLiteral("pCodigo"), codigo},
+                         {QStringLiteral("pCliente"), cliente},
+                         {QStringLiteral("pData"), kHoje},
+                         {QStringLiteral("pTotal"), 30.5}});
 }
 
 void inserirItensEBaixar(Connection& c, qint64 pedido) {
     for (int produto : {1, 2}) {
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO ITEMPEDIDO (PEDIDO, ITEM, PRODUTO, QTD) VALUES (:pPedido, :pItem, :pProduto, :pQtd)"),
-                            {{QStringLiteral("pPedido"), pedido}, {QStringLiteral("pItem"), produto},
-                             {QStringLiteral("pProduto"), produto}, {QStringLiteral("pQtd"), 1.5 * produto}});
+                            {{QStringLiteral("pPedido"), pedido},
+                             {QStringLiteral("pItem"), produto},
+                             {QStringLiteral("pProduto"), produto},
+                             {QStringLiteral("pQtd"), 1.5 * produto}});
         c.ExecutarSQLDireto(QStringLiteral("UPDATE ESTOQUE SET SALDO = SALDO - :pQtd, ATUALIZADO = :pAgora WHERE PRODUTO = :pProduto"),
-                            {{QStringLiteral("pQtd"), 1.5 * produto}, {QStringLiteral("pAgora"), QDateTime(kHoje, QTime(10, 0))},
+                            {{QStringLiteral("pQtd"), 1.5 * produto},
+                             {QStringLiteral("pAgora"), QDateTime(kHoje, QTime(10, 0))},
                              {QStringLiteral("pProduto"), produto}});
     }
 }
@@ -123,24 +133,21 @@ TEST_P(ComandoDeEscrita, ClassifiesByFirstKeyword) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Comandos, ComandoDeEscrita,
-    ::testing::Values(
-        ComandoCase{"insert", "INSERT INTO T (A) VALUES (1)", true},
-        ComandoCase{"update_minusculo_com_espacos", "  \n update t set a = 1", true},
-        ComandoCase{"delete_apos_comentario", "-- limpa\nDELETE FROM T", true},
-        ComandoCase{"insert_entre_parenteses_e_comentario", "/* x */ (INSERT INTO T SELECT 1)", true},
-        ComandoCase{"upsert_sqlite", "INSERT OR REPLACE INTO T VALUES (1)", true},
-        ComandoCase{"merge", "MERGE INTO T USING S ON T.A = S.A WHEN MATCHED THEN DELETE", true},
-        ComandoCase{"ddl", "CREATE TABLE T (A INTEGER)", true},
-        ComandoCase{"with_delete", "WITH x AS (SELECT 1) DELETE FROM T", true},
-        ComandoCase{"with_so_leitura", "WITH x AS (SELECT 1) SELECT * FROM x", false},
-        ComandoCase{"sorteio_de_sequencia", "SELECT nextval('gen') FROM generate_series(1, 10)", true},
-        ComandoCase{"select_for_update", "SELECT * FROM T FOR UPDATE", false},
-        ComandoCase{"select", "SELECT UPDATED FROM T", false},
-        ComandoCase{"savepoint", "SAVEPOINT RUK_SP_1", false},
-        ComandoCase{"begin", "BEGIN IMMEDIATE", false},
-        ComandoCase{"commit", "COMMIT", false},
-        ComandoCase{"pragma", "PRAGMA foreign_keys = ON", false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+                         ::testing::Values(ComandoCase{"insert", "INSERT INTO T (A) VALUES (1)", true},
+                                           ComandoCase{"update_minusculo_com_espacos", "  \n update t set a = 1", true},
+                                           ComandoCase{"delete_apos_comentario", "-- limpa\nDELETE FROM T", true},
+                                           ComandoCase{"insert_entre_parenteses_e_comentario", "/* x */ (INSERT INTO T SELECT 1)", true},
+                                           ComandoCase{"upsert_sqlite", "INSERT OR REPLACE INTO T VALUES (1)", true},
+                                           ComandoCase{"merge", "MERGE INTO T USING S ON T.A = S.A WHEN MATCHED THEN DELETE", true},
+                                           ComandoCase{"ddl", "CREATE TABLE T (A INTEGER)", true},
+                                           ComandoCase{"with_delete", "WITH x AS (SELECT 1) DELETE FROM T", true},
+                                           ComandoCase{"with_so_leitura", "WITH x AS (SELECT 1) SELECT * FROM x", false},
+                                           ComandoCase{"sorteio_de_sequencia", "SELECT nextval('gen') FROM generate_series(1, 10)", true},
+                                           ComandoCase{"select_for_update", "SELECT * FROM T FOR UPDATE", false},
+                                           ComandoCase{"select", "SELECT UPDATED FROM T", false},
+                                           ComandoCase{"savepoint", "SAVEPOINT RUK_SP_1", false}, ComandoCase{"begin", "BEGIN IMMEDIATE", false},
+                                           ComandoCase{"commit", "COMMIT", false}, ComandoCase{"pragma", "PRAGMA foreign_keys = ON", false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 // ---------------------------------------------------------------------------------------------
 TEST_F(Confiabilidade, CountedWritesMatchTheRealStatementsAndDisarmedCountsNothing) {
@@ -206,9 +213,9 @@ TEST_P(FalhaNaTabela, FirstWriteToTheNamedTableFails) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tabelas, FalhaNaTabela,
-    ::testing::Values(TabelaCase{"GEN_PEDIDO", 1}, TabelaCase{"PEDIDO", 2}, TabelaCase{"ITEMPEDIDO", 3},
-                      TabelaCase{"ESTOQUE", 4}),
-    [](const auto& info) { return std::string(info.param.tabela); });
+                         ::testing::Values(TabelaCase{"GEN_PEDIDO", 1}, TabelaCase{"PEDIDO", 2}, TabelaCase{"ITEMPEDIDO", 3},
+                                           TabelaCase{"ESTOQUE", 4}),
+                         [](const auto& info) { return std::string(info.param.tabela); });
 
 // ---------------------------------------------------------------------------------------------
 TEST_F(Confiabilidade, SnapshotIsTheSameOnBothDatabasesAndIgnoresRowOrder) {
@@ -218,7 +225,8 @@ TEST_F(Confiabilidade, SnapshotIsTheSameOnBothDatabasesAndIgnoresRowOrder) {
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM ESTOQUE"));
         for (int i : ordem)
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTOQUE (PRODUTO, SALDO, ATUALIZADO) VALUES (:pP, :pS, :pA)"),
-                                   {{QStringLiteral("pP"), i}, {QStringLiteral("pS"), i == 2 ? QVariant() : QVariant(i * -2.25)},
+                                   {{QStringLiteral("pP"), i},
+                                    {QStringLiteral("pS"), i == 2 ? QVariant() : QVariant(i * -2.25)},
                                     {QStringLiteral("pA"), QDateTime(QDate(2023, 12, 31), QTime(23, 59, 58))}});
         inserirPedido(db(), 10 + ordem.front(), QStringLiteral("Ação \"ü\" 'x'"));
         tx.commit();
@@ -298,13 +306,26 @@ TEST_P(AcaoQuebrada, SweepCatchesIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Quebradas, AcaoQuebrada,
-    ::testing::Values(
-        QuebradaCase{"confirma_depois_da_primeira_escrita", [](Connection& c) { confirmaCedo(c); return false; }, 5,
-                     {}, {2, 3, 4, 5}, {}},
-        QuebradaCase{"engole_o_erro", engoleOErro, 6, {1, 2, 3, 4, 5, 6}, {}, {}},
-        QuebradaCase{"deixa_a_transacao_aberta", [](Connection& c) { deixaTransacaoAberta(c); return false; }, 6,
-                     {}, {}, {1, 2, 3, 4, 5, 6}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+                         ::testing::Values(QuebradaCase{"confirma_depois_da_primeira_escrita",
+                                                        [](Connection& c) {
+                                                            confirmaCedo(c);
+                                                            return false;
+                                                        },
+                                                        5,
+                                                        {},
+                                                        {2, 3, 4, 5},
+                                                        {}},
+                                           QuebradaCase{"engole_o_erro", engoleOErro, 6, {1, 2, 3, 4, 5, 6}, {}, {}},
+                                           QuebradaCase{"deixa_a_transacao_aberta",
+                                                        [](Connection& c) {
+                                                            deixaTransacaoAberta(c);
+                                                            return false;
+                                                        },
+                                                        6,
+                                                        {},
+                                                        {},
+                                                        {1, 2, 3, 4, 5, 6}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Confiabilidade, SweepReportsAnActionThatFailsWithoutAFault) {
     const auto r = varrer(db(), [](Connection& c) { inserirPedido(c, 500, QStringLiteral("duplicado")); });
@@ -317,7 +338,8 @@ Schema esquemaMaior() {
     Schema s = esquemaPedidos();
     s.tabela(QStringLiteral("PEDIDO")).col(QStringLiteral("OBS"), TipoColuna::Varchar, 100);
     s.tabela(QStringLiteral("HISTORICO"))
-        .col(QStringLiteral("ID"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("ID"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("TEXTO"), TipoColuna::Memo)
         .chave({QStringLiteral("ID")})
         .indice(QStringLiteral("IDX_HISTORICO_TEXTO"), {QStringLiteral("ID"), QStringLiteral("TEXTO")});
@@ -344,7 +366,8 @@ TEST_F(Confiabilidade, FaultMidConversionKeepsThePreviousSchemaAndASecondRunComp
         EXPECT_EQ(c.PegarValorCampo(QStringLiteral("PEDIDO"), QStringLiteral("COUNT(*)"), QStringLiteral("OBS IS NULL")).toInt(), 2);
         EXPECT_FALSE(Conversao::converter(c, maior).mudou());
     };
-    const auto r = varrer(db(), [&maior](Connection& c) { Conversao::converter(c, maior); }, o);
+    const auto r = varrer(
+        db(), [&maior](Connection& c) { Conversao::converter(c, maior); }, o);
     EXPECT_TRUE(r.passou());
     // column, table, index, generator, version row
     EXPECT_EQ(r.escritas, 5);
@@ -408,9 +431,7 @@ TEST_F(Confiabilidade, ReaderSeesThePreviousCommittedStateWhileAWriterHoldsItsTr
             e.segurar();
             tx.commit();
         },
-        [&visto](Connection& c) {
-            visto = c.PegarValorCampo(QStringLiteral("PEDIDO"), QStringLiteral("COUNT(*)"), {}).toInt();
-        });
+        [&visto](Connection& c) { visto = c.PegarValorCampo(QStringLiteral("PEDIDO"), QStringLiteral("COUNT(*)"), {}).toInt(); });
     EXPECT_TRUE(r.ok()) << r.erroPrimeira.toStdString() << " / " << r.erroSegunda.toStdString();
     EXPECT_TRUE(r.segundaTerminouAntes);
     EXPECT_EQ(visto, 1);

@@ -15,9 +15,12 @@ Schema esquemaBens() {
     Schema s;
     s.gerador(QStringLiteral("GEN_CODIGOTESTEBEM"));
     s.tabela(QStringLiteral("TESTEBEM"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("NUMEROBEM"), TipoColuna::BigInt).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("NUMEROBEM"), TipoColuna::BigInt)
+        .notNull()
         .col(QStringLiteral("DESCRICAO"), TipoColuna::Varchar, 40)
         .col(QStringLiteral("VALOR"), TipoColuna::Double)
         .col(QStringLiteral("TIPO"), TipoColuna::SmallInt)
@@ -25,9 +28,12 @@ Schema esquemaBens() {
         .col(QStringLiteral("DATAGARANTIA"), TipoColuna::Date)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM")});
     s.tabela(QStringLiteral("TESTEBEMCONTA"))
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("SEQ"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("CONTACTB"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("SEQ"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("CONTACTB"), TipoColuna::Integer)
+        .notNull()
         .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ")});
     return s;
 }
@@ -38,8 +44,9 @@ class TnTesteDMBem : public TnDMClientDataSet {
 public:
     explicit TnTesteDMBem(QObject* owner = nullptr) : TnDMClientDataSet(owner) {
         TnFormDefinicao& d = Definicao();
-        d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA, t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.TIPO, "
-                               "t_t.USAGARANTIA, t_t.DATAGARANTIA from TESTEBEM t_t ORDER BY t_t.CODIGOBEM");
+        d.sql = QStringLiteral(
+            "Select t_t.CODIGOEMPRESA, t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.TIPO, "
+            "t_t.USAGARANTIA, t_t.DATAGARANTIA from TESTEBEM t_t ORDER BY t_t.CODIGOBEM");
         d.cadCons = QStringLiteral("nTesteDCBem");
         d.podeAlterarChave = false;
         d.campo(QStringLiteral("CODIGOBEM")).gerador = QStringLiteral("GEN_CODIGOTESTEBEM");
@@ -72,8 +79,10 @@ public:
     int PegarTipoObjeto() override { return 1; }
     void ConfigurarAutoValor() override {
         if (IsSugerir(QStringLiteral("NUMEROBEM")))
-            nClientDataSet().FieldByName(QStringLiteral("NUMEROBEM")).SetAsLargeInt(
-                conexao().PegarProximoCodigo(QStringLiteral("TESTEBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = 1")));
+            nClientDataSet()
+                .FieldByName(QStringLiteral("NUMEROBEM"))
+                .SetAsLargeInt(
+                    conexao().PegarProximoCodigo(QStringLiteral("TESTEBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = 1")));
     }
     void ValidarDado() override {
         TnDMClientDataSet::ValidarDado();
@@ -149,9 +158,11 @@ TEST_F(DMClientDataSetTest, InsertWalksEventsChecksAndWritesTheRowOnLine) {
     ds.FieldByName(QStringLiteral("TIPO")).SetAsInteger(2);
     ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("Mesa de reunião"));
     ds.Post();
-    EXPECT_EQ(dm.eventosCampo, (QStringList{QStringLiteral("enter NUMEROBEM"), QStringLiteral("exit NUMEROBEM"), QStringLiteral("change TIPO=2")}));
+    EXPECT_EQ(dm.eventosCampo,
+              (QStringList{QStringLiteral("enter NUMEROBEM"), QStringLiteral("exit NUMEROBEM"), QStringLiteral("change TIPO=2")}));
     EXPECT_EQ(dm.validacoes, 1);
-    const QVariantList row = db().PegarValorCampo(QStringLiteral("TESTEBEM"), QStringLiteral("CODIGOBEM, NUMEROBEM, DESCRICAO, TIPO"), {}).toList();
+    const QVariantList row =
+        db().PegarValorCampo(QStringLiteral("TESTEBEM"), QStringLiteral("CODIGOBEM, NUMEROBEM, DESCRICAO, TIPO"), {}).toList();
     ASSERT_EQ(row.size(), 4);
     EXPECT_GT(row.at(0).toLongLong(), 0);  // from the generator
     EXPECT_EQ(row.at(0).toLongLong(), ds.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt());
@@ -193,15 +204,14 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecusaCase{"validar_dado", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsString(QStringLiteral("  ")); },
                    "DESCRICAO", "Informe a descrição do bem."},
-        RecusaCase{"obrigatorio", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("NUMEROBEM")).Clear(); },
-                   "NUMEROBEM", "O campo Número Bem deve ser informado."},
-        RecusaCase{"faixa", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(-1); },
-                   "VALOR", "Valor inválido!"},
+        RecusaCase{"obrigatorio", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("NUMEROBEM")).Clear(); }, "NUMEROBEM",
+                   "O campo Número Bem deve ser informado."},
+        RecusaCase{"faixa", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(-1); }, "VALOR", "Valor inválido!"},
         RecusaCase{"tamanho", [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("DESCRICAO")).SetAsVariant(QString(31, u'x')); },
                    "DESCRICAO", "O campo Descrição aceita no máximo 30 caracteres."},
         RecusaCase{"requerido_por_expressao",
-                   [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("USAGARANTIA")).SetAsString(QStringLiteral("1")); },
-                   "DATAGARANTIA", "O campo Data Garantia deve ser informado."}),
+                   [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("USAGARANTIA")).SetAsString(QStringLiteral("1")); }, "DATAGARANTIA",
+                   "O campo Data Garantia deve ser informado."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(DMClientDataSetTest, ExitHandlerRefusesWithEnField) {

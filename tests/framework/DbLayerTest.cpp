@@ -12,7 +12,8 @@ namespace {
 Schema esquemaTeste() {
     Schema s;
     s.tabela(QStringLiteral("TESTE"))
-        .col(QStringLiteral("CODIGO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("NOME"), TipoColuna::Varchar, 60)
         .col(QStringLiteral("DATA"), TipoColuna::Date)
         .col(QStringLiteral("DATAHORA"), TipoColuna::Timestamp)
@@ -151,8 +152,10 @@ TEST_F(DbLayer, TwoConnectionsNeverDrawTheSameGeneratorValue) {
     t1.join();
     t2.join();
     QSet<qint64> todos;
-    for (qint64 v : a) todos.insert(v);
-    for (qint64 v : b) todos.insert(v);
+    for (qint64 v : a)
+        todos.insert(v);
+    for (qint64 v : b)
+        todos.insert(v);
     EXPECT_EQ(todos.size(), 2 * porSessao);
     EXPECT_THROW(db().PegarProximaSequence(QStringLiteral("GEN_INEXISTENTE")), nException);
     EXPECT_THROW(db().PegarProximaSequence(QStringLiteral("GEN_X'); DROP TABLE TESTE; --")), nException);
@@ -163,7 +166,9 @@ TEST_F(DbLayer, PegarValorCampoGivesNullForNoRowAndListForSeveralColumns) {
     inserir(1, QStringLiteral("Mesa"));
     inserir(2, QStringLiteral("Cadeira"));
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME"), QStringLiteral("CODIGO = :pCodigo"),
-                                   {{QStringLiteral("pCodigo"), 2}}).toString(), QStringLiteral("Cadeira"));
+                                   {{QStringLiteral("pCodigo"), 2}})
+                  .toString(),
+              QStringLiteral("Cadeira"));
     const QVariantList v = db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("COUNT(*), MAX(CODIGO)"), {}).toList();
     ASSERT_EQ(v.size(), 2);
     EXPECT_EQ(v.at(0).toInt(), 2);
@@ -174,15 +179,16 @@ TEST_F(DbLayer, PegarValorCampoGivesNullForNoRowAndListForSeveralColumns) {
     EXPECT_EQ(db().PegarProximoCodigo(QStringLiteral("TESTE"), QStringLiteral("CODIGO"), QStringLiteral("CODIGO > 5")), 1);
     EXPECT_THROW(db().PegarProximoCodigo(QStringLiteral("TESTE"), QStringLiteral("CODIGO"), {}, 2), nException);
     EXPECT_EQ(db().UpDateValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME"), QStringLiteral("Banco"), QStringLiteral("CODIGO = 1")), 1);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME"), QStringLiteral("CODIGO = 1")).toString(), QStringLiteral("Banco"));
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME"), QStringLiteral("CODIGO = 1")).toString(),
+              QStringLiteral("Banco"));
 }
 
 TEST_F(DbLayer, ValorParaSQLRoundTripsQuotesAndDates) {
     const QString nome = QStringLiteral("D'Ávila \"x\" '; DROP TABLE TESTE; --");
     const QDate data(2024, 2, 29);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTE (CODIGO, NOME, DATA, VALOR) VALUES (%1, %2, %3, %4)")
-                               .arg(Connection::ValorParaSQL(7), Connection::ValorParaSQL(nome), Connection::ValorParaSQL(data),
-                                    Connection::ValorParaSQL(1234.5)));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO TESTE (CODIGO, NOME, DATA, VALOR) VALUES (%1, %2, %3, %4)")
+            .arg(Connection::ValorParaSQL(7), Connection::ValorParaSQL(nome), Connection::ValorParaSQL(data), Connection::ValorParaSQL(1234.5)));
     const auto ds = db().ExecutarSQL(QStringLiteral("SELECT NOME, DATA, VALOR FROM TESTE WHERE DATA = %1").arg(Connection::ValorParaSQL(data)));
     ASSERT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(ds->Value(QStringLiteral("nome")).toString(), nome);
@@ -197,8 +203,9 @@ TEST_F(DbLayer, DatesAndTimesBoundAsParametersComeBackTyped) {
     const QDateTime quando(QDate(2025, 12, 31), QTime(23, 59, 58));
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTE (CODIGO, DATA, DATAHORA) VALUES (1, :pData, :pQuando)"),
                            {{QStringLiteral("pData"), QDate(2025, 1, 31)}, {QStringLiteral("pQuando"), quando}});
-    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT DATA, DATAHORA, MAX(DATA) AS ULTIMA FROM TESTE WHERE DATA BETWEEN :pIni AND :pFim GROUP BY DATA, DATAHORA"),
-                                     {{QStringLiteral("pIni"), QDate(2025, 1, 1)}, {QStringLiteral("pFim"), QDate(2025, 1, 31)}});
+    const auto ds = db().ExecutarSQL(
+        QStringLiteral("SELECT DATA, DATAHORA, MAX(DATA) AS ULTIMA FROM TESTE WHERE DATA BETWEEN :pIni AND :pFim GROUP BY DATA, DATAHORA"),
+        {{QStringLiteral("pIni"), QDate(2025, 1, 1)}, {QStringLiteral("pFim"), QDate(2025, 1, 31)}});
     ASSERT_EQ(ds->RecordCount(), 1);
     EXPECT_EQ(ds->Value(0).toDate(), QDate(2025, 1, 31));
     EXPECT_EQ(ds->Value(1).toDateTime(), quando);
@@ -209,8 +216,9 @@ TEST_F(DbLayer, PositionalValuesFollowFirstAppearanceAndRefreshRerunsQuery) {
     inserir(1, QStringLiteral("A"));
     inserir(2, QStringLiteral("B"));
     inserir(3, QStringLiteral("C"));
-    auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM TESTE WHERE CODIGO >= :pIni AND CODIGO <= :pFim AND CODIGO <> :pIni + 100 ORDER BY CODIGO"),
-                               SqlParams::positional({2, 3}));
+    auto ds = db().ExecutarSQL(
+        QStringLiteral("SELECT CODIGO FROM TESTE WHERE CODIGO >= :pIni AND CODIGO <= :pFim AND CODIGO <> :pIni + 100 ORDER BY CODIGO"),
+        SqlParams::positional({2, 3}));
     EXPECT_EQ(ds->RecordCount(), 2);
     db().RefreshSQL(*ds, SqlParams::positional({1, 1}));
     ASSERT_EQ(ds->RecordCount(), 1);
@@ -252,8 +260,7 @@ TEST_P(FilterIntervalRows, SelectsTheRightRows) {
 
 INSTANTIATE_TEST_SUITE_P(Selecoes, FilterIntervalRows,
                          ::testing::Values(FiltroCase{"lista_e_intervalo", "1;3-5", {1, 3, 4, 5}},
-                                           FiltroCase{"espacos_e_virgula", " 2 , 9 ;", {2, 9}},
-                                           FiltroCase{"intervalo_invertido", "7-6", {6, 7}},
+                                           FiltroCase{"espacos_e_virgula", " 2 , 9 ;", {2, 9}}, FiltroCase{"intervalo_invertido", "7-6", {6, 7}},
                                            FiltroCase{"vazio_seleciona_tudo", "", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}},
                                            FiltroCase{"um_codigo", "10", {10}}),
                          [](const auto& info) { return std::string(info.param.nome); });
@@ -286,16 +293,22 @@ TEST_F(DbLayer, ConversionTwiceChangesNothingAndNewColumnKeepsRows) {
     inserir(1, QStringLiteral("Mesa"));
 
     Schema maior = esquemaTeste();
-    maior.tabela(QStringLiteral("TESTE")).col(QStringLiteral("OBS"), TipoColuna::Varchar, 100)
-        .col(QStringLiteral("ATIVO"), TipoColuna::Char, 1).notNull().padrao(QStringLiteral("1"));
-    maior.tabela(QStringLiteral("TESTE2")).col(QStringLiteral("ID"), TipoColuna::BigInt).autoIncremento()
+    maior.tabela(QStringLiteral("TESTE"))
+        .col(QStringLiteral("OBS"), TipoColuna::Varchar, 100)
+        .col(QStringLiteral("ATIVO"), TipoColuna::Char, 1)
+        .notNull()
+        .padrao(QStringLiteral("1"));
+    maior.tabela(QStringLiteral("TESTE2"))
+        .col(QStringLiteral("ID"), TipoColuna::BigInt)
+        .autoIncremento()
         .col(QStringLiteral("NOME"), TipoColuna::Varchar, 10);
     const ConversaoResultado r = Conversao::converter(db(), maior);
     EXPECT_EQ(r.colunasAdicionadas, 2);
     EXPECT_EQ(r.tabelasCriadas, 1);
     EXPECT_EQ(r.versao, versao + 1);
     EXPECT_TRUE(db().tableColumns(QStringLiteral("TESTE")).contains(QStringLiteral("OBS")));
-    const QVariantList row = db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME, OBS, ATIVO"), QStringLiteral("CODIGO = 1")).toList();
+    const QVariantList row =
+        db().PegarValorCampo(QStringLiteral("TESTE"), QStringLiteral("NOME, OBS, ATIVO"), QStringLiteral("CODIGO = 1")).toList();
     ASSERT_EQ(row.size(), 3);
     EXPECT_EQ(row.at(0).toString(), QStringLiteral("Mesa"));
     EXPECT_TRUE(row.at(1).isNull());
@@ -356,7 +369,8 @@ TEST(DatabaseUrlTest, ABadServerAddressIsReportedAsGiven) {
         } catch (const nException& e) {
             mensagem = e.message();
         }
-        EXPECT_EQ(mensagem.toStdString(), QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(QString::fromLatin1(c.mostrado)).toStdString());
+        EXPECT_EQ(mensagem.toStdString(),
+                  QStringLiteral("Endereço do banco de dados inválido: \"%1\".").arg(QString::fromLatin1(c.mostrado)).toStdString());
     }
 }
 

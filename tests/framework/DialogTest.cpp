@@ -15,9 +15,7 @@ TEST(DialogScripted, RecordsExactlyWhatWasAskedAndAnswersByCaptionOrIndex) {
     Dialogs& dialogs = d;
 
     const QStringList erros{QStringLiteral(" Ver lista de erros "), QStringLiteral("Cancelar")};
-    EXPECT_EQ(dialogs.nMessageDlg(QStringLiteral("Foram encontrados problemas na contabilização."), TipoDialogo::Erro,
-                                  erros),
-              0);
+    EXPECT_EQ(dialogs.nMessageDlg(QStringLiteral("Foram encontrados problemas na contabilização."), TipoDialogo::Erro, erros), 0);
     const QStringList naoSim{QStringLiteral("Não"), QStringLiteral("Sim")};
     EXPECT_EQ(dialogs.nMessageDlg(QStringLiteral("Recalcular?"), TipoDialogo::Confirmacao, naoSim, 1), 1);
     dialogs.nShowMessage(QStringLiteral("Foram realizadas 3 alterações com sucesso!"));
@@ -82,20 +80,16 @@ const RespostaCase kRespostas[] = {
     {"PadraoForaDosBotoes", {QStringLiteral("Fechar"), QStringLiteral("Cancelar")}, 7, 0},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, DialogJobs, ::testing::ValuesIn(kRespostas),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, DialogJobs, ::testing::ValuesIn(kRespostas), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(DialogJobsLinhas, QuestionsMessagesAndInputsBecomeLinesOfTheBoundTree) {
     auto tree = std::make_shared<TnMsgTreeLista>();
     DialogosExecutorJobs d;
     d.SetMsgTreeLista(tree);
-    EXPECT_EQ(d.nMessageDlg(QStringLiteral("Deseja continuar?"), TipoDialogo::Confirmacao,
-                            {QStringLiteral("Não"), QStringLiteral("Sim")}),
-              1);
+    EXPECT_EQ(d.nMessageDlg(QStringLiteral("Deseja continuar?"), TipoDialogo::Confirmacao, {QStringLiteral("Não"), QStringLiteral("Sim")}), 1);
     d.nShowMessage(QStringLiteral("Não existem transferências no período selecionado."));
     QString v = QStringLiteral("antes");
-    EXPECT_FALSE(d.nInputQueryBox(QStringLiteral("DICDATA"), QStringLiteral("Recálculo"), QStringLiteral("Data inicial"),
-                                  {}, v));
+    EXPECT_FALSE(d.nInputQueryBox(QStringLiteral("DICDATA"), QStringLiteral("Recálculo"), QStringLiteral("Data inicial"), {}, v));
     EXPECT_EQ(v, QStringLiteral("antes"));
     EXPECT_EQ(tree->Texto(), QStringLiteral("[INFO] Deseja continuar?\n"
                                             "  Resposta automática: Sim\n"
@@ -179,8 +173,8 @@ TEST(DialogProgresso, TheFrameDrivesTheSessionsProgressAndReadsItsCancel) {
         EXPECT_EQ(contador.total(), 3);
         EXPECT_EQ(contador.posicao(), 3);
         EXPECT_EQ(contador.avancos(), 2);
-        EXPECT_EQ(contador.textos(), (QStringList{QStringLiteral("Limpando contabilização..."),
-                                                  QStringLiteral("Empresa 2"), QStringLiteral("Empresa 3")}));
+        EXPECT_EQ(contador.textos(),
+                  (QStringList{QStringLiteral("Limpando contabilização..."), QStringLiteral("Empresa 2"), QStringLiteral("Empresa 3")}));
         EXPECT_EQ(contador.textosParciais(), QStringList{QStringLiteral("Contas Contábeis")});
         EXPECT_FALSE(prog->Cancelado());
         contador.CancelarApos(3);
@@ -201,8 +195,7 @@ TEST(DialogProgresso, JobRunnerProgressPrintsOneLinePerStageOrNothing) {
     porEtapa.setTexto(QStringLiteral("Efetuando Auditoria"));
     porEtapa.setTexto(QStringLiteral("Gerando lançamentos de encargos..."));
     porEtapa.setTextoParcial(QStringLiteral("Bem 1"));
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Efetuando Auditoria"),
-                                   QStringLiteral("Gerando lançamentos de encargos...")}));
+    EXPECT_EQ(linhas, (QStringList{QStringLiteral("Efetuando Auditoria"), QStringLiteral("Gerando lançamentos de encargos...")}));
 
     linhas.clear();
     ProgressoExecutorJobs silencioso(false, [&](const QString& l) { linhas << l; });

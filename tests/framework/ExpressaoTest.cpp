@@ -29,19 +29,15 @@ protected:
         registrar(QStringLiteral("PEGARMASCARACFGLOCALFISICO"), [](const QStringList& a) -> QVariant {
             return F::ArgInt(a, 0) == 1 && a.value(1).startsWith(QLatin1Char('2')) ? QStringLiteral("9.99.999") : a.value(1);
         });
-        registrar(QStringLiteral("PegarMascaraCfgGrupo"), [](const QStringList& a) -> QVariant {
-            return F::ArgInt(a, 0) == 1 ? QStringLiteral("9.99") : QString();
-        });
+        registrar(QStringLiteral("PegarMascaraCfgGrupo"),
+                  [](const QStringList& a) -> QVariant { return F::ArgInt(a, 0) == 1 ? QStringLiteral("9.99") : QString(); });
         registrar(QStringLiteral("VALIDARMODULOAUTORIZADO"), [](const QStringList&) -> QVariant { return true; });
-        registrar(QStringLiteral("PATRIMONIOOBJCTBTEMREGISTRO"),
-                  [](const QStringList& a) -> QVariant { return F::ArgInt(a, 0) == 1; });
-        registrar(QStringLiteral("POSSUICFGTIPODEPRECIACAO"), [](const QStringList& a) -> QVariant {
-            return F::ArgInt64(a, 0) == 10 && F::ArgInt(a, 1) == 2 && F::ArgInt(a, 2) == 1;
-        });
+        registrar(QStringLiteral("PATRIMONIOOBJCTBTEMREGISTRO"), [](const QStringList& a) -> QVariant { return F::ArgInt(a, 0) == 1; });
+        registrar(QStringLiteral("POSSUICFGTIPODEPRECIACAO"),
+                  [](const QStringList& a) -> QVariant { return F::ArgInt64(a, 0) == 10 && F::ArgInt(a, 1) == 2 && F::ArgInt(a, 2) == 1; });
         // The asset's acquisition date is 15/01/2024.
         registrar(QStringLiteral("PEGAVALORRUKBEM"), [](const QStringList& a) -> QVariant {
-            return a.value(0) == QLatin1String("DATAAQUISICAO") && F::ArgDate(a, 2).isValid() &&
-                   F::ArgDate(a, 2) > QDate(2024, 1, 15);
+            return a.value(0) == QLatin1String("DATAAQUISICAO") && F::ArgDate(a, 2).isValid() && F::ArgDate(a, 2) > QDate(2024, 1, 15);
         });
         registrar(QStringLiteral("PEGARVALORRUKBEMCONTACONTABIL"),
                   [](const QStringList& a) -> QVariant { return F::ArgInt64(a, 0) == 10 ? 1500.5 : 0.0; });
@@ -87,11 +83,10 @@ QVariantHash v(std::initializer_list<std::pair<const char*, QVariant>> pares) {
 }
 
 #define MASC "IF( VAZIO(MASCGRUPO1) , MASCGRUPO2 , MASCGRUPO1 )"
-#define MASC_LOCAL \
-    "IF( NOT(VAZIO(CLASSIFLOCALFISICO)), EXTERNO(\"PEGARMASCARACFGLOCALFISICO\" ,[CODIGOEMPRESA, CLASSIFLOCALFISICO]) , \"\")"
+#define MASC_LOCAL "IF( NOT(VAZIO(CLASSIFLOCALFISICO)), EXTERNO(\"PEGARMASCARACFGLOCALFISICO\" ,[CODIGOEMPRESA, CLASSIFLOCALFISICO]) , \"\")"
 #define MASC_GRUPO "IF( NOT(VAZIO(CLASSIFICACAO)), EXTERNO(\"PEGARMASCARACFGGRUPO\" ,[CODIGOEMPRESA, CLASSIFICACAO]) , \"\")"
 #define OBJ_CTB "OR([ NOT( EXTERNO( \"PATRIMONIOOBJCTBTEMREGISTRO\" , [ CODIGOEMPRESA ] )), VAZIO (DATAINICIALEXERC) ]) "
-#define CFG_DEPREC                                                                                     \
+#define CFG_DEPREC                                                                                   \
     "AND([NOT(EXTERNO(\"POSSUICFGTIPODEPRECIACAO\",[CODIGOBEM,TIPODEPRECIACAO,TIPOCONFIGURACAO])), " \
     "EXTERNO(\"PEGAVALORRUKBEM\",[\"DATAAQUISICAO\",CODIGOBEM,DATAINICIAL])])"
 #define PRODUCAO "IF( IGUAL( PRODUCAOMENSALINFORMADA , PRODUCAOMENSALINFORMADAOLD ) , 1 , 0 )"
@@ -103,13 +98,11 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"MaskOneBlankKeepsOwn", MASC, v({{"MASCGRUPO1", "  "}, {"MASCGRUPO2", "9.9"}}), "9.9"},
         Caso{"MaskOneNullKeepsOwn", MASC, v({{"MASCGRUPO1", QVariant()}, {"MASCGRUPO2", "9.9"}}), "9.9"},
         Caso{"LocationMaskFromFunction", MASC_LOCAL, v({{"CODIGOEMPRESA", 1}, {"CLASSIFLOCALFISICO", "2.01"}}), "9.99.999"},
-        Caso{"LocationMaskWithoutConfigIsClassification", MASC_LOCAL,
-             v({{"CODIGOEMPRESA", 2}, {"CLASSIFLOCALFISICO", "3.1"}}), "3.1"},
+        Caso{"LocationMaskWithoutConfigIsClassification", MASC_LOCAL, v({{"CODIGOEMPRESA", 2}, {"CLASSIFLOCALFISICO", "3.1"}}), "3.1"},
         Caso{"LocationMaskEmptyClassification", MASC_LOCAL, v({{"CODIGOEMPRESA", 1}, {"CLASSIFLOCALFISICO", ""}}), ""},
         Caso{"GroupMaskNamesWithoutCase", MASC_GRUPO, v({{"CodigoEmpresa", 1}, {"Classificacao", "1.2"}}), "9.99"},
         Caso{"ModuleAuthorised", "EXTERNO( \"VALIDARMODULOAUTORIZADO\" , [])", {}, "1"},
-        Caso{"OlderModelRegisteredAndDateFilled", OBJ_CTB,
-             v({{"CODIGOEMPRESA", 1}, {"DATAINICIALEXERC", QDate(2024, 1, 1)}}), "0"},
+        Caso{"OlderModelRegisteredAndDateFilled", OBJ_CTB, v({{"CODIGOEMPRESA", 1}, {"DATAINICIALEXERC", QDate(2024, 1, 1)}}), "0"},
         Caso{"OlderModelRegisteredDateNull", OBJ_CTB, v({{"CODIGOEMPRESA", 1}, {"DATAINICIALEXERC", QDate()}}), "1"},
         Caso{"OlderModelRegisteredDateNullVariant", OBJ_CTB,
              v({{"CODIGOEMPRESA", "1"}, {"DATAINICIALEXERC", QVariant(QMetaType(QMetaType::QDate))}}), "1"},
@@ -140,18 +133,14 @@ INSTANTIATE_TEST_SUITE_P(
         Caso{"NoConfigAndNoDateDisables", CFG_DEPREC,
              v({{"CODIGOBEM", 11}, {"TIPODEPRECIACAO", 2}, {"TIPOCONFIGURACAO", 1}, {"DATAINICIAL", QVariant()}}), "0"},
         Caso{"ProductionUnchanged", PRODUCAO, v({{"PRODUCAOMENSALINFORMADA", 100}, {"PRODUCAOMENSALINFORMADAOLD", 100.0}}), "1"},
-        Caso{"ProductionUnchangedText", PRODUCAO,
-             v({{"PRODUCAOMENSALINFORMADA", "100"}, {"PRODUCAOMENSALINFORMADAOLD", 100}}), "1"},
+        Caso{"ProductionUnchangedText", PRODUCAO, v({{"PRODUCAOMENSALINFORMADA", "100"}, {"PRODUCAOMENSALINFORMADAOLD", 100}}), "1"},
         Caso{"ProductionChanged", PRODUCAO, v({{"PRODUCAOMENSALINFORMADA", 100}, {"PRODUCAOMENSALINFORMADAOLD", 90}}), "0"},
-        Caso{"ProductionBothNull", PRODUCAO,
-             v({{"PRODUCAOMENSALINFORMADA", QVariant()}, {"PRODUCAOMENSALINFORMADAOLD", QVariant()}}), "1"},
+        Caso{"ProductionBothNull", PRODUCAO, v({{"PRODUCAOMENSALINFORMADA", QVariant()}, {"PRODUCAOMENSALINFORMADAOLD", QVariant()}}), "1"},
         Caso{"ParameterNameWithoutCase", "IGUAL ( PTIPOPROCESSO, 1)", v({{"pTipoProcesso", "1"}}), "1"},
         Caso{"ParameterOtherValue", "IGUAL ( PTIPOPROCESSO, 1)", v({{"pTipoProcesso", "2"}}), "0"},
         Caso{"PostingFileOff", "DIFERENTE (PTIPOCONTABILIZAR, 0)", v({{"pTipoContabilizar", "0"}}), "0"},
-        Caso{"PostingFileOn", "DIFERENTE (PTIPOCONTABILIZAR, 0)", v({{"pTipoContabilizar", "2"}}), "1"},
-        Caso{"LiteralFalse", "FALSE", {}, "0"},
-        Caso{"LiteralFalseLowerCase", " false ", {}, "0"},
-        Caso{"LiteralTrue", "TRUE", {}, "1"},
+        Caso{"PostingFileOn", "DIFERENTE (PTIPOCONTABILIZAR, 0)", v({{"pTipoContabilizar", "2"}}), "1"}, Caso{"LiteralFalse", "FALSE", {}, "0"},
+        Caso{"LiteralFalseLowerCase", " false ", {}, "0"}, Caso{"LiteralTrue", "TRUE", {}, "1"},
         Caso{"AllocationValue", "EXTERNO(\"PEGARVALORRUKBEMCONTACONTABIL\" , [CODIGOBEM, CODIGOEMPRESA])",
              v({{"CODIGOBEM", 10}, {"CODIGOEMPRESA", 1}}), "1500,5"},
         Caso{"InsertionParamsBothSet", "EXTERNO(\"VALIDARPARAMETROSINSERCAO\", [PTIPOPROCESSO, PINCLUIRAPROVEITAMENTO])",
@@ -164,10 +153,8 @@ INSTANTIATE_TEST_SUITE_P(
              v({{"CODIGOBEM", 5}, {"CODIGOBEMANTERIOR", "5"}}), "0"},
         Caso{"FunctionNamesWithoutCase", "if(vazio(X), igual(1, 1.0), not(true))", v({{"X", ""}}), "1"},
         Caso{"DecimalCommaTextEqualsNumber", "IGUAL(VALOR, 2.5)", v({{"VALOR", "2,5"}}), "1"},
-        Caso{"AndOrWithoutList", "AND(OR(FALSE, A), NOT(B))", v({{"A", "S"}, {"B", "N"}}), "1"},
-        Caso{"EmptyAndIsTrue", "AND([])", {}, "1"},
-        Caso{"EmptyOrIsFalse", "OR([])", {}, "0"},
-        Caso{"QuotedQuoteInText", "\"a \"\"b\"\"\"", {}, "a \"b\""},
+        Caso{"AndOrWithoutList", "AND(OR(FALSE, A), NOT(B))", v({{"A", "S"}, {"B", "N"}}), "1"}, Caso{"EmptyAndIsTrue", "AND([])", {}, "1"},
+        Caso{"EmptyOrIsFalse", "OR([])", {}, "0"}, Caso{"QuotedQuoteInText", "\"a \"\"b\"\"\"", {}, "a \"b\""},
         Caso{"NegativeNumber", "IN(SALDO, [-1, 0])", v({{"SALDO", -1}}), "1"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -180,8 +167,8 @@ TEST_F(FuncoesFalsas, ParsedOnceEvaluatedManyTimes) {
         EXPECT_EQ(r.toBool(), i == 1);
     }
     const TnExpressao f(QString::fromUtf8(CFG_DEPREC));
-    EXPECT_EQ(f.Nomes(), (QStringList{QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"),
-                                      QStringLiteral("TIPOCONFIGURACAO"), QStringLiteral("DATAINICIAL")}));
+    EXPECT_EQ(f.Nomes(), (QStringList{QStringLiteral("CODIGOBEM"), QStringLiteral("TIPODEPRECIACAO"), QStringLiteral("TIPOCONFIGURACAO"),
+                                      QStringLiteral("DATAINICIAL")}));
 }
 
 TEST_F(FuncoesFalsas, ArgumentsReachFunctionsAsText) {
@@ -189,15 +176,13 @@ TEST_F(FuncoesFalsas, ArgumentsReachFunctionsAsText) {
             v({{"CODIGOBEM", 11}, {"TIPODEPRECIACAO", 2}, {"TIPOCONFIGURACAO", QVariant()}, {"DATAINICIAL", QDate(2024, 3, 1)}}));
     ASSERT_EQ(chamadas.size(), 2);
     EXPECT_EQ(chamadas[0].second, (QStringList{QStringLiteral("11"), QStringLiteral("2"), QString()}));
-    EXPECT_EQ(chamadas[1].second,
-              (QStringList{QStringLiteral("DATAAQUISICAO"), QStringLiteral("11"), QStringLiteral("01/03/2024")}));
+    EXPECT_EQ(chamadas[1].second, (QStringList{QStringLiteral("DATAAQUISICAO"), QStringLiteral("11"), QStringLiteral("01/03/2024")}));
 
     chamadas.clear();
     avaliar(QStringLiteral("EXTERNO(\"PEGARVALORRUKBEMCONTACONTABIL\", [VALOR, ATIVO, DATAHORA])"),
             v({{"VALOR", 1234.5}, {"ATIVO", true}, {"DATAHORA", QDateTime(QDate(2024, 3, 1), QTime(8, 5, 0))}}));
     ASSERT_EQ(chamadas.size(), 1);
-    EXPECT_EQ(chamadas[0].second,
-              (QStringList{QStringLiteral("1234,5"), QStringLiteral("1"), QStringLiteral("01/03/2024 08:05:00")}));
+    EXPECT_EQ(chamadas[0].second, (QStringList{QStringLiteral("1234,5"), QStringLiteral("1"), QStringLiteral("01/03/2024 08:05:00")}));
 }
 
 TEST_F(FuncoesFalsas, OnlyTheNeededBranchIsEvaluated) {
@@ -256,17 +241,16 @@ TEST_P(ExpressaoMalFormada, NamesThePosition) {
 
 INSTANTIATE_TEST_SUITE_P(
     Expressao, ExpressaoMalFormada,
-    ::testing::Values(
-        CasoErro{"MissingCloseParen", "IGUAL(A, 1", "esperado ',' ou ')', encontrado fim da expressão na posição 11"},
-        CasoErro{"MissingCloseBracket", "IN(X, [1, 2)", "esperado ',' ou ']', encontrado \")\" na posição 12"},
-        CasoErro{"WrongArity", "NOT(A, B)", "a função NOT espera 1 argumento(s) e recebeu 2 na posição 1"},
-        CasoErro{"WrongArityIf", "IF(A)", "a função IF espera 2 a 3 argumento(s) e recebeu 1 na posição 1"},
-        CasoErro{"UnknownFunction", "IGUAL(FOO(1), 2)", "função desconhecida \"FOO\" na posição 7"},
-        CasoErro{"UnclosedText", "IGUAL(A, \"x)", "texto sem aspas de fechamento na posição 10"},
-        CasoErro{"StrayCharacter", "IGUAL(A; 1)", "caractere inesperado ';' na posição 8"},
-        CasoErro{"TrailingText", "IGUAL(A, 1) B", "texto inesperado \"B\" após o fim da expressão na posição 13"},
-        CasoErro{"MissingValue", "IGUAL(, 1)", "esperado um valor, encontrado \",\" na posição 7"},
-        CasoErro{"DanglingComma", "AND([A, ])", "esperado um valor, encontrado \"]\" na posição 9"}),
+    ::testing::Values(CasoErro{"MissingCloseParen", "IGUAL(A, 1", "esperado ',' ou ')', encontrado fim da expressão na posição 11"},
+                      CasoErro{"MissingCloseBracket", "IN(X, [1, 2)", "esperado ',' ou ']', encontrado \")\" na posição 12"},
+                      CasoErro{"WrongArity", "NOT(A, B)", "a função NOT espera 1 argumento(s) e recebeu 2 na posição 1"},
+                      CasoErro{"WrongArityIf", "IF(A)", "a função IF espera 2 a 3 argumento(s) e recebeu 1 na posição 1"},
+                      CasoErro{"UnknownFunction", "IGUAL(FOO(1), 2)", "função desconhecida \"FOO\" na posição 7"},
+                      CasoErro{"UnclosedText", "IGUAL(A, \"x)", "texto sem aspas de fechamento na posição 10"},
+                      CasoErro{"StrayCharacter", "IGUAL(A; 1)", "caractere inesperado ';' na posição 8"},
+                      CasoErro{"TrailingText", "IGUAL(A, 1) B", "texto inesperado \"B\" após o fim da expressão na posição 13"},
+                      CasoErro{"MissingValue", "IGUAL(, 1)", "esperado um valor, encontrado \",\" na posição 7"},
+                      CasoErro{"DanglingComma", "AND([A, ])", "esperado um valor, encontrado \"]\" na posição 9"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Expressao, ValueRules) {

@@ -12,18 +12,23 @@ namespace {
 Schema esquemaGrade() {
     Schema s;
     s.tabela(QStringLiteral("BEMGRADE"))
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("GRUPO"), TipoColuna::Varchar, 10)
         .col(QStringLiteral("VALOR"), TipoColuna::Money)
         .chave({QStringLiteral("CODIGOBEM")});
     s.tabela(QStringLiteral("DOCGRADE"))
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("SEQ"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("SEQ"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("NUMERO"), TipoColuna::Varchar, 10)
         .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ")});
     s.tabela(QStringLiteral("ITEMGRADE"))
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("SEQ"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("SEQ"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("ITEM"), TipoColuna::Varchar, 20)
         .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ"), QStringLiteral("ITEM")});
     return s;
@@ -64,7 +69,8 @@ TEST_F(GerentecxGridTest, GruposEmOrdemDeValorComSuasSomasEOFiltro) {
     g.SetAgrupamento(QStringLiteral("grupo"));
     QStringList grupos;
     for (const TnGrupoGrid& gr : g.Grupos())
-        grupos << QStringLiteral("%1:%2:%3").arg(gr.texto, TnGerentecxGrid::TextoSoma(gr.somas.value(QStringLiteral("VALOR"))))
+        grupos << QStringLiteral("%1:%2:%3")
+                      .arg(gr.texto, TnGerentecxGrid::TextoSoma(gr.somas.value(QStringLiteral("VALOR"))))
                       .arg(gr.registros.size());
     EXPECT_EQ(grupos, QStringList({":30,03:1", "MAQ:200,27:2", "VEI:1.000,10:1"}));
     EXPECT_EQ(TnGerentecxGrid::TextoSoma(g.Soma(QStringLiteral("VALOR"))), QStringLiteral("1.230,40"));

@@ -56,13 +56,13 @@ protected:
     }
     QStringList gravadas() {
         QStringList out;
-        const auto rs = db().ExecutarSQL(QStringLiteral(
-            "SELECT NUMEROBEM, DESCRICAO, VALOR, TIPO, DATAGARANTIA, CODIGOBEM FROM EXBEM ORDER BY NUMEROBEM"));
+        const auto rs = db().ExecutarSQL(
+            QStringLiteral("SELECT NUMEROBEM, DESCRICAO, VALOR, TIPO, DATAGARANTIA, CODIGOBEM FROM EXBEM ORDER BY NUMEROBEM"));
         for (const QVariantList& r : rs->rows()) {
             EXPECT_GT(r.at(5).toLongLong(), 0);  // the generator gave the key
-            out << QStringLiteral("%1|%2|%3|%4|%5").arg(r.at(0).toString(), r.at(1).toString(),
-                                                     r.at(2).isNull() ? QString() : QString::number(r.at(2).toDouble()),
-                                                     r.at(3).toString(), r.at(4).toDate().toString(Qt::ISODate));
+            out << QStringLiteral("%1|%2|%3|%4|%5")
+                       .arg(r.at(0).toString(), r.at(1).toString(), r.at(2).isNull() ? QString() : QString::number(r.at(2).toDouble()),
+                            r.at(3).toString(), r.at(4).toDate().toString(Qt::ISODate));
         }
         return out;
     }
@@ -86,89 +86,101 @@ TEST_P(ImportacaoTest, RowsArePostedAsOnScreenAndRefusalsReportedByLine) {
     EXPECT_TRUE(dialogos.perguntas().empty());
 }
 
-
 INSTANTIATE_TEST_SUITE_P(
     Casos, ImportacaoTest,
-    ::testing::Values(
-        ImportCase{"ponto_e_virgula_data_iso_decimal_virgula",
-                   "CodigoEmpresa;NumeroBem;Descricao;Valor;Tipo;UsaGarantia;DataGarantia\n"
-                   "1;10;\"Mesa; de \"\"reunião\"\"\";1.234,56;2;1;2027-06-30\n"
-                   "1;11;Cadeira;99,9;;0;\n",
-                   0, "",
-                   {"10|Mesa; de \"reunião\"|1234.56|2|2027-06-30", "11|Cadeira|99.9|1|"}},
-        ImportCase{"virgula_cabecalho_minusculo_data_brasileira_decimal_ponto",
-                   "codigoempresa,numerobem,descricao,valor,usagarantia,datagarantia\r\n"
-                   "1,20,Notebook,3500.5,1,15/01/2026\r\n",
-                   0, "", {"20|Notebook|3500.5|1|2026-01-15"}},
-        ImportCase{"recusas_com_a_mensagem_do_cadastro_e_a_linha_do_arquivo_nada_gravado",
-                   "CODIGOEMPRESA;NUMEROBEM;DESCRICAO;VALOR;USAGARANTIA;DATAGARANTIA\n"
-                   "1;30;\"Linha um\nLinha dois\";10;0;\n"  // a quoted cell over two lines
-                   "1;;Sem número;10;0;\n"
-                   "1;31;   ;10;0;\n"
-                   "1;-5;Negativo;10;0;\n"
-                   "1;32;Sem data;10;1;\n"
-                   "1;33;Valor;-1;0;\n"
-                   "1;34;Data ruim;10;1;31/02/2026\n"
-                   "1;35;Boa;10;0;\n",
-                   6,
-                   "line 4: O campo Número Bem deve ser informado.\n"
-                   "line 5: Informe a descrição do bem.\n"
-                   "line 6: Número do bem inválido!\n"
-                   "line 7: O campo Data Garantia deve ser informado.\n"
-                   "line 8: Valor inválido!\n"
-                   "line 9: Valor inválido para o campo Data Garantia: \"31/02/2026\".\n",
-                   {}},
-        ImportCase{"celulas_a_mais_e_a_menos",
-                   "NumeroBem;Descricao;Valor\n1;Mesa;10;sobra\n2;Cadeira;10\n3;Falta\n",
-                   2,
-                   "line 2: A linha tem 4 células e o cabeçalho 3.\n"
-                   "line 4: A linha tem 2 células e o cabeçalho 3.\n",
-                   {}},
-        ImportCase{"aspas_sem_fechar_nao_engolem_o_resto",
-                   "NumeroBem;Descricao;Valor\n1;Mesa;10\n2;\"Cadeira;10\n3;Armário;10\n",
-                   1, "line 3: Aspas abertas e não fechadas: o resto do arquivo seria uma célula só.\n", {}},
-        ImportCase{"coluna_repetida_no_cabecalho",
-                   "NumeroBem;Descricao;NUMEROBEM\n1;Mesa;2\n",
-                   1, "line 1: A coluna NUMEROBEM aparece mais de uma vez no cabeçalho.\n", {}},
-        ImportCase{"byte_nulo",
-                   "NumeroBem;Descricao\n1;Mesa\n2;{NUL}\n",
-                   1, "line 3: A linha contém um caractere nulo.\n", {}},
-        ImportCase{"texto_que_nao_e_utf8",
-                   "NumeroBem;Descricao\n1;Mesa\n2;Caf\xe9 \x93" "especial\x94\n",
-                   1,
-                   "line 3: O arquivo não está em UTF-8. Para um arquivo salvo por planilha, use --codificacao windows-1252.\n",
-                   {}},
-        ImportCase{"windows_1252_de_planilha",
-                   "NumeroBem;Descricao;Valor\r\n2;Caf\xe9 \x93" "especial\x94 \x80;1.234,50\r\n",
-                   0, "", {"2|Café “especial” €|1234.5|1|"}, "windows-1252"},
-        ImportCase{"celula_maior_que_o_campo_antes_de_cortar",
-                   "NumeroBem;Descricao\n1;{LONGO}\n2;Exatamente trinta caracteres!!\n",
-                   1, "line 2: O campo Descrição aceita no máximo 30 caracteres.\n", {}},
-        ImportCase{"datas_com_sobra_ou_fora_de_1900_a_2099",
-                   "NumeroBem;Descricao;UsaGarantia;DataGarantia\n"
-                   "1;A;1;15/03/2026xyz\n"
-                   "2;B;1;2026-03-15xyz\n"
-                   "3;C;1;0001-01-01\n"
-                   "4;D;1;31/12/9999\n"
-                   "5;E;1;2026-03-15\n"
-                   "6;F;1;15/03/2026 10:30\n",
-                   4,
-                   "line 2: Valor inválido para o campo Data Garantia: \"15/03/2026xyz\".\n"
-                   "line 3: Valor inválido para o campo Data Garantia: \"15/03/2026xyz\".\n"
-                   "line 4: A data do campo Data Garantia deve estar entre 1900 e 2099: \"01/01/0001\".\n"
-                   "line 5: A data do campo Data Garantia deve estar entre 1900 e 2099: \"31/12/9999\".\n",
-                   {}},
-        ImportCase{"numeros_infinitos_ou_fora_da_faixa",
-                   "NumeroBem;Descricao;Valor\n1;A;inf\n2;B;nan\n3;C;1e300\n4;D;-1e300\n5;E;123456789012345\n",
-                   4,
-                   "line 2: Valor inválido para o campo Valor Aquisição: \"inf\".\n"
-                   "line 3: Valor inválido para o campo Valor Aquisição: \"nan\".\n"
-                   "line 4: Valor fora da faixa do campo Valor Aquisição: \"1e300\".\n"
-                   "line 5: Valor inválido!\n",
-                   {}},
-        ImportCase{"codigo_sem_linha_na_consulta",
-                   "NumeroBem;Descricao;CodigoGrupo\n1;Mesa;5\n2;Cadeira;999\n",
-                   1, "line 3: Valor não cadastrado para o campo Grupo: \"999\".\n", {}}),
+    ::testing::Values(ImportCase{"ponto_e_virgula_data_iso_decimal_virgula",
+                                 "CodigoEmpresa;NumeroBem;Descricao;Valor;Tipo;UsaGarantia;DataGarantia\n"
+                                 "1;10;\"Mesa; de \"\"reunião\"\"\";1.234,56;2;1;2027-06-30\n"
+                                 "1;11;Cadeira;99,9;;0;\n",
+                                 0,
+                                 "",
+                                 {"10|Mesa; de \"reunião\"|1234.56|2|2027-06-30", "11|Cadeira|99.9|1|"}},
+                      ImportCase{"virgula_cabecalho_minusculo_data_brasileira_decimal_ponto",
+                                 "codigoempresa,numerobem,descricao,valor,usagarantia,datagarantia\r\n"
+                                 "1,20,Notebook,3500.5,1,15/01/2026\r\n",
+                                 0,
+                                 "",
+                                 {"20|Notebook|3500.5|1|2026-01-15"}},
+                      ImportCase{"recusas_com_a_mensagem_do_cadastro_e_a_linha_do_arquivo_nada_gravado",
+                                 "CODIGOEMPRESA;NUMEROBEM;DESCRICAO;VALOR;USAGARANTIA;DATAGARANTIA\n"
+                                 "1;30;\"Linha um\nLinha dois\";10;0;\n"  // a quoted cell over two lines
+                                 "1;;Sem número;10;0;\n"
+                                 "1;31;   ;10;0;\n"
+                                 "1;-5;Negativo;10;0;\n"
+                                 "1;32;Sem data;10;1;\n"
+                                 "1;33;Valor;-1;0;\n"
+                                 "1;34;Data ruim;10;1;31/02/2026\n"
+                                 "1;35;Boa;10;0;\n",
+                                 6,
+                                 "line 4: O campo Número Bem deve ser informado.\n"
+                                 "line 5: Informe a descrição do bem.\n"
+                                 "line 6: Número do bem inválido!\n"
+                                 "line 7: O campo Data Garantia deve ser informado.\n"
+                                 "line 8: Valor inválido!\n"
+                                 "line 9: Valor inválido para o campo Data Garantia: \"31/02/2026\".\n",
+                                 {}},
+                      ImportCase{"celulas_a_mais_e_a_menos",
+                                 "NumeroBem;Descricao;Valor\n1;Mesa;10;sobra\n2;Cadeira;10\n3;Falta\n",
+                                 2,
+                                 "line 2: A linha tem 4 células e o cabeçalho 3.\n"
+                                 "line 4: A linha tem 2 células e o cabeçalho 3.\n",
+                                 {}},
+                      ImportCase{"aspas_sem_fechar_nao_engolem_o_resto",
+                                 "NumeroBem;Descricao;Valor\n1;Mesa;10\n2;\"Cadeira;10\n3;Armário;10\n",
+                                 1,
+                                 "line 3: Aspas abertas e não fechadas: o resto do arquivo seria uma célula só.\n",
+                                 {}},
+                      ImportCase{"coluna_repetida_no_cabecalho",
+                                 "NumeroBem;Descricao;NUMEROBEM\n1;Mesa;2\n",
+                                 1,
+                                 "line 1: A coluna NUMEROBEM aparece mais de uma vez no cabeçalho.\n",
+                                 {}},
+                      ImportCase{"byte_nulo", "NumeroBem;Descricao\n1;Mesa\n2;{NUL}\n", 1, "line 3: A linha contém um caractere nulo.\n", {}},
+                      ImportCase{"texto_que_nao_e_utf8",
+                                 "NumeroBem;Descricao\n1;Mesa\n2;Caf\xe9 \x93"
+                                 "especial\x94\n",
+                                 1,
+                                 "line 3: O arquivo não está em UTF-8. Para um arquivo salvo por planilha, use --codificacao windows-1252.\n",
+                                 {}},
+                      ImportCase{"windows_1252_de_planilha",
+                                 "NumeroBem;Descricao;Valor\r\n2;Caf\xe9 \x93"
+                                 "especial\x94 \x80;1.234,50\r\n",
+                                 0,
+                                 "",
+                                 {"2|Café “especial” €|1234.5|1|"},
+                                 "windows-1252"},
+                      ImportCase{"celula_maior_que_o_campo_antes_de_cortar",
+                                 "NumeroBem;Descricao\n1;{LONGO}\n2;Exatamente trinta caracteres!!\n",
+                                 1,
+                                 "line 2: O campo Descrição aceita no máximo 30 caracteres.\n",
+                                 {}},
+                      ImportCase{"datas_com_sobra_ou_fora_de_1900_a_2099",
+                                 "NumeroBem;Descricao;UsaGarantia;DataGarantia\n"
+                                 "1;A;1;15/03/2026xyz\n"
+                                 "2;B;1;2026-03-15xyz\n"
+                                 "3;C;1;0001-01-01\n"
+                                 "4;D;1;31/12/9999\n"
+                                 "5;E;1;2026-03-15\n"
+                                 "6;F;1;15/03/2026 10:30\n",
+                                 4,
+                                 "line 2: Valor inválido para o campo Data Garantia: \"15/03/2026xyz\".\n"
+                                 "line 3: Valor inválido para o campo Data Garantia: \"15/03/2026xyz\".\n"
+                                 "line 4: A data do campo Data Garantia deve estar entre 1900 e 2099: \"01/01/0001\".\n"
+                                 "line 5: A data do campo Data Garantia deve estar entre 1900 e 2099: \"31/12/9999\".\n",
+                                 {}},
+                      ImportCase{"numeros_infinitos_ou_fora_da_faixa",
+                                 "NumeroBem;Descricao;Valor\n1;A;inf\n2;B;nan\n3;C;1e300\n4;D;-1e300\n5;E;123456789012345\n",
+                                 4,
+                                 "line 2: Valor inválido para o campo Valor Aquisição: \"inf\".\n"
+                                 "line 3: Valor inválido para o campo Valor Aquisição: \"nan\".\n"
+                                 "line 4: Valor fora da faixa do campo Valor Aquisição: \"1e300\".\n"
+                                 "line 5: Valor inválido!\n",
+                                 {}},
+                      ImportCase{"codigo_sem_linha_na_consulta",
+                                 "NumeroBem;Descricao;CodigoGrupo\n1;Mesa;5\n2;Cadeira;999\n",
+                                 1,
+                                 "line 3: Valor não cadastrado para o campo Grupo: \"999\".\n",
+                                 {}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(LerCsvTest, QuotedCellsSeparatorsAndLineNumbers) {

@@ -31,7 +31,8 @@ const QHash<QString, QString>& foraDoMenu() {
              QStringLiteral("actTnRukDCTabelaCtbRuk")});
         por(QStringLiteral("the lists offered while a posting line is written"),
             {QStringLiteral("actTnRukDCDicRegraBaseCalculo"), QStringLiteral("actTnRukDCDicComplementoHistCtb")});
-        por(QStringLiteral("a right of the rights screen; it opens nothing"), {QStringLiteral("DireitoLctoRuk"), QStringLiteral("DireitoLctoCtb")});
+        por(QStringLiteral("a right of the rights screen; it opens nothing"),
+            {QStringLiteral("DireitoLctoRuk"), QStringLiteral("DireitoLctoCtb")});
         por(QStringLiteral("detail of a register, a tab or grid of its screen"),
             {QStringLiteral("actTnRukDMRUKBEMCONTACONTABIL"), QStringLiteral("actTnRukDMRUKCFGBEM"),
              QStringLiteral("actTnRukDMRUKBEMDOCUMENTOFISCAL"), QStringLiteral("actTnRukDMDOCUMENTOVALORADICIONAL"),
@@ -50,7 +51,8 @@ const QHash<QString, QString>& foraDoMenu() {
         por(QStringLiteral("tool bar of Cadastro Bem, for its current asset (its only parameter is hidden)"),
             {QStringLiteral("actTnRukDPConsultaEncargosBem"), QStringLiteral("actTnRukDPConsultaBaixasBem"),
              QStringLiteral("actTnRukDPConsultaTransferenciasBem")});
-        por(QStringLiteral("the dialog of a multiple transfer between accounts, opened by the transfer"), {QStringLiteral("actTnRukDMTransfMultCtb")});
+        por(QStringLiteral("the dialog of a multiple transfer between accounts, opened by the transfer"),
+            {QStringLiteral("actTnRukDMTransfMultCtb")});
         return r;
     }();
     return m;
@@ -104,8 +106,8 @@ TEST_F(MenuPrograma, OneMenuPerNameNoNumberShownAndTopMenusInOrder) {
     verificarNiveis(menu.raiz(), {});
     EXPECT_EQ(titulos(menu.raiz()),
               linhas(QStringList{QStringLiteral("Cadastros"), QStringLiteral("Suite"), QStringLiteral("Movimentos"), QStringLiteral("Consultas"),
-                           QStringLiteral("Relatórios"), QStringLiteral("Utilitários"), QStringLiteral("Configurações"),
-                           QStringLiteral("Antigo Patrimonial"), QStringLiteral("Processos")}))
+                                 QStringLiteral("Relatórios"), QStringLiteral("Utilitários"), QStringLiteral("Configurações"),
+                                 QStringLiteral("Antigo Patrimonial"), QStringLiteral("Processos")}))
         << menu.texto().toStdString();
 }
 
@@ -142,8 +144,9 @@ TEST_F(MenuPrograma, EveryActionThatIsNotAbstractIsReachableOrListedWithItsReaso
 TEST_F(MenuPrograma, ReportsCreditRulesLedgersAndMergedGroupsWhereAPersonLooks) {
     const MenuNo* relatorios = menu.grupo(QStringLiteral("Relatórios"));
     ASSERT_NE(relatorios, nullptr) << menu.texto().toStdString();
-    EXPECT_EQ(titulos(*relatorios),
-              linhas(QStringList{QStringLiteral("Relação de Bens Transferidos - Centro de Custo"),
+    EXPECT_EQ(
+        titulos(*relatorios),
+        linhas(QStringList{QStringLiteral("Relação de Bens Transferidos - Centro de Custo"),
                            QStringLiteral("Relação de Bens Transferidos - Conta Contábil"),
                            QStringLiteral("Relação de Bens Transferidos - Local Físico"), QStringLiteral("Relação Geral de Bens Conta Contábil"),
                            QStringLiteral("Relação Geral de Bens Centro Custo"), QStringLiteral("Relação Geral de Bens Local Físico")}));
@@ -151,14 +154,15 @@ TEST_F(MenuPrograma, ReportsCreditRulesLedgersAndMergedGroupsWhereAPersonLooks) 
     const MenuNo* creditos = menu.grupo(QStringLiteral("Cadastros\\Bem\\Créditos PIS e COFINS"));
     ASSERT_NE(creditos, nullptr) << menu.texto().toStdString();
     EXPECT_EQ(titulos(*creditos), linhas(QStringList{QStringLiteral("Consulta Créditos Dacon"), QStringLiteral("Configuração Créditos"),
-                                              QStringLiteral("Recalcular Créditos Dacon"), QStringLiteral("Detalhamento dos Créditos")}));
+                                                     QStringLiteral("Recalcular Créditos Dacon"), QStringLiteral("Detalhamento dos Créditos")}));
     EXPECT_EQ(menu.caminhosDe(QStringLiteral("actTnRukDMRUKCFGBEMUNIDADEPRODUZIDA")),
               QStringList{QStringLiteral("Cadastros\\Bem\\Unidades Produzidas por Bem")});
     // The three ledgers of three declared paths meet in one group.
     const MenuNo* razao = menu.grupo(QStringLiteral("02 Consultas\\20 Razão"));
     ASSERT_NE(razao, nullptr);
-    EXPECT_EQ(titulos(*razao), linhas(QStringList{QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("Gerar Razão por Conta Contábil"),
-                                           QStringLiteral("Gerar Razão por Local Físico")}));
+    EXPECT_EQ(titulos(*razao),
+              linhas(QStringList{QStringLiteral("Gerar Razão por Centro de Custo"), QStringLiteral("Gerar Razão por Conta Contábil"),
+                                 QStringLiteral("Gerar Razão por Local Físico")}));
     // Declared twice under one path: one item each.
     EXPECT_EQ(menu.caminhosDe(QStringLiteral("actTnRukDPBaixarRukBem")), QStringList{QStringLiteral("Movimentos\\Baixas\\Baixar Bem")});
     EXPECT_EQ(menu.caminhosDe(QStringLiteral("actTnRukDPAtualizarCIAP")).size(), 1);

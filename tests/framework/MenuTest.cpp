@@ -15,7 +15,7 @@ namespace {
 
 struct AtalhoCase {
     const char* name;
-    int codigo;           // used when texto is null
+    int codigo;  // used when texto is null
     const char* texto;
     const char* esperado;
 };
@@ -60,8 +60,7 @@ const AtalhoCase atalhoCases[] = {
     {"TextEmpty", 0, "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Atalho, ::testing::ValuesIn(atalhoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Atalho, ::testing::ValuesIn(atalhoCases), [](const auto& info) { return std::string(info.param.name); });
 
 // A class that declares one action per module of its list that the set holds.
 template <int N>
@@ -109,14 +108,22 @@ using Oculto = TnTstMnu<5>;
 using Falha = TnTstMnu<6>;
 using Consulta = TnTstMnu<7>;
 using Ambos = TnTstMnu<8>;
-template <> Bem::Def Bem::def{{12}, "97 Teste\\01 Cadastros\\Bem", "&Bens", 2, false, true, 24692};
-template <> Grupo::Def Grupo::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Grupos", 1};
-template <> Baixa::Def Baixa::def{{12}, "97 Teste\\02 Movimentos\\07 Baixas\\", "Baixa de bens", 1, true};
-template <> Fiscal::Def Fiscal::def{{4}, "97 Teste\\01 Cadastros\\Bem", "Fiscal", 0};
-template <> Oculto::Def Oculto::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Sem menu", 0, false, false};
-template <> Falha::Def Falha::def{{12}, "97 Teste", "Nunca", 0, false, true, 0, true};
-template <> Consulta::Def Consulta::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Bens (consulta)", 2};
-template <> Ambos::Def Ambos::def{{12, 4}, "97 Teste\\03 Contabilidade", "Ambos", 0};
+template <>
+Bem::Def Bem::def{{12}, "97 Teste\\01 Cadastros\\Bem", "&Bens", 2, false, true, 24692};
+template <>
+Grupo::Def Grupo::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Grupos", 1};
+template <>
+Baixa::Def Baixa::def{{12}, "97 Teste\\02 Movimentos\\07 Baixas\\", "Baixa de bens", 1, true};
+template <>
+Fiscal::Def Fiscal::def{{4}, "97 Teste\\01 Cadastros\\Bem", "Fiscal", 0};
+template <>
+Oculto::Def Oculto::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Sem menu", 0, false, false};
+template <>
+Falha::Def Falha::def{{12}, "97 Teste", "Nunca", 0, false, true, 0, true};
+template <>
+Consulta::Def Consulta::def{{12}, "97 Teste\\01 Cadastros\\Bem", "Bens (consulta)", 2};
+template <>
+Ambos::Def Ambos::def{{12, 4}, "97 Teste\\03 Contabilidade", "Ambos", 0};
 
 const nClassRegistrar<Bem> r1("TnTstMnuBem");
 const nClassRegistrar<Grupo> r2("TnTstMnuGrupo");
@@ -127,9 +134,8 @@ const nClassRegistrar<Falha> r6("TnTstMnuFalha");
 const nClassRegistrar<Consulta> r7("TnTstMnuConsulta");
 const nClassRegistrar<Ambos> r8("TnTstMnuAmbos");
 
-const QStringList classesTeste{QStringLiteral("TnTstMnuBaixa"), QStringLiteral("TnTstMnuBem"),
-                               QStringLiteral("TnTstMnuGrupo"), QStringLiteral("TnTstMnuFiscal"),
-                               QStringLiteral("TnTstMnuOculto"), QStringLiteral("TnTstMnuFalha"),
+const QStringList classesTeste{QStringLiteral("TnTstMnuBaixa"),    QStringLiteral("TnTstMnuBem"),    QStringLiteral("TnTstMnuGrupo"),
+                               QStringLiteral("TnTstMnuFiscal"),   QStringLiteral("TnTstMnuOculto"), QStringLiteral("TnTstMnuFalha"),
                                QStringLiteral("TnTstMnuConsulta"), QStringLiteral("TnTstMnuAmbos")};
 
 class MenuTest : public ::testing::Test {
@@ -224,8 +230,7 @@ TEST_F(MenuTest, ARebuildAfterAChangeNoticeKeepsTheActionsAnOpenScreenStillHolds
 }
 
 TEST_F(MenuTest, GetMenuActionGivesCategoryAndCaptionAsOnePath) {
-    EXPECT_EQ(GetMenuAction(QStringLiteral("actTnTstMnuBaixa")),
-              QStringLiteral("97 Teste\\02 Movimentos\\07 Baixas\\Baixa de bens"));
+    EXPECT_EQ(GetMenuAction(QStringLiteral("actTnTstMnuBaixa")), QStringLiteral("97 Teste\\02 Movimentos\\07 Baixas\\Baixa de bens"));
     EXPECT_EQ(GetMenuAction(QStringLiteral("actTnTstMnuNaoExiste")), QString());
 
     MenuModelo menu;
@@ -304,42 +309,63 @@ TEST_P(Modelo, MergesOrdersAndSeparates) {
 
 const ModeloCase modeloCases[] = {
     {"NumbersOrderAndAreNotShown",
-     {{"A", "10 Configurações", "Empresa"}, {"B", "02 Consultas", "Encargos"}, {"C", "Processos", "Apuração"},
-      {"D", "01 Cadastros", "Bens"}, {"E", "15 Utilitários\\100 Item", "Cem"}, {"F", "15 Utilitários\\99 -Exercício Social", "Aumentar"},
-      {"G", "15 Utilitários\\99 Exercício Social", "Encerrar", 3}, {"H", "03 Consultas\\100% Depreciados", "Bens"}},
+     {{"A", "10 Configurações", "Empresa"},
+      {"B", "02 Consultas", "Encargos"},
+      {"C", "Processos", "Apuração"},
+      {"D", "01 Cadastros", "Bens"},
+      {"E", "15 Utilitários\\100 Item", "Cem"},
+      {"F", "15 Utilitários\\99 -Exercício Social", "Aumentar"},
+      {"G", "15 Utilitários\\99 Exercício Social", "Encerrar", 3},
+      {"H", "03 Consultas\\100% Depreciados", "Bens"}},
      "+ Cadastros\n  - Bens\n"
      "+ Consultas\n  - Encargos\n  -----\n  + 100% Depreciados\n    - Bens\n"  // "100%" is no number
      "+ Configurações\n  - Empresa\n"
      "+ Utilitários\n  + Exercício Social\n    - Aumentar\n    - Encerrar\n  + Item\n    - Cem\n"  // 99 before 100
      "+ Processos\n  - Apuração\n"},
     {"SameNameMergesAtEveryLevelWithASeparatorBetweenNumbers",
-     {{"A", "01 Cadastros\\02 Contabilização", "Tabela", 40}, {"B", "00 Cadastros\\Bem", "Cadastro Bem", 3},
-      {"C", "Cadastros", "Controle Operação"}, {"D", "01 Cadastros\\Bem", "Unidades", 10}, {"E", "01 Cadastros\\05 Local Físico", "Local"},
-      {"F", "cadastros\\BEM", "Outro", 1}, {"G", "01 Cadastros", "Solto", 5}},
+     {{"A", "01 Cadastros\\02 Contabilização", "Tabela", 40},
+      {"B", "00 Cadastros\\Bem", "Cadastro Bem", 3},
+      {"C", "Cadastros", "Controle Operação"},
+      {"D", "01 Cadastros\\Bem", "Unidades", 10},
+      {"E", "01 Cadastros\\05 Local Físico", "Local"},
+      {"F", "cadastros\\BEM", "Outro", 1},
+      {"G", "01 Cadastros", "Solto", 5}},
      "+ Cadastros\n"
      "  + Bem\n    - Outro\n    - Cadastro Bem\n    - Unidades\n"  // three declared paths, one group
      "  -----\n  + Contabilização\n    - Tabela\n  + Local Físico\n    - Local\n  - Solto\n"
      "  -----\n  - Controle Operação\n"},
     {"TopLevelsByTheirSmallestNumberUnnumberedLast",
-     {{"A", "Zeta", "z"}, {"B", "Antigo Patrimonial\\02 Movimentos", "velho"}, {"C", "999 Antigo Patrimonial\\02 Movimentos", "antigo"},
-      {"D", "Alfa", "a"}, {"E", "05 Utilitários", "cinco"}, {"F", "Utilitários", "sem"}, {"G", "15 Utilitários", "quinze"}},
+     {{"A", "Zeta", "z"},
+      {"B", "Antigo Patrimonial\\02 Movimentos", "velho"},
+      {"C", "999 Antigo Patrimonial\\02 Movimentos", "antigo"},
+      {"D", "Alfa", "a"},
+      {"E", "05 Utilitários", "cinco"},
+      {"F", "Utilitários", "sem"},
+      {"G", "15 Utilitários", "quinze"}},
      "+ Utilitários\n  - cinco\n  -----\n  - quinze\n  -----\n  - sem\n"
      "+ Antigo Patrimonial\n  + Movimentos\n    - antigo\n    - velho\n"
      "+ Alfa\n  - a\n+ Zeta\n  - z\n"},
     {"TheSameActionUnderOnePathAppearsOnce",
-     {{"A", "01 Movimentos\\07 Baixas\\", "Baixar Bem", 10}, {"A", "01 Movimentos\\07 Baixas", "Baixar Bem", 10},
-      {"B", "01 Movimentos\\07 Baixas\\", "Cancelar Baixa", 20, true}, {"A", "02 Movimentos\\Outro", "Baixar Bem"}},
+     {{"A", "01 Movimentos\\07 Baixas\\", "Baixar Bem", 10},
+      {"A", "01 Movimentos\\07 Baixas", "Baixar Bem", 10},
+      {"B", "01 Movimentos\\07 Baixas\\", "Cancelar Baixa", 20, true},
+      {"A", "02 Movimentos\\Outro", "Baixar Bem"}},
      "+ Movimentos\n  + Baixas\n    - Baixar Bem\n    -----\n    - Cancelar Baixa\n  -----\n  + Outro\n    - Baixar Bem\n"},
     {"CaptionsAreKeptExactly",
      {{"A", "01 Movimentos\\24 Valor Residual", "Cancelar Alteraração Valor Residual"},
-      {"B", "Utilitários\\100 Dacon", "Incluir \\ Alterar Crédito Pis e Cofins", 3}, {"C", "Utilitários\\100 Dacon", "&Recálculo && Créditos", 5}},
+      {"B", "Utilitários\\100 Dacon", "Incluir \\ Alterar Crédito Pis e Cofins", 3},
+      {"C", "Utilitários\\100 Dacon", "&Recálculo && Créditos", 5}},
      "+ Movimentos\n  + Valor Residual\n    - Cancelar Alteraração Valor Residual\n"
      "+ Utilitários\n  + Dacon\n    - Incluir \\ Alterar Crédito Pis e Cofins\n    - Recálculo & Créditos\n"},
     {"ActionsWithoutMenuItemAppearOnlyWhereTheFrameworkOffersThem",
-     {{"A", "Ruk 2.0", "Relação Geral Conta", 10, false, false}, {"B", "Ruk 2.0", "Relação Geral Base", 0, false, false},
-      {"C", "Ruk 2.0\\Consultas", "Consulta por Período", 0, false, false}, {"D", "01 Cadastros\\Bem", "Detalhe", 0, false, false},
-      {"Oferta", "01 Cadastros\\Bem", "Configuração Créditos", 1, false, false}, {"E", "00 Cadastros\\Bem", "Cadastro Bem", 3},
-      {"F", "03 Consultas", "Encargos", 100}, {"G", "01 Cadastros\\Bem", "No formulário", -1}},
+     {{"A", "Ruk 2.0", "Relação Geral Conta", 10, false, false},
+      {"B", "Ruk 2.0", "Relação Geral Base", 0, false, false},
+      {"C", "Ruk 2.0\\Consultas", "Consulta por Período", 0, false, false},
+      {"D", "01 Cadastros\\Bem", "Detalhe", 0, false, false},
+      {"Oferta", "01 Cadastros\\Bem", "Configuração Créditos", 1, false, false},
+      {"E", "00 Cadastros\\Bem", "Cadastro Bem", 3},
+      {"F", "03 Consultas", "Encargos", 100},
+      {"G", "01 Cadastros\\Bem", "No formulário", -1}},
      "+ Cadastros\n  + Bem\n    - Cadastro Bem\n    -----\n    + Créditos\n      - Configuração Créditos\n"  // offered groups last
      "+ Relatórios\n  + Consultas\n    - Consulta por Período\n  - Relação Geral Conta\n"  // declared "02 Relatórios"
      "+ Consultas\n  - Encargos\n"},
@@ -352,9 +378,12 @@ TEST(MenuNivel, LeadingNumberOrdersAndIsNotShown) {
         const char* declarado;
         int numero;
         const char* titulo;
-    } casos[] = {{"01 Cadastros", 1, "Cadastros"},   {"999 Antigo Patrimonial", 999, "Antigo Patrimonial"},
-                 {"99 -Exercício Social", 99, "Exercício Social"}, {" 07 Baixas ", 7, "Baixas"},
-                 {"Cadastros", -1, "Cadastros"},     {"100% Depreciados", -1, "100% Depreciados"},
+    } casos[] = {{"01 Cadastros", 1, "Cadastros"},
+                 {"999 Antigo Patrimonial", 999, "Antigo Patrimonial"},
+                 {"99 -Exercício Social", 99, "Exercício Social"},
+                 {" 07 Baixas ", 7, "Baixas"},
+                 {"Cadastros", -1, "Cadastros"},
+                 {"100% Depreciados", -1, "100% Depreciados"},
                  {"2024", -1, "2024"}};
     for (const auto& c : casos) {
         const Menu::Nivel n = Menu::nivel(QString::fromUtf8(c.declarado));
@@ -365,11 +394,11 @@ TEST(MenuNivel, LeadingNumberOrdersAndIsNotShown) {
 }
 
 TEST(ActionAbrir, FillsTheDetailNamesFromTheCurrentRowByPosition) {
-    TnActionAbrir a(QStringLiteral("nActDuplicarConfiguracoes"), TnActionAbrir::Tipo::Processo,
-                    QStringLiteral("TnRukDPRukTabelaCtb"));
+    TnActionAbrir a(QStringLiteral("nActDuplicarConfiguracoes"), TnActionAbrir::Tipo::Processo, QStringLiteral("TnRukDPRukTabelaCtb"));
     a.caption = QStringLiteral("Duplicar configurações");
     a.SetCampos(QStringLiteral("CodigoEmpresa; ContaCtb"), QStringLiteral("pCodigoEmpresa;pCodigoContaCtb"));
-    const QVariantMap linha{{QStringLiteral("CODIGOEMPRESA"), 7}, {QStringLiteral("CONTACTB"), QStringLiteral("1.2.01")},
+    const QVariantMap linha{{QStringLiteral("CODIGOEMPRESA"), 7},
+                            {QStringLiteral("CONTACTB"), QStringLiteral("1.2.01")},
                             {QStringLiteral("NOME"), QStringLiteral("x")}};
     const auto v = a.valores(linha);
     ASSERT_EQ(v.size(), 2);

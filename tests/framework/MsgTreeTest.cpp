@@ -18,13 +18,12 @@ TEST(MsgTree, RendersLevelsKindsAndTheErrorIcon) {
     dp.MsgTree(TipoMsg::Erro, QStringLiteral("Operação cancelada!"));
     dp.MsgTree(QStringLiteral("linha simples"));
 
-    EXPECT_EQ(dp.GetMsgTreeLista()->Texto(),
-              QStringLiteral("[OK] Empresa 1 - Matriz (!)\n"
-                             "  [INFO] Estabelecimento 1\n"
-                             "  [AVISO] Estabelecimento 2\n"
-                             "    Conta 1.1.01 sem configuração\n"
-                             "[ERRO] Operação cancelada!\n"
-                             "linha simples\n"));
+    EXPECT_EQ(dp.GetMsgTreeLista()->Texto(), QStringLiteral("[OK] Empresa 1 - Matriz (!)\n"
+                                                            "  [INFO] Estabelecimento 1\n"
+                                                            "  [AVISO] Estabelecimento 2\n"
+                                                            "    Conta 1.1.01 sem configuração\n"
+                                                            "[ERRO] Operação cancelada!\n"
+                                                            "linha simples\n"));
     EXPECT_TRUE(empresa->expandido());
     EXPECT_EQ(estab2->nivel(), 1);
     EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Aviso), 1);
@@ -33,8 +32,8 @@ TEST(MsgTree, RendersLevelsKindsAndTheErrorIcon) {
 struct ErroCase {
     const char* nome;
     int tipoRaiz;
-    int tipoFilho;   // -2: no child
-    bool icone;      // on the root
+    int tipoFilho;  // -2: no child
+    bool icone;  // on the root
     bool erro;
 };
 
@@ -46,8 +45,10 @@ TEST_P(MsgTreeErro, ErrorIsAnErrorLineAtAnyLevelOrTheIcon) {
     const ErroCase& c = GetParam();
     TnDMPower dp;
     TnMsgNode* raiz = dp.MsgTree(c.tipoRaiz, QStringLiteral("raiz"));
-    if (c.tipoFilho != -2) dp.MsgTree(c.tipoFilho, QStringLiteral("filho"), raiz);
-    if (c.icone) dp.SetarIconErro(raiz);
+    if (c.tipoFilho != -2)
+        dp.MsgTree(c.tipoFilho, QStringLiteral("filho"), raiz);
+    if (c.icone)
+        dp.SetarIconErro(raiz);
     EXPECT_EQ(dp.TemErro(), c.erro);
 }
 
@@ -61,8 +62,7 @@ const ErroCase kErros[] = {
     {"LinhaSimples", TipoMsg::Nenhum, TipoMsg::Nenhum, false, false},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, MsgTreeErro, ::testing::ValuesIn(kErros),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, MsgTreeErro, ::testing::ValuesIn(kErros), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(MsgTree, PlainListCountsItsErrorsAndPrintsAfterTheTree) {
     TnDMPower dp;

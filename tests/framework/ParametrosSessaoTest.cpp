@@ -56,8 +56,7 @@ const RotuloCase kRotulos[] = {
     {"WordsWithDigits", "pNivel2Grupo", "", "", "Nivel 2 Grupo"},
     {"AliasWithoutP", "Competencia", "", "", "Competência"},
 };
-INSTANTIATE_TEST_SUITE_P(Casos, RotuloParametro, ::testing::ValuesIn(kRotulos),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, RotuloParametro, ::testing::ValuesIn(kRotulos), [](const auto& info) { return std::string(info.param.nome); });
 
 QString mensagem(const std::function<void()>& f, QString* alias = nullptr) {
     try {
@@ -104,9 +103,9 @@ struct EmpresaCase {
     TnkxParamKind kind;
     bool multiplo;
     int empresa, estab;
-    const char* exceto;     // alias given on the command line
-    const char* antes;      // the item's value before
-    const char* esperado;   // after
+    const char* exceto;  // alias given on the command line
+    const char* antes;  // the item's value before
+    const char* esperado;  // after
 };
 void PrintTo(const EmpresaCase& c, std::ostream* os) { *os << c.nome; }
 
@@ -147,8 +146,7 @@ const EmpresaCase kEmpresa[] = {
     {"OtherCodesUntouched", "pCodigoBem", "CODIGOBEM", nkxptUser, false, 1, 2, "", "", ""},
     {"AnAliasWithAnotherEntryIsThatEntry", "pCodigoEmpresa", "CODIGOBEM", nkxptUser, false, 1, 2, "", "", ""},
 };
-INSTANTIATE_TEST_SUITE_P(Casos, PreencherEmpresa, ::testing::ValuesIn(kEmpresa),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, PreencherEmpresa, ::testing::ValuesIn(kEmpresa), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(PreencherEmpresa, AnEstablishmentIsNotTakenForACompanyGivenAsAnother) {
     TnkxPowerParam p;

@@ -30,9 +30,9 @@ TEST(ProcessParam, ItemsAreFoundByAliasWithoutCaseAndMissingOnesAreNamed) {
 struct ConversaoCase {
     const char* nome;
     const char* texto;
-    int inteiro;          // AsInteger
-    double numero;        // AsFloat
-    QDate data;           // AsDate
+    int inteiro;  // AsInteger
+    double numero;  // AsFloat
+    QDate data;  // AsDate
     const char* erroInteiro;  // AsIntegerOuErro's message, empty when it converts
     const char* erroNumero;
     const char* erroData;
@@ -71,8 +71,7 @@ const ConversaoCase kConversoes[] = {
     {"Inteiro", "42", 42, 42.0, QDate(), "", "", "'42' não é uma data válida"},
     {"InteiroComEspacos", " 7 ", 7, 7.0, QDate(), "", "", "' 7 ' não é uma data válida"},
     {"Negativo", "-3", -3, -3.0, QDate(), "", "", "'-3' não é uma data válida"},
-    {"DecimalBrasileiro", "1.234,56", 0, 1234.56, QDate(), "'1.234,56' não é um valor inteiro válido", "",
-     "'1.234,56' não é uma data válida"},
+    {"DecimalBrasileiro", "1.234,56", 0, 1234.56, QDate(), "'1.234,56' não é um valor inteiro válido", "", "'1.234,56' não é uma data válida"},
     {"DecimalComPonto", "0.5", 0, 0.5, QDate(), "'0.5' não é um valor inteiro válido", "", "'0.5' não é uma data válida"},
     {"Data", "15/03/2024", 0, 0.0, QDate(2024, 3, 15), "'15/03/2024' não é um valor inteiro válido",
      "'15/03/2024' não é um valor de ponto flutuante válido", ""},
@@ -82,8 +81,8 @@ const ConversaoCase kConversoes[] = {
      "'30/02/2024' não é um valor de ponto flutuante válido", "'30/02/2024' não é uma data válida"},
     {"Vazio", "", 0, 0.0, QDate(), "'' não é um valor inteiro válido", "'' não é um valor de ponto flutuante válido",
      "'' não é uma data válida"},
-    {"Texto", "abc", 0, 0.0, QDate(), "'abc' não é um valor inteiro válido",
-     "'abc' não é um valor de ponto flutuante válido", "'abc' não é uma data válida"},
+    {"Texto", "abc", 0, 0.0, QDate(), "'abc' não é um valor inteiro válido", "'abc' não é um valor de ponto flutuante válido",
+     "'abc' não é uma data válida"},
     {"InteiroAlemDoLimite", "99999999999", 0, 99999999999.0, QDate(), "'99999999999' não é um valor inteiro válido", "",
      "'99999999999' não é uma data válida"},
 };
@@ -126,9 +125,7 @@ TEST(ProcessParam, ControlTextIsCommittedByTheScreenAndFiresChangeOnlyWhenTheVal
         conta.SetHabilitado(item.AsInteger() == 2);
         conta.SetRequerido(item.AsInteger() == 2);
     };
-    dp.nkxPowerParam()->OnParamExit = [&](TnkxPowerParam&, TnkxParamItem& item) {
-        eventos << QStringLiteral("exit:") + item.alias();
-    };
+    dp.nkxPowerParam()->OnParamExit = [&](TnkxPowerParam&, TnkxParamItem& item) { eventos << QStringLiteral("exit:") + item.alias(); };
 
     tipo.SetAsString(QStringLiteral("1"));  // by code: no event
     tipo.SetTextoControle(QStringLiteral("2"));  // typed, not yet committed
@@ -137,8 +134,8 @@ TEST(ProcessParam, ControlTextIsCommittedByTheScreenAndFiresChangeOnlyWhenTheVal
     tipo.Sair();
     tipo.Digitar(QStringLiteral("2"));  // same value again: no change event
     tipo.Sair();
-    EXPECT_EQ(eventos, (QStringList{QStringLiteral("change:pTipoTransf=2"), QStringLiteral("exit:pTipoTransf"),
-                                    QStringLiteral("exit:pTipoTransf")}));
+    EXPECT_EQ(eventos,
+              (QStringList{QStringLiteral("change:pTipoTransf=2"), QStringLiteral("exit:pTipoTransf"), QStringLiteral("exit:pTipoTransf")}));
     EXPECT_TRUE(conta.Habilitado());
     EXPECT_TRUE(conta.Requerido());
 
@@ -244,7 +241,8 @@ public:
     int gravacoes = 0;
     void actGravarExecute() override {
         TnDMPowerParamTab::actGravarExecute();
-        if (falhar) throw nException(QStringLiteral("Não foi possível gravar."));
+        if (falhar)
+            throw nException(QStringLiteral("Não foi possível gravar."));
         ++gravacoes;
     }
 };

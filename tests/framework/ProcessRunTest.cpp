@@ -29,8 +29,9 @@ protected:
     int lancamentos() { return contar(QStringLiteral("TESTE_LANCAMENTO")); }
     SessaoDeTeste& sessao() { return *m_sessao; }
     int lembrados(int usuario) {
-        return db().PegarValorCampo(QStringLiteral("RUK_PARAMUSUARIO"), QStringLiteral("COUNT(*)"),
-                                    QStringLiteral("CODIGOUSUARIO = :pUsuario"), {{QStringLiteral("pUsuario"), usuario}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUK_PARAMUSUARIO"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOUSUARIO = :pUsuario"),
+                             {{QStringLiteral("pUsuario"), usuario}})
             .toInt();
     }
 
@@ -72,23 +73,19 @@ TEST_P(ProcessoRun, WritesAllOrNothingAndReportsInTheTree) {
 
 const RunCase kRunCases[] = {
     {"Valido", "1", "3", "15/03/2024", "", true, 3, "[OK] Gravados 3 lançamentos.\n"},
-    {"QuantidadeZeroRecusadaComEnParam", "1", "0", "", "", false, 0,
-     "[ERRO] A quantidade deve ser maior que zero!\n"},
+    {"QuantidadeZeroRecusadaComEnParam", "1", "0", "", "", false, 0, "[ERRO] A quantidade deve ser maior que zero!\n"},
     {"QuantidadeNaoNumericaValeZero", "1", "três", "", "", false, 0, "[ERRO] A quantidade deve ser maior que zero!\n"},
-    {"DataInvalidaRecusadaPeloTipo", "1", "2", "31/02/2024", "", false, 0,
-     "[ERRO] Data: '31/02/2024' não é uma data válida.\n"},
+    {"DataInvalidaRecusadaPeloTipo", "1", "2", "31/02/2024", "", false, 0, "[ERRO] Data: '31/02/2024' não é uma data válida.\n"},
     {"EmpresaObrigatoria", "", "2", "", "", false, 0, "[ERRO] O parâmetro \"Empresa\" é obrigatório.\n"},
     {"LinhaDeErroNaValidacaoPara", "1", "2", "", "ERRO", false, 0, "[ERRO] Descrição recusada\n"},
-    {"LinhaDeAvisoNaValidacaoNaoPara", "1", "2", "", "AVISO", true, 2,
-     "[AVISO] Descrição de aviso\n[OK] Gravados 2 lançamentos.\n"},
+    {"LinhaDeAvisoNaValidacaoNaoPara", "1", "2", "", "AVISO", true, 2, "[AVISO] Descrição de aviso\n[OK] Gravados 2 lançamentos.\n"},
     {"ExcecaoNoMeioDesfazTudo", "1", "3", "", "FALHA", false, 0, "[ERRO] Falha ao gravar o lançamento 2.\n"},
     {"AbortDesfazTudoSemMensagem", "1", "3", "", "ABORTAR", false, 0, ""},
     {"EmpresaNaoNumericaRecusadaPeloTipo", "x", "2", "", "", false, 0, "[ERRO] Empresa: 'x' não é um valor inteiro válido.\n"},
     {"EmpresaInexistente", "3", "2", "", "", false, 0, "[ERRO] Empresa: '3' não é uma empresa cadastrada.\n"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, ProcessoRun, ::testing::ValuesIn(kRunCases),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, ProcessoRun, ::testing::ValuesIn(kRunCases), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ProcessoDb, ValidarDadoRaisesEnParamBoundToTheItem) {
     TnTesteDPLancamento dp;
@@ -126,9 +123,8 @@ TEST_F(ProcessoDb, TransactionLeftOpenByAWritingProcessIsRolledBackAndReported) 
 TEST_F(ProcessoDb, ProcessRunInsideCallersTransactionUndoesOnlyItsOwnLevel) {
     // A driver holding its own transaction: the failing run must not take the driver's work with it.
     db().StartTransaction();
-    db().ExecutarSQLDireto(
-        QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA) VALUES (:pEmpresa, :pSeq)"),
-        {{QStringLiteral("pEmpresa"), 9}, {QStringLiteral("pSeq"), 1}});
+    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA) VALUES (:pEmpresa, :pSeq)"),
+                           {{QStringLiteral("pEmpresa"), 9}, {QStringLiteral("pSeq"), 1}});
     TnTesteDPLancamento dp;
     dp.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1"));
     dp.Param(QStringLiteral("pQuantidade")).SetAsString(QStringLiteral("3"));

@@ -11,8 +11,10 @@
 inline Schema esquemaProcessoExemplo() {
     Schema s = Schema::global();
     s.tabela(QStringLiteral("TESTE_LANCAMENTO"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("SEQUENCIA"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("SEQUENCIA"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("DATALCTO"), TipoColuna::Date)
         .col(QStringLiteral("DESCRICAO"), TipoColuna::Varchar, 60)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("SEQUENCIA")});
@@ -43,10 +45,13 @@ public:
         ++validacoes;
         if (Param(QStringLiteral("pQuantidade")).AsInteger() <= 0)
             throw EnParam(Param(QStringLiteral("pQuantidade")), QStringLiteral("A quantidade deve ser maior que zero!"));
-        if (!Param(QStringLiteral("pData")).Vazio()) Param(QStringLiteral("pData")).AsDateOuErro();
+        if (!Param(QStringLiteral("pData")).Vazio())
+            Param(QStringLiteral("pData")).AsDateOuErro();
         const QString d = Param(QStringLiteral("pDescricao")).AsString();
-        if (d == u"AVISO") MsgTree(TipoMsg::Aviso, QStringLiteral("Descrição de aviso"));
-        if (d == u"ERRO") MsgTree(TipoMsg::Erro, QStringLiteral("Descrição recusada"));
+        if (d == u"AVISO")
+            MsgTree(TipoMsg::Aviso, QStringLiteral("Descrição de aviso"));
+        if (d == u"ERRO")
+            MsgTree(TipoMsg::Erro, QStringLiteral("Descrição recusada"));
     }
 
     void Executar() override {
@@ -55,23 +60,23 @@ public:
         const int quantidade = Param(QStringLiteral("pQuantidade")).AsInteger();
         const QString descricao = Param(QStringLiteral("pDescricao")).AsString();
         if (quantidade > 5) {
-            const int r = sessao().dialogs().nMessageDlg(
-                QStringLiteral("Deseja realmente gravar %1 lançamentos?").arg(quantidade), TipoDialogo::Confirmacao,
-                {QStringLiteral("Sim"), QStringLiteral("Não")});
+            const int r = sessao().dialogs().nMessageDlg(QStringLiteral("Deseja realmente gravar %1 lançamentos?").arg(quantidade),
+                                                         TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")});
             if (r == 1)
                 throw EnParam(Param(QStringLiteral("pQuantidade")), QStringLiteral("Gravação cancelada pelo usuário!"));
         }
         Transacao tx(conexao());
         for (int i = 1; i <= quantidade; ++i) {
-            if (i == 2 && descricao == u"FALHA") throw nException(QStringLiteral("Falha ao gravar o lançamento 2."));
-            if (i == 2 && descricao == u"ABORTAR") Abort();
-            conexao().ExecutarSQLDireto(
-                QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA, DATALCTO, DESCRICAO) "
-                               "VALUES (:pEmpresa, :pSeq, :pData, :pDescr)"),
-                {{QStringLiteral("pEmpresa"), empresa},
-                 {QStringLiteral("pSeq"), i},
-                 {QStringLiteral("pData"), Param(QStringLiteral("pData")).AsDate()},
-                 {QStringLiteral("pDescr"), descricao}});
+            if (i == 2 && descricao == u"FALHA")
+                throw nException(QStringLiteral("Falha ao gravar o lançamento 2."));
+            if (i == 2 && descricao == u"ABORTAR")
+                Abort();
+            conexao().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA, DATALCTO, DESCRICAO) "
+                                                       "VALUES (:pEmpresa, :pSeq, :pData, :pDescr)"),
+                                        {{QStringLiteral("pEmpresa"), empresa},
+                                         {QStringLiteral("pSeq"), i},
+                                         {QStringLiteral("pData"), Param(QStringLiteral("pData")).AsDate()},
+                                         {QStringLiteral("pDescr"), descricao}});
         }
         tx.commit();
         MsgTree(TipoMsg::Sucesso, QStringLiteral("Gravados %1 lançamentos.").arg(quantidade));
@@ -81,8 +86,7 @@ public:
 // Reads its parameters and writes one success line; the parameters are what a screen remembers.
 class TnTesteDPConsulta : public TnDMPowerParam {
 public:
-    explicit TnTesteDPConsulta(const QString& classe = QStringLiteral("TnTesteDPConsulta"), QObject* owner = nullptr)
-        : TnDMPowerParam(owner) {
+    explicit TnTesteDPConsulta(const QString& classe = QStringLiteral("TnTesteDPConsulta"), QObject* owner = nullptr) : TnDMPowerParam(owner) {
         setNomeClasse(classe);
         auto& p = *nkxPowerParam();
         p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa")).padrao = QStringLiteral("1");
@@ -106,9 +110,8 @@ public:
     }
     void Executar() override {
         conexao().StartTransaction();
-        conexao().ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA) VALUES (:pEmpresa, :pSeq)"),
-            {{QStringLiteral("pEmpresa"), 1}, {QStringLiteral("pSeq"), 1}});
+        conexao().ExecutarSQLDireto(QStringLiteral("INSERT INTO TESTE_LANCAMENTO (CODIGOEMPRESA, SEQUENCIA) VALUES (:pEmpresa, :pSeq)"),
+                                    {{QStringLiteral("pEmpresa"), 1}, {QStringLiteral("pSeq"), 1}});
     }
 };
 

@@ -11,8 +11,10 @@ namespace {
 Schema esquemaBens() {
     Schema s;
     s.tabela(QStringLiteral("BEMTESTE"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("DESCRISAO"), TipoColuna::Varchar, 40)
         .col(QStringLiteral("VALOR"), TipoColuna::Money)
         .col(QStringLiteral("DATAAQUISICAO"), TipoColuna::Date)
@@ -69,7 +71,7 @@ TEST_F(Provider, SqlResultGivesTypedFieldsAndRefreshRereads) {
     ds.Refresh();
     EXPECT_EQ(ds.RecordCount(), 4);
     EXPECT_EQ(ds.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger(), 2);  // kept its row
-    EXPECT_EQ(valor->AsFloat(), 25.0);                                      // the kept field still reads
+    EXPECT_EQ(valor->AsFloat(), 25.0);  // the kept field still reads
 }
 
 TEST_F(Provider, ApplyUpdatesWritesExactlyThePendingRows) {

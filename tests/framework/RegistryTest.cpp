@@ -67,8 +67,7 @@ const LookupCase lookupCases[] = {
     {"Empty", "", ""},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, RegistryLookup, ::testing::ValuesIn(lookupCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, RegistryLookup, ::testing::ValuesIn(lookupCases), [](const auto& info) { return std::string(info.param.name); });
 
 class Registry : public ::testing::Test {
 protected:
@@ -180,8 +179,10 @@ TEST_F(Registry, ASecondRegistrationHidesTheFirstUntilItsOwnerRemovesIt) {
         int PegarTipoObjeto() override { return 2; }
     };
     int donoA = 0, donoB = 0;
-    nRegisterClass(QStringLiteral("TnTstDMDupla"), [](QObject* o) -> TnDM* { return new TnDM(o); }, &donoA);
-    nRegisterClass(QStringLiteral("TnTstDMDUPLA"), [](QObject* o) -> TnDM* { return new Outra(o); }, &donoB);
+    nRegisterClass(
+        QStringLiteral("TnTstDMDupla"), [](QObject* o) -> TnDM* { return new TnDM(o); }, &donoA);
+    nRegisterClass(
+        QStringLiteral("TnTstDMDUPLA"), [](QObject* o) -> TnDM* { return new Outra(o); }, &donoB);
     QPointer<TnDM> daB = CriarDM(QStringLiteral("TnTstDMDupla"));
     EXPECT_EQ(daB->PegarTipoObjeto(), 2);
 

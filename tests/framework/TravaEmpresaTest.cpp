@@ -18,9 +18,12 @@ namespace {
 Schema esquemaNotas(bool unico = true) {
     Schema s;
     s.tabela(QStringLiteral("NOTA"))
-        .col(QStringLiteral("CODIGO"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("EMPRESA"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("NUMERO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGO"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("EMPRESA"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("NUMERO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("TEXTO"), TipoColuna::Varchar, 40)
         .chave({QStringLiteral("CODIGO")})
         .indice(QStringLiteral("UX_NOTA_NUMERO"), {QStringLiteral("EMPRESA"), QStringLiteral("NUMERO")}, unico)
@@ -132,9 +135,11 @@ TEST_F(TravaEmpresaTest, AWaitThatRunsOutGivesUpInPortugueseWithNothingWritten) 
         },
         std::chrono::milliseconds(3000));
     EXPECT_EQ(r.erroPrimeira, QString());
-    EXPECT_EQ(r.erroSegunda, testdb::usandoPostgres()
-                                 ? QStringLiteral("Outro processo está gravando na empresa 1 e a espera de 0,2 s terminou; nada foi gravado. Tente novamente.")
-                                 : QStringLiteral("Outro processo está gravando no banco de dados e a espera de 0,2 s terminou; nada foi gravado. Tente novamente."));
+    EXPECT_EQ(
+        r.erroSegunda,
+        testdb::usandoPostgres()
+            ? QStringLiteral("Outro processo está gravando na empresa 1 e a espera de 0,2 s terminou; nada foi gravado. Tente novamente.")
+            : QStringLiteral("Outro processo está gravando no banco de dados e a espera de 0,2 s terminou; nada foi gravado. Tente novamente."));
     EXPECT_EQ(contar(QStringLiteral("NOTA")), 1);
     EXPECT_EQ(contar(QStringLiteral("NOTA"), QStringLiteral("CODIGO = 2")), 0);
 }
@@ -143,8 +148,10 @@ TEST_F(TravaEmpresaTest, NestedScopesAndSavepointsTakeEachCompanysLockOnceAndCom
     if (!testdb::usandoPostgres())
         GTEST_SKIP() << "SQLite's turn is BEGIN IMMEDIATE";
     auto travas = [this] {
-        return db().PegarValorCampo(QStringLiteral("pg_locks"), QStringLiteral("COUNT(*)"),
-                                    QStringLiteral("locktype = 'advisory' AND pid = pg_backend_pid()")).toInt();
+        return db()
+            .PegarValorCampo(QStringLiteral("pg_locks"), QStringLiteral("COUNT(*)"),
+                             QStringLiteral("locktype = 'advisory' AND pid = pg_backend_pid()"))
+            .toInt();
     };
     {
         const GravacaoDaEmpresa escrita(db(), 1);
@@ -221,7 +228,8 @@ INSTANTIATE_TEST_SUITE_P(
                      QThread::msleep(100);
                      outra.ExecutarSQLDireto(QStringLiteral("UPDATE NOTA SET TEXTO = 'z' WHERE CODIGO = 1"));
                  },
-                 QStringLiteral("A conexão com o banco de dados foi perdida; o que não foi confirmado não foi gravado. Verifique o servidor e tente novamente.")}),
+                 QStringLiteral("A conexão com o banco de dados foi perdida; o que não foi confirmado não foi gravado. Verifique o servidor e "
+                                "tente novamente.")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // A database written before the rule became a unique index: the conversion leaves the index for
@@ -237,7 +245,8 @@ protected:
 TEST_F(IndiceUnicoNaConversao, WaitsForRepeatedKeysToBeMendedAndSaysWhichRepeat) {
     db().ExecutarSQLDireto(QStringLiteral("DROP INDEX UX_NOTA_NUMERO"));
     for (int codigo : {1, 2})
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO NOTA (CODIGO, EMPRESA, NUMERO) VALUES (:pCodigo, 1, 4)"), {{QStringLiteral("pCodigo"), codigo}});
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO NOTA (CODIGO, EMPRESA, NUMERO) VALUES (:pCodigo, 1, 4)"),
+                               {{QStringLiteral("pCodigo"), codigo}});
     const ConversaoResultado r = Conversao::converter(db(), esquemaNotas(true));
     EXPECT_EQ(r.avisos, QStringList{QStringLiteral("O índice único UX_NOTA_NUMERO não foi criado: a tabela NOTA tem linhas repetidas em "
                                                    "EMPRESA, NUMERO (por exemplo 1, 4).")});

@@ -36,8 +36,7 @@ const Pbkdf2Case pbkdf2Cases[] = {
      "348c89dbcbd32b2f32d814b8116e84cf2b17347ebc1800181c4e2a1fb8dd53e1c635518c7dac47e9"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Cases, Pbkdf2, ::testing::ValuesIn(pbkdf2Cases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, Pbkdf2, ::testing::ValuesIn(pbkdf2Cases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Senha, ComparisonAndSalt) {
     EXPECT_TRUE(Senha::iguais(QByteArray("abc"), QByteArray("abc")));
@@ -110,8 +109,7 @@ TEST_F(UsuariosTest, NoPasswordIsStoredInClearAndEachUserHasHisOwnSalt) {
 
 TEST_F(UsuariosTest, ChangingThePasswordRetiresTheOldOne) {
     Usuarios::criar(db(), 1, QStringLiteral("Maria"), QStringLiteral("antiga"));
-    EXPECT_THROW(Usuarios::alterarSenha(db(), QStringLiteral("Maria"), QStringLiteral("errada"), QStringLiteral("nova")),
-                 nException);
+    EXPECT_THROW(Usuarios::alterarSenha(db(), QStringLiteral("Maria"), QStringLiteral("errada"), QStringLiteral("nova")), nException);
     Usuarios::alterarSenha(db(), QStringLiteral("Maria"), QStringLiteral("antiga"), QStringLiteral("nova"));
     EXPECT_EQ(erroAutenticar(QStringLiteral("Maria"), QStringLiteral("antiga")), QStringLiteral("Usuário ou senha inválidos."));
     EXPECT_EQ(Usuarios::autenticar(db(), QStringLiteral("Maria"), QStringLiteral("nova")).codigo, 1);

@@ -36,30 +36,28 @@ TEST_P(Arredondamento, GivesTheDecimalResult) {
     EXPECT_EQ(r, c.esperado) << c.nome;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Utils, Arredondamento,
-    ::testing::Values(
-        CasoArredondamento{"HalfCentUpDespiteBinary2675", Modo::Round, 2.675, 2, 2.68},
-        CasoArredondamento{"HalfCentUpDespiteBinary1005", Modo::Round, 1.005, 2, 1.01},
-        CasoArredondamento{"NegativeHalfAwayFromZero", Modo::Round, -0.005, 2, -0.01},
-        CasoArredondamento{"NegativeHalfLarger", Modo::Round, -2.675, 2, -2.68},
-        CasoArredondamento{"BelowHalfDown", Modo::Round, 2.6749, 2, 2.67},
-        CasoArredondamento{"ProductAtHalfCent", Modo::Round, 1.45 * 1.5, 2, 2.18},
-        CasoArredondamento{"SumThatIsNotExact", Modo::Round, 0.1 + 0.2, 2, 0.3},
-        CasoArredondamento{"ZeroDecimals", Modo::Round, 2.5, 0, 3},
-        CasoArredondamento{"LargeMoney", Modo::Round, 1234567.125, 2, 1234567.13},
-        CasoArredondamento{"NegativeToZeroHasNoSign", Modo::Round, -0.004, 2, 0.0},
-        CasoArredondamento{"FourDecimals", Modo::Round, 0.00005, 4, 0.0001},
-        CasoArredondamento{"HalfEvenDown", Modo::HalfEven, 2.665, 2, 2.66},
-        CasoArredondamento{"HalfEvenUp", Modo::HalfEven, 2.675, 2, 2.68},
-        CasoArredondamento{"HalfEvenNegative", Modo::HalfEven, -0.125, 2, -0.12},
-        CasoArredondamento{"HalfEvenNotHalf", Modo::HalfEven, 2.6651, 2, 2.67},
-        CasoArredondamento{"HalfEvenWhole", Modo::HalfEven, 0.5, 0, 0},
-        CasoArredondamento{"TruncateKeepsExactDecimal", Modo::Truncate, 0.29, 2, 0.29},
-        CasoArredondamento{"TruncateCuts", Modo::Truncate, 1.23456789, 6, 1.234567},
-        CasoArredondamento{"TruncateTowardsZero", Modo::Truncate, -1.239, 2, -1.23},
-        CasoArredondamento{"TruncateMonthlyRate", Modo::Truncate, 10.0 / 12, 6, 0.833333}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Utils, Arredondamento,
+                         ::testing::Values(CasoArredondamento{"HalfCentUpDespiteBinary2675", Modo::Round, 2.675, 2, 2.68},
+                                           CasoArredondamento{"HalfCentUpDespiteBinary1005", Modo::Round, 1.005, 2, 1.01},
+                                           CasoArredondamento{"NegativeHalfAwayFromZero", Modo::Round, -0.005, 2, -0.01},
+                                           CasoArredondamento{"NegativeHalfLarger", Modo::Round, -2.675, 2, -2.68},
+                                           CasoArredondamento{"BelowHalfDown", Modo::Round, 2.6749, 2, 2.67},
+                                           CasoArredondamento{"ProductAtHalfCent", Modo::Round, 1.45 * 1.5, 2, 2.18},
+                                           CasoArredondamento{"SumThatIsNotExact", Modo::Round, 0.1 + 0.2, 2, 0.3},
+                                           CasoArredondamento{"ZeroDecimals", Modo::Round, 2.5, 0, 3},
+                                           CasoArredondamento{"LargeMoney", Modo::Round, 1234567.125, 2, 1234567.13},
+                                           CasoArredondamento{"NegativeToZeroHasNoSign", Modo::Round, -0.004, 2, 0.0},
+                                           CasoArredondamento{"FourDecimals", Modo::Round, 0.00005, 4, 0.0001},
+                                           CasoArredondamento{"HalfEvenDown", Modo::HalfEven, 2.665, 2, 2.66},
+                                           CasoArredondamento{"HalfEvenUp", Modo::HalfEven, 2.675, 2, 2.68},
+                                           CasoArredondamento{"HalfEvenNegative", Modo::HalfEven, -0.125, 2, -0.12},
+                                           CasoArredondamento{"HalfEvenNotHalf", Modo::HalfEven, 2.6651, 2, 2.67},
+                                           CasoArredondamento{"HalfEvenWhole", Modo::HalfEven, 0.5, 0, 0},
+                                           CasoArredondamento{"TruncateKeepsExactDecimal", Modo::Truncate, 0.29, 2, 0.29},
+                                           CasoArredondamento{"TruncateCuts", Modo::Truncate, 1.23456789, 6, 1.234567},
+                                           CasoArredondamento{"TruncateTowardsZero", Modo::Truncate, -1.239, 2, -1.23},
+                                           CasoArredondamento{"TruncateMonthlyRate", Modo::Truncate, 10.0 / 12, 6, 0.833333}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(Utils, DividirGivesZeroForZeroDivisor) {
     EXPECT_EQ(Dividir(10, 0), 0.0);
@@ -152,24 +150,18 @@ TEST_P(FormatFloatCasos, UsesBrazilianSeparators) {
 
 INSTANTIATE_TEST_SUITE_P(
     Utils, FormatFloatCasos,
-    ::testing::Values(CasoFormato{"Thousands", "#,##0.00", 1234567.891, "1.234.567,89"},
-                      CasoFormato{"ThousandsSmall", "#,##0.00", 0.5, "0,50"},
+    ::testing::Values(CasoFormato{"Thousands", "#,##0.00", 1234567.891, "1.234.567,89"}, CasoFormato{"ThousandsSmall", "#,##0.00", 0.5, "0,50"},
                       CasoFormato{"ThousandsNegative", "#,##0.00", -1234.5, "-1.234,50"},
-                      CasoFormato{"ThousandsHalfCent", "#,##0.00", 2.675, "2,68"},
-                      CasoFormato{"ExactThousand", "#,##0.00", 1000, "1.000,00"},
+                      CasoFormato{"ThousandsHalfCent", "#,##0.00", 2.675, "2,68"}, CasoFormato{"ExactThousand", "#,##0.00", 1000, "1.000,00"},
                       CasoFormato{"NegativeRoundingToZero", "#,##0.00", -0.001, "0,00"},
                       CasoFormato{"HashesOnlyNoLeadingZero", "###,###,###.00", 0.5, ",50"},
                       CasoFormato{"HashesOnly", "###,###,###.00", 1234.5, "1.234,50"},
                       CasoFormato{"HashesWithZero", "###,###,##0.00", 0.5, "0,50"},
                       CasoFormato{"HashesWithZeroMillions", "###,###,##0.00", 12345678.9, "12.345.678,90"},
-                      CasoFormato{"LeadingCommaPattern", ",0.00", 98765.4, "98.765,40"},
-                      CasoFormato{"IntegerRounds", "#0", 2.5, "3"},
-                      CasoFormato{"IntegerZero", "##0", 0, "0"},
-                      CasoFormato{"IntegerNoThousands", "##0", 12345, "12345"},
-                      CasoFormato{"ZeroFilled", "000", 7, "007"},
-                      CasoFormato{"ZeroFilledWider", "0000", 12345, "12345"},
-                      CasoFormato{"PlainDecimals", "0.00", 1234.5, "1234,50"},
-                      CasoFormato{"OptionalDecimals", "0.##", 1.5, "1,5"},
+                      CasoFormato{"LeadingCommaPattern", ",0.00", 98765.4, "98.765,40"}, CasoFormato{"IntegerRounds", "#0", 2.5, "3"},
+                      CasoFormato{"IntegerZero", "##0", 0, "0"}, CasoFormato{"IntegerNoThousands", "##0", 12345, "12345"},
+                      CasoFormato{"ZeroFilled", "000", 7, "007"}, CasoFormato{"ZeroFilledWider", "0000", 12345, "12345"},
+                      CasoFormato{"PlainDecimals", "0.00", 1234.5, "1234,50"}, CasoFormato{"OptionalDecimals", "0.##", 1.5, "1,5"},
                       CasoFormato{"OptionalDecimalsDropped", "0.##", 2, "2"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
@@ -203,8 +195,7 @@ TEST(Utils, TextHelpers) {
 
     EXPECT_EQ(StrToStrArray(QStringLiteral("1.01.001"), QStringLiteral(".")),
               (QStringList{QStringLiteral("1"), QStringLiteral("01"), QStringLiteral("001")}));
-    EXPECT_EQ(StrToStrArray(QStringLiteral("a;;b"), QStringLiteral(";")),
-              (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
+    EXPECT_EQ(StrToStrArray(QStringLiteral("a;;b"), QStringLiteral(";")), (QStringList{QStringLiteral("a"), QString(), QStringLiteral("b")}));
     EXPECT_TRUE(StrToStrArray(QString(), QStringLiteral(".")).isEmpty());
 
     EXPECT_EQ(Capitalize(QStringLiteral("JOÃO DA SILVA")), QStringLiteral("João Da Silva"));
@@ -289,12 +280,9 @@ TEST_P(FormatarClassificacaoCasos, ShapesToTheMask) {
 INSTANTIATE_TEST_SUITE_P(
     Utils, FormatarClassificacaoCasos,
     ::testing::Values(CasoClassif{"DigitsFillTheMask", "9.99.999", "205001", "2.05.001"},
-                      CasoClassif{"PartialDigits", "9.99.999", "205", "2.05"},
-                      CasoClassif{"ExtraDigitsDropped", "9.99", "20512", "2.05"},
-                      CasoClassif{"LevelWidened", "9.999", "2.05", "2.005"},
-                      CasoClassif{"LevelPaddedByLevel", "9.99.999", "2.5.7", "2.05.007"},
-                      CasoClassif{"OneLevelTitle", "9.999", "2", "2"},
-                      CasoClassif{"LevelBeyondMaskDropped", "9.99", "2.05.01", "2.05"},
+                      CasoClassif{"PartialDigits", "9.99.999", "205", "2.05"}, CasoClassif{"ExtraDigitsDropped", "9.99", "20512", "2.05"},
+                      CasoClassif{"LevelWidened", "9.999", "2.05", "2.005"}, CasoClassif{"LevelPaddedByLevel", "9.99.999", "2.5.7", "2.05.007"},
+                      CasoClassif{"OneLevelTitle", "9.999", "2", "2"}, CasoClassif{"LevelBeyondMaskDropped", "9.99", "2.05.01", "2.05"},
                       CasoClassif{"LevelTooLongChangesValue", "9.99", "2.123", "2.12"},
                       CasoClassif{"AlreadyShaped", "9.99.999", "1.01.001", "1.01.001"}),
     [](const auto& info) { return std::string(info.param.nome); });

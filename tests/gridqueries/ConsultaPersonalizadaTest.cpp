@@ -35,8 +35,8 @@ protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
         Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
-        gerador = std::unique_ptr<TnRukDPConfiguradorConsultaPersonalizada>(static_cast<TnRukDPConfiguradorConsultaPersonalizada*>(
-            CriarDMNovo(QStringLiteral("TnRukDPConfiguradorConsultaPersonalizada"))));
+        gerador = std::unique_ptr<TnRukDPConfiguradorConsultaPersonalizada>(
+            static_cast<TnRukDPConfiguradorConsultaPersonalizada*>(CriarDMNovo(QStringLiteral("TnRukDPConfiguradorConsultaPersonalizada"))));
         form = new TnFrmConfiguradorConsultaPersonalizada(gerador.get());
         gerador->AntesConfigurar(form);
         gerador->DepoisConfigurar(form);
@@ -155,10 +155,12 @@ TEST_F(ConsultaPersonalizada, AQueryOverAssetsAndAllocationsIsShownSavedRunAndPr
     bens();
     bensEAlocacoes();
     form->MostrarSQL();
-    EXPECT_EQ(form->SQL().toStdString(), QStringLiteral("SELECT T1.NUMEROBEM AS T1_NUMEROBEM, T1.DESCRISAO AS T1_DESCRISAO, T2.CONTACTB AS T2_CONTACTB, "
-                                          "T2.VALOR AS T2_VALOR FROM RUKBEM T1 LEFT JOIN RUKBEMCONTACONTABIL T2 ON T2.CODIGOEMPRESA = T1.CODIGOEMPRESA "
-                                          "AND T2.CODIGOBEM = T1.CODIGOBEM WHERE T1.CODIGOEMPRESA = :pCodigoEmpresa "
-                                          "ORDER BY T1.NUMEROBEM DESC\n:PCODIGOEMPRESA = 1").toStdString());
+    EXPECT_EQ(form->SQL().toStdString(),
+              QStringLiteral("SELECT T1.NUMEROBEM AS T1_NUMEROBEM, T1.DESCRISAO AS T1_DESCRISAO, T2.CONTACTB AS T2_CONTACTB, "
+                             "T2.VALOR AS T2_VALOR FROM RUKBEM T1 LEFT JOIN RUKBEMCONTACONTABIL T2 ON T2.CODIGOEMPRESA = T1.CODIGOEMPRESA "
+                             "AND T2.CODIGOBEM = T1.CODIGOBEM WHERE T1.CODIGOEMPRESA = :pCodigoEmpresa "
+                             "ORDER BY T1.NUMEROBEM DESC\n:PCODIGOEMPRESA = 1")
+                  .toStdString());
     const qint64 codigo = gravar(QStringLiteral("Bens e alocações"));
     ASSERT_GT(codigo, 0);
     EXPECT_EQ(contar(QStringLiteral("RUK_CONSULTAPERSONALIZADA")), 1);
@@ -206,7 +208,8 @@ TEST_F(ConsultaPersonalizada, ASavedQueryNamingAFieldThatNoLongerExistsIsRefused
     bensEAlocacoes();
     const qint64 codigo = gravar(QStringLiteral("Bens e alocações"));
     const int dono = 0;
-    nRegisterClass(kBem, [](QObject* o) -> TnDM* { return new RegistroSemNumero(o); }, &dono);
+    nRegisterClass(
+        kBem, [](QObject* o) -> TnDM* { return new RegistroSemNumero(o); }, &dono);
     auto dm = executor(codigo);
     auto& p = *dynamic_cast<TnDPConsultaPersonalizada*>(dm.get());
     const bool ok = p.Processar();
@@ -261,7 +264,9 @@ INSTANTIATE_TEST_SUITE_P(
                       CasoFiltro{"PercentIsAPercent", TnOperadorFiltro::Contem, "%", {QStringLiteral("2")}},
                       CasoFiltro{"UnderscoreIsAnUnderscore", TnOperadorFiltro::Contem, "o_", {QStringLiteral("4")}},
                       CasoFiltro{"StartsWithIgnoringCase", TnOperadorFiltro::ComecaCom, "mesa", {QStringLiteral("1"), QStringLiteral("6")}},
-                      CasoFiltro{"Different", TnOperadorFiltro::Diferente, "Mesa",
+                      CasoFiltro{"Different",
+                                 TnOperadorFiltro::Diferente,
+                                 "Mesa",
                                  {QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"), QStringLiteral("5"), QStringLiteral("6")}}),
     [](const ::testing::TestParamInfo<CasoFiltro>& i) { return std::string(i.param.nome); });
 
@@ -274,9 +279,13 @@ TEST_F(ConsultaPersonalizada, FiscalDocumentsJoinTheirSupplierAndTheirAsset) {
         QStringList esperado;
     };
     const QList<Caso> casos{
-        {{kDocumento, kPessoa}, QStringLiteral("ON T2.CODIGOPESSOA = T1.CODIGOPESSOA"), QStringLiteral("NOMEPESSOA"),
+        {{kDocumento, kPessoa},
+         QStringLiteral("ON T2.CODIGOPESSOA = T1.CODIGOPESSOA"),
+         QStringLiteral("NOMEPESSOA"),
          {QStringLiteral("Fornecedor Ltda"), QStringLiteral("Fornecedor Ltda")}},
-        {{kDocumento, kBem}, QStringLiteral("T2.CODIGOBEM = T1.CODIGOBEM"), QStringLiteral("DESCRISAO"),
+        {{kDocumento, kBem},
+         QStringLiteral("T2.CODIGOBEM = T1.CODIGOBEM"),
+         QStringLiteral("DESCRISAO"),
          {QStringLiteral("Mesa de reunião"), QStringLiteral("Cadeira giratória")}},
     };
     for (const Caso& c : casos) {

@@ -22,7 +22,6 @@
 
 namespace {
 
-
 class TelasAglutinacao : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
@@ -30,8 +29,9 @@ protected:
         Connection& c = db();
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
         c.ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz')"));
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
-                                           "VALUES (1, 10, '1.1', 'Máquinas', '2', '1')"));
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
+                           "VALUES (1, 10, '1.1', 'Máquinas', '2', '1')"));
         for (int n = 1; n <= 2; ++n) {
             const qint64 b = InsertRukBem()
                                  .SetCodigoEmpresa(1)
@@ -42,9 +42,22 @@ protected:
                                  .SetValor(100 * n)
                                  .SetDescrisao(QStringLiteral("Bancada %1").arg(n))
                                  .ExecSQL();
-            InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(b).SetCodigoEstab(1).SetContaCtb(10).SetDataInicial(QDate(2024, 1, 10))
-                .SetQuantidade(1).SetValor(100 * n).ExecSQL();
-            InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(b).SetTipoDepreciacao(1).SetDataInicial(QDate(2024, 1, 10)).SetPercentualEncargo(0).ExecSQL();
+            InsertRukBemContaContabil()
+                .SetCodigoEmpresa(1)
+                .SetCodigoBem(b)
+                .SetCodigoEstab(1)
+                .SetContaCtb(10)
+                .SetDataInicial(QDate(2024, 1, 10))
+                .SetQuantidade(1)
+                .SetValor(100 * n)
+                .ExecSQL();
+            InsertRukCFGBem()
+                .SetCodigoEmpresa(1)
+                .SetCodigoBem(b)
+                .SetTipoDepreciacao(1)
+                .SetDataInicial(QDate(2024, 1, 10))
+                .SetPercentualEncargo(0)
+                .ExecSQL();
             fontes << b;
         }
         if (TnDM* dc = CriarDM(QStringLiteral("TnRukDCRukBemParaAglutinacao")))
@@ -60,9 +73,7 @@ protected:
                 return a;
         return nullptr;
     }
-    int contar(const QString& tabela) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt();
-    }
+    int contar(const QString& tabela) { return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt(); }
     QList<qint64> fontes;
 };
 

@@ -32,9 +32,7 @@ int linhas(TnTelaCadastro* t) { return t ? t->grade()->modelo()->rowCount() : -1
 
 class BemTelaGui : public EmpresaSessaoTest {
 protected:
-    void SetUp() override {
-        EmpresaSessaoTest::SetUp();
-    }
+    void SetUp() override { EmpresaSessaoTest::SetUp(); }
     void TearDown() override {
         ControleRuk().Limpar();
         Sessao::atual().reiniciar();
@@ -60,8 +58,11 @@ TEST_F(BemTelaGui, AssetWithDocumentAndCreditRuleShowsEveryTabOnItsRows) {
     QApplication::processEvents();
     ASSERT_TRUE(dm->nClientDataSet().Locate(QStringLiteral("CODIGOBEM"), {QVariant::fromValue<qlonglong>(torno.codigoBem)}));
 
-    QStringList esperadas{QStringLiteral("Bem"), QStringLiteral("Conta Contábil (&2)"), QStringLiteral("Configuração (&3)"),
-                          QStringLiteral("Crédito Pis/Cofins (&4)"), QStringLiteral("Documentos Fiscais (&5)"),
+    QStringList esperadas{QStringLiteral("Bem"),
+                          QStringLiteral("Conta Contábil (&2)"),
+                          QStringLiteral("Configuração (&3)"),
+                          QStringLiteral("Crédito Pis/Cofins (&4)"),
+                          QStringLiteral("Documentos Fiscais (&5)"),
                           QStringLiteral("Detalhes do Grupo/Família (&6)")};
     if (!nClasseRegistrada(QStringLiteral("TnRukDMRUKCFGBEM")))
         esperadas.removeAll(QStringLiteral("Configuração (&3)"));
@@ -115,8 +116,15 @@ TEST_F(BemTelaGui, AssetWithDocumentAndCreditRuleShowsEveryTabOnItsRows) {
 // The demonstration's step: a 48-month rule typed on the credit tab shows its instalments under it.
 TEST_F(BemTelaGui, TypingA48MonthRuleOnTheCreditTabShowsItsInstalments) {
     const BemCompleto bem = criarBemCompleto(1, QStringLiteral("Torno CNC"), false);
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem.codigoBem).SetCodigoEstab(1).SetContaCtb(10)
-        .SetDataInicial(QDate(2024, 3, 10)).SetQuantidade(1).SetValor(12000).ExecSQL();
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(bem.codigoBem)
+        .SetCodigoEstab(1)
+        .SetContaCtb(10)
+        .SetDataInicial(QDate(2024, 3, 10))
+        .SetQuantidade(1)
+        .SetValor(12000)
+        .ExecSQL();
     auto* dm = new TnRukDMRUKBEM;
     auto tela = std::make_unique<TnTelaCadastro>(*dm, nullptr);
     dm->setParent(tela.get());

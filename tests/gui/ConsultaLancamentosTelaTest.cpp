@@ -56,7 +56,7 @@ TEST_F(ConsultaLancamentosTela, TheValuesUnderEachTabShowTheRunsTotalsAndFollowT
     for (int i = 0; i < frame.paginas()->count(); ++i)
         abas << frame.paginas()->tabText(i);
     EXPECT_EQ(abas, (QStringList{QStringLiteral("Lançamento &Contábil"), QStringLiteral("&Bens Relacionados"),
-                                  QStringLiteral("Lançamentos &Gerenciais")}));
+                                 QStringLiteral("Lançamentos &Gerenciais")}));
     // Before any run every value reads zero.
     EXPECT_EQ(frame.valor(QStringLiteral("TotalDebContabil"))->text(), QStringLiteral("0,00"));
 

@@ -49,11 +49,15 @@ protected:
     }
     void encargo(int tipo, const QDate& mes, double valor) {
         db().ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
-                           "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:k, :b, 1, 1, 10, :i, :f, :v, :t, 1, 1)"),
+            QStringLiteral(
+                "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
+                "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:k, :b, 1, 1, 10, :i, :f, :v, :t, 1, 1)"),
             {{QStringLiteral("k"), grande(db().PegarProximaSequence(QStringLiteral("GEN_CODIGOENCCONTACONTABIL")))},
-             {QStringLiteral("b"), grande(bem)}, {QStringLiteral("i"), mes}, {QStringLiteral("f"), mes.addMonths(1).addDays(-1)},
-             {QStringLiteral("v"), valor}, {QStringLiteral("t"), tipo}});
+             {QStringLiteral("b"), grande(bem)},
+             {QStringLiteral("i"), mes},
+             {QStringLiteral("f"), mes.addMonths(1).addDays(-1)},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), tipo}});
     }
     QTemporaryDir fotos;
     qint64 bem = 0;
@@ -83,8 +87,8 @@ TEST_F(TelasConsultaBem, TheChargesFormShowsTheTabsWithChargesColouredRowsAndTot
         EXPECT_EQ(m->colunaDoCampo(QStringLiteral("CodigoCentroCusto")), -1);  // the company does not use cost centres
         QStringList cores;
         for (int r = 0; r < m->rowCount(); ++r)
-            cores << m->data(m->index(r, tipo)).toString() + QStringLiteral("=") +
-                         m->data(m->index(r, tipo), Qt::ForegroundRole).value<QBrush>().color().name();
+            cores << m->data(m->index(r, tipo)).toString() + QStringLiteral("=")
+                         + m->data(m->index(r, tipo), Qt::ForegroundRole).value<QBrush>().color().name();
         EXPECT_EQ(cores, (QStringList{QStringLiteral("Encargo do Mês=#000000"), QStringLiteral("Encargo do Mês=#000000"),
                                       QStringLiteral("Baixa por Perda=#ff0000")}));
         TnGradeDados* total = tela.grade(QStringLiteral("nDBGridTotFiscal"));
@@ -142,7 +146,8 @@ TEST_F(TelasConsultaBem, ProducedUnitsGridShowsChangedRowsGreenAndAFailedSaveInT
     QStringList linhas;
     for (int i = 0; i < tela.msgTree()->topLevelItemCount(); ++i)
         linhas << tela.msgTree()->topLevelItem(i)->text(0);
-    EXPECT_TRUE(linhas.contains(QStringLiteral("Não foi possível gravar as unidades produzidas: falha simulada"))) << linhas.join(u'|').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("Não foi possível gravar as unidades produzidas: falha simulada")))
+        << linhas.join(u'|').toStdString();
     EXPECT_EQ(contar(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA")), 0);
     SalvarFoto(tela, QDir(fotos.path()), QStringLiteral("produced-units"));
 }

@@ -33,8 +33,9 @@ protected:
         return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), condicao).toInt();
     }
     int linhasDoBem(const QString& tabela, qint64 bem) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"),
-                                    {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}})
+        return db()
+            .PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"),
+                             {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}})
             .toInt();
     }
 };

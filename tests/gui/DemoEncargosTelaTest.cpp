@@ -42,7 +42,7 @@ TEST_F(DemoEncargosTela, TheConfigurationTabAndTheChargesQueryShowTheDemoAssetsS
     const int guardados = db().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COUNT(*)"),
                                                QStringLiteral("CODIGOBEM = :b AND TIPODEPRECIACAO = 1"),
                                                {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}})
-                                .toInt();
+                              .toInt();
     ASSERT_GT(guardados, 0);
     auto* dm = new TnRukDMRUKBEM;
     auto tela = std::make_unique<TnTelaCadastro>(*dm, nullptr);

@@ -127,8 +127,7 @@ TEST_F(GradeBandasTest, BandasCobremSuasColunasESeguemOCaptionDadoEmExecucao) {
     // A wider column widens its band; a foreign column moved inside splits it in two.
     w->arvore()->header()->resizeSection(w->colunaDoCampo(QStringLiteral("VALOR")), 200);
     QApplication::processEvents();
-    EXPECT_EQ(w->retangulosBanda(QStringLiteral("bValores"))[0].width(),
-              200 + w->retanguloColuna(QStringLiteral("DEPRECIACAO")).width());
+    EXPECT_EQ(w->retangulosBanda(QStringLiteral("bValores"))[0].width(), 200 + w->retanguloColuna(QStringLiteral("DEPRECIACAO")).width());
     g->MoverColuna(QStringLiteral("GRUPO"), 1);
     QApplication::processEvents();
     EXPECT_EQ(w->retangulosBanda(QStringLiteral("bValores")).size(), 2);
@@ -267,12 +266,12 @@ TEST_P(GradeBandasOpcaoTest, OpcaoChegaAoDesenho) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, GradeBandasOpcaoTest,
-    ::testing::Values(
-        CasoOpcao{"zebra", [](TnOpcoesGrid& o) { o.zebra = false; }, [](TnGradeBandas& w) { return w.arvore()->alternatingRowColors(); }},
-        CasoOpcao{"moverColunas", [](TnOpcoesGrid& o) { o.moverColunas = false; },
-                  [](TnGradeBandas& w) { return w.arvore()->header()->sectionsMovable(); }},
-        CasoOpcao{"totais", [](TnOpcoesGrid& o) { o.totais = true; }, [](TnGradeBandas& w) { return w.rodape()->isVisible(); }},
-        CasoOpcao{"filtro", [](TnOpcoesGrid& o) { o.filtro = true; }, [](TnGradeBandas& w) { return w.filtro()->isVisible(); }}),
+    ::testing::Values(CasoOpcao{"zebra", [](TnOpcoesGrid& o) { o.zebra = false; },
+                                [](TnGradeBandas& w) { return w.arvore()->alternatingRowColors(); }},
+                      CasoOpcao{"moverColunas", [](TnOpcoesGrid& o) { o.moverColunas = false; },
+                                [](TnGradeBandas& w) { return w.arvore()->header()->sectionsMovable(); }},
+                      CasoOpcao{"totais", [](TnOpcoesGrid& o) { o.totais = true; }, [](TnGradeBandas& w) { return w.rodape()->isVisible(); }},
+                      CasoOpcao{"filtro", [](TnOpcoesGrid& o) { o.filtro = true; }, [](TnGradeBandas& w) { return w.filtro()->isVisible(); }}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoLayout {
@@ -320,8 +319,7 @@ TEST_P(GradeBandasLayoutTest, LayoutDaPessoaGravadoERelido) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, GradeBandasLayoutTest,
-                         ::testing::Values(CasoLayout{"gravado", true, "ana", true},
-                                           CasoLayout{"outroUsuario", true, "bruno", false},
+                         ::testing::Values(CasoLayout{"gravado", true, "ana", true}, CasoLayout{"outroUsuario", true, "bruno", false},
                                            CasoLayout{"semGravar", false, "ana", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
@@ -341,13 +339,14 @@ TEST_F(GradeBandasTest, CsvTrazOQueEstaNaTela) {
     QFile f(arquivo);
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     EXPECT_EQ(QString::fromUtf8(f.readAll()).toStdString(), QStringLiteral("Bem;Grupo;Descrição;Valor\n"
-                                                             "1;MAQ;\"Torno; CNC\";1000,5\n"
-                                                             "Bem;Documento;VALORDOC\n"
-                                                             "1;NF-10;600\n"
-                                                             "1;NF-11;400,5\n"
-                                                             "2;VEI;Carro;2000\n"
-                                                             "3;MAQ;Prensa;500\n"
-                                                             "Total;;;3.500,50\n").toStdString());
+                                                                           "1;MAQ;\"Torno; CNC\";1000,5\n"
+                                                                           "Bem;Documento;VALORDOC\n"
+                                                                           "1;NF-10;600\n"
+                                                                           "1;NF-11;400,5\n"
+                                                                           "2;VEI;Carro;2000\n"
+                                                                           "3;MAQ;Prensa;500\n"
+                                                                           "Total;;;3.500,50\n")
+                                                                .toStdString());
     QString erro;
     EXPECT_FALSE(w->exportarCsv(pasta.path() + QStringLiteral("/nada/bens.csv"), &erro));
     EXPECT_TRUE(erro.startsWith(QStringLiteral("Não foi possível gravar o arquivo")));

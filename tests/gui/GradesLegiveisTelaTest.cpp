@@ -139,9 +139,12 @@ TEST(GradeDadosRotulos, FieldsWithoutALabelTakeTheDictionarysAndTitlesAreNotCut)
     g.resize(900, 300);
     g.show();
     QApplication::processEvents();
-    struct Caso { int coluna; const char* titulo; };
-    for (const Caso& c : {Caso{0, "Bem"}, Caso{1, "Valor de Aquisição do Bem"}, Caso{2, "DESCRICAO"},
-                          Caso{3, "Quantidade Transferida no Período"}})
+    struct Caso {
+        int coluna;
+        const char* titulo;
+    };
+    for (const Caso& c :
+         {Caso{0, "Bem"}, Caso{1, "Valor de Aquisição do Bem"}, Caso{2, "DESCRICAO"}, Caso{3, "Quantidade Transferida no Período"}})
         EXPECT_EQ(g.modelo()->headerData(c.coluna, Qt::Horizontal).toString(), QString::fromUtf8(c.titulo));
     verificarColunas(g);
     // The description takes the room the others leave.
@@ -152,7 +155,10 @@ TEST(GradeDadosRotulos, FieldsWithoutALabelTakeTheDictionarysAndTitlesAreNotCut)
 
 // The icon of each kind of message, on the real boxes.
 TEST(QtDialogsIcones, EachKindOfMessageHasItsIcon) {
-    struct Caso { TipoDialogo tipo; QMessageBox::Icon icone; };
+    struct Caso {
+        TipoDialogo tipo;
+        QMessageBox::Icon icone;
+    };
     const Caso casos[] = {{TipoDialogo::Erro, QMessageBox::Critical},
                           {TipoDialogo::Aviso, QMessageBox::Warning},
                           {TipoDialogo::Informacao, QMessageBox::Information},

@@ -20,6 +20,5 @@ inline void salvarImagem(QWidget& w, const QString& nome) {
 
 inline QString nomeDoTeste() {
     const auto* info = ::testing::UnitTest::GetInstance()->current_test_info();
-    return QString::fromLatin1(info->test_suite_name()).replace(u'/', u'_') + u'_' +
-           QString::fromLatin1(info->name()).replace(u'/', u'_');
+    return QString::fromLatin1(info->test_suite_name()).replace(u'/', u'_') + u'_' + QString::fromLatin1(info->name()).replace(u'/', u'_');
 }

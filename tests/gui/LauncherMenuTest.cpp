@@ -59,8 +59,12 @@ protected:
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = :e"), {{QStringLiteral("e"), empresa}});
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, "
                                               "UTILLOCALFISICO, USACONTROLEGRUPO, TIPOCONTABILIZACAO) VALUES (:e, :i, :f, :cc, :lf, :g, 1)"),
-                               {{QStringLiteral("e"), empresa}, {QStringLiteral("i"), QDate(2026, 1, 1)}, {QStringLiteral("f"), QDate(2026, 12, 31)},
-                                {QStringLiteral("cc"), cc}, {QStringLiteral("lf"), lf}, {QStringLiteral("g"), grupo}});
+                               {{QStringLiteral("e"), empresa},
+                                {QStringLiteral("i"), QDate(2026, 1, 1)},
+                                {QStringLiteral("f"), QDate(2026, 12, 31)},
+                                {QStringLiteral("cc"), cc},
+                                {QStringLiteral("lf"), lf},
+                                {QStringLiteral("g"), grupo}});
     }
     static bool habilitada(const TnFrmMain& m, const QString& classe) {
         QAction* a = m.acao(QStringLiteral("act") + classe);
@@ -93,8 +97,7 @@ TEST_P(LauncherFlags, ConfigurationSwitchesActionGroupsAndSubmenus) {
 
 INSTANTIATE_TEST_SUITE_P(Casos, LauncherFlags,
                          ::testing::Values(Flags{"so_centro_custo", "1", "0", "0"}, Flags{"so_local_fisico", "0", "1", "0"},
-                                           Flags{"so_grupos", "0", "0", "1"}, Flags{"nenhum", "0", "0", "0"},
-                                           Flags{"todos", "1", "1", "1"}),
+                                           Flags{"so_grupos", "0", "0", "1"}, Flags{"nenhum", "0", "0", "0"}, Flags{"todos", "1", "1", "1"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(LauncherMenu, ConfigurationActionInAnyCaseTakesItsRoadAndTheMenuFollows) {

@@ -133,7 +133,8 @@ TEST_F(MainWindow, MenusFollowTheCategoryPathsOrderShortcutsAndSeparators) {
     EXPECT_EQ(bens->shortcut(), QKeySequence(QStringLiteral("Ctrl+Shift+B")));
     QMenu* baixas = janela->menu(QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\07 Baixas\\"));
     ASSERT_NE(baixas, nullptr);
-    EXPECT_EQ(titulos(baixas->actions()), (QStringList{QStringLiteral("Baixar Bem"), QStringLiteral("-----"), QStringLiteral("Cancelar Baixa")}));
+    EXPECT_EQ(titulos(baixas->actions()),
+              (QStringList{QStringLiteral("Baixar Bem"), QStringLiteral("-----"), QStringLiteral("Cancelar Baixa")}));
     QMenu* utilitarios = janela->menu(QStringLiteral("15 Utilitários"));
     ASSERT_NE(utilitarios, nullptr);
     EXPECT_EQ(titulos(utilitarios->actions()), (QStringList{QStringLiteral("Exercício Social"), QStringLiteral("Item")}));

@@ -80,8 +80,10 @@ public:
     void Executar() override {
         ++execucoes;
         const int n = Param(QStringLiteral("pQuantidade")).AsInteger();
-        if (n > 5 && sessao().dialogs().nMessageDlg(QStringLiteral("Deseja realmente gerar %1 lançamentos?").arg(n),
-                                                    TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}) == 1)
+        if (n > 5
+            && sessao().dialogs().nMessageDlg(QStringLiteral("Deseja realmente gerar %1 lançamentos?").arg(n), TipoDialogo::Confirmacao,
+                                              {QStringLiteral("Sim"), QStringLiteral("Não")})
+                   == 1)
             throw EnParam(Param(QStringLiteral("pQuantidade")), QStringLiteral("Geração cancelada pelo usuário."));
         TnMsgNode* no = MsgTree(TipoMsg::Sucesso, QStringLiteral("Geração concluída: %1 lançamentos.").arg(n));
         for (int i = 1; i <= n; ++i)
@@ -137,9 +139,9 @@ protected:
 struct ControleCase {
     const char* name;
     const char* alias;
-    const char* classe;     // the control's class
-    bool botao;             // a search or pick button beside it
-    const char* valor;      // the item's text, shown by the control and read back the same
+    const char* classe;  // the control's class
+    bool botao;  // a search or pick button beside it
+    const char* valor;  // the item's text, shown by the control and read back the same
 };
 
 void PrintTo(const ControleCase& c, std::ostream* os) { *os << c.name; }
@@ -164,20 +166,13 @@ TEST_P(ParamScreenControle, EachKindGetsItsControlAndKeepsTheValueAsText) {
 }
 
 const ControleCase controleCases[] = {
-    {"Company", "pCodigoEmpresa", "QLineEdit", true, "12"},
-    {"EstablishmentList", "pEstabs", "QLineEdit", true, "1;3;5"},
-    {"Integer", "pQuantidade", "QLineEdit", false, "42"},
-    {"Date", "pData", "QDateEdit", false, "31/12/2024"},
-    {"MonthYear", "pMes", "QDateEdit", false, "03/2025"},
-    {"NameValueCombo", "pLivro", "QComboBox", false, "LS"},
-    {"CheckList", "pLivros", "QListWidget", false, "LN;LS"},
-    {"YesNoFromTheDictionary", "pAnalitico", "QComboBox", false, "1"},
-    {"YesNoBox", "pGerarArquivo", "QCheckBox", false, "S"},
-    {"FileSave", "pArquivo", "QLineEdit", true, "/tmp/saída.txt"},
-    {"Directory", "pPasta", "QLineEdit", true, "/tmp"},
-    {"Value", "pValor", "QLineEdit", false, "1.234,56"},
-    {"Memo", "pObservacao", "QPlainTextEdit", false, "Atenção"},
-    {"Lookup", "pBem", "QLineEdit", true, "77"},
+    {"Company", "pCodigoEmpresa", "QLineEdit", true, "12"},      {"EstablishmentList", "pEstabs", "QLineEdit", true, "1;3;5"},
+    {"Integer", "pQuantidade", "QLineEdit", false, "42"},        {"Date", "pData", "QDateEdit", false, "31/12/2024"},
+    {"MonthYear", "pMes", "QDateEdit", false, "03/2025"},        {"NameValueCombo", "pLivro", "QComboBox", false, "LS"},
+    {"CheckList", "pLivros", "QListWidget", false, "LN;LS"},     {"YesNoFromTheDictionary", "pAnalitico", "QComboBox", false, "1"},
+    {"YesNoBox", "pGerarArquivo", "QCheckBox", false, "S"},      {"FileSave", "pArquivo", "QLineEdit", true, "/tmp/saída.txt"},
+    {"Directory", "pPasta", "QLineEdit", true, "/tmp"},          {"Value", "pValor", "QLineEdit", false, "1.234,56"},
+    {"Memo", "pObservacao", "QPlainTextEdit", false, "Atenção"}, {"Lookup", "pBem", "QLineEdit", true, "77"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Casos, ParamScreenControle, ::testing::ValuesIn(controleCases),
@@ -425,8 +420,7 @@ TEST(ScrollBoxDialog, OkCommitsTheItemsAndCancelPutsThemBack) {
 }
 
 TEST(ParamFilter, DelphiFiltersBecomeQtFilters) {
-    EXPECT_EQ(nFiltroQt(QStringLiteral("Arquivo Texto(*.txt)|*.txt|Todos|*.*")),
-              QStringLiteral("Arquivo Texto(*.txt);;Todos (*.*)"));
+    EXPECT_EQ(nFiltroQt(QStringLiteral("Arquivo Texto(*.txt)|*.txt|Todos|*.*")), QStringLiteral("Arquivo Texto(*.txt);;Todos (*.*)"));
     EXPECT_EQ(nFiltroQt(QString()), QString());
 }
 

@@ -28,7 +28,11 @@ void pressionarAoAbrir(const QString& caption, QStringList* vistos) {
 
 TEST(QtDialogsTest, MessageDlgReturnsIndexOfCallersCaption) {
     QtDialogs dlg;
-    struct Caso { QStringList botoes; QString pressionar; int esperado; };
+    struct Caso {
+        QStringList botoes;
+        QString pressionar;
+        int esperado;
+    };
     const QList<Caso> casos = {{{QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Não"), 1},
                                {{QStringLiteral("Não"), QStringLiteral("Sim")}, QStringLiteral("Sim"), 1},
                                {{QStringLiteral("Sim"), QStringLiteral("Não")}, QStringLiteral("Sim"), 0},

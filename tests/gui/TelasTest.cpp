@@ -79,8 +79,10 @@ protected:
     void inserirBem(int numero, const QString& descricao, double valor, int situacao) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EXBEM (CODIGOEMPRESA, CODIGOBEM, NUMEROBEM, DESCRICAO, VALOR, TIPO, SITUACAO) "
                                               "VALUES (1, :pCodigo, :pNumero, :pDescricao, :pValor, 1, :pSituacao)"),
-                               {{QStringLiteral("pCodigo"), numero * 10}, {QStringLiteral("pNumero"), numero},
-                                {QStringLiteral("pDescricao"), descricao}, {QStringLiteral("pValor"), valor},
+                               {{QStringLiteral("pCodigo"), numero * 10},
+                                {QStringLiteral("pNumero"), numero},
+                                {QStringLiteral("pDescricao"), descricao},
+                                {QStringLiteral("pValor"), valor},
                                 {QStringLiteral("pSituacao"), situacao}});
     }
     // A register screen, shown and active so that focus moves as it would under a person.
@@ -123,9 +125,9 @@ TEST_F(TelasTest, TypingAndLeavingFiresEnterChangeAndExitThenPostWrites) {
 
 struct RecusaTela {
     const char* nome;
-    const char* campo;        // where the person types
-    const char* texto;        // what is typed there ("" clears it)
-    bool gravar;              // the refusal comes from the post, else from leaving the control
+    const char* campo;  // where the person types
+    const char* texto;  // what is typed there ("" clears it)
+    bool gravar;  // the refusal comes from the post, else from leaving the control
     const char* mensagem;
     const char* campoFocado;
 };
@@ -156,12 +158,12 @@ TEST_P(RecusaTelaTest, RefusalShowsItsMessageFocusesItsFieldAndWritesNothing) {
     foto(*tela, QString::fromLatin1(c.nome));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RecusaTelaTest,
-    ::testing::Values(RecusaTela{"obrigatorio_vazio", "NUMEROBEM", "", true, "O campo Número Bem deve ser informado.", "NUMEROBEM"},
-                      RecusaTela{"validar_dado", "DESCRICAO", "   ", true, "Informe a descrição do bem.", "DESCRICAO"},
-                      RecusaTela{"saida_do_campo", "NUMEROBEM", "-5", false, "Número do bem inválido!", "NUMEROBEM"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, RecusaTelaTest,
+                         ::testing::Values(RecusaTela{"obrigatorio_vazio", "NUMEROBEM", "", true, "O campo Número Bem deve ser informado.",
+                                                      "NUMEROBEM"},
+                                           RecusaTela{"validar_dado", "DESCRICAO", "   ", true, "Informe a descrição do bem.", "DESCRICAO"},
+                                           RecusaTela{"saida_do_campo", "NUMEROBEM", "-5", false, "Número do bem inválido!", "NUMEROBEM"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(TelasTest, ComboShowsLabelsStoresValuesAndCheckDrivesTheDateState) {
     exemplo::DMBem dm;
@@ -314,7 +316,8 @@ TEST_F(TelasTest, ModelOverTheRegisterPassesTheModelTesterThroughInsertEditAndDe
     ds.First();
     ds.Edit();
     ds.FieldByName(QStringLiteral("VALOR")).SetAsFloat(2500);
-    EXPECT_EQ(modelo.data(modelo.index(modelo.linhaAtual(), modelo.colunaDoCampo(QStringLiteral("VALOR")))).toString(), QStringLiteral("2.500,00"));
+    EXPECT_EQ(modelo.data(modelo.index(modelo.linhaAtual(), modelo.colunaDoCampo(QStringLiteral("VALOR")))).toString(),
+              QStringLiteral("2.500,00"));
     ds.Cancel();
     ds.Delete();
     EXPECT_EQ(modelo.rowCount(), 1);
@@ -326,8 +329,10 @@ TEST_F(TelasTest, LookupOfAClassifiedChartIndentsLevelsBoldsSyntheticRowsAndRetu
         {1, "1", "Imobilizado", 1}, {2, "1.01", "Máquinas e equipamentos", 2}, {3, "1.02", "Edificações", 2}};
     for (const auto& [codigo, classif, descricao, tipo] : grupos)
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO EXGRUPO (CODIGOGRUPO, CLASSIFICACAO, DESCRICAO, TIPO) VALUES (:pC, :pK, :pD, :pT)"),
-                               {{QStringLiteral("pC"), codigo}, {QStringLiteral("pK"), QString::fromLatin1(classif)},
-                                {QStringLiteral("pD"), QString::fromUtf8(descricao)}, {QStringLiteral("pT"), tipo}});
+                               {{QStringLiteral("pC"), codigo},
+                                {QStringLiteral("pK"), QString::fromLatin1(classif)},
+                                {QStringLiteral("pD"), QString::fromUtf8(descricao)},
+                                {QStringLiteral("pT"), tipo}});
     auto* grupo = qobject_cast<TnDMClientDataSet*>(CriarDM(QStringLiteral("nExDCGrupo")));
     TnFormPesquisa dlg(*grupo, {QStringLiteral("CODIGOGRUPO")}, {}, nullptr);
     TnModeloDataSet* m = dlg.grade()->modelo();

@@ -18,12 +18,14 @@ TEST_F(BaixaJob, SellsAnAssetAndRefusesToSellItTwice) {
                                             QStringLiteral("CODIGOEMPRESA = 1 AND SITUACAO = 0"))
                            .toLongLong();
     ASSERT_GT(bem, 0);
-    const QStringList run{QStringLiteral("run"), QStringLiteral("TnRukDPBaixarRukBem"), QStringLiteral("--empresa"), QStringLiteral("1"),
-                          QStringLiteral("--param"), QStringLiteral("pCodigoBem=%1").arg(bem),
-                          QStringLiteral("--param"), QStringLiteral("pTipoBaixa=3"),
-                          QStringLiteral("--param"), QStringLiteral("pDataBaixa=") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
-                          QStringLiteral("--param"), QStringLiteral("pSumaria=Venda pelo lote"),
-                          QStringLiteral("--param"), QStringLiteral("pChaveLctoFisSai=-1")};
+    const QStringList run{
+        QStringLiteral("run"),       QStringLiteral("TnRukDPBaixarRukBem"),
+        QStringLiteral("--empresa"), QStringLiteral("1"),
+        QStringLiteral("--param"),   QStringLiteral("pCodigoBem=%1").arg(bem),
+        QStringLiteral("--param"),   QStringLiteral("pTipoBaixa=3"),
+        QStringLiteral("--param"),   QStringLiteral("pDataBaixa=") + QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")),
+        QStringLiteral("--param"),   QStringLiteral("pSumaria=Venda pelo lote"),
+        QStringLiteral("--param"),   QStringLiteral("pChaveLctoFisSai=-1")};
     ASSERT_EQ(nRuk(run, &saida), 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("[OK] Baixa realizada com sucesso!"))) << saida.toStdString();
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :b"),

@@ -51,19 +51,26 @@ protected:
         return r;
     }
     QStringList contabilizar() const {
-        return {QStringLiteral("run"), QStringLiteral("TnRukDPContabilizarBem"), QStringLiteral("--empresa"), QStringLiteral("1"),
-                QStringLiteral("--param"), QStringLiteral("pDataInicial=01/") + ano, QStringLiteral("--param"), QStringLiteral("pDataFinal=12/") + ano,
-                QStringLiteral("--param"), QStringLiteral("pTipoContabilizar=0"), QStringLiteral("--param"), QStringLiteral("pTipoLancamento=LN;LF;LS")};
+        return {QStringLiteral("run"),       QStringLiteral("TnRukDPContabilizarBem"),
+                QStringLiteral("--empresa"), QStringLiteral("1"),
+                QStringLiteral("--param"),   QStringLiteral("pDataInicial=01/") + ano,
+                QStringLiteral("--param"),   QStringLiteral("pDataFinal=12/") + ano,
+                QStringLiteral("--param"),   QStringLiteral("pTipoContabilizar=0"),
+                QStringLiteral("--param"),   QStringLiteral("pTipoLancamento=LN;LF;LS")};
     }
     QStringList recalcular(const QString& bens) const {
-        return {QStringLiteral("run"), QStringLiteral("TnRukDPRecalculoEncargo"), QStringLiteral("--empresa"), QStringLiteral("1"),
-                QStringLiteral("--param"), QStringLiteral("pCodigoEmpresa=1"), QStringLiteral("--param"), QStringLiteral("pCodigobem=") + bens,
-                QStringLiteral("--param"), QStringLiteral("pPeriodoInicial=01/") + ano};
+        return {QStringLiteral("run"),       QStringLiteral("TnRukDPRecalculoEncargo"),
+                QStringLiteral("--empresa"), QStringLiteral("1"),
+                QStringLiteral("--param"),   QStringLiteral("pCodigoEmpresa=1"),
+                QStringLiteral("--param"),   QStringLiteral("pCodigobem=") + bens,
+                QStringLiteral("--param"),   QStringLiteral("pPeriodoInicial=01/") + ano};
     }
     // Entries, their total and the posted periods: what a posting run leaves.
     QString contabilizado() {
-        const QVariantList l = db().PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*), ROUND(CAST(SUM(VALORLCTOCTB) AS NUMERIC), 2)"),
-                                                    QStringLiteral("CODIGOEMPRESA = 1")).toList();
+        const QVariantList l = db().PegarValorCampo(QStringLiteral("LCTOCTB"),
+                                                    QStringLiteral("COUNT(*), ROUND(CAST(SUM(VALORLCTOCTB) AS NUMERIC), 2)"),
+                                                    QStringLiteral("CODIGOEMPRESA = 1"))
+                                   .toList();
         return QStringLiteral("%1 lançamentos, %2; %3 períodos")
             .arg(l.at(0).toInt())
             .arg(l.at(1).toDouble(), 0, 'f', 2)
@@ -72,8 +79,9 @@ protected:
     // Every asset's charge schedule, without the generated keys a rebuild draws anew.
     QStringList encargos() {
         QStringList r;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, TIPOENCARGO, TIPODEPRECIACAO, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                                                  "DATAINICIAL, DATAFINAL, ROUND(CAST(VALOR AS NUMERIC), 2) FROM RUKENCCONTACONTABIL"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOBEM, TIPOENCARGO, TIPODEPRECIACAO, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
+                           "DATAINICIAL, DATAFINAL, ROUND(CAST(VALOR AS NUMERIC), 2) FROM RUKENCCONTACONTABIL"));
         for (ds->First(); !ds->Eof(); ds->Next()) {
             QStringList linha;
             for (int i = 0; i < ds->FieldCount(); ++i)
@@ -141,8 +149,10 @@ TEST_F(Concorrencia, TwoImportsOfNewAssetsNumberEveryAssetOnceAndConsecutively) 
     }
     for (const Execucao& e : juntos(comandos))
         EXPECT_EQ(e.codigo, 0) << e.saida.toStdString();
-    const QVariantList l = db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("COUNT(*), COUNT(DISTINCT NUMEROBEM), MIN(NUMEROBEM), MAX(NUMEROBEM)"),
-                                                QStringLiteral("CODIGOEMPRESA = 1")).toList();
+    const QVariantList l = db().PegarValorCampo(QStringLiteral("RUKBEM"),
+                                                QStringLiteral("COUNT(*), COUNT(DISTINCT NUMEROBEM), MIN(NUMEROBEM), MAX(NUMEROBEM)"),
+                                                QStringLiteral("CODIGOEMPRESA = 1"))
+                               .toList();
     EXPECT_EQ(l.at(0).toInt(), antes + 120);
     EXPECT_EQ(l.at(1).toInt(), antes + 120);
     EXPECT_EQ(l.at(3).toLongLong() - l.at(2).toLongLong() + 1, antes + 120);
@@ -156,7 +166,10 @@ TEST_F(Concorrencia, ARepeatedNumberAndARunOutWaitReachThePersonAsOnePortugueseL
     const QVariant grupo = db().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("CODIGOGRUPO"),
                                                 QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFICACAO = '1.02'"));
     f.write(QStringLiteral("CODIGOEMPRESA;NUMEROBEM;ADICAO;DESCRISAO;DATAAQUISICAO;QUANTIDADE;VALOR;CODIGOGRUPO\n"
-                           "1;2;0;Repetido;%1-01-15;1;1000;%2\n").arg(ano).arg(grupo.toInt()).toUtf8());
+                           "1;2;0;Repetido;%1-01-15;1;1000;%2\n")
+                .arg(ano)
+                .arg(grupo.toInt())
+                .toUtf8());
     f.close();
     const Snapshot antes = Snapshot::tomar(db());
     auto r = juntos({{QStringLiteral("import"), QStringLiteral("TnRukDMRUKBEM"), QStringLiteral("--file"), nome}});

@@ -17,14 +17,13 @@ TEST_F(ContabilizacaoDemo, PostsTheDemoCompanysYearToAFileNamedByCompanyEstablis
     ASSERT_EQ(nRuk({QStringLiteral("demo")}, &saida), 0) << saida.toStdString();
     QTemporaryDir dir;
     const QString ano = QString::number(QDate::currentDate().year());
-    const int codigo = nRuk({QStringLiteral("run"), QStringLiteral("TnRukDPContabilizarBem"), QStringLiteral("--empresa"), QStringLiteral("1"),
-                             QStringLiteral("--param"), QStringLiteral("pDataInicial=01/") + ano,
-                             QStringLiteral("--param"), QStringLiteral("pDataFinal=12/") + ano,
-                             QStringLiteral("--param"), QStringLiteral("pTipoContabilizar=1"),
-                             QStringLiteral("--param"), QStringLiteral("pTipoLancamento=LN;LF;LS"),
-                             QStringLiteral("--param"), QStringLiteral("pOrigem=0"),
-                             QStringLiteral("--param"), QStringLiteral("pArquivo=") + dir.filePath(QStringLiteral("lancamentos.txt"))},
-                            &saida);
+    const int codigo = nRuk(
+        {QStringLiteral("run"), QStringLiteral("TnRukDPContabilizarBem"), QStringLiteral("--empresa"), QStringLiteral("1"),
+         QStringLiteral("--param"), QStringLiteral("pDataInicial=01/") + ano, QStringLiteral("--param"), QStringLiteral("pDataFinal=12/") + ano,
+         QStringLiteral("--param"), QStringLiteral("pTipoContabilizar=1"), QStringLiteral("--param"), QStringLiteral("pTipoLancamento=LN;LF;LS"),
+         QStringLiteral("--param"), QStringLiteral("pOrigem=0"), QStringLiteral("--param"),
+         QStringLiteral("pArquivo=") + dir.filePath(QStringLiteral("lancamentos.txt"))},
+        &saida);
     ASSERT_EQ(codigo, 0) << saida.toStdString();
     EXPECT_TRUE(saida.contains(QStringLiteral("[OK] Contabilizado com sucesso!"))) << saida.toStdString();
     EXPECT_FALSE(saida.contains(QStringLiteral("[AVISO]"))) << saida.toStdString();  // the demo passes the audit

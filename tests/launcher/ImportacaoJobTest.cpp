@@ -28,7 +28,7 @@ TEST_F(ImportacaoJob, KilledMidFileLeavesTheDatabaseAsBeforeAndTheFileCanBeRunAg
     }
     QString saida;
     ASSERT_EQ(nRuk({QStringLiteral("convert")}, &saida), 0) << saida.toStdString();  // the deliverables' tables first
-    const QStringList importar{QStringLiteral("--db"), url(), QStringLiteral("import"), QStringLiteral("TnLuxDMHistoricoCtb"),
+    const QStringList importar{QStringLiteral("--db"),   url(), QStringLiteral("import"), QStringLiteral("TnLuxDMHistoricoCtb"),
                                QStringLiteral("--file"), nome};
     const Snapshot antes = Snapshot::tomar(db());
 

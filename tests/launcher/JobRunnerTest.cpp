@@ -31,8 +31,8 @@ protected:
         if (!senha.isEmpty())
             env.insert(QStringLiteral("RUK_PASSWORD"), senha);
         p.setProcessEnvironment(env);
-        p.start(QStringLiteral(RUK_NRUK), QStringList{QStringLiteral("--db"), url(), QStringLiteral("--pacote"),
-                                                      QStringLiteral(RUK_TESTE_JOBS)} + args);
+        p.start(QStringLiteral(RUK_NRUK),
+                QStringList{QStringLiteral("--db"), url(), QStringLiteral("--pacote"), QStringLiteral(RUK_TESTE_JOBS)} + args);
         EXPECT_TRUE(p.waitForStarted());
         p.write(entrada);
         p.closeWriteChannel();
@@ -61,8 +61,9 @@ TEST_P(JobRunnerRun, PrintsTheMessageTreeAndExitsByItsErrorLines) {
     const Saida s = nRuk(args);
     EXPECT_EQ(s.codigo, c.codigo) << s.out.toStdString() << s.err.toStdString();
     const QString esperado = QString::fromUtf8(c.esperado);
-    EXPECT_TRUE(s.out.contains(esperado) || s.err.contains(esperado))
-        << "esperado: " << c.esperado << "\nsaída:\n" << s.out.toStdString() << "\nerros:\n" << s.err.toStdString();
+    EXPECT_TRUE(s.out.contains(esperado) || s.err.contains(esperado)) << "esperado: " << c.esperado << "\nsaída:\n"
+                                                                      << s.out.toStdString() << "\nerros:\n"
+                                                                      << s.err.toStdString();
 }
 
 const RunCase runCases[] = {
@@ -78,8 +79,7 @@ const RunCase runCases[] = {
     {"ParameterWithoutValueIsRefused", {QStringLiteral("pQuantidade")}, 2, "Parâmetro sem ALIAS=VALOR: pQuantidade"},
 };
 
-INSTANTIATE_TEST_SUITE_P(Casos, JobRunnerRun, ::testing::ValuesIn(runCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, JobRunnerRun, ::testing::ValuesIn(runCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(JobRunner, RunRefusesAnUnknownClassAndCompany) {
     Saida s = nRuk({QStringLiteral("run"), QStringLiteral("TnNada"), QStringLiteral("--empresa"), QStringLiteral("1")});
@@ -137,8 +137,9 @@ TEST_F(JobRunner, ConversionKeepsTheDefaultJobsAndRunJobUsesTheStoredValues) {
     const Saida lista = nRuk({QStringLiteral("jobs")});
     EXPECT_EQ(lista.codigo, 0) << lista.err.toStdString();
     EXPECT_TRUE(lista.out.contains(QStringLiteral("ContabilizarBem\tTnRukDPContabilizarBem"))) << lista.out.toStdString();
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUK_JOBCADASTRO (NOME, CLASSE, PARAMETROS, MODULO) VALUES ('Teste', 'TnTesteDPJob', :p, 12)"),
-                           {{QStringLiteral("p"), QStringLiteral("pQuantidade=3")}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUK_JOBCADASTRO (NOME, CLASSE, PARAMETROS, MODULO) VALUES ('Teste', 'TnTesteDPJob', :p, 12)"),
+        {{QStringLiteral("p"), QStringLiteral("pQuantidade=3")}});
     const Saida guardado = nRuk({QStringLiteral("run-job"), QStringLiteral("teste"), QStringLiteral("--empresa"), QStringLiteral("1")});
     EXPECT_EQ(guardado.codigo, 0) << guardado.err.toStdString();
     EXPECT_TRUE(guardado.out.contains(QStringLiteral("3 lançamentos gerados"))) << guardado.out.toStdString();
@@ -162,9 +163,10 @@ TEST_F(JobRunner, TheAuditRunsFromTheCommandLineAndPrintsItsFindings) {
     const Saida s = nRuk({QStringLiteral("run"), QStringLiteral("TnRukDPAuditoriaPatrimonial"), QStringLiteral("--empresa"), QStringLiteral("1"),
                           QStringLiteral("--param"), QStringLiteral("pAuditoria=6;8")});
     EXPECT_EQ(s.codigo, 0) << s.err.toStdString();  // findings are warnings
-    EXPECT_TRUE(s.out.contains(QStringLiteral("[AVISO] Contas Contábeis Débito Encargo no Bem: 1 problema(s) encontrado(s).\n"
-                                              "  Bem 7/0 - Mesa: o bem não tem alocação em conta contábil em vigor.\n"
-                                              "[OK] Contas Contábeis dos Lançamentos: nenhum problema encontrado.")))
+    EXPECT_TRUE(
+        s.out.contains(QStringLiteral("[AVISO] Contas Contábeis Débito Encargo no Bem: 1 problema(s) encontrado(s).\n"
+                                      "  Bem 7/0 - Mesa: o bem não tem alocação em conta contábil em vigor.\n"
+                                      "[OK] Contas Contábeis dos Lançamentos: nenhum problema encontrado.")))
         << s.out.toStdString() << s.err.toStdString();
 }
 

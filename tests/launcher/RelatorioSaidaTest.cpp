@@ -18,7 +18,7 @@ struct CasoRelatorio {
     const char* caption;  // the report's caption, in the PDF's header
     const char* periodo;  // a parameter value the header shows
     const char* linhaTitulo;  // a title row's text
-    const char* total;    // the total row's amount
+    const char* total;  // the total row's amount
 };
 
 void PrintTo(const CasoRelatorio& c, std::ostream* os) { *os << c.nome; }
@@ -94,23 +94,39 @@ TEST_P(RelatorioSaida, WritesTheResultAsCsvAndAsAPdfAPersonCanFile) {
     EXPECT_GE(paginasPdf(pdf), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Relatorios, RelatorioSaida,
-    ::testing::Values(
-        CasoRelatorio{"RazaoContaContabil", "TnRukDPRazaoContaCtb",
-                      {QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/12/2026")},
-                      "Gerar Razão por Conta Contábil", "01/01/2026", "1.2.03.001 - Móveis e Utensílios", "412,50"},
-        CasoRelatorio{"RelacaoGeral", "TnRukDPRelacGeralBemContaContabil",
-                      {QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/12/2026"),
-                       QStringLiteral("pDataAquisicaoInicial=01/01/2000"), QStringLiteral("pDataAquisicaoFinal=31/12/2026")},
-                      "Relação Geral de Bens Conta Contábil", "31/12/2026", "Filial 0001 - Matriz", "102.500,00"},
-        CasoRelatorio{"BaixasPeriodo", "TnRukDPConsultaBaixasPeriodo",
-                      {QStringLiteral("pDataInicial=01/12/2026"), QStringLiteral("pDataFinal=31/12/2026")},
-                      "Consulta de Baixas por Período", "01/12/2026", "Computadores desktop", "7.800,00"},
-        CasoRelatorio{"BensTransferidos", "TnRukDPRelacBensTransfContaContabil",
-                      {QStringLiteral("pCodigoEmpresa=1"), QStringLiteral("pDataInicial=01/12/2026"), QStringLiteral("pDataFinal=31/12/2026")},
-                      "Relação de Bens Transferidos - Conta Contábil", "15/12/2026", "Veículo utilitário", "98.000,00"}),
-    [](const ::testing::TestParamInfo<CasoRelatorio>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Relatorios, RelatorioSaida,
+                         ::testing::Values(CasoRelatorio{"RazaoContaContabil",
+                                                         "TnRukDPRazaoContaCtb",
+                                                         {QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/12/2026")},
+                                                         "Gerar Razão por Conta Contábil",
+                                                         "01/01/2026",
+                                                         "1.2.03.001 - Móveis e Utensílios",
+                                                         "412,50"},
+                                           CasoRelatorio{"RelacaoGeral",
+                                                         "TnRukDPRelacGeralBemContaContabil",
+                                                         {QStringLiteral("pDataInicial=01/01/2026"), QStringLiteral("pDataFinal=31/12/2026"),
+                                                          QStringLiteral("pDataAquisicaoInicial=01/01/2000"),
+                                                          QStringLiteral("pDataAquisicaoFinal=31/12/2026")},
+                                                         "Relação Geral de Bens Conta Contábil",
+                                                         "31/12/2026",
+                                                         "Filial 0001 - Matriz",
+                                                         "102.500,00"},
+                                           CasoRelatorio{"BaixasPeriodo",
+                                                         "TnRukDPConsultaBaixasPeriodo",
+                                                         {QStringLiteral("pDataInicial=01/12/2026"), QStringLiteral("pDataFinal=31/12/2026")},
+                                                         "Consulta de Baixas por Período",
+                                                         "01/12/2026",
+                                                         "Computadores desktop",
+                                                         "7.800,00"},
+                                           CasoRelatorio{"BensTransferidos",
+                                                         "TnRukDPRelacBensTransfContaContabil",
+                                                         {QStringLiteral("pCodigoEmpresa=1"), QStringLiteral("pDataInicial=01/12/2026"),
+                                                          QStringLiteral("pDataFinal=31/12/2026")},
+                                                         "Relação de Bens Transferidos - Conta Contábil",
+                                                         "15/12/2026",
+                                                         "Veículo utilitário",
+                                                         "98.000,00"}),
+                         [](const ::testing::TestParamInfo<CasoRelatorio>& i) { return std::string(i.param.nome); });
 
 TEST_F(NRukJobTest, ASaidaThatIsNeitherPdfNorCsvIsRefusedBeforeTheRun) {
     QString saida;

@@ -55,8 +55,7 @@ TEST_P(AcoesTabelaCtb, EntradaDeMenu) {
     EXPECT_EQ(modulos, c.dicionario ? (QList<int>{1, 2, 4, 6, 7, 12}) : QList<int>{12});
 }
 
-INSTANTIATE_TEST_SUITE_P(Classes, AcoesTabelaCtb, ::testing::ValuesIn(kAcoes),
-                         [](const auto& info) { return std::string(info.param.classe); });
+INSTANTIATE_TEST_SUITE_P(Classes, AcoesTabelaCtb, ::testing::ValuesIn(kAcoes), [](const auto& info) { return std::string(info.param.classe); });
 
 TEST_F(TabelaCtbTest, AcaoDeDuplicarConfiguracoes) {
     TnRukDMRUKTABELACTB dm;

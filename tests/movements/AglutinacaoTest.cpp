@@ -47,9 +47,10 @@ protected:
         EmpresaSessaoTest::SetUp();
         exec("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')");
         exec("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (1, 1, 'Matriz'), (1, 2, 'Filial'), (2, 1, 'Outra')");
-        exec("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, TAXAENCARGO) VALUES "
-             "(1, 1, '1', 'Imobilizado', '1', '1', NULL), (1, 10, '1.1', 'Máquinas', '2', '1', 10), (1, 20, '1.2', 'Terrenos', '2', '1', NULL), "
-             "(2, 20, '1.2', 'Terrenos', '2', '1', NULL)");
+        exec(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, TAXAENCARGO) VALUES "
+            "(1, 1, '1', 'Imobilizado', '1', '1', NULL), (1, 10, '1.1', 'Máquinas', '2', '1', 10), (1, 20, '1.2', 'Terrenos', '2', '1', NULL), "
+            "(2, 20, '1.2', 'Terrenos', '2', '1', NULL)");
         exec("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) VALUES (7, 'Fornecedor Ltda', '12.345.678/0001-90')");
         // A shared instance left by another test would hold another database's rows.
         if (TnDM* dc = CriarDM(QStringLiteral("TnRukDCRukBemParaAglutinacao")))
@@ -100,7 +101,13 @@ protected:
             .SetQuantidade(3)
             .SetValor(v)
             .ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(empresa).SetCodigoBem(b).SetTipoDepreciacao(1).SetDataInicial(kAquisicao).SetPercentualEncargo(taxa).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(empresa)
+            .SetCodigoBem(b)
+            .SetTipoDepreciacao(1)
+            .SetDataInicial(kAquisicao)
+            .SetPercentualEncargo(taxa)
+            .ExecSQL();
         if (tipoDacon > 0)
             regra(b, 1, tipoDacon, QDate(2024, 1, 1), QDate(2027, 12, 31), v);
         if (doc != 0)
@@ -109,18 +116,26 @@ protected:
         return b;
     }
     void regra(qint64 b, int seq, int tipo, const QDate& inicio, const QDate& fim, double v) {
-        exec("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, "
-             "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:b, :s, :t, :i, :f, :v, :v2, 50, 50)",
-             {{QStringLiteral("b"), grande(b)}, {QStringLiteral("s"), seq}, {QStringLiteral("t"), tipo}, {QStringLiteral("i"), inicio},
-              {QStringLiteral("f"), fim}, {QStringLiteral("v"), v}, {QStringLiteral("v2"), v}});
+        exec(
+            "INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, BASECALCULO, "
+            "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:b, :s, :t, :i, :f, :v, :v2, 50, 50)",
+            {{QStringLiteral("b"), grande(b)},
+             {QStringLiteral("s"), seq},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("i"), inicio},
+             {QStringLiteral("f"), fim},
+             {QStringLiteral("v"), v},
+             {QStringLiteral("v2"), v}});
         TnRukServicosDACON::GerarCreditosDaconBem(b, QDate(), 0);
     }
     void usarCentroCusto() {
-        exec("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, TIPOCONTABILIZACAO) "
-             "VALUES (1, :i, :f, '1', 1)",
-             {{QStringLiteral("i"), QDate(2024, 1, 1)}, {QStringLiteral("f"), QDate(2024, 12, 31)}});
-        exec("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
-             "(1, 5, '1', 'Produção', '2')");
+        exec(
+            "INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, UTILCENTROCUSTO, TIPOCONTABILIZACAO) "
+            "VALUES (1, :i, :f, '1', 1)",
+            {{QStringLiteral("i"), QDate(2024, 1, 1)}, {QStringLiteral("f"), QDate(2024, 12, 31)}});
+        exec(
+            "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
+            "(1, 5, '1', 'Produção', '2')");
         ControleRuk().Limpar();
     }
 
@@ -174,9 +189,10 @@ protected:
     // The instalments of an asset as text, in order.
     QStringList creditos(qint64 b) {
         QStringList l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT SEQ, PARCELA, PERIODO, QUOTAMENSAL, VALORPIS FROM RUKCREDITODACON WHERE CODIGOBEM = :b "
-                                                  "ORDER BY SEQ, PARCELA"),
-                                   {{QStringLiteral("b"), grande(b)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT SEQ, PARCELA, PERIODO, QUOTAMENSAL, VALORPIS FROM RUKCREDITODACON WHERE CODIGOBEM = :b "
+                           "ORDER BY SEQ, PARCELA"),
+            {{QStringLiteral("b"), grande(b)}});
         for (const QVariantList& r : ds->rows()) {
             QStringList c;
             for (const QVariant& v : r)
@@ -211,8 +227,10 @@ TEST_F(Aglutinacao, WritesTheNewAssetAndEndsTheSources) {
     EXPECT_TRUE(dialogos.mensagens().contains(QStringLiteral("Aglutinção realizada com Sucesso!")));
 
     const SqlParams pNovo{{QStringLiteral("b"), grande(novo)}};
-    const QVariantList bem = valor(QStringLiteral("RUKBEM"), QStringLiteral("VALOR, QUANTIDADE, BEMAGLUTINADO, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DESCRISAO"),
-                                   QStringLiteral("CODIGOBEM = :b"), pNovo)
+    const QVariantList bem = valor(
+                                 QStringLiteral("RUKBEM"),
+                                 QStringLiteral("VALOR, QUANTIDADE, BEMAGLUTINADO, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DESCRISAO"),
+                                 QStringLiteral("CODIGOBEM = :b"), pNovo)
                                  .toList();
     EXPECT_DOUBLE_EQ(bem.value(0).toDouble(), 600.75);
     EXPECT_DOUBLE_EQ(bem.value(1).toDouble(), 1);
@@ -222,7 +240,8 @@ TEST_F(Aglutinacao, WritesTheNewAssetAndEndsTheSources) {
     EXPECT_EQ(bem.value(5).toDate(), kMerge);
     EXPECT_EQ(bem.value(6).toInt(), 1);
     EXPECT_EQ(bem.value(7).toString(), QStringLiteral("Linha de montagem"));
-    const QVariantList alocacao = valor(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOESTAB, CONTACTB, VALOR, QUANTIDADE, DATAINICIAL, CODIGOCENTROCUSTO, DATAFINAL"),
+    const QVariantList alocacao = valor(QStringLiteral("RUKBEMCONTACONTABIL"),
+                                        QStringLiteral("CODIGOESTAB, CONTACTB, VALOR, QUANTIDADE, DATAINICIAL, CODIGOCENTROCUSTO, DATAFINAL"),
                                         QStringLiteral("CODIGOBEM = :b"), pNovo)
                                       .toList();
     EXPECT_EQ(alocacao.value(0).toInt(), 1);
@@ -232,12 +251,15 @@ TEST_F(Aglutinacao, WritesTheNewAssetAndEndsTheSources) {
     EXPECT_TRUE(alocacao.value(5).isNull());
     EXPECT_TRUE(alocacao.value(6).isNull());
     // The account's rate: charged from the merge month.
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("PERCENTUALENCARGO"), QStringLiteral("CODIGOBEM = :b"), pNovo).toDouble(), 10);
+    EXPECT_DOUBLE_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("PERCENTUALENCARGO"), QStringLiteral("CODIGOBEM = :b"), pNovo).toDouble(),
+                     10);
     EXPECT_GT(contar(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("CODIGOBEM = :b"), pNovo), 0);
     // The credit rule: the sources' SEQ 1 sums, 12 months.
-    const QVariantList dacon = valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("TIPODACONCREDITO, DATAINICIAL, DATAFINAL, BASECALCULO, VALOROPERACAO, CDSITUATRIBUTPIS, IDENTIFICACAOBEM"),
-                                     QStringLiteral("CODIGOBEM = :b AND SEQ = 1"), pNovo)
-                                   .toList();
+    const QVariantList dacon =
+        valor(QStringLiteral("RUKCFGDACON"),
+              QStringLiteral("TIPODACONCREDITO, DATAINICIAL, DATAFINAL, BASECALCULO, VALOROPERACAO, CDSITUATRIBUTPIS, IDENTIFICACAOBEM"),
+              QStringLiteral("CODIGOBEM = :b AND SEQ = 1"), pNovo)
+            .toList();
     EXPECT_EQ(dacon.value(0).toInt(), 2);
     EXPECT_EQ(dacon.value(1).toDate(), kMerge);
     EXPECT_EQ(dacon.value(2).toDate(), QDate(2025, 2, 28));
@@ -265,11 +287,15 @@ TEST_F(Aglutinacao, WritesTheNewAssetAndEndsTheSources) {
                   0);
     }
     for (qint64 s : {a, b})
-        EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINAL)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(s)}}).toDate(),
+        EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("MAX(DATAFINAL)"), QStringLiteral("CODIGOBEM = :b"),
+                        {{QStringLiteral("b"), grande(s)}})
+                      .toDate(),
                   QDate(2024, 2, 29));
     // "Não utiliza" keeps its end.
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(c)}}).toDate(),
-              QDate(2027, 12, 31));
+    EXPECT_EQ(
+        valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(c)}})
+            .toDate(),
+        QDate(2027, 12, 31));
     // January and February were appropriated already and stay as they were.
     EXPECT_EQ(creditos(a).mid(0, 2), antesDeMarco);
 }
@@ -305,17 +331,16 @@ TEST_P(FimDoCredito, FollowsTheType) {
     EXPECT_EQ(TnRukDPAglutinarBem::GetDataFinalDacon(c.tipo, c.data, c.taxa), c.fim);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Tipos, FimDoCredito,
-    ::testing::Values(FimCredito{"DozeMeses", 2, QDate(2024, 3, 15), 0, QDate(2025, 2, 28)},
-                      FimCredito{"VinteQuatroMeses", 3, QDate(2024, 3, 15), 0, QDate(2026, 2, 28)},
-                      FimCredito{"QuarentaOitoMeses", 4, QDate(2024, 3, 15), 0, QDate(2028, 2, 29)},
-                      FimCredito{"DepreciacaoDezPorCento", 6, QDate(2024, 3, 15), 10, QDate(2034, 2, 28)},
-                      FimCredito{"DepreciacaoSemTaxa", 6, QDate(2024, 3, 15), 0, QDate(2124, 2, 29)},
-                      FimCredito{"SeisMesesNaData", 8, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)},
-                      FimCredito{"IntegralNaData", 5, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)},
-                      FimCredito{"NaoUtilizaNaData", 1, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)}),
-    [](const ::testing::TestParamInfo<FimCredito>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Tipos, FimDoCredito,
+                         ::testing::Values(FimCredito{"DozeMeses", 2, QDate(2024, 3, 15), 0, QDate(2025, 2, 28)},
+                                           FimCredito{"VinteQuatroMeses", 3, QDate(2024, 3, 15), 0, QDate(2026, 2, 28)},
+                                           FimCredito{"QuarentaOitoMeses", 4, QDate(2024, 3, 15), 0, QDate(2028, 2, 29)},
+                                           FimCredito{"DepreciacaoDezPorCento", 6, QDate(2024, 3, 15), 10, QDate(2034, 2, 28)},
+                                           FimCredito{"DepreciacaoSemTaxa", 6, QDate(2024, 3, 15), 0, QDate(2124, 2, 29)},
+                                           FimCredito{"SeisMesesNaData", 8, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)},
+                                           FimCredito{"IntegralNaData", 5, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)},
+                                           FimCredito{"NaoUtilizaNaData", 1, QDate(2024, 3, 15), 0, QDate(2024, 3, 15)}),
+                         [](const ::testing::TestParamInfo<FimCredito>& i) { return std::string(i.param.nome); });
 
 TEST_F(Aglutinacao, SumsSplitIntoListsOfAThousand) {
     QList<qint64> bens;
@@ -328,7 +353,8 @@ TEST_F(Aglutinacao, SumsSplitIntoListsOfAThousand) {
     EXPECT_TRUE(condicao.contains(QStringLiteral("(2001,")));
     // Split or not, the database sums the same rows.
     const QList<qint64> fontes{fonte(1, 100.5, 0, 1, 0, 1, 0), fonte(2, 200.25, 0, 1, 0, 1, 0), fonte(3, 300, 0, 1, 0, 1, 0)};
-    const double partida = valor(QStringLiteral("RUKBEM"), QStringLiteral("SUM(VALOR)"), TnRukDPAglutinarBem::CondicaoBens(fontes, 2)).toDouble();
+    const double partida =
+        valor(QStringLiteral("RUKBEM"), QStringLiteral("SUM(VALOR)"), TnRukDPAglutinarBem::CondicaoBens(fontes, 2)).toDouble();
     const double inteira = valor(QStringLiteral("RUKBEM"), QStringLiteral("SUM(VALOR)"), TnRukDPAglutinarBem::CondicaoBens(fontes)).toDouble();
     EXPECT_DOUBLE_EQ(partida, inteira);
     EXPECT_DOUBLE_EQ(partida, 600.75);
@@ -401,16 +427,16 @@ TEST_P(AglutinacaoLinha, IsRefused) {
     EXPECT_EQ(p.cdsBemAglutinacao().RecordCount(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Linhas, AglutinacaoLinha,
-    ::testing::Values(LinhaRecusada{"Repetido", "Este bem já está incluído na lista!"},
-                      LinhaRecusada{"OutroEstabelecimento", "O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!"},
-                      LinhaRecusada{"Depreciando", "Bem selecionado não pertence a empresa!"},
-                      LinhaRecusada{"OutraEmpresa", "Bem selecionado não pertence a empresa!"},
-                      LinhaRecusada{"Perdido", "Bem selecionado não pertence a empresa!"},
-                      LinhaRecusada{"SemAlocacaoAberta", "Bem selecionado não pertence a empresa!"},
-                      LinhaRecusada{"Inexistente", "Bem selecionado não pertence a empresa!"}),
-    [](const ::testing::TestParamInfo<LinhaRecusada>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Linhas, AglutinacaoLinha,
+                         ::testing::Values(LinhaRecusada{"Repetido", "Este bem já está incluído na lista!"},
+                                           LinhaRecusada{"OutroEstabelecimento",
+                                                         "O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!"},
+                                           LinhaRecusada{"Depreciando", "Bem selecionado não pertence a empresa!"},
+                                           LinhaRecusada{"OutraEmpresa", "Bem selecionado não pertence a empresa!"},
+                                           LinhaRecusada{"Perdido", "Bem selecionado não pertence a empresa!"},
+                                           LinhaRecusada{"SemAlocacaoAberta", "Bem selecionado não pertence a empresa!"},
+                                           LinhaRecusada{"Inexistente", "Bem selecionado não pertence a empresa!"}),
+                         [](const ::testing::TestParamInfo<LinhaRecusada>& i) { return std::string(i.param.nome); });
 
 // Refusals before anything is written.
 struct Recusa {
@@ -432,9 +458,12 @@ TEST_P(AglutinacaoRecusa, WritesNothing) {
         exec("UPDATE RUKBEM SET NUMEROCHAPEIRA = 'CH-1' WHERE CODIGOBEM = :b", {{QStringLiteral("b"), grande(a)}});
         r.chapeira = QStringLiteral(" CH-1 ");
     } else if (nome == QLatin1String("PeriodoContabilizado")) {
-        exec("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-             "VALUES (1, 1, :i, :f, 1, :h)",
-             {{QStringLiteral("i"), QDate(2024, 3, 1)}, {QStringLiteral("f"), QDate(2024, 3, 31)}, {QStringLiteral("h"), QDateTime(QDate(2024, 4, 1), QTime(8, 0))}});
+        exec(
+            "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+            "VALUES (1, 1, :i, :f, 1, :h)",
+            {{QStringLiteral("i"), QDate(2024, 3, 1)},
+             {QStringLiteral("f"), QDate(2024, 3, 31)},
+             {QStringLiteral("h"), QDateTime(QDate(2024, 4, 1), QTime(8, 0))}});
     } else if (nome == QLatin1String("ContaSintetica"))
         r.conta = QStringLiteral("1");
     else if (nome == QLatin1String("ContaInexistente"))
@@ -452,10 +481,10 @@ TEST_P(AglutinacaoRecusa, WritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Recusas, AglutinacaoRecusa,
     ::testing::Values(Recusa{"ChapeiraRepetida", "Já existe um bem cadastrado com o número de chapeira informado!"},
-                      Recusa{"PeriodoContabilizado", "Não é possível realizar a aglutinação pois existem períodos apurados após a data da aglutinação!"},
+                      Recusa{"PeriodoContabilizado",
+                             "Não é possível realizar a aglutinação pois existem períodos apurados após a data da aglutinação!"},
                       Recusa{"ContaSintetica", "Conta contábil inválida!\n\rA conta contábil informada deve ser do tipo analítica!"},
-                      Recusa{"ContaInexistente", "Conta contábil inválida!"},
-                      Recusa{"RespostaNao", "Cancelado pelo Usuário!"},
+                      Recusa{"ContaInexistente", "Conta contábil inválida!"}, Recusa{"RespostaNao", "Cancelado pelo Usuário!"},
                       Recusa{"GradeVazia", "Nenhum bem foi selecionado para a aglutinação!"}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
@@ -494,13 +523,15 @@ TEST_F(Aglutinacao, SaveReadsTheParametersAgainAndTheRowsMustStillFit) {
     const Snapshot antes = Snapshot::tomar(db());
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_FALSE(p.Gravar());
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!")));
+    EXPECT_TRUE(
+        p.TextoMensagens().contains(QStringLiteral("O bem selecionado não pertence ao mesmo estabelecimeto do novo bem, favor verificar!")));
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     digitar(p.Param(QStringLiteral("pCodigoEstab")), QStringLiteral("1"));
     digitar(p.Param(QStringLiteral("pDescrisao")), QStringLiteral("Outra descrição"));
     dialogos.Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(p.Gravar()) << p.TextoMensagens().toStdString();
-    EXPECT_EQ(valor(QStringLiteral("RUKBEM"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(p.CodigoBemAglutinado())}})
+    EXPECT_EQ(valor(QStringLiteral("RUKBEM"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOBEM = :b"),
+                    {{QStringLiteral("b"), grande(p.CodigoBemAglutinado())}})
                   .toString(),
               QStringLiteral("Outra descrição"));
 }
@@ -511,15 +542,18 @@ TEST_F(Aglutinacao, ThePostingOfTheMonthSeesTheMerge) {
     const qint64 b = fonte(2, 200.25);
     for (qint64 conta : {10, 20})
         exec("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (1, :c, 'Tabela')", {{QStringLiteral("c"), grande(conta)}});
-    exec("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, COMPLHISTCTB, "
-         "REGRAVALORLCTOCTB) VALUES (1, 10, 1, 'LF', 1, 9000, 10, 'Aglutinação', 'VLRAGLUTINACAO'), "
-         "(1, 20, 1, 'LF', -1, 9100, 10, 'Baixa por aglutinação', 'VLRAGLUTINACAOBAIXA')");
+    exec(
+        "INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, COMPLHISTCTB, "
+        "REGRAVALORLCTOCTB) VALUES (1, 10, 1, 'LF', 1, 9000, 10, 'Aglutinação', 'VLRAGLUTINACAO'), "
+        "(1, 20, 1, 'LF', -1, 9100, 10, 'Baixa por aglutinação', 'VLRAGLUTINACAOBAIXA')");
     ASSERT_TRUE(aglutinar({a, b})) << mensagens.toStdString();
     TGrupoLancamento g;
     TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, 1, QDate(2024, 3, 1), {}, true);
     QStringList valores;
     for (int i = 0; i < g.Count(); ++i)
-        valores << QStringLiteral("%1 %2").arg(g.Item(i).ContaDebito ? g.Item(i).ContaDebito : g.Item(i).ContaCredito).arg(g.Item(i).Valor, 0, 'f', 2);
+        valores << QStringLiteral("%1 %2")
+                       .arg(g.Item(i).ContaDebito ? g.Item(i).ContaDebito : g.Item(i).ContaCredito)
+                       .arg(g.Item(i).Valor, 0, 'f', 2);
     valores.sort();
     EXPECT_EQ(valores, (QStringList{QStringLiteral("9000 300.75"), QStringLiteral("9100 100.50"), QStringLiteral("9100 200.25")}));
 }
@@ -565,8 +599,10 @@ TEST_P(AglutinacaoReabertura, EndsByTheType) {
     ASSERT_TRUE(aglutinar({a})) << mensagens.toStdString();
     exec("DELETE FROM RUKAGLUTINACAOCFGDACON");
     ASSERT_TRUE(cancelar(novo)) << mensagens.toStdString();
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(a)}}).toDate(),
-              caso.fim);
+    EXPECT_EQ(
+        valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(a)}})
+            .toDate(),
+        caso.fim);
 }
 
 INSTANTIATE_TEST_SUITE_P(Tipos, AglutinacaoReabertura,
@@ -583,13 +619,19 @@ TEST_F(Aglutinacao, CancelWithoutKeptEndsGivesEachRuleItsOwnEnd) {
     ASSERT_TRUE(aglutinar({a, b})) << mensagens.toStdString();
     exec("DELETE FROM RUKAGLUTINACAOCFGDACON");
     ASSERT_TRUE(cancelar(novo)) << mensagens.toStdString();
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b AND SEQ = 1"), {{QStringLiteral("b"), grande(a)}}).toDate(),
+    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b AND SEQ = 1"),
+                    {{QStringLiteral("b"), grande(a)}})
+                  .toDate(),
               QDate(2023, 5, 31));
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b AND SEQ = 2"), {{QStringLiteral("b"), grande(a)}}).toDate(),
+    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b AND SEQ = 2"),
+                    {{QStringLiteral("b"), grande(a)}})
+                  .toDate(),
               QDate(2024, 5, 31));
     // "Não utiliza" only: untouched.
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(b)}}).toDate(),
-              QDate(2027, 12, 31));
+    EXPECT_EQ(
+        valor(QStringLiteral("RUKCFGDACON"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(b)}})
+            .toDate(),
+        QDate(2027, 12, 31));
     EXPECT_EQ(creditos(b), creditosB);
 }
 
@@ -610,15 +652,21 @@ TEST_P(CancelamentoRecusa, WritesNothing) {
     QString resposta;
     const SqlParams pNovo{{QStringLiteral("b"), grande(novo)}};
     if (nome.startsWith(QLatin1String("Situacao")))
-        exec("UPDATE RUKBEM SET SITUACAO = :s WHERE CODIGOBEM = :b", {{QStringLiteral("s"), nome.right(1).toInt()}, {QStringLiteral("b"), grande(novo)}});
+        exec("UPDATE RUKBEM SET SITUACAO = :s WHERE CODIGOBEM = :b",
+             {{QStringLiteral("s"), nome.right(1).toInt()}, {QStringLiteral("b"), grande(novo)}});
     else if (nome == QLatin1String("ApuradoNoMes"))
         exec("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, :i, :f, 1, :h)",
-             {{QStringLiteral("i"), QDate(2024, 3, 1)}, {QStringLiteral("f"), QDate(2024, 3, 31)}, {QStringLiteral("h"), QDateTime(QDate(2024, 4, 1), QTime(8, 0))}});
+             {{QStringLiteral("i"), QDate(2024, 3, 1)},
+              {QStringLiteral("f"), QDate(2024, 3, 31)},
+              {QStringLiteral("h"), QDateTime(QDate(2024, 4, 1), QTime(8, 0))}});
     else if (nome == QLatin1String("Contabilizado")) {
         resposta = QStringLiteral("Sim");
-        exec("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-             "VALUES (1, 1, :i, :f, 1, :h)",
-             {{QStringLiteral("i"), QDate(2024, 3, 1)}, {QStringLiteral("f"), QDate(2024, 4, 30)}, {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
+        exec(
+            "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+            "VALUES (1, 1, :i, :f, 1, :h)",
+            {{QStringLiteral("i"), QDate(2024, 3, 1)},
+             {QStringLiteral("f"), QDate(2024, 4, 30)},
+             {QStringLiteral("h"), QDateTime(QDate(2024, 5, 1), QTime(8, 0))}});
     } else if (nome == QLatin1String("RespostaNao"))
         resposta = QStringLiteral("Não");
     else if (nome == QLatin1String("BemZero"))
@@ -626,9 +674,11 @@ TEST_P(CancelamentoRecusa, WritesNothing) {
     else if (nome == QLatin1String("BemNaoAglutinado"))
         alvo = fonte(9, 50);
     else if (nome == QLatin1String("ComMovimento"))
-        exec("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, TIPOBAIXA) "
-             "SELECT 900, CODIGOBEMCONTACONTABIL, :d, 0, 10, 2 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
-             {{QStringLiteral("d"), QDate(2024, 6, 1)}, {QStringLiteral("b"), grande(novo)}});
+        exec(
+            "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, "
+            "TIPOBAIXA) "
+            "SELECT 900, CODIGOBEMCONTACONTABIL, :d, 0, 10, 2 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
+            {{QStringLiteral("d"), QDate(2024, 6, 1)}, {QStringLiteral("b"), grande(novo)}});
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(cancelar(alvo, resposta));
     EXPECT_TRUE(mensagens.contains(QString::fromUtf8(caso.mensagem))) << mensagens.toStdString();
@@ -641,7 +691,8 @@ INSTANTIATE_TEST_SUITE_P(
                       RecusaCancelamento{"Situacao2", "Não é possível cancelar a aglutinação pois o Bem já foi vendido totalmente!"},
                       RecusaCancelamento{"Situacao3", "Não é possível cancelar a aglutinação pois o Bem já foi aglutinado a outro Bem!"},
                       RecusaCancelamento{"ApuradoNoMes", "Não é possível cancelar a aglutinação pois existem períodos apurados após a mesma!"},
-                      RecusaCancelamento{"Contabilizado", "Não é possível cancelar a aglutinação pois existem períodos apurados após a data da aglutinação!"},
+                      RecusaCancelamento{"Contabilizado",
+                                         "Não é possível cancelar a aglutinação pois existem períodos apurados após a data da aglutinação!"},
                       RecusaCancelamento{"RespostaNao", "Cancelado pelo Usuário!"},
                       RecusaCancelamento{"BemZero", "Bem informado não existe ou não pertence a empresa!"},
                       RecusaCancelamento{"BemNaoAglutinado", "O bem informado não é resultado de uma aglutinação!"},
@@ -675,7 +726,8 @@ TEST_F(Aglutinacao, AFaultAnywhereInTheCancellationLeavesTheMerge) {
                     dialogos.Responder(QStringLiteral("Sim"));
                     const bool ok = cancelar(merged, {});
                     if (!ok) {
-                        EXPECT_TRUE(mensagens.contains(QStringLiteral("Problema ao cancelar aglutinação! Mensagem original: "))) << mensagens.toStdString();
+                        EXPECT_TRUE(mensagens.contains(QStringLiteral("Problema ao cancelar aglutinação! Mensagem original: ")))
+                            << mensagens.toStdString();
                     }
                     return !ok;
                 }).passou());
@@ -734,9 +786,17 @@ TEST_F(ConsultaAglutinacao, ListsMergedAssetsAndTheirSources) {
 TEST_F(ConsultaAglutinacao, ATransferredAllocationListsTheAssetOncePerRow) {
     const qint64 a = fonte(1, 100);
     ASSERT_TRUE(aglutinar({a})) << mensagens.toStdString();
-    exec("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :d WHERE CODIGOBEM = :b", {{QStringLiteral("d"), QDate(2024, 3, 20)}, {QStringLiteral("b"), grande(novo)}});
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(novo).SetCodigoEstab(2).SetContaCtb(20).SetDataInicial(QDate(2024, 3, 21))
-        .SetQuantidade(1).SetValor(100).ExecSQL();
+    exec("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = :d WHERE CODIGOBEM = :b",
+         {{QStringLiteral("d"), QDate(2024, 3, 20)}, {QStringLiteral("b"), grande(novo)}});
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(novo)
+        .SetCodigoEstab(2)
+        .SetContaCtb(20)
+        .SetDataInicial(QDate(2024, 3, 21))
+        .SetQuantidade(1)
+        .SetValor(100)
+        .ExecSQL();
     ASSERT_TRUE(consultar());
     EXPECT_EQ(consulta->cdsBemAglutinado().RecordCount(), 2);
     // The hidden selections keep only the rows in those accounts or establishments.

@@ -17,10 +17,25 @@ class AlterarQuantidade : public EmpresaSessaoTest {
 protected:
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
-        bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(100).SetDataAquisicao(QDate(2024, 3, 10)).SetDataIncorporacao(QDate(2024, 3, 10))
-                  .SetQuantidade(5).SetValor(1000).SetDescrisao(QStringLiteral("Cadeiras")).ExecSQL();
-        conta = InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10)
-                    .SetDataInicial(QDate(2024, 3, 10)).SetQuantidade(5).SetValor(1000).SetValorSocietario(900).ExecSQL();
+        bem = InsertRukBem()
+                  .SetCodigoEmpresa(1)
+                  .SetNumeroBem(100)
+                  .SetDataAquisicao(QDate(2024, 3, 10))
+                  .SetDataIncorporacao(QDate(2024, 3, 10))
+                  .SetQuantidade(5)
+                  .SetValor(1000)
+                  .SetDescrisao(QStringLiteral("Cadeiras"))
+                  .ExecSQL();
+        conta = InsertRukBemContaContabil()
+                    .SetCodigoEmpresa(1)
+                    .SetCodigoBem(bem)
+                    .SetCodigoEstab(1)
+                    .SetContaCtb(10)
+                    .SetDataInicial(QDate(2024, 3, 10))
+                    .SetQuantidade(5)
+                    .SetValor(1000)
+                    .SetValorSocietario(900)
+                    .ExecSQL();
     }
     QString alterar(const QString& quantidade, bool tela = false, const QString& empresa = QStringLiteral("1")) {
         TnRukDPAlterarQuantidadeBem p;
@@ -32,13 +47,15 @@ protected:
         return p.TextoMensagens();
     }
     double quantidade(const QString& tabela) {
-        return db().PegarValorCampo(tabela, QStringLiteral("SUM(QUANTIDADE)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(tabela, QStringLiteral("SUM(QUANTIDADE)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
             .toDouble();
     }
     void baixa(int chave) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
-                                              "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (:k, :c, :d, 1, 100, 3)"),
-                               {{QStringLiteral("k"), chave}, {QStringLiteral("c"), grande(conta)}, {QStringLiteral("d"), QDate(2024, 6, 1)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
+                           "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (:k, :c, :d, 1, 100, 3)"),
+            {{QStringLiteral("k"), chave}, {QStringLiteral("c"), grande(conta)}, {QStringLiteral("d"), QDate(2024, 6, 1)}});
     }
     qint64 bem = 0, conta = 0;
     bool ok = false;
@@ -67,14 +84,22 @@ TEST_F(AlterarQuantidade, ZeroIsAQuantityLikeAnyOther) {
 }
 
 TEST_F(AlterarQuantidade, SeveralAllocationRowsShareTheNewQuantityAsTheyDidTheOld) {
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET QUANTIDADE = 3 WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}});
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(2).SetContaCtb(10).SetDataInicial(QDate(2024, 3, 10))
-        .SetQuantidade(2).SetValor(400).ExecSQL();
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET QUANTIDADE = 3 WHERE CODIGOBEM = :b"),
+                           {{QStringLiteral("b"), grande(bem)}});
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(bem)
+        .SetCodigoEstab(2)
+        .SetContaCtb(10)
+        .SetDataInicial(QDate(2024, 3, 10))
+        .SetQuantidade(2)
+        .SetValor(400)
+        .ExecSQL();
     alterar(QStringLiteral("10"));
     ASSERT_TRUE(ok);
     EXPECT_EQ(quantidade(QStringLiteral("RUKBEMCONTACONTABIL")), 10);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("QUANTIDADE"), QStringLiteral("CODIGOBEMCONTACONTABIL = :c"),
-                                   {{QStringLiteral("c"), grande(conta)}})
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("QUANTIDADE"),
+                                   QStringLiteral("CODIGOBEMCONTACONTABIL = :c"), {{QStringLiteral("c"), grande(conta)}})
                   .toDouble(),
               6);
 }
@@ -95,9 +120,10 @@ TEST_P(AlterarQuantidadeMovimento, WarnsAndWritesNothing) {
     for (int i = 1; i <= c.baixas; ++i)
         baixa(i);
     if (c.transferencia)
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
-                                              "QUANTIDADE, VALOR) VALUES (1, :c, :d, 1, 100)"),
-                               {{QStringLiteral("c"), grande(conta)}, {QStringLiteral("d"), QDate(2024, 7, 1)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, "
+                           "QUANTIDADE, VALOR) VALUES (1, :c, :d, 1, 100)"),
+            {{QStringLiteral("c"), grande(conta)}, {QStringLiteral("d"), QDate(2024, 7, 1)}});
     if (c.aglutinado) {
         db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 3 WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}});
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKAGLUTINACAO (CODIGOAGLUTINACAO, CODIGOBEM, CODIGOBEMAGLUTINADO, DATAAGLUTINACAO) "
@@ -118,13 +144,22 @@ TEST_P(AlterarQuantidadeMovimento, WarnsAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AlterarQuantidadeMovimento,
-    ::testing::Values(CasoMovimento{"BaixasETransferencia", 2, true, false,
-                                    {QStringLiteral("Há 2 Baixa(s) de Conta Contábil deste bem"),
-                                     QStringLiteral("Há 1 Transferência(s) de Conta Contábil deste bem")},
-                                    {}},
-                      CasoMovimento{"SoBaixa", 1, false, false, {QStringLiteral("Há 1 Baixa(s) de Conta Contábil deste bem")}, {QStringLiteral("Transferência")}},
-                      CasoMovimento{"AglutinadoSoAvisaAAglutinacao", 1, false, true, {QStringLiteral("Há movimento de aglutinação deste Bem")},
-                                    {QStringLiteral("Baixa(s)")}}),
+    ::testing::Values(
+        CasoMovimento{
+            "BaixasETransferencia",
+            2,
+            true,
+            false,
+            {QStringLiteral("Há 2 Baixa(s) de Conta Contábil deste bem"), QStringLiteral("Há 1 Transferência(s) de Conta Contábil deste bem")},
+            {}},
+        CasoMovimento{
+            "SoBaixa", 1, false, false, {QStringLiteral("Há 1 Baixa(s) de Conta Contábil deste bem")}, {QStringLiteral("Transferência")}},
+        CasoMovimento{"AglutinadoSoAvisaAAglutinacao",
+                      1,
+                      false,
+                      true,
+                      {QStringLiteral("Há movimento de aglutinação deste Bem")},
+                      {QStringLiteral("Baixa(s)")}}),
     [](const ::testing::TestParamInfo<CasoMovimento>& i) { return std::string(i.param.nome); });
 
 struct CasoRecusa {

@@ -35,10 +35,12 @@ protected:
 TEST_F(AtualizarCIAP, CIAPEntriesOfConvertedItemsNameTheirAssets) {
     // Company 1: items 500 and 501 became assets 70 and 71; item 502 was not converted. Company 2
     // also has an item 500, converted into asset 80, which company 1's update leaves alone.
-    exec("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
-         "VALUES (1, 1, 1, 500, '2024-01-01', 70), (2, 1, 2, 501, '2024-01-01', 71), (3, 2, 1, 500, '2024-01-01', 80)");
-    exec("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES "
-         "(1, 1, 1, 'Torno', 500), (1, 2, 2, 'Prensa', 501), (1, 1, 3, 'Serra', 502), (1, 1, 4, 'Mesa', NULL), (2, 1, 5, 'Torno', 500)");
+    exec(
+        "INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
+        "VALUES (1, 1, 1, 500, '2024-01-01', 70), (2, 1, 2, 501, '2024-01-01', 71), (3, 2, 1, 500, '2024-01-01', 80)");
+    exec(
+        "INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES "
+        "(1, 1, 1, 'Torno', 500), (1, 2, 2, 'Prensa', 501), (1, 1, 3, 'Serra', 502), (1, 1, 4, 'Mesa', NULL), (2, 1, 5, 'Torno', 500)");
     ASSERT_TRUE(rodar(1)) << p.TextoMensagens().toStdString();
     EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("[OK] Atualização efetuada com sucesso!")));
     const QMap<qint64, qint64> esperado{{1, 70}, {2, 71}, {3, 0}, {4, 0}, {5, 0}};
@@ -50,26 +52,30 @@ TEST_F(AtualizarCIAP, CIAPEntriesOfConvertedItemsNameTheirAssets) {
 }
 
 TEST_F(AtualizarCIAP, AFaultAtAnyWriteLeavesEveryReferenceAsItWas) {
-    exec("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
-         "VALUES (1, 1, 1, 500, '2024-01-01', 70), (2, 1, 2, 501, '2024-01-01', 71)");
-    exec("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES "
-         "(1, 1, 1, 'Torno', 500), (1, 2, 2, 'Prensa', 501)");
+    exec(
+        "INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
+        "VALUES (1, 1, 1, 500, '2024-01-01', 70), (2, 1, 2, 501, '2024-01-01', 71)");
+    exec(
+        "INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES "
+        "(1, 1, 1, 'Torno', 500), (1, 2, 2, 'Prensa', 501)");
     EXPECT_TRUE(varrer(db(), [this](Connection&) {
-        const bool ok = rodar(1);
-        if (!ok) {
-            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
-        }
-        return !ok;
-    }).passou());
+                    const bool ok = rodar(1);
+                    if (!ok) {
+                        EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+                    }
+                    return !ok;
+                }).passou());
 }
 
 TEST_F(AtualizarCIAP, ACompanyWithoutConversionHistoryIsRefusedBeforeAnythingRuns) {
-    exec("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
-         "VALUES (1, 2, 1, 500, '2024-01-01', 80)");
+    exec(
+        "INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, DATA, CODIGOBEM) "
+        "VALUES (1, 2, 1, 500, '2024-01-01', 80)");
     exec("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) VALUES (1, 1, 1, 'Torno', 500)");
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(rodar(1));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("[ERRO] A empresa selecionada não foi convertida!"))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("[ERRO] A empresa selecionada não foi convertida!")))
+        << p.TextoMensagens().toStdString();
     EXPECT_FALSE(p.TextoMensagens().contains(QStringLiteral("sucesso")));
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }

@@ -27,78 +27,119 @@ const QString kBem2 = QStringLiteral("Bem 2/0 - Bem 2: ");
 
 QList<Caso> casos() {
     using F = TnRukFactoryAuditoria;
-    const auto bem = [](const char* cadastro, const char* texto) { return Achado{QString::fromUtf8(cadastro), kBem2 + QString::fromUtf8(texto)}; };
+    const auto bem = [](const char* cadastro, const char* texto) {
+        return Achado{QString::fromUtf8(cadastro), kBem2 + QString::fromUtf8(texto)};
+    };
     const auto conta = [](qint64 c, const char* texto) { return Achado{QStringLiteral("Tabela Contábil"), QString::fromUtf8(texto), c}; };
     return {
-        {"centro_custo_vazio", &F::AuditorValoresAlocadosCentroCusto,
+        {"centro_custo_vazio",
+         &F::AuditorValoresAlocadosCentroCusto,
          "UPDATE RUKBEMCONTACONTABIL SET CODIGOCENTROCUSTO = NULL WHERE CODIGOBEM = 2",
          {bem("Alocação", "a alocação 2 (filial 1, conta 1101) não tem centro de custo.")}},
-        {"centro_custo_sintetico", &F::AuditorValoresAlocadosCentroCusto,
+        {"centro_custo_sintetico",
+         &F::AuditorValoresAlocadosCentroCusto,
          "UPDATE RUKBEMCONTACONTABIL SET CODIGOCENTROCUSTO = 1 WHERE CODIGOBEM = 2",
          {bem("Alocação", "a alocação 2 (filial 1, conta 1101) tem o centro de custo 1, que não existe ou não é analítico.")}},
-        {"valor_alocado_difere", &F::AuditorValoresAlocadosCentroCusto, "UPDATE RUKBEMCONTACONTABIL SET VALOR = 600 WHERE CODIGOBEM = 2",
+        {"valor_alocado_difere",
+         &F::AuditorValoresAlocadosCentroCusto,
+         "UPDATE RUKBEMCONTACONTABIL SET VALOR = 600 WHERE CODIGOBEM = 2",
          {bem("Alocação", "o valor alocado por centro de custo (600,00) difere do valor do bem (1.000,00).")}},
         // A transfer closed the original row: the row now in force is judged, the original still sums.
-        {"transferida_sem_centro_custo", &F::AuditorValoresAlocadosCentroCusto,
+        {"transferida_sem_centro_custo",
+         &F::AuditorValoresAlocadosCentroCusto,
          "UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 2; "
          "INSERT INTO RUKBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
          "CODIGOLOCALFISICO, DATAINICIAL, QUANTIDADE, VALOR) VALUES (7, 2, 1, 2, 2, 1101, 20, '2025-06-01', 1, 1000)",
          {bem("Alocação", "a alocação 7 (filial 2, conta 1101) não tem centro de custo.")}},
-        {"local_fisico_vazio", &F::AuditorValoresAlocadosLocalFisico,
+        {"local_fisico_vazio",
+         &F::AuditorValoresAlocadosLocalFisico,
          "UPDATE RUKBEMCONTACONTABIL SET CODIGOLOCALFISICO = NULL WHERE CODIGOBEM = 2",
          {bem("Alocação", "a alocação 2 (filial 1, conta 1101) não tem local físico.")}},
-        {"local_fisico_sintetico", &F::AuditorValoresAlocadosLocalFisico,
+        {"local_fisico_sintetico",
+         &F::AuditorValoresAlocadosLocalFisico,
          "UPDATE RUKBEMCONTACONTABIL SET CODIGOLOCALFISICO = 2 WHERE CODIGOBEM = 2",
          {bem("Alocação", "a alocação 2 (filial 1, conta 1101) tem o local físico 2, que não existe ou não é analítico.")}},
-        {"saldo_informado_duas_vezes", &F::AuditorSaldoAnterior,
+        {"saldo_informado_duas_vezes",
+         &F::AuditorSaldoAnterior,
          "UPDATE RUKCFGBEM SET ENCARGOACUMULADO = 100 WHERE CODIGOBEM = 2; "
          "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, DATAFINAL, "
          "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (90, 2, 1, 1, 1101, '2025-01-01', '2025-01-31', 100, 6, 1, 1)",
-         {bem("Configuração", "o saldo anterior da depreciação fiscal foi informado duas vezes, como encargo acumulado da configuração (100,00) "
-                              "e como encargos de saldo anterior (100,00).")}},
-        {"encargos_antes_do_inicio", &F::AuditorSaldoAnterior,
+         {bem("Configuração",
+              "o saldo anterior da depreciação fiscal foi informado duas vezes, como encargo acumulado da configuração (100,00) "
+              "e como encargos de saldo anterior (100,00).")}},
+        {"encargos_antes_do_inicio",
+         &F::AuditorSaldoAnterior,
          "UPDATE RUKCFGBEM SET ENCARGOACUMULADO = 50, DATAINICIAL = '2025-03-01' WHERE CODIGOBEM = 2",
-         {bem("Configuração", "há encargos da depreciação fiscal gravados desde 01/2025, antes do início da configuração em 03/2025, que já "
-                              "traz o encargo acumulado (50,00).")}},
-        {"saldo_maior_que_a_base", &F::AuditorSaldoAnterior, "UPDATE RUKCFGBEM SET ENCARGOACUMULADO = 1000.01 WHERE CODIGOBEM = 2",
+         {bem("Configuração",
+              "há encargos da depreciação fiscal gravados desde 01/2025, antes do início da configuração em 03/2025, que já "
+              "traz o encargo acumulado (50,00).")}},
+        {"saldo_maior_que_a_base",
+         &F::AuditorSaldoAnterior,
+         "UPDATE RUKCFGBEM SET ENCARGOACUMULADO = 1000.01 WHERE CODIGOBEM = 2",
          {bem("Configuração", "o saldo anterior da depreciação fiscal (1.000,01) é maior que o valor depreciável (1.000,00).")}},
-        {"saldo_de_visao_sem_configuracao", &F::AuditorSaldoAnterior,
+        {"saldo_de_visao_sem_configuracao",
+         &F::AuditorSaldoAnterior,
          "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, DATAFINAL, "
          "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (90, 2, 1, 1, 1101, '2025-01-01', '2025-01-31', 40, 6, 2, 1)",
          {bem("Encargo", "há encargos de saldo anterior da depreciação societária (40,00), mas o bem não tem configuração dessa depreciação.")}},
-        {"sem_alocacao_em_vigor", &F::AuditorContasPorBem, "UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 2",
+        {"sem_alocacao_em_vigor",
+         &F::AuditorContasPorBem,
+         "UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 2",
          {bem("Alocação", "o bem não tem alocação em conta contábil em vigor.")}},
-        {"vendido_nao_precisa_de_alocacao", &F::AuditorContasPorBem,
+        {"vendido_nao_precisa_de_alocacao",
+         &F::AuditorContasPorBem,
          "UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 2; UPDATE RUKBEM SET SITUACAO = 2 WHERE CODIGOBEM = 2",
          {}},
-        {"conta_sintetica", &F::AuditorContasPorBem, "UPDATE RUKBEMCONTACONTABIL SET CONTACTB = 1100 WHERE CODIGOBEM = 2",
+        {"conta_sintetica",
+         &F::AuditorContasPorBem,
+         "UPDATE RUKBEMCONTACONTABIL SET CONTACTB = 1100 WHERE CODIGOBEM = 2",
          {bem("Alocação", "a conta contábil 1100 da alocação 2 (filial 1) não existe ou não é analítica.")}},
-        {"sem_conta_de_encargo", &F::AuditorContasPorBem, "UPDATE RUKCFGBEM SET CONTACTBENCARGO = NULL WHERE CODIGOBEM = 2",
+        {"sem_conta_de_encargo",
+         &F::AuditorContasPorBem,
+         "UPDATE RUKCFGBEM SET CONTACTBENCARGO = NULL WHERE CODIGOBEM = 2",
          {bem("Configuração", "a configuração da depreciação fiscal iniciada em 10/01/2025 não tem conta contábil de débito do encargo.")}},
-        {"conta_de_encargo_inexistente", &F::AuditorContasPorBem, "UPDATE RUKCFGBEM SET CONTACTBENCARGO = 9999 WHERE CODIGOBEM = 2",
-         {bem("Configuração", "a conta contábil de débito do encargo 9999 da configuração da depreciação fiscal iniciada em 10/01/2025 não "
-                              "existe ou não é analítica.")}},
-        {"configuracao_encerrada_nao_conta", &F::AuditorContasPorBem,
+        {"conta_de_encargo_inexistente",
+         &F::AuditorContasPorBem,
+         "UPDATE RUKCFGBEM SET CONTACTBENCARGO = 9999 WHERE CODIGOBEM = 2",
+         {bem("Configuração",
+              "a conta contábil de débito do encargo 9999 da configuração da depreciação fiscal iniciada em 10/01/2025 não "
+              "existe ou não é analítica.")}},
+        {"configuracao_encerrada_nao_conta",
+         &F::AuditorContasPorBem,
          "UPDATE RUKCFGBEM SET CONTACTBENCARGO = NULL, DATAFINAL = '2025-12-31' WHERE CODIGOBEM = 2",
          {}},
-        {"sem_documento", &F::AuditorDocumentosFiscaisCompra, "DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = 2",
+        {"sem_documento",
+         &F::AuditorDocumentosFiscaisCompra,
+         "DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = 2",
          {bem("Documento Fiscal", "o bem não tem documento fiscal de compra vinculado.")}},
-        {"documento_de_outra_empresa", &F::AuditorDocumentosFiscaisCompra,
-         "UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = 2 WHERE CODIGODOCUMENTOFISCAL = 2; UPDATE RUKBEM SET CHAVELCTOFISENT = 77 WHERE CODIGOBEM = 2",
+        {"documento_de_outra_empresa",
+         &F::AuditorDocumentosFiscaisCompra,
+         "UPDATE LCTODOCUMENTOFISCAL SET CODIGOEMPRESA = 2 WHERE CODIGODOCUMENTOFISCAL = 2; UPDATE RUKBEM SET CHAVELCTOFISENT = 77 WHERE "
+         "CODIGOBEM = 2",
          {bem("Documento Fiscal", "o bem não tem documento fiscal de compra vinculado (lançamento fiscal de entrada 77).")}},
-        {"documento_de_venda_nao_serve", &F::AuditorDocumentosFiscaisCompra,
+        {"documento_de_venda_nao_serve",
+         &F::AuditorDocumentosFiscaisCompra,
          "UPDATE RUKBEMDOCUMENTOFISCAL SET TIPODOCUMENTO = 1 WHERE CODIGOBEM = 2",
          {bem("Documento Fiscal", "o bem não tem documento fiscal de compra vinculado.")}},
-        {"incorporado_nao_precisa_de_documento", &F::AuditorDocumentosFiscaisCompra,
+        {"incorporado_nao_precisa_de_documento",
+         &F::AuditorDocumentosFiscaisCompra,
          "DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = 2; UPDATE RUKBEM SET TIPOPATRIMONIO = 3 WHERE CODIGOBEM = 2",
          {}},
-        {"conta_sem_tabela", &F::AuditorContasContabeisEncargo, "UPDATE RUKBEMCONTACONTABIL SET CONTACTB = 1201 WHERE CODIGOBEM = 2",
+        {"conta_sem_tabela",
+         &F::AuditorContasContabeisEncargo,
+         "UPDATE RUKBEMCONTACONTABIL SET CONTACTB = 1201 WHERE CODIGOBEM = 2",
          {conta(1201, "A conta contábil 1201 - Conta 1201 tem bens alocados e não tem tabela contábil.")}},
-        {"tabela_sem_livro_societario", &F::AuditorContasContabeisEncargo, "UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = 2 WHERE CODIGOBEM = 2",
+        {"tabela_sem_livro_societario",
+         &F::AuditorContasContabeisEncargo,
+         "UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = 2 WHERE CODIGOBEM = 2",
          {conta(1101, "A tabela contábil da conta 1101 - Conta 1101 não tem lançamentos societários (LS) para os bens alocados nela.")}},
-        {"tabela_so_para_outra_filial", &F::AuditorContasContabeisEncargo, "UPDATE RUKTABELACTBLCTO SET CODIGOESTAB = 2 WHERE CONTACTB = 1101",
-         {conta(1101, "A tabela contábil da conta 1101 - Conta 1101 não tem lançamentos fiscais (LF) para a filial 1, que tem bens alocados nela.")}},
-        {"lancamento_em_conta_sintetica", &F::AuditorContasContabeisEncargo,
+        {"tabela_so_para_outra_filial",
+         &F::AuditorContasContabeisEncargo,
+         "UPDATE RUKTABELACTBLCTO SET CODIGOESTAB = 2 WHERE CONTACTB = 1101",
+         {conta(1101,
+                "A tabela contábil da conta 1101 - Conta 1101 não tem lançamentos fiscais (LF) para a filial 1, que tem bens alocados nela.")}},
+        {"lancamento_em_conta_sintetica",
+         &F::AuditorContasContabeisEncargo,
          "INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, COMPLHISTCTB, "
          "REGRAVALORLCTOCTB) VALUES (1, 1101, 2, 'LF', -1, 1100, 10, 'Encargo', 'VLRENC')",
          {conta(1101, "A conta 1100 do lançamento 2 da tabela contábil da conta 1101 não existe ou não é analítica.")}},
@@ -119,9 +160,10 @@ TEST_P(Auditores, FindsThePlantedFaultOnly) {
         const Achado& e = c.esperado.at(i);
         EXPECT_EQ(a.NomeCadastro(), e.cadastro);
         EXPECT_EQ(a.Descricao(), e.descricao);
-        const QList<QPair<QString, QVariant>> chaves =
-            e.conta == 0 ? QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), grande(2)}}
-                         : QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), 1}, {QStringLiteral("ContaCtb"), grande(e.conta)}};
+        const QList<QPair<QString, QVariant>> chaves = e.conta == 0
+                                                           ? QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), grande(2)}}
+                                                           : QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), 1},
+                                                                                             {QStringLiteral("ContaCtb"), grande(e.conta)}};
         ASSERT_EQ(a.Chaves().size(), chaves.size());
         for (qsizetype k = 0; k < chaves.size(); ++k) {
             EXPECT_EQ(a.Chaves().at(k).first, chaves.at(k).first);
@@ -135,7 +177,8 @@ INSTANTIATE_TEST_SUITE_P(Casos, Auditores, ::testing::ValuesIn(casos()), [](cons
 TEST_F(AuditoriaTest, CleanDataGivesNoFindingAndOtherCompaniesStayOut) {
     // Company 2's asset breaks every rule, and no company-1 check may see it.
     bem(3, 2);
-    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET CODIGOCENTROCUSTO = NULL, CODIGOLOCALFISICO = NULL, CONTACTB = 1201 WHERE CODIGOBEM = 3"));
+    sql(QStringLiteral(
+        "UPDATE RUKBEMCONTACONTABIL SET CODIGOCENTROCUSTO = NULL, CODIGOLOCALFISICO = NULL, CONTACTB = 1201 WHERE CODIGOBEM = 3"));
     sql(QStringLiteral("UPDATE RUKCFGBEM SET CONTACTBENCARGO = NULL, ENCARGOACUMULADO = 5000 WHERE CODIGOBEM = 3"));
     sql(QStringLiteral("DELETE FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = 3"));
     using F = TnRukFactoryAuditoria;
@@ -144,7 +187,8 @@ TEST_F(AuditoriaTest, CleanDataGivesNoFindingAndOtherCompaniesStayOut) {
         const IAuditorPtr a = f(1);
         EXPECT_FALSE(a->Descricao().isEmpty());
         const QList<IItemAuditoriaPtr> achados = a->Auditar();
-        EXPECT_TRUE(achados.isEmpty()) << a->Descricao().toStdString() << ": " << (achados.isEmpty() ? "" : achados.first()->Descricao().toStdString());
+        EXPECT_TRUE(achados.isEmpty()) << a->Descricao().toStdString() << ": "
+                                       << (achados.isEmpty() ? "" : achados.first()->Descricao().toStdString());
         EXPECT_FALSE(f(2)->Auditar().isEmpty()) << a->Descricao().toStdString();
     }
 }

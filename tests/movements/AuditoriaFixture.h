@@ -17,18 +17,27 @@ protected:
         empresa(1);
         empresa(2);
         for (auto [conta, tipo] : {std::pair{1100, "1"}, std::pair{1101, "2"}, std::pair{1201, "2"}, std::pair{3101, "2"}, std::pair{9000, "2"}})
-            sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :cl, :d, :t)"),
-                {{QStringLiteral("c"), conta}, {QStringLiteral("cl"), QString::number(conta)}, {QStringLiteral("d"), QStringLiteral("Conta %1").arg(conta)},
+            sql(QStringLiteral(
+                    "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :c, :cl, :d, :t)"),
+                {{QStringLiteral("c"), conta},
+                 {QStringLiteral("cl"), QString::number(conta)},
+                 {QStringLiteral("d"), QStringLiteral("Conta %1").arg(conta)},
                  {QStringLiteral("t"), QString::fromLatin1(tipo)}});
         for (auto [codigo, tipo] : {std::pair{1, "1"}, std::pair{10, "2"}})
-            sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
-                               "VALUES (1, :c, :cl, :d, :t)"),
-                {{QStringLiteral("c"), codigo}, {QStringLiteral("cl"), QString::number(codigo)}, {QStringLiteral("d"), QStringLiteral("Centro %1").arg(codigo)},
+            sql(QStringLiteral(
+                    "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
+                    "VALUES (1, :c, :cl, :d, :t)"),
+                {{QStringLiteral("c"), codigo},
+                 {QStringLiteral("cl"), QString::number(codigo)},
+                 {QStringLiteral("d"), QStringLiteral("Centro %1").arg(codigo)},
                  {QStringLiteral("t"), QString::fromLatin1(tipo)}});
         for (auto [codigo, tipo] : {std::pair{2, 1}, std::pair{20, 2}})
-            sql(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
-                               "VALUES (1, :c, :t, :cl, :d)"),
-                {{QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipo}, {QStringLiteral("cl"), QString::number(codigo)},
+            sql(QStringLiteral(
+                    "INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO) "
+                    "VALUES (1, :c, :t, :cl, :d)"),
+                {{QStringLiteral("c"), codigo},
+                 {QStringLiteral("t"), tipo},
+                 {QStringLiteral("cl"), QString::number(codigo)},
                  {QStringLiteral("d"), QStringLiteral("Local %1").arg(codigo)}});
         tabela(1101);
         linha(1101, 1, QStringLiteral("LF"), 9000);
@@ -43,7 +52,8 @@ protected:
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:e, :n)"),
             {{QStringLiteral("e"), codigo}, {QStringLiteral("n"), QStringLiteral("Empresa %1").arg(codigo)}});
         sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (:e, :cc, :lf)"),
-            {{QStringLiteral("e"), codigo}, {QStringLiteral("cc"), centroCusto ? QStringLiteral("1") : QStringLiteral("0")},
+            {{QStringLiteral("e"), codigo},
+             {QStringLiteral("cc"), centroCusto ? QStringLiteral("1") : QStringLiteral("0")},
              {QStringLiteral("lf"), localFisico ? QStringLiteral("1") : QStringLiteral("0")}});
     }
     void tabela(qint64 conta) {
@@ -53,7 +63,10 @@ protected:
     void linha(qint64 conta, int seq, const QString& livro, qint64 contaLcto) {
         sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
                            "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, :c, :s, :t, 1, :cl, 10, 'Encargo', 'VLRENC')"),
-            {{QStringLiteral("c"), grande(conta)}, {QStringLiteral("s"), seq}, {QStringLiteral("t"), livro}, {QStringLiteral("cl"), grande(contaLcto)}});
+            {{QStringLiteral("c"), grande(conta)},
+             {QStringLiteral("s"), seq},
+             {QStringLiteral("t"), livro},
+             {QStringLiteral("cl"), grande(contaLcto)}});
     }
     // Asset N with allocation N, configuration N, charges and invoice N of company `empresaBem`.
     void bem(qint64 n, int empresaBem = 1) {
@@ -91,11 +104,17 @@ protected:
             {{QStringLiteral("n"), grande(n)}});
     }
     void encargo(qint64 bem, const QDate& mes, double valor, int tipoEncargo, int tipoDepreciacao = 1, int empresaBem = 1) {
-        sql(QStringLiteral("INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
-                           "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:k, :b, :e, 1, 1101, :i, :f, :v, :t, :d, 1)"),
-            {{QStringLiteral("k"), grande(++m_encargos)}, {QStringLiteral("b"), grande(bem)}, {QStringLiteral("e"), empresaBem},
-             {QStringLiteral("i"), mes}, {QStringLiteral("f"), mes.addMonths(1).addDays(-1)}, {QStringLiteral("v"), valor},
-             {QStringLiteral("t"), tipoEncargo}, {QStringLiteral("d"), tipoDepreciacao}});
+        sql(QStringLiteral(
+                "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
+                "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (:k, :b, :e, 1, 1101, :i, :f, :v, :t, :d, 1)"),
+            {{QStringLiteral("k"), grande(++m_encargos)},
+             {QStringLiteral("b"), grande(bem)},
+             {QStringLiteral("e"), empresaBem},
+             {QStringLiteral("i"), mes},
+             {QStringLiteral("f"), mes.addMonths(1).addDays(-1)},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), tipoEncargo},
+             {QStringLiteral("d"), tipoDepreciacao}});
     }
 
     static inline const QDate kAquisicao{2025, 1, 10};

@@ -95,8 +95,7 @@ TEST_P(EscolhaAuditoria, OnlyTheTickedChecksRunAndCostCentresOnlyWhereUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, EscolhaAuditoria,
     ::testing::Values(Escolha{"so_documentos", "7", true, {QStringLiteral("cdsDocFiscalCompra")}},
-                      Escolha{"so_centro_custo", "2", true, {QStringLiteral("cdsCentroCusto")}},
-                      Escolha{"centro_custo_sem_uso", "2", false, {}},
+                      Escolha{"so_centro_custo", "2", true, {QStringLiteral("cdsCentroCusto")}}, Escolha{"centro_custo_sem_uso", "2", false, {}},
                       Escolha{"espacos_na_lista", " 7 ; 2 ", true, {QStringLiteral("cdsCentroCusto"), QStringLiteral("cdsDocFiscalCompra")}},
                       Escolha{"verificacoes_limpas", "3;5;6;8", true, {}}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -168,8 +167,9 @@ IItemAuditoriaPtr item(const QString& descricao, QList<QPair<QString, QVariant>>
 TEST_F(AuditoriaPatrimonial, GerarAuditoriaAppendsInTheChecksOrderFillingTheKeyFields) {
     TnRukDPAuditoriaPatrimonial p;
     TnClientDataSet& ds = p.Resultado(QStringLiteral("cdsContasCtbEncargo"));
-    AuditorFixo auditor({item(QStringLiteral("segunda conta"), {{QStringLiteral("CodigoEmpresa"), 1}, {QStringLiteral("ContaCtb"), grande(5102)}}),
-                         item(QStringLiteral("primeira conta"), {{QStringLiteral("contactb"), grande(1101)}})});
+    AuditorFixo auditor(
+        {item(QStringLiteral("segunda conta"), {{QStringLiteral("CodigoEmpresa"), 1}, {QStringLiteral("ContaCtb"), grande(5102)}}),
+         item(QStringLiteral("primeira conta"), {{QStringLiteral("contactb"), grande(1101)}})});
     p.GerarAuditoria(auditor, ds);
     EXPECT_EQ(linhas(ds), (QStringList{QStringLiteral("1|||Verificação de teste"), QStringLiteral("2|Tabela Contábil|5102|segunda conta"),
                                        QStringLiteral("2|Tabela Contábil|1101|primeira conta")}));

@@ -57,8 +57,14 @@ protected:
                   .SetDescrisao(QStringLiteral("Torno"))
                   .ExecSQL();
         // 20 % a year: 200.00 a month on the whole asset.
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 3, 1)).SetPercentualEncargo(20).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetPercentualEncargo(20)
+            .ExecSQL();
     }
     void TearDown() override {
         TnRukServicos::SetRegerarEncargos({});
@@ -99,8 +105,9 @@ protected:
     }
     std::vector<LinhaBaixa> baixas() {
         std::vector<LinhaBaixa> l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT W.CODIGOBEMCONTACONTABIL, W.DATABAIXA, W.QUANTIDADE, W.VALOR, W.TIPOBAIXA, W.SUMARIABAIXA, "
-                                                  "W.CODIGOCONTROLEBAIXA FROM RUKBAIXABEMCONTACONTABIL W ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT W.CODIGOBEMCONTACONTABIL, W.DATABAIXA, W.QUANTIDADE, W.VALOR, W.TIPOBAIXA, W.SUMARIABAIXA, "
+                           "W.CODIGOCONTROLEBAIXA FROM RUKBAIXABEMCONTACONTABIL W ORDER BY W.CODIGOBAIXABEMCONTACONTABIL"));
         for (const QVariantList& r : ds->rows())
             l.push_back({r[0].toLongLong(), r[1].toDate(), r[2].toDouble(), r[3].toDouble(), r[4].toInt(), r[5].toString(), r[6].toLongLong()});
         return l;
@@ -121,14 +128,15 @@ protected:
     }
     // The asset's situation and its date.
     QPair<int, QDate> linhaBem() {
-        const QVariantList l = db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO, DATASITUACAO"), QStringLiteral("CODIGOBEM = :b"),
-                                                    {{QStringLiteral("b"), grande(bem)}})
+        const QVariantList l = db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO, DATASITUACAO"),
+                                                    QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem)}})
                                    .toList();
         return {l.value(0).toInt(), l.value(1).toDate()};
     }
     QDate fimAlocacao(qint64 alocacao) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEMCONTACONTABIL = :a"),
-                                    {{QStringLiteral("a"), grande(alocacao)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL"), QStringLiteral("CODIGOBEMCONTACONTABIL = :a"),
+                             {{QStringLiteral("a"), grande(alocacao)}})
             .toDate();
     }
     qint64 bem = 0;
@@ -161,8 +169,8 @@ TEST_F(Baixa, TotalSaleWritesOffEveryOpenAllocationUnderOneOperationAndStopsTheC
         EXPECT_EQ(b.operacao, l[0].operacao);
     }
     EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKCONTROLEOPERACAO"), QStringLiteral("COUNT(*)"), {}).toInt(), 1);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKCONTROLEOPERACAO"), QStringLiteral("DATAOPERACAO"), QStringLiteral("CODIGOCONTROLEOPERACAO = :o"),
-                                   {{QStringLiteral("o"), grande(l[0].operacao)}})
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKCONTROLEOPERACAO"), QStringLiteral("DATAOPERACAO"),
+                                   QStringLiteral("CODIGOCONTROLEOPERACAO = :o"), {{QStringLiteral("o"), grande(l[0].operacao)}})
                   .toDate(),
               kBaixa);
     // The allocations keep their values and close on the date; the asset is sold.
@@ -216,11 +224,11 @@ TEST_F(Baixa, PartialWriteOffTakesTheQuantityAtTheUnitValueAndTheRestGoesOnBeing
     auto* ds = consulta.DataSetAs<TnClientDataSet>(QStringLiteral("cdsBaixasContaContabil"));
     QStringList linhas;
     for (ds->First(); !ds->Eof(); ds->Next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(ds->FieldByName(QStringLiteral("DataBaixa")).AsString(),
-                                                    ds->FieldByName(QStringLiteral("DescrTipoBaixa")).AsString(),
-                                                    ds->FieldByName(QStringLiteral("Quantidade")).AsString(),
-                                                    ds->FieldByName(QStringLiteral("Valor")).DisplayText());
-    EXPECT_EQ(linhas, (QStringList{QStringLiteral("15/09/2024 Baixa por Perda 3 3.600,00"), QStringLiteral("05/11/2024 Baixa por Perda 7 8.400,00")}));
+        linhas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(ds->FieldByName(QStringLiteral("DataBaixa")).AsString(), ds->FieldByName(QStringLiteral("DescrTipoBaixa")).AsString(),
+                           ds->FieldByName(QStringLiteral("Quantidade")).AsString(), ds->FieldByName(QStringLiteral("Valor")).DisplayText());
+    EXPECT_EQ(linhas,
+              (QStringList{QStringLiteral("15/09/2024 Baixa por Perda 3 3.600,00"), QStringLiteral("05/11/2024 Baixa por Perda 7 8.400,00")}));
 }
 
 TEST_F(Baixa, APartialWriteOffTakesTheRowsInOrderAtEachRowsUnitValue) {
@@ -245,16 +253,18 @@ TEST_F(Baixa, APartialWriteOffTakesTheRowsInOrderAtEachRowsUnitValue) {
 TEST_F(Baixa, AnOutputFiscalEntryLinksItsDocumentToTheAssetUnderTheOperation) {
     alocar(10, 12000);
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (9, 'Cliente SA')"));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, "
-                                          "VALORCONTABIL) VALUES (1, 55, 1, :d, 9, 321, 9000)"),
-                           {{QStringLiteral("d"), kBaixa}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, "
+                       "VALORCONTABIL) VALUES (1, 55, 1, :d, 9, 321, 9000)"),
+        {{QStringLiteral("d"), kBaixa}});
     auto p = processo(3);
     p->Param(QStringLiteral("pChaveLctoFisSai")).SetAsInteger(55);
     ASSERT_TRUE(p->Processar()) << p->TextoMensagens().toStdString();
-    auto ds = db().ExecutarSQL(QStringLiteral("SELECT B.TIPODOCUMENTO, B.CODIGOCONTROLEOPERACAO, D.NUMERONF, D.EMITENTENF, D.CODIGOPESSOA "
-                                              "FROM RUKBEMDOCUMENTOFISCAL B JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = B.CODIGODOCUMENTOFISCAL "
-                                              "WHERE B.CODIGOBEM = :b"),
-                               {{QStringLiteral("b"), grande(bem)}});
+    auto ds = db().ExecutarSQL(
+        QStringLiteral("SELECT B.TIPODOCUMENTO, B.CODIGOCONTROLEOPERACAO, D.NUMERONF, D.EMITENTENF, D.CODIGOPESSOA "
+                       "FROM RUKBEMDOCUMENTOFISCAL B JOIN LCTODOCUMENTOFISCAL D ON D.CODIGODOCUMENTOFISCAL = B.CODIGODOCUMENTOFISCAL "
+                       "WHERE B.CODIGOBEM = :b"),
+        {{QStringLiteral("b"), grande(bem)}});
     ASSERT_EQ(ds->rows().size(), 1);
     const QVariantList r = ds->rows().first();
     EXPECT_EQ(r[0].toInt(), 1);  // sale
@@ -370,44 +380,70 @@ void executar(Baixa&, const char* sql, const SqlParams& p = {}) { Sessao::atual(
 const Recusa kRecusas[] = {
     {"DeemedCostAfterTheDate",
      [](Baixa& t, qint64 bem) {
-         const qint64 cfg = InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-                                .SetDataInicial(QDate(2024, 3, 1)).SetValorSocietario(12000).SetVidaUtil(60).ExecSQL();
-         executar(t, "INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
-                     "VALUES (1, :c, :d, 12000, 15000, 0)",
+         const qint64 cfg = InsertRukCFGBem()
+                                .SetCodigoEmpresa(1)
+                                .SetCodigoBem(bem)
+                                .SetTipoDepreciacao(2)
+                                .SetTipoConfiguracao(1)
+                                .SetDataInicial(QDate(2024, 3, 1))
+                                .SetValorSocietario(12000)
+                                .SetVidaUtil(60)
+                                .ExecSQL();
+         executar(t,
+                  "INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
+                  "VALUES (1, :c, :d, 12000, 15000, 0)",
                   {{QStringLiteral("c"), grande(cfg)}, {QStringLiteral("d"), QDate(2024, 10, 1)}});
      },
-     {}, "Não é possível realizar a baixa pois existem custos atribuídos em datas posteriores a informada!"},
-    {"AssetOfAnotherCompany", {}, [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(2); },
+     {},
+     "Não é possível realizar a baixa pois existem custos atribuídos em datas posteriores a informada!"},
+    {"AssetOfAnotherCompany",
+     {},
+     [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(2); },
      "não pertence à empresa 2"},
-    {"MoreThanTheAssetHolds", {},
+    {"MoreThanTheAssetHolds",
+     {},
      [](TnRukDPBaixarRukBem& p) {
          p.Param(QStringLiteral("pBaixa")).SetAsInteger(2);
          p.Param(QStringLiteral("pQuantidade")).SetAsInteger(11);
      },
      "Ocorreu um erro ao executar a baixa: A quantidade a baixar (11) é maior que a quantidade do bem (10)!"},
-    {"NoQuantity", {},
+    {"NoQuantity",
+     {},
      [](TnRukDPBaixarRukBem& p) {
          p.Param(QStringLiteral("pBaixa")).SetAsInteger(2);
          p.Param(QStringLiteral("pQuantidade")).Limpar();
      },
      "Ocorreu um erro ao executar a baixa: Informe a quantidade a ser baixada!"},
-    {"AlreadyWrittenOff", [](Baixa& t, qint64) { executar(t, "UPDATE RUKBEM SET SITUACAO = 2"); }, {},
+    {"AlreadyWrittenOff",
+     [](Baixa& t, qint64) { executar(t, "UPDATE RUKBEM SET SITUACAO = 2"); },
+     {},
      "Ocorreu um erro ao executar a baixa: O bem já foi baixado!"},
-    {"BeforeTheAcquisition", {}, [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pDataBaixa")).SetAsDate(QDate(2024, 3, 1)); },
+    {"BeforeTheAcquisition",
+     {},
+     [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pDataBaixa")).SetAsDate(QDate(2024, 3, 1)); },
      "Ocorreu um erro ao executar a baixa: A data da baixa não pode ser anterior à data de aquisição do bem!"},
     {"PostedMonth",
      [](Baixa& t, qint64) {
-         executar(t, "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-                     "VALUES (1, 1, :i, :f, 1, :h)",
-                  {{QStringLiteral("i"), QDate(2024, 9, 1)}, {QStringLiteral("f"), QDate(2024, 9, 30)},
+         executar(t,
+                  "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+                  "VALUES (1, 1, :i, :f, 1, :h)",
+                  {{QStringLiteral("i"), QDate(2024, 9, 1)},
+                   {QStringLiteral("f"), QDate(2024, 9, 30)},
                    {QStringLiteral("h"), QDateTime(QDate(2024, 10, 1), QTime(8, 0))}});
      },
-     {}, "Ocorreu um erro ao executar a baixa: Não é possível realizar a baixa pois existem períodos contabilizados após a data da mesma!"},
-    {"UnknownOutputEntry", {}, [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pChaveLctoFisSai")).SetAsInteger(77); },
+     {},
+     "Ocorreu um erro ao executar a baixa: Não é possível realizar a baixa pois existem períodos contabilizados após a data da mesma!"},
+    {"UnknownOutputEntry",
+     {},
+     [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pChaveLctoFisSai")).SetAsInteger(77); },
      "Ocorreu um erro ao executar a baixa: Lançamento fiscal de saída 77 não encontrado."},
-    {"SummaryTooLong", {}, [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pSumaria")).SetAsString(QString(101, u'x')); },
+    {"SummaryTooLong",
+     {},
+     [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pSumaria")).SetAsString(QString(101, u'x')); },
      "Ocorreu um erro ao executar a baixa: A sumária da baixa deve ter no máximo 100 caracteres."},
-    {"NoAsset", {}, [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pCodigoBem")).SetAsString(QStringLiteral("abc")); },
+    {"NoAsset",
+     {},
+     [](TnRukDPBaixarRukBem& p) { p.Param(QStringLiteral("pCodigoBem")).SetAsString(QStringLiteral("abc")); },
      "'abc' não é um valor inteiro válido"},
 };
 
@@ -436,8 +472,14 @@ TEST_F(BaixaContabilizada, TheSaleAndItsWrittenOffChargesArePostedInTheWriteOffs
     bem(10, 1, 1000);  // acquired on 01/06/2025
     alocacao(10, 1, 100, 7, QDate(2025, 6, 1), 1000);
     // 12 % a year: 10.00 a month; June to August charged before the sale.
-    InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(10).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(QDate(2025, 6, 1))
-        .SetPercentualEncargo(12).ExecSQL();
+    InsertRukCFGBem()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(10)
+        .SetTipoDepreciacao(1)
+        .SetTipoConfiguracao(1)
+        .SetDataInicial(QDate(2025, 6, 1))
+        .SetPercentualEncargo(12)
+        .ExecSQL();
     {
         Transacao t(db());
         TnRukServicos::RegerarEncargos(10, {});

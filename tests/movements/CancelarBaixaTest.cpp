@@ -50,8 +50,14 @@ protected:
                   .SetValor(12000)
                   .SetDescrisao(QStringLiteral("Torno"))
                   .ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 3, 1)).SetPercentualEncargo(20).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetPercentualEncargo(20)
+            .ExecSQL();
         a1 = alocar(bem, 6, 7200, 10);
         a2 = alocar(bem, 4, 4800, 20);
         regerar(bem);
@@ -105,14 +111,24 @@ protected:
         return ok;
     }
     void contabilizado(const QDate& inicial, const QDate& final_, int estab = 1) {
-        sql(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-                           "VALUES (1, :e, :i, :f, 1, :h)"),
-            {{QStringLiteral("e"), estab}, {QStringLiteral("i"), inicial}, {QStringLiteral("f"), final_},
+        sql(QStringLiteral(
+                "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+                "VALUES (1, :e, :i, :f, 1, :h)"),
+            {{QStringLiteral("e"), estab},
+             {QStringLiteral("i"), inicial},
+             {QStringLiteral("f"), final_},
              {QStringLiteral("h"), QDateTime(QDate(2024, 10, 1), QTime(8, 0))}});
     }
     void reavaliacao(const QDate& data) {
-        const qint64 cfg = InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-                               .SetDataInicial(QDate(2024, 3, 1)).SetValorSocietario(12000).SetVidaUtil(60).ExecSQL();
+        const qint64 cfg = InsertRukCFGBem()
+                               .SetCodigoEmpresa(1)
+                               .SetCodigoBem(bem)
+                               .SetTipoDepreciacao(2)
+                               .SetTipoConfiguracao(1)
+                               .SetDataInicial(QDate(2024, 3, 1))
+                               .SetValorSocietario(12000)
+                               .SetVidaUtil(60)
+                               .ExecSQL();
         sql(QStringLiteral("INSERT INTO RUKREAVALIACAO (CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO) "
                            "VALUES (1, :c, :d, 12000, 12000, 0)"),
             {{QStringLiteral("c"), grande(cfg)}, {QStringLiteral("d"), data}});
@@ -137,8 +153,9 @@ TEST_P(CancelarBaixaDesfaz, LeavesTheTablesAsBeforeTheWriteOff) {
     qint64 chave = 0;
     if (GetParam().comDocumento) {
         sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (9, 'Cliente SA')"));
-        sql(QStringLiteral("INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
-                           "VALUES (1, 55, 1, :d, 9, 321, 9000)"),
+        sql(QStringLiteral(
+                "INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
+                "VALUES (1, 55, 1, :d, 9, 321, 9000)"),
             {{QStringLiteral("d"), kBaixa}});
         // Our own output document exists already; the write-off only links it.
         TDocumentoFiscal d;
@@ -156,8 +173,8 @@ TEST_P(CancelarBaixaDesfaz, LeavesTheTablesAsBeforeTheWriteOff) {
     const qint64 operacao = baixar(bem, GetParam().quantidade, kBaixa, 3, chave);
     ASSERT_GT(baixas(), 0);
     if (GetParam().comDocumento) {
-        ASSERT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOCONTROLEOPERACAO = :o"),
-                                       {{QStringLiteral("o"), grande(operacao)}})
+        ASSERT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEMDOCUMENTOFISCAL"), QStringLiteral("COUNT(*)"),
+                                       QStringLiteral("CODIGOCONTROLEOPERACAO = :o"), {{QStringLiteral("o"), grande(operacao)}})
                       .toInt(),
                   1);
     }
@@ -167,14 +184,10 @@ TEST_P(CancelarBaixaDesfaz, LeavesTheTablesAsBeforeTheWriteOff) {
 }
 
 const Desfazer kDesfazer[] = {
-    {"TotalOverTwoRows", 0, false},
-    {"TotalWithItsFiscalDocument", 0, true},
-    {"PartialThatEmptiesTheFirstRow", 7, false},
-    {"PartialInsideTheFirstRow", 2, false},
-    {"PartialOfEverythingLeftIsTotal", 10, false},
+    {"TotalOverTwoRows", 0, false},         {"TotalWithItsFiscalDocument", 0, true},       {"PartialThatEmptiesTheFirstRow", 7, false},
+    {"PartialInsideTheFirstRow", 2, false}, {"PartialOfEverythingLeftIsTotal", 10, false},
 };
-INSTANTIATE_TEST_SUITE_P(Casos, CancelarBaixaDesfaz, ::testing::ValuesIn(kDesfazer),
-                         [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, CancelarBaixaDesfaz, ::testing::ValuesIn(kDesfazer), [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(CancelarBaixa, ASecondWriteOffOfTheSameDayIsCancelledAndTheFirstStays) {
     const qint64 primeira = baixar(bem, 2);
@@ -182,7 +195,8 @@ TEST_F(CancelarBaixa, ASecondWriteOffOfTheSameDayIsCancelledAndTheFirstStays) {
     const qint64 segunda = baixar(bem, 3);
     ASSERT_TRUE(cancelar(segunda)) << mensagens.toStdString();
     EXPECT_TRUE(igual(entre, retratar(db())));
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("MIN(CODIGOCONTROLEBAIXA)"), {}).toLongLong(), primeira);
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBAIXABEMCONTACONTABIL"), QStringLiteral("MIN(CODIGOCONTROLEBAIXA)"), {}).toLongLong(),
+              primeira);
 }
 
 // ---- a later movement
@@ -202,7 +216,8 @@ TEST_F(CancelarBaixa, ALaterMovementStopsAWriteOffFollowedByAnotherOnItsDay) {
     EXPECT_FALSE(TnRukServicos::EhUltimaBaixaDoDia(primeira));
     const Retrato antes = retratar(db());
     EXPECT_FALSE(cancelar(primeira));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Não é possivel cancelar a baixa pois o bem possui movimentação após a mesma."))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("Não é possivel cancelar a baixa pois o bem possui movimentação após a mesma.")))
+        << mensagens.toStdString();
     EXPECT_TRUE(igual(antes, retratar(db())));
 }
 
@@ -213,8 +228,9 @@ TEST_F(CancelarBaixa, AWriteOffALaterWriteOffWasWorkedOutOnIsNotUndone) {
     baixar(bem, 3, QDate(2024, 11, 5));
     const Retrato antes = retratar(db());
     EXPECT_FALSE(cancelar(primeira));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("[ERRO] Erro ao cancelar a baixa: Não é possível cancelar a baixa pois existem baixas ou "
-                                                  "transferências do bem posteriores a ela!")))
+    EXPECT_TRUE(
+        mensagens.contains(QStringLiteral("[ERRO] Erro ao cancelar a baixa: Não é possível cancelar a baixa pois existem baixas ou "
+                                          "transferências do bem posteriores a ela!")))
         << mensagens.toStdString();
     EXPECT_TRUE(igual(antes, retratar(db())));
 }
@@ -265,28 +281,36 @@ const Recusa kRecusas[] = {
      },
      [](CancelarBaixa& t, qint64 operacao) {
          auto& r = static_cast<CancelarBaixaRecusada&>(t);
-         const qint64 outro = Sessao::atual().nDMConexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(CODIGOBEM)"), {}).toLongLong();
+         const qint64 outro =
+             Sessao::atual().nDMConexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(CODIGOBEM)"), {}).toLongLong();
          return r.cancelar(operacao, QString::number(outro));
      },
      "O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"},
-    {"AnUnknownOperation", {}, [](CancelarBaixa& t, qint64 operacao) { return static_cast<CancelarBaixaRecusada&>(t).cancelar(operacao + 100); },
+    {"AnUnknownOperation",
+     {},
+     [](CancelarBaixa& t, qint64 operacao) { return static_cast<CancelarBaixaRecusada&>(t).cancelar(operacao + 100); },
      "O código da baixa selecionado não corresponde a uma baixa do Bem Selecionado!"},
-    {"AnAssetOfAnotherCompany", {},
+    {"AnAssetOfAnotherCompany",
+     {},
      [](CancelarBaixa& t, qint64 operacao) { return static_cast<CancelarBaixaRecusada&>(t).cancelar(operacao, {}, QStringLiteral("2")); },
      "não pertence à empresa 2"},
-    {"AnAssetCodeThatIsNotANumber", {},
+    {"AnAssetCodeThatIsNotANumber",
+     {},
      [](CancelarBaixa& t, qint64 operacao) { return static_cast<CancelarBaixaRecusada&>(t).cancelar(operacao, QStringLiteral("abc")); },
      "'abc' não é um valor inteiro válido"},
     {"AComputedPeriodOfTheOlderModelAfterTheDate",
      [](CancelarBaixa& t) {
-         static_cast<CancelarBaixaRecusada&>(t).sql(
-             QStringLiteral("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, :i, :f, 1, :h)"),
-             {{QStringLiteral("i"), QDate(2024, 10, 1)}, {QStringLiteral("f"), QDate(2024, 10, 31)},
-              {QStringLiteral("h"), QDateTime(QDate(2024, 11, 1), QTime(8, 0))}});
+         static_cast<CancelarBaixaRecusada&>(t).sql(QStringLiteral("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, "
+                                                                   "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, :i, :f, 1, :h)"),
+                                                    {{QStringLiteral("i"), QDate(2024, 10, 1)},
+                                                     {QStringLiteral("f"), QDate(2024, 10, 31)},
+                                                     {QStringLiteral("h"), QDateTime(QDate(2024, 11, 1), QTime(8, 0))}});
      },
-     {}, "Não é possível cancelar a baixa pois existem períodos apurados após a data da mesma!"},
+     {},
+     "Não é possível cancelar a baixa pois existem períodos apurados após a data da mesma!"},
     {"APostedPeriodAfterTheDate",
-     [](CancelarBaixa& t) { static_cast<CancelarBaixaRecusada&>(t).contabilizado(QDate(2024, 9, 1), QDate(2024, 9, 30)); }, {},
+     [](CancelarBaixa& t) { static_cast<CancelarBaixaRecusada&>(t).contabilizado(QDate(2024, 9, 1), QDate(2024, 9, 30)); },
+     {},
      "Não é possível cancelar baixar o bem pois existem períodos contabilizados após a data da baixa!"},
     {"APostedPeriodOfTheNewestRowsEstablishment",
      [](CancelarBaixa& t) {
@@ -296,10 +320,12 @@ const Recusa kRecusas[] = {
                {{QStringLiteral("b"), grande(r.codigoBem())}});
          r.contabilizado(QDate(2024, 9, 1), QDate(2024, 9, 30), 2);
      },
-     {}, "Não é possível cancelar baixar o bem pois existem períodos contabilizados após a data da baixa!"},
+     {},
+     "Não é possível cancelar baixar o bem pois existem períodos contabilizados após a data da baixa!"},
     // The screen looks after the date; the rebuild reaches the whole month, which the service guards.
     {"APostedMonthEndingOnTheDate",
-     [](CancelarBaixa& t) { static_cast<CancelarBaixaRecusada&>(t).contabilizado(QDate(2024, 8, 1), QDate(2024, 9, 15)); }, {},
+     [](CancelarBaixa& t) { static_cast<CancelarBaixaRecusada&>(t).contabilizado(QDate(2024, 8, 1), QDate(2024, 9, 15)); },
+     {},
      "Erro ao cancelar a baixa: Não é possível cancelar a baixa pois existem períodos contabilizados a partir do mês da mesma!"},
 };
 INSTANTIATE_TEST_SUITE_P(Casos, CancelarBaixaRecusada, ::testing::ValuesIn(kRecusas), [](const auto& i) { return std::string(i.param.nome); });
@@ -324,8 +350,9 @@ TEST_F(CancelarBaixa, AFailureOfTheRebuildIsReportedAndLeavesTheWriteOff) {
 
 TEST_F(CancelarBaixa, FailureInAnyWriteLeavesNothing) {
     sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (9, 'Cliente SA')"));
-    sql(QStringLiteral("INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
-                       "VALUES (1, 55, 1, :d, 9, 321, 9000)"),
+    sql(QStringLiteral(
+            "INSERT INTO LCTOFISSAI (CODIGOEMPRESA, CHAVELCTOFISSAI, CODIGOESTAB, DATALCTOFIS, CODIGOPESSOA, NUMERONF, VALORCONTABIL) "
+            "VALUES (1, 55, 1, :d, 9, 321, 9000)"),
         {{QStringLiteral("d"), kBaixa}});
     const qint64 operacao = baixar(bem, 0, kBaixa, 3, 55);
     EXPECT_TRUE(varrer(db(), [&](Connection&) {

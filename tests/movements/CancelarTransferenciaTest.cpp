@@ -39,12 +39,15 @@ public:
         sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, '1', '0')"));
         ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
-        sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
                            "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '1')"));
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
                            "(1, 1, '1', 'Imobilizado', '1', '1'), (1, 10, '1.1', 'Máquinas', '2', '1'), (1, 20, '1.2', 'Veículos', '2', '1')"));
-        sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
-                           "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
+        sql(QStringLiteral(
+            "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
+            "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
         bem = novoBem(1);
     }
     void TearDown() override {
@@ -77,7 +80,13 @@ public:
                 .SetValor(v)
                 .SetValorSocietario(v)
                 .ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(b).SetTipoDepreciacao(1).SetDataInicial(kAquisicao).SetPercentualEncargo(10).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(b)
+            .SetTipoDepreciacao(1)
+            .SetDataInicial(kAquisicao)
+            .SetPercentualEncargo(10)
+            .ExecSQL();
         sql(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, "
                            "BASECALCULO, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:pBem, 1, 4, :pIni, :pFim, 12000, 12000, 50, 50)"),
             {{QStringLiteral("pBem"), grande(b)}, {QStringLiteral("pIni"), QDate(2025, 3, 1)}, {QStringLiteral("pFim"), QDate(2029, 2, 28)}});
@@ -87,7 +96,8 @@ public:
         t.commit();
         return b;
     }
-    qint64 transferir(qint64 b, const QDate& data = kTransf, const QString& estab = QStringLiteral("2"), const QString& centro = QStringLiteral("6")) {
+    qint64 transferir(qint64 b, const QDate& data = kTransf, const QString& estab = QStringLiteral("2"),
+                      const QString& centro = QStringLiteral("6")) {
         TnRukDPTransferirRukBem p;
         p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1"));
         p.Param(QStringLiteral("pCodigoBem")).SetAsInteger(b);
@@ -119,9 +129,12 @@ public:
         return ok;
     }
     void contabilizado(const QDate& inicial, const QDate& final_, int estab) {
-        sql(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-                           "VALUES (1, :e, :i, :f, 1, :h)"),
-            {{QStringLiteral("e"), estab}, {QStringLiteral("i"), inicial}, {QStringLiteral("f"), final_},
+        sql(QStringLiteral(
+                "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+                "VALUES (1, :e, :i, :f, 1, :h)"),
+            {{QStringLiteral("e"), estab},
+             {QStringLiteral("i"), inicial},
+             {QStringLiteral("f"), final_},
              {QStringLiteral("h"), QDateTime(QDate(2025, 10, 1), QTime(8, 0))}});
     }
     int contar(const char* tabela) { return db().PegarValorCampo(QString::fromLatin1(tabela), QStringLiteral("COUNT(*)"), {}).toInt(); }
@@ -144,9 +157,11 @@ TEST_P(CancelarTransferenciaDesfaz, LeavesTheTablesAsBeforeTheTransfer) {
         GetParam().antes(*this);
     const Retrato antes = retratar(db());
     // The transfer moved the credits' establishment too, so the check covers their rebuild.
-    const int creditosFilial = db().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOESTAB = 2")).toInt();
+    const int creditosFilial =
+        db().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOESTAB = 2")).toInt();
     const qint64 operacao = transferir(bem);
-    ASSERT_GT(db().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOESTAB = 2")).toInt(), creditosFilial);
+    ASSERT_GT(db().PegarValorCampo(QStringLiteral("RUKCREDITODACON"), QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOESTAB = 2")).toInt(),
+              creditosFilial);
     ASSERT_TRUE(cancelar(operacao)) << mensagens.toStdString();
     EXPECT_TRUE(mensagens.contains(QStringLiteral("[OK] Cancelado com sucesso!"))) << mensagens.toStdString();
     EXPECT_TRUE(igual(antes, retratar(db())));
@@ -155,15 +170,19 @@ TEST_P(CancelarTransferenciaDesfaz, LeavesTheTablesAsBeforeTheTransfer) {
 const Desfazer kDesfazer[] = {
     {"BothRows", {}},
     {"AfterAPartialWriteOff", [](CancelarTransferencia& t) { t.baixarParte(t.bem, QDate(2025, 6, 10)); }},
-    {"AfterAnEarlierTransfer", [](CancelarTransferencia& t) { t.transferir(t.bem, QDate(2025, 5, 1), QStringLiteral("1"), QStringLiteral("6")); }},
+    {"AfterAnEarlierTransfer",
+     [](CancelarTransferencia& t) { t.transferir(t.bem, QDate(2025, 5, 1), QStringLiteral("1"), QStringLiteral("6")); }},
 };
 INSTANTIATE_TEST_SUITE_P(Casos, CancelarTransferenciaDesfaz, ::testing::ValuesIn(kDesfazer),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(CancelarTransferencia, AComputedPeriodOfTheOlderModelDoesNotStopIt) {
     const qint64 operacao = transferir(bem);
-    sql(QStringLiteral("INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, :i, :f, 1, :h)"),
-        {{QStringLiteral("i"), QDate(2025, 10, 1)}, {QStringLiteral("f"), QDate(2025, 10, 31)}, {QStringLiteral("h"), QDateTime(QDate(2025, 11, 1), QTime(8, 0))}});
+    sql(QStringLiteral(
+            "INSERT INTO PERIODOAPURADORUK (CODIGOEMPRESA, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, :i, :f, 1, :h)"),
+        {{QStringLiteral("i"), QDate(2025, 10, 1)},
+         {QStringLiteral("f"), QDate(2025, 10, 31)},
+         {QStringLiteral("h"), QDateTime(QDate(2025, 11, 1), QTime(8, 0))}});
     ASSERT_TRUE(cancelar(operacao)) << mensagens.toStdString();
     EXPECT_EQ(contar("RUKTRANSFBEMCONTACONTABIL"), 0);
 }
@@ -204,24 +223,35 @@ TEST_P(CancelarTransferenciaRecusada, SaysWhyAndWritesNothing) {
 }
 
 const Recusa kRecusas[] = {
-    {"ALaterWriteOff", [](CancelarTransferencia& t) { t.baixarParte(t.bem, QDate(2025, 10, 5)); }, {},
+    {"ALaterWriteOff",
+     [](CancelarTransferencia& t) { t.baixarParte(t.bem, QDate(2025, 10, 5)); },
+     {},
      "Não é possivel cancelar a transferência pois o bem possui movimentação após a mesma."},
     // A write-off on the transfer's own day is no movement after it, but it took from the new rows.
-    {"AWriteOffOnTheSameDay", [](CancelarTransferencia& t) { t.baixarParte(t.bem, kTransf); }, {},
+    {"AWriteOffOnTheSameDay",
+     [](CancelarTransferencia& t) { t.baixarParte(t.bem, kTransf); },
+     {},
      "Erro ao cancelar transferência:Não é possível cancelar a transferência pois existem baixas ou transferências do bem posteriores a ela!"},
-    {"APostedPeriodOfTheOpenRowsEstablishment", [](CancelarTransferencia& t) { t.contabilizado(QDate(2025, 9, 1), QDate(2025, 9, 30), 2); }, {},
+    {"APostedPeriodOfTheOpenRowsEstablishment",
+     [](CancelarTransferencia& t) { t.contabilizado(QDate(2025, 9, 1), QDate(2025, 9, 30), 2); },
+     {},
      "Não é possível cancelar a transferência pois existem contabilizações após a data da mesma!"},
     // The screen looks at the open row's establishment; the source's postings reach the rebuilt month too.
-    {"APostedPeriodOfTheSource", [](CancelarTransferencia& t) { t.contabilizado(QDate(2025, 9, 1), QDate(2025, 9, 30), 1); }, {},
+    {"APostedPeriodOfTheSource",
+     [](CancelarTransferencia& t) { t.contabilizado(QDate(2025, 9, 1), QDate(2025, 9, 30), 1); },
+     {},
      "Erro ao cancelar transferência:Não é possível cancelar a transferência pois existem contabilizações a partir do mês da mesma!"},
     // Any operation passes the screen with its date; the service undoes only the asset's own.
     {"ATransferOfAnotherAsset", [](CancelarTransferencia& t) { t.novoBem(2); },
      [](CancelarTransferencia& t, qint64 operacao) {
-         const qint64 outro = Sessao::atual().nDMConexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(CODIGOBEM)"), {}).toLongLong();
+         const qint64 outro =
+             Sessao::atual().nDMConexao().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("MAX(CODIGOBEM)"), {}).toLongLong();
          return t.cancelar(operacao, QString::number(outro));
      },
      "Erro ao cancelar transferência:O código da transferência selecionado não corresponde a uma transferência do Bem Selecionado!"},
-    {"AnEmptyAssetCode", {}, [](CancelarTransferencia& t, qint64 operacao) { return t.cancelar(operacao, QStringLiteral("")); },
+    {"AnEmptyAssetCode",
+     {},
+     [](CancelarTransferencia& t, qint64 operacao) { return t.cancelar(operacao, QStringLiteral("")); },
      "não é um valor inteiro válido"},
 };
 INSTANTIATE_TEST_SUITE_P(Casos, CancelarTransferenciaRecusada, ::testing::ValuesIn(kRecusas),

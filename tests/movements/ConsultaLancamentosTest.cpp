@@ -53,7 +53,8 @@ protected:
     static QStringList linhas(TnClientDataSet& d) {
         QStringList r;
         for (d.First(); !d.Eof(); d.Next())
-            r << QStringLiteral("%1 e%2 %3 %4").arg(d.FieldByName(QStringLiteral("DescrisaoSituacao")).AsString())
+            r << QStringLiteral("%1 e%2 %3 %4")
+                     .arg(d.FieldByName(QStringLiteral("DescrisaoSituacao")).AsString())
                      .arg(d.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                      .arg(d.FieldByName(QStringLiteral("DataLancamento")).AsDate().toString(QStringLiteral("MM")))
                      .arg(d.FieldByName(QStringLiteral("Valor")).AsFloat(), 0, 'f', 2);
@@ -90,9 +91,9 @@ TEST_F(ConsultaLancamentos, StoredMonthsListTheirEntriesAndOthersTheGeneratedOne
         else
             ++armazenados;
     }
-    EXPECT_EQ(armazenados, 4);          // January: 2 establishments × debit and credit
-    EXPECT_EQ(naoRelacionados, 2);      // February of establishment 1
-    EXPECT_EQ(naoContabilizados, 6);    // February of 2, March of both
+    EXPECT_EQ(armazenados, 4);  // January: 2 establishments × debit and credit
+    EXPECT_EQ(naoRelacionados, 2);  // February of establishment 1
+    EXPECT_EQ(naoContabilizados, 6);  // February of 2, March of both
     EXPECT_TRUE(l.contains(QStringLiteral("Não contabilizado e2 02 20.00")));
     // January's stored debit of establishment 1 keeps its 10.00: the extra 5 is not regenerated.
     TnClientDataSet& d = p->cdsDados();

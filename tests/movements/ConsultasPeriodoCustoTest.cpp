@@ -23,8 +23,11 @@ protected:
     void periodo(int estab, const QDate& ini, int usuario) {
         sql(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, "
                            "DATAHORAUSUARIO) VALUES (1, :e, :i, :f, :u, :h)"),
-            {{QStringLiteral("e"), estab}, {QStringLiteral("i"), ini}, {QStringLiteral("f"), ini.addMonths(1).addDays(-1)},
-             {QStringLiteral("u"), usuario}, {QStringLiteral("h"), QDateTime(ini, QTime(10, 30))}});
+            {{QStringLiteral("e"), estab},
+             {QStringLiteral("i"), ini},
+             {QStringLiteral("f"), ini.addMonths(1).addDays(-1)},
+             {QStringLiteral("u"), usuario},
+             {QStringLiteral("h"), QDateTime(ini, QTime(10, 30))}});
     }
     QStringList periodos(const char* inicial, const char* final_, int estab = 1) {
         TnRukDPConsultaPeriodoContabilizado p;
@@ -54,16 +57,46 @@ TEST_F(ConsultasPeriodoCusto, PostedPeriodsStartingInsideTheMonthsAreListedWithT
 }
 
 TEST_F(ConsultasPeriodoCusto, ResidualValueChangesListOneRowPerLaterConfigurationWithTheLatestAllocation) {
-    const qint64 bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(1).SetDataAquisicao(QDate(2023, 1, 1)).SetDataIncorporacao(QDate(2023, 1, 1))
-                           .SetQuantidade(1).SetValor(1200).SetDescrisao(QStringLiteral("Prensa")).ExecSQL();
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10).SetDataInicial(QDate(2023, 1, 1))
-        .SetDataFinal(QDate(2024, 7, 31)).SetQuantidade(1).SetValor(1200).ExecSQL();
+    const qint64 bem = InsertRukBem()
+                           .SetCodigoEmpresa(1)
+                           .SetNumeroBem(1)
+                           .SetDataAquisicao(QDate(2023, 1, 1))
+                           .SetDataIncorporacao(QDate(2023, 1, 1))
+                           .SetQuantidade(1)
+                           .SetValor(1200)
+                           .SetDescrisao(QStringLiteral("Prensa"))
+                           .ExecSQL();
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(bem)
+        .SetCodigoEstab(1)
+        .SetContaCtb(10)
+        .SetDataInicial(QDate(2023, 1, 1))
+        .SetDataFinal(QDate(2024, 7, 31))
+        .SetQuantidade(1)
+        .SetValor(1200)
+        .ExecSQL();
     // Transferred after the change: listed under its new establishment.
-    InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(2).SetContaCtb(11).SetDataInicial(QDate(2024, 8, 1))
-        .SetQuantidade(1).SetValor(1200).ExecSQL();
+    InsertRukBemContaContabil()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(bem)
+        .SetCodigoEstab(2)
+        .SetContaCtb(11)
+        .SetDataInicial(QDate(2024, 8, 1))
+        .SetQuantidade(1)
+        .SetValor(1200)
+        .ExecSQL();
     const auto cfg = [&](const QDate& ini, int vida, double residual) {
-        return InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1).SetDataInicial(ini)
-            .SetValorSocietario(1200).SetValorResidual(residual).SetVidaUtil(vida).ExecSQL();
+        return InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(2)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(ini)
+            .SetValorSocietario(1200)
+            .SetValorResidual(residual)
+            .SetVidaUtil(vida)
+            .ExecSQL();
     };
     const qint64 antiga = cfg(QDate(2023, 1, 1), 60, 0);
     cfg(QDate(2024, 6, 1), 48, 100);

@@ -29,11 +29,13 @@ protected:
         AuditoriaTest::SetUp();
         sql(QStringLiteral("UPDATE CFGEMPRESARUK SET UTILCENTROCUSTO = '0', UTILLOCALFISICO = '0'"));
         ControleRuk().Limpar();
-        sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
+        sql(
+            QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
                            "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, 1101, 2, 'LF', -1, 1201, 10, 'Encargo', 'VLRENC')"));
         for (int e : {1, 2, 3})
             sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, USACONTABILIDADE) VALUES (1, :e, :n, :u)"),
-                {{QStringLiteral("e"), e}, {QStringLiteral("n"), QStringLiteral("Filial %1").arg(e)},
+                {{QStringLiteral("e"), e},
+                 {QStringLiteral("n"), QStringLiteral("Filial %1").arg(e)},
                  {QStringLiteral("u"), e == 3 ? QStringLiteral("0") : QStringLiteral("1")}});
         sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET CODIGOESTAB = 2 WHERE CODIGOBEM = 2"));
         sql(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET CODIGOESTAB = 2 WHERE CODIGOBEM = 2"));
@@ -57,8 +59,9 @@ protected:
     QStringList lancamentos() {
         QStringList r;
         // An absent side is 0 here: the databases sort NULL at opposite ends.
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB "
-                                                  "ORDER BY CODIGOESTAB, DATALCTOCTB, COALESCE(CONTACTBDEB, 0), COALESCE(CONTACTBCRED, 0)"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB FROM LCTOCTB "
+                           "ORDER BY CODIGOESTAB, DATALCTOCTB, COALESCE(CONTACTBDEB, 0), COALESCE(CONTACTBCRED, 0)"));
         for (ds->First(); !ds->Eof(); ds->Next()) {
             const qint64 deb = ds->Value(2).toLongLong();
             r << QStringLiteral("%1 %2 %3%4 %5")
@@ -70,15 +73,15 @@ protected:
         }
         return r;
     }
-    int contar(const QString& tabela) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt();
-    }
+    int contar(const QString& tabela) { return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt(); }
     QStringList periodos() {
         QStringList r;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, DATAINICIAL, DATAFINAL FROM RUKPERIODOCONTABILIZADO ORDER BY CODIGOESTAB"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOESTAB, DATAINICIAL, DATAFINAL FROM RUKPERIODOCONTABILIZADO ORDER BY CODIGOESTAB"));
         for (ds->First(); !ds->Eof(); ds->Next())
-            r << QStringLiteral("%1 %2-%3").arg(ds->Value(0).toInt()).arg(ds->Value(1).toDate().toString(Qt::ISODate),
-                                                                         ds->Value(2).toDate().toString(Qt::ISODate));
+            r << QStringLiteral("%1 %2-%3")
+                     .arg(ds->Value(0).toInt())
+                     .arg(ds->Value(1).toDate().toString(Qt::ISODate), ds->Value(2).toDate().toString(Qt::ISODate));
         return r;
     }
     const QStringList esperado = {QStringLiteral("1 01/2025 C1201 8.33"), QStringLiteral("1 01/2025 D9000 8.33"),
@@ -171,8 +174,9 @@ TEST_F(Contabilizar, TheAuditBlocksARunWithFindingsAndLetsTheCleanOneThrough) {
         TnRukDPContabilizarBem p;
         parametros(p);
         EXPECT_FALSE(p.Processar());
-        EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Foram encontrados alguns problemas na auditoria para contabilização! Acesse a "
-                                                               "Auditoria Contas Contábeis Débito Encargo no Bem, corrija e execute novamente.")))
+        EXPECT_TRUE(
+            p.TextoMensagens().contains(QStringLiteral("Foram encontrados alguns problemas na auditoria para contabilização! Acesse a "
+                                                       "Auditoria Contas Contábeis Débito Encargo no Bem, corrija e execute novamente.")))
             << p.TextoMensagens().toStdString();
         EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     }
@@ -189,17 +193,18 @@ TEST_F(Contabilizar, UnderTheJobRunnerFindingsAreWarningsAndTheRunGoesOn) {
     TnRukDPContabilizarBem p;
     parametros(p);
     EXPECT_TRUE(p.Processar()) << p.TextoMensagens().toStdString();
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Contas Contábeis Débito Encargo no Bem: Foram encontrados alguns problemas na "
-                                                           "auditoria Contas Contábeis Débito Encargo no Bem. Será contabilizado as "
-                                                           "informações sem problemas.")));
+    EXPECT_TRUE(
+        p.TextoMensagens().contains(QStringLiteral("Contas Contábeis Débito Encargo no Bem: Foram encontrados alguns problemas na "
+                                                   "auditoria Contas Contábeis Débito Encargo no Bem. Será contabilizado as "
+                                                   "informações sem problemas.")));
 }
 
 TEST_F(Contabilizar, AnEstablishmentWithoutAccountingIsSkippedAndTheOthersPosted) {
     TnRukDPContabilizarBem p;
     parametros(p, QStringLiteral("1-3"));
     EXPECT_FALSE(p.Processar());  // the skipped establishment's error line
-    EXPECT_TRUE(p.TextoMensagens().contains(
-        QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização.")));
+    EXPECT_TRUE(
+        p.TextoMensagens().contains(QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização.")));
     EXPECT_EQ(lancamentos(), esperado);
     EXPECT_EQ(periodos(), periodosEsperados);
 }
@@ -216,7 +221,8 @@ TEST_F(Contabilizar, ValidationRefusesBeforeAnythingIsWritten) {
          QStringLiteral("Período Inicial: '13/2025' não é uma data válida.")},
         {"final not a date", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("xx")); },
          QStringLiteral("Período Final: 'xx' não é uma data válida.")},
-        {"initial after final", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("03/2025")); },
+        {"initial after final",
+         [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("03/2025")); },
          QStringLiteral("Data inicial deve ser anterior a data final.")},
         {"company without assets", [](TnRukDPContabilizarBem& p) { p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(2); },
          QStringLiteral("Nenhum bem foi encontrado, antes de contabilizar execute a conversão de estrutura ou cadastre os bens manualmente!")},
@@ -304,7 +310,9 @@ TEST_F(Contabilizar, TheRepostingQuestionIsAskedWithNoWriteTransactionOpenAndThe
         ASSERT_TRUE(p.Processar());
     }
     TravaEmpresa::setEsperaMs(300);  // a question asked under the lock would make the other session give up
-    struct Volta { ~Volta() { TravaEmpresa::setEsperaMs(-1); } } volta;
+    struct Volta {
+        ~Volta() { TravaEmpresa::setEsperaMs(-1); }
+    } volta;
     for (int resposta : {1, 0}) {  // "Não" leaves everything; "Sim" reposts
         const Snapshot antes = Snapshot::tomar(db());
         DialogoQueOutroGrava dialogo(db(), url(), resposta);

@@ -36,7 +36,7 @@ protected:
         regra(30, 1, 2, QDate(2023, 1, 1), QDate(2023, 12, 31));  // over before the month
         regra(30, 2, 4, QDate(2024, 1, 1), QDate(2027, 12, 31));
         regra(40, 1, 2, QDate(2024, 1, 1), QDate(2025, 12, 31));  // another company
-        regra(50, 1, 5, QDate(2024, 6, 1), QDate(2024, 6, 1));    // ends on the month's date
+        regra(50, 1, 5, QDate(2024, 6, 1), QDate(2024, 6, 1));  // ends on the month's date
         for (qint64 b : {10, 20, 30, 40, 50})
             TnRukServicosDACON::GerarCreditosDaconBem(b, {}, 0);
     }
@@ -57,22 +57,29 @@ protected:
             .ExecSQL();
     }
     void regra(qint64 codigoBem, int seq, int tipo, const QDate& inicial, const QDate& final_) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, "
-                                              "BASECALCULO, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:pBem, :pSeq, :pTipo, :pIni, :pFim, "
-                                              "1200, 1200, 50, 50)"),
-                               {{QStringLiteral("pBem"), grande(codigoBem)}, {QStringLiteral("pSeq"), seq}, {QStringLiteral("pTipo"), tipo},
-                                {QStringLiteral("pIni"), inicial}, {QStringLiteral("pFim"), final_}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, DATAFINAL, VALOROPERACAO, "
+                           "BASECALCULO, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:pBem, :pSeq, :pTipo, :pIni, :pFim, "
+                           "1200, 1200, 50, 50)"),
+            {{QStringLiteral("pBem"), grande(codigoBem)},
+             {QStringLiteral("pSeq"), seq},
+             {QStringLiteral("pTipo"), tipo},
+             {QStringLiteral("pIni"), inicial},
+             {QStringLiteral("pFim"), final_}});
     }
     void postado(const QDate& inicio, const QDate& fim) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
-                                              "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                               {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
+                           "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
+            {{QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim}, {QStringLiteral("h"), QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
     }
     // Instalments carrying the codes, "pis/cofins".
     int comCodigos(int pis, int cofins, const QString& condicao = QStringLiteral("1 = 1")) {
-        return contar(QStringLiteral("RUKCREDITODACON"), QStringLiteral("CDSITUATRIBUTPIS = %1 AND CDSITUATRIBUTCOFINS = %2 AND %3").arg(pis).arg(cofins).arg(condicao));
+        return contar(QStringLiteral("RUKCREDITODACON"),
+                      QStringLiteral("CDSITUATRIBUTPIS = %1 AND CDSITUATRIBUTCOFINS = %2 AND %3").arg(pis).arg(cofins).arg(condicao));
     }
-    bool alterarCst(const QString& inicial, const QString& final_, const QString& alterar, const QString& bens = {}, const char* resposta = "Sim") {
+    bool alterarCst(const QString& inicial, const QString& final_, const QString& alterar, const QString& bens = {},
+                    const char* resposta = "Sim") {
         cst = std::make_unique<TnRukDPAlterarCstPisCofins>();
         cst->Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
         cst->Param(QStringLiteral("pPeriodoInicial")).SetAsString(inicial);
@@ -133,14 +140,13 @@ TEST_P(AlteracaoCst, ReplacesTheChosenCodesInTheInstalmentsOfThePeriod) {
     EXPECT_EQ(comCodigos(70, 70), c.ambos70);
     // Nothing outside the period.
     EXPECT_EQ(contar(QStringLiteral("RUKCREDITODACON"), QStringLiteral("(CDSITUATRIBUTPIS = 70 OR CDSITUATRIBUTCOFINS = 70) AND "
-                                                                      "(PERIODO < '2024-03-01' OR PERIODO > '2024-04-30')")),
+                                                                       "(PERIODO < '2024-03-01' OR PERIODO > '2024-04-30')")),
               0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, AlteracaoCst,
                          ::testing::Values(CasoCst{"SoPis", "1", "", 0, 4, 0, 4, 0}, CasoCst{"SoCofins", "2", "", 1, 4, 4, 0, 0},
-                                           CasoCst{"Ambos", "3", "", 2, 4, 0, 0, 4},
-                                           CasoCst{"BensEscolhidos", "3", " 10 ", 2, 2, 0, 0, 2},
+                                           CasoCst{"Ambos", "3", "", 2, 4, 0, 0, 4}, CasoCst{"BensEscolhidos", "3", " 10 ", 2, 2, 0, 0, 2},
                                            CasoCst{"FaixaDeBens", "1", "25-35", 0, 2, 0, 2, 0}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
@@ -181,12 +187,12 @@ TEST_F(CreditoUtil, CstChangeFailureOfTheBasePackageIsAnErrorLineAndChangesNothi
 
 TEST_F(CreditoUtil, CstChangeFaultAtAnyWriteLeavesNothingAndIsOneErrorLine) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) {
-        const bool ok = alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("3"));
-        if (!ok) {
-            EXPECT_EQ(linhas(*cst, TipoMsg::Erro).size(), 1);
-        }
-        return !ok;
-    }).passou());
+                    const bool ok = alterarCst(QStringLiteral("01/2024"), QStringLiteral("04/2024"), QStringLiteral("3"));
+                    if (!ok) {
+                        EXPECT_EQ(linhas(*cst, TipoMsg::Erro).size(), 1);
+                    }
+                    return !ok;
+                }).passou());
 }
 
 // ---------------------------------------------------------------- credit regeneration
@@ -288,8 +294,8 @@ TEST_P(MenuUtilitario, OneActionForTheModule) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MenuUtilitario,
-                         ::testing::Values(CasoMenu{"AlterarCst", "TnRukDPAlterarCstPisCofins", "Utilitários\\100 Dacon", "Alterar CST Pis e Cofins",
-                                                    5, true, "CodigoEmpresa"},
+                         ::testing::Values(CasoMenu{"AlterarCst", "TnRukDPAlterarCstPisCofins", "Utilitários\\100 Dacon",
+                                                    "Alterar CST Pis e Cofins", 5, true, "CodigoEmpresa"},
                                            CasoMenu{"RegerarCreditos", "TnRukDPRegerarCreditosDACON", "Utilitários\\Dacon", "Recálculo Créditos",
                                                     10, false, ""}),
                          [](const auto& info) { return std::string(info.param.nome); });

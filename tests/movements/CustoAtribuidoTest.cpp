@@ -74,8 +74,14 @@ public:
                   .SetDescrisao(QStringLiteral("Prensa hidráulica"))
                   .ExecSQL();
         alocacao = alocar(1);
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(kAquisicao)
-            .SetPercentualEncargo(10).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(kAquisicao)
+            .SetPercentualEncargo(10)
+            .ExecSQL();
         return bem;
     }
     qint64 alocar(int estab, double valor = 12000) {
@@ -93,8 +99,14 @@ public:
     // The corporate useful-life configuration from the acquisition: 60 months, or 1,200 units at 20 a month.
     qint64 societaria(int tipo) {
         InsertRukCFGBem i;
-        i.SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(tipo).SetTipoConfiguracao(1).SetDataInicial(kAquisicao)
-            .SetValorSocietario(12000).SetValorResidual(0).SetContaCtbEncargo(77);
+        i.SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(tipo)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(kAquisicao)
+            .SetValorSocietario(12000)
+            .SetValorResidual(0)
+            .SetContaCtbEncargo(77);
         if (tipo == 4)
             i.SetVidaUtil(0).SetProducaoMensalUnidades(20).SetProducaoTotalUnidades(1200);
         else
@@ -114,15 +126,20 @@ public:
         regerar();
     }
     void contabilizado(int estab, const QDate& inicio, const QDate& fim) {
-        exec("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
-             "VALUES (1, :e, :i, :f, 1, :h)",
-             {{QStringLiteral("e"), estab}, {QStringLiteral("i"), inicio}, {QStringLiteral("f"), fim},
-              {QStringLiteral("h"), QDateTime(fim.addDays(1), QTime(8, 0))}});
+        exec(
+            "INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, CODIGOUSUARIO, DATAHORAUSUARIO) "
+            "VALUES (1, :e, :i, :f, 1, :h)",
+            {{QStringLiteral("e"), estab},
+             {QStringLiteral("i"), inicio},
+             {QStringLiteral("f"), fim},
+             {QStringLiteral("h"), QDateTime(fim.addDays(1), QTime(8, 0))}});
     }
     void baixa(const QDate& data) {
-        exec("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, TIPOBAIXA) "
-             "VALUES (900, :c, :d, 0, 0, 2)",
-             {{QStringLiteral("c"), grande(alocacao)}, {QStringLiteral("d"), data}});
+        exec(
+            "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, "
+            "TIPOBAIXA) "
+            "VALUES (900, :c, :d, 0, 0, 2)",
+            {{QStringLiteral("c"), grande(alocacao)}, {QStringLiteral("d"), data}});
     }
 
     static void digitar(TnkxParamItem& item, const QString& texto) {
@@ -171,24 +188,30 @@ public:
     }
     // Corporate month charges of the month.
     double societarioNoMes(const QDate& mes) {
-        return db().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
-                                    QStringLiteral("CODIGOBEM = :pBem AND TIPODEPRECIACAO <> 1 AND TIPOENCARGO = 1 AND DATAINICIAL >= :pIni AND DATAINICIAL <= :pFim"),
-                                    {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pIni"), mes},
-                                     {QStringLiteral("pFim"), QDate(mes.year(), mes.month(), mes.daysInMonth())}})
+        return db()
+            .PegarValorCampo(
+                QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
+                QStringLiteral(
+                    "CODIGOBEM = :pBem AND TIPODEPRECIACAO <> 1 AND TIPOENCARGO = 1 AND DATAINICIAL >= :pIni AND DATAINICIAL <= :pFim"),
+                {{QStringLiteral("pBem"), grande(bem)},
+                 {QStringLiteral("pIni"), mes},
+                 {QStringLiteral("pFim"), QDate(mes.year(), mes.month(), mes.daysInMonth())}})
             .toDouble();
     }
     double societarioAntes(const QDate& data) {
-        return db().PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
-                                    QStringLiteral("CODIGOBEM = :pBem AND TIPODEPRECIACAO <> 1 AND TIPOENCARGO = 1 AND DATAINICIAL < :pData"),
-                                    {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pData"), data}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("COALESCE(SUM(VALOR), 0)"),
+                             QStringLiteral("CODIGOBEM = :pBem AND TIPODEPRECIACAO <> 1 AND TIPOENCARGO = 1 AND DATAINICIAL < :pData"),
+                             {{QStringLiteral("pBem"), grande(bem)}, {QStringLiteral("pData"), data}})
             .toDouble();
     }
     QVariantList linha(const QString& tabela, const QString& colunas, const QString& condicao, const SqlParams& p = {}) {
         return db().PegarValorCampo(tabela, colunas, condicao, p).toList();
     }
     qint64 ultimaCfg() {
-        return db().PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(CODIGOCFGBEM)"), QStringLiteral("CODIGOBEM = :b"),
-                                    {{QStringLiteral("b"), grande(bem)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKCFGBEM"), QStringLiteral("MAX(CODIGOCFGBEM)"), QStringLiteral("CODIGOBEM = :b"),
+                             {{QStringLiteral("b"), grande(bem)}})
             .toLongLong();
     }
     Snapshot foto() { return Snapshot::tomar(db()); }
@@ -251,7 +274,8 @@ TEST_P(CustoAtribuidoMetodo, StartsANewConfigurationRecordsTheChangeAndRecharges
     EXPECT_EQ(n[10].toLongLong(), 77);
 
     // The change is recorded on the configuration that was in force.
-    const QVariantList r = linha(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO"),
+    const QVariantList r = linha(QStringLiteral("RUKREAVALIACAO"),
+                                 QStringLiteral("CODIGOREAVALIACAO, CODIGOCFGBEM, DATA, VALORANTIGO, VALORNOVO, VALORRESIDUALENCARGO"),
                                  QString());
     ASSERT_EQ(r.size(), 6);
     EXPECT_EQ(r[0].toLongLong(), 1);
@@ -281,8 +305,7 @@ INSTANTIATE_TEST_SUITE_P(
     Metodos, CustoAtribuidoMetodo,
     // Estimates the method does not use are ignored even when typed.
     ::testing::Values(Metodo{"StraightLine", 2, Pedido{.mensal = QStringLiteral("10"), .total = QStringLiteral("400")}, 1.0 / 36},
-                      Metodo{"DecliningBalances", 3, {}, 36.0 / 666},
-                      Metodo{"IncreasingBalances", 5, {}, 1.0 / 666},
+                      Metodo{"DecliningBalances", 3, {}, 36.0 / 666}, Metodo{"IncreasingBalances", 5, {}, 1.0 / 666},
                       Metodo{"ProducedUnits", 4, Pedido{.mensal = QStringLiteral("10"), .total = QStringLiteral("400")}, 10.0 / 400}),
     [](const ::testing::TestParamInfo<Metodo>& i) { return std::string(i.param.nome); });
 
@@ -377,19 +400,30 @@ INSTANTIATE_TEST_SUITE_P(
                    t.exec("DELETE FROM RUKENCCONTACONTABIL WHERE TIPODEPRECIACAO <> 1");
                    t.exec("DELETE FROM RUKCFGBEM WHERE TIPODEPRECIACAO <> 1");
                },
-               {}, QStringLiteral("O bem selecionado não possúi configuração societária!")},
-        Recusa{"OnTheAcquisitionDate", {}, Pedido{.data = QStringLiteral("10/01/2025")},
+               {},
+               QStringLiteral("O bem selecionado não possúi configuração societária!")},
+        Recusa{"OnTheAcquisitionDate",
+               {},
+               Pedido{.data = QStringLiteral("10/01/2025")},
                QStringLiteral("Não é possível realizar a operação em data inferior ou igual a data de aquisição do bem!")},
-        Recusa{"BeforeTheAcquisition", {}, Pedido{.data = QStringLiteral("12/2024")},
+        Recusa{"BeforeTheAcquisition",
+               {},
+               Pedido{.data = QStringLiteral("12/2024")},
                QStringLiteral("Não é possível realizar a operação em data inferior ou igual a data de aquisição do bem!")},
         Recusa{"LostAsset", situacao(1), {}, QStringLiteral("O bem selecionado já está totalmente baixado!")},
         Recusa{"SoldAsset", situacao(2), {}, QStringLiteral("O bem selecionado já está totalmente baixado!")},
         Recusa{"MergedAsset", situacao(3), {}, QStringLiteral("O bem selecionado já está totalmente baixado!")},
-        Recusa{"ResidualOneCentAboveWhatIsLeft", {}, Pedido{.residual = QStringLiteral("10800,01")},
+        Recusa{"ResidualOneCentAboveWhatIsLeft",
+               {},
+               Pedido{.residual = QStringLiteral("10800,01")},
                QStringLiteral("O Bem não possúi valor residual suficiente para realizar a operação")},
-        Recusa{"MovementAfterTheDate", [](CustoAtribuido& t) { t.baixa(QDate(2025, 8, 15)); }, {},
+        Recusa{"MovementAfterTheDate",
+               [](CustoAtribuido& t) { t.baixa(QDate(2025, 8, 15)); },
+               {},
                QStringLiteral("Não é possível gerar um custo atribuído ao bem pois o mesmo possúi movimentação após a data informada!")},
-        Recusa{"PostedPeriodAfterTheDate", [](CustoAtribuido& t) { t.contabilizado(1, QDate(2025, 7, 1), QDate(2025, 7, 31)); }, {},
+        Recusa{"PostedPeriodAfterTheDate",
+               [](CustoAtribuido& t) { t.contabilizado(1, QDate(2025, 7, 1), QDate(2025, 7, 31)); },
+               {},
                QStringLiteral("Não é possível realizar a operação pois existem perídos apurados após a mesma!")},
         Recusa{"PostedPeriodOfAnotherEstablishmentOfTheAsset",
                [](CustoAtribuido& t) {
@@ -397,7 +431,8 @@ INSTANTIATE_TEST_SUITE_P(
                    t.alocar(2, 6000);
                    t.contabilizado(2, QDate(2025, 7, 1), QDate(2025, 7, 31));
                },
-               {}, QStringLiteral("Não é possível realizar a operação pois existem perídos apurados após a mesma!")},
+               {},
+               QStringLiteral("Não é possível realizar a operação pois existem perídos apurados após a mesma!")},
         Recusa{"AssetOfAnotherCompany", {}, Pedido{.empresa = QStringLiteral("2")}, QStringLiteral("não pertence à empresa 2.")},
         Recusa{"AssetCodeNotANumber", {}, Pedido{.bem = QStringLiteral("abc")}, QStringLiteral("'abc' não é um valor inteiro válido")},
         Recusa{"DateNotADate", {}, Pedido{.data = QStringLiteral("13/2025")}, QStringLiteral("'13/2025' não é uma data válida")},
@@ -408,7 +443,8 @@ INSTANTIATE_TEST_SUITE_P(
                [](CustoAtribuido& t) {
                    t.exec("UPDATE RUKCFGBEM SET DATAFINAL = :d WHERE TIPODEPRECIACAO <> 1", {{QStringLiteral("d"), QDate(2030, 12, 31)}});
                },
-               {}, QStringLiteral("O bem selecionado não possui configuração societária em aberto!")}),
+               {},
+               QStringLiteral("O bem selecionado não possui configuração societária em aberto!")}),
     [](const ::testing::TestParamInfo<Recusa>& i) { return std::string(i.param.nome); });
 
 TEST_F(CustoAtribuido, AResidualEqualToWhatIsLeftPassesAndStopsTheCharges) {
@@ -431,7 +467,8 @@ TEST_F(CustoAtribuido, ASecondOneOnTheSameOrAnEarlierMonthIsRefusedALaterOneAcce
     for (const char* mes : {"07/2025", "05/2025"}) {
         const Snapshot antes = foto();
         EXPECT_FALSE(custo(Pedido{.data = QString::fromLatin1(mes)})) << mes;
-        EXPECT_TRUE(mensagens.contains(QStringLiteral("Já existe um custo atribuído para o bem na Data Informada ou em Data Posterior a informada!")))
+        EXPECT_TRUE(
+            mensagens.contains(QStringLiteral("Já existe um custo atribuído para o bem na Data Informada ou em Data Posterior a informada!")))
             << mensagens.toStdString();
         EXPECT_TRUE(semMudanca(antes, foto()));
     }
@@ -439,7 +476,8 @@ TEST_F(CustoAtribuido, ASecondOneOnTheSameOrAnEarlierMonthIsRefusedALaterOneAcce
     ASSERT_TRUE(custo(Pedido{.data = QStringLiteral("10/2025"), .residual = QStringLiteral("1000"), .vida = QStringLiteral("12")}))
         << mensagens.toStdString();
     // The second change is recorded on the configuration the first one made.
-    const QVariantList r = linha(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOCFGBEM, DATA, VALORRESIDUALENCARGO"), QStringLiteral("CODIGOREAVALIACAO = 2"));
+    const QVariantList r = linha(QStringLiteral("RUKREAVALIACAO"), QStringLiteral("CODIGOCFGBEM, DATA, VALORRESIDUALENCARGO"),
+                                 QStringLiteral("CODIGOREAVALIACAO = 2"));
     ASSERT_EQ(r.size(), 3);
     EXPECT_EQ(r[0].toLongLong(), primeira);
     EXPECT_EQ(r[1].toDate(), QDate(2025, 10, 1));
@@ -496,7 +534,8 @@ TEST_F(CustoAtribuido, TheBuiltInGeneratorRefusesAnAssetWithoutAnAllocationFromT
 TEST_F(CustoAtribuido, CancellingTheLatestRestoresThePreviousScheduleExactly) {
     bemComEncargos(2);
     const QStringList antes = encargos();
-    const QStringList tabelas{QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKBEM"), QStringLiteral("RUKREAVALIACAO"), QStringLiteral("RUKBEMCONTACONTABIL")};
+    const QStringList tabelas{QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKBEM"), QStringLiteral("RUKREAVALIACAO"),
+                              QStringLiteral("RUKBEMCONTACONTABIL")};
     const Snapshot fotoAntes = Snapshot::tomar(db(), tabelas);
     ASSERT_TRUE(custo()) << mensagens.toStdString();
     ASSERT_NE(encargos(), antes);
@@ -511,8 +550,9 @@ TEST_F(CustoAtribuido, CancellingProducedUnitsRemovesTheUnitsOfItsConfiguration)
     bemComEncargos(4);
     const QStringList antes = encargos();
     ASSERT_TRUE(custo(Pedido{.vida = {}, .mensal = QStringLiteral("10"), .total = QStringLiteral("400")})) << mensagens.toStdString();
-    exec("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS) VALUES (1, :c, :d, 30)",
-         {{QStringLiteral("c"), grande(ultimaCfg())}, {QStringLiteral("d"), QDate(2025, 8, 1)}});
+    exec(
+        "INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, UNIDADESPRODUZIDAS) VALUES (1, :c, :d, 30)",
+        {{QStringLiteral("c"), grande(ultimaCfg())}, {QStringLiteral("d"), QDate(2025, 8, 1)}});
     ASSERT_TRUE(cancelar(1)) << mensagens.toStdString();
     EXPECT_EQ(contar(QStringLiteral("RUKCFGBEMUNIDADEPRODUZIDA")), 0);
     EXPECT_EQ(encargos(), antes);
@@ -538,7 +578,8 @@ TEST_P(CustoAtribuidoSequencia, OnlyTheLatestCanBeCancelledThenTheOneBefore) {
 
     const Snapshot antes = foto();
     EXPECT_FALSE(cancelar(1));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Não é possível cancelar a reavaliação pois o bem possúi uma reavaliação posterior a sendo cancelada!")))
+    EXPECT_TRUE(mensagens.contains(
+        QStringLiteral("Não é possível cancelar a reavaliação pois o bem possúi uma reavaliação posterior a sendo cancelada!")))
         << mensagens.toStdString();
     EXPECT_TRUE(semMudanca(antes, foto()));
 
@@ -555,11 +596,13 @@ const Pedido kUnidades{.residual = QStringLiteral("1999,81"), .vida = {}, .mensa
 
 INSTANTIATE_TEST_SUITE_P(
     Metodos, CustoAtribuidoSequencia,
-    ::testing::Values(Sequencia{"StraightLine", 2, {}, Pedido{.data = QStringLiteral("10/2025"), .residual = QStringLiteral("1000"), .vida = QStringLiteral("12")}},
-                      Sequencia{"DecliningBalances", 3, {}, Pedido{.data = QStringLiteral("10/2025"), .vida = QStringLiteral("24")}},
-                      Sequencia{"IncreasingBalances", 5, {}, Pedido{.data = QStringLiteral("01/2026"), .vida = QStringLiteral("24")}},
-                      Sequencia{"ProducedUnits", 4, kUnidades,
-                                Pedido{.data = QStringLiteral("10/2025"), .vida = {}, .mensal = QStringLiteral("15"), .total = QStringLiteral("300")}}),
+    ::testing::Values(
+        Sequencia{
+            "StraightLine", 2, {}, Pedido{.data = QStringLiteral("10/2025"), .residual = QStringLiteral("1000"), .vida = QStringLiteral("12")}},
+        Sequencia{"DecliningBalances", 3, {}, Pedido{.data = QStringLiteral("10/2025"), .vida = QStringLiteral("24")}},
+        Sequencia{"IncreasingBalances", 5, {}, Pedido{.data = QStringLiteral("01/2026"), .vida = QStringLiteral("24")}},
+        Sequencia{"ProducedUnits", 4, kUnidades,
+                  Pedido{.data = QStringLiteral("10/2025"), .vida = {}, .mensal = QStringLiteral("15"), .total = QStringLiteral("300")}}),
     [](const ::testing::TestParamInfo<Sequencia>& i) { return std::string(i.param.nome); });
 
 struct RecusaCancelamento {
@@ -589,8 +632,15 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RecusaCancelamento{"AnotherConfigurationAfterIt",
                            [](CustoAtribuido& t) {
-                               InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(t.bem).SetTipoDepreciacao(2).SetTipoConfiguracao(2)
-                                   .SetDataInicial(QDate(2025, 9, 1)).SetValorSocietario(15000).SetVidaUtil(24).ExecSQL();
+                               InsertRukCFGBem()
+                                   .SetCodigoEmpresa(1)
+                                   .SetCodigoBem(t.bem)
+                                   .SetTipoDepreciacao(2)
+                                   .SetTipoConfiguracao(2)
+                                   .SetDataInicial(QDate(2025, 9, 1))
+                                   .SetValorSocietario(15000)
+                                   .SetVidaUtil(24)
+                                   .ExecSQL();
                            },
                            1, QStringLiteral("Não é possível cancelar a reavaliação pois o bem possúi configurações após a reavaliação")},
         RecusaCancelamento{"MovementAfterIt", [](CustoAtribuido& t) { t.baixa(QDate(2025, 8, 15)); }, 1,
@@ -661,8 +711,9 @@ TEST_F(CustoAtribuido, MenuEntriesAndTheRegisterPointsToTheProcessByItsPath) {
     ds.FieldByName(QStringLiteral("DATAINICIAL")).SetAsDate(QDate(2025, 7, 1));
     ds.FieldByName(QStringLiteral("VALORSOCIETARIO")).SetAsFloat(12000);
     ds.FieldByName(QStringLiteral("VIDAUTIL")).SetAsInteger(36);
-    EXPECT_EQ(mensagemDoPost(ds), QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina "
-                                                 "(01 Movimentos\\24 Valor Residual\\Alterar Valor Residual)!"));
+    EXPECT_EQ(mensagemDoPost(ds),
+              QStringLiteral("Forma de Depreciação Societária já incluída para este Bem! Favor proceder alteração pela Rotina "
+                             "(01 Movimentos\\24 Valor Residual\\Alterar Valor Residual)!"));
     ds.Cancel();
 }
 

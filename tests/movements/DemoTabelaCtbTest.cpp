@@ -18,11 +18,13 @@ TEST_F(DemoTabelaCtb, ContasDoImobilizadoTemEncargoNosDoisLivrosESegundaCargaNao
     EXPECT_EQ(linhas(e, 10), (QStringList{QStringLiteral("1:LF:1:VLRENC"), QStringLiteral("2:LF:-1:VLRENC"), QStringLiteral("3:LS:1:VLRENCSOC"),
                                           QStringLiteral("4:LS:-1:VLRENCSOC")}));
     // Every table's accounts are in the company's chart, and every table is fixed-asset.
-    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTBLCTO"), QStringLiteral("NOT EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = "
-                                                                        "RUKTABELACTBLCTO.CODIGOEMPRESA AND P.CONTACTB = RUKTABELACTBLCTO.CONTACTBLCTO)")),
+    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTBLCTO"),
+                     QStringLiteral("NOT EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = "
+                                    "RUKTABELACTBLCTO.CODIGOEMPRESA AND P.CONTACTB = RUKTABELACTBLCTO.CONTACTBLCTO)")),
               0);
-    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB"), QStringLiteral("NOT EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = "
-                                                                    "RUKTABELACTB.CODIGOEMPRESA AND P.CONTACTB = RUKTABELACTB.CONTACTB AND P.CONTAIMOB = '1')")),
+    EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB"),
+                     QStringLiteral("NOT EXISTS (SELECT 1 FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = "
+                                    "RUKTABELACTB.CODIGOEMPRESA AND P.CONTACTB = RUKTABELACTB.CONTACTB AND P.CONTAIMOB = '1')")),
               0);
     const Snapshot antes = Snapshot::tomar(db());
     CarregarEmpresaDemo(db());

@@ -44,33 +44,75 @@ protected:
     // with three instalments of 10.00, a purchase and a sale document, a group detail, its charges built.
     qint64 criarBem(bool comAlocacao = true, int meses = 24, double residual = 50, bool duasAlocacoes = false) {
         const QDate aquisicao(2024, 3, 10);
-        bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(100).SetDataAquisicao(aquisicao).SetDataIncorporacao(aquisicao)
-                  .SetQuantidade(10).SetValor(1000).SetDescrisao(QStringLiteral("Cadeiras")).SetNumeroChapeira(QStringLiteral("CH-1"))
+        bem = InsertRukBem()
+                  .SetCodigoEmpresa(1)
+                  .SetNumeroBem(100)
+                  .SetDataAquisicao(aquisicao)
+                  .SetDataIncorporacao(aquisicao)
+                  .SetQuantidade(10)
+                  .SetValor(1000)
+                  .SetDescrisao(QStringLiteral("Cadeiras"))
+                  .SetNumeroChapeira(QStringLiteral("CH-1"))
                   .ExecSQL();
         if (comAlocacao && !duasAlocacoes)
-            InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(1).SetContaCtb(10).SetCodigoCentroCusto(5)
-                .SetDataInicial(aquisicao).SetQuantidade(10).SetValor(1000).SetValorSocietario(1000).ExecSQL();
+            InsertRukBemContaContabil()
+                .SetCodigoEmpresa(1)
+                .SetCodigoBem(bem)
+                .SetCodigoEstab(1)
+                .SetContaCtb(10)
+                .SetCodigoCentroCusto(5)
+                .SetDataInicial(aquisicao)
+                .SetQuantidade(10)
+                .SetValor(1000)
+                .SetValorSocietario(1000)
+                .ExecSQL();
         if (duasAlocacoes)
             for (int estab : {1, 2})
-                InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(bem).SetCodigoEstab(estab).SetContaCtb(10)
-                    .SetDataInicial(aquisicao).SetQuantidade(estab == 1 ? 6 : 4).SetValor(estab == 1 ? 600.01 : 399.99)
-                    .SetValorSocietario(estab == 1 ? 600.01 : 399.99).ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 3, 1)).SetPercentualEncargo(1200.0 / meses).SetEncargoAcumulado(100).SetContaCtbEncargo(30).ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(bem).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 3, 1)).SetValorSocietario(1000).SetValorResidual(residual).SetVidaUtil(meses).SetContaCtbEncargo(31)
+                InsertRukBemContaContabil()
+                    .SetCodigoEmpresa(1)
+                    .SetCodigoBem(bem)
+                    .SetCodigoEstab(estab)
+                    .SetContaCtb(10)
+                    .SetDataInicial(aquisicao)
+                    .SetQuantidade(estab == 1 ? 6 : 4)
+                    .SetValor(estab == 1 ? 600.01 : 399.99)
+                    .SetValorSocietario(estab == 1 ? 600.01 : 399.99)
+                    .ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetPercentualEncargo(1200.0 / meses)
+            .SetEncargoAcumulado(100)
+            .SetContaCtbEncargo(30)
             .ExecSQL();
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, VALOROPERACAO, BASECALCULO, "
-                                              "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:b, 1, 4, :d, 1000, 1000, 50, 50)"),
-                               {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), QDate(2024, 3, 1)}});
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(bem)
+            .SetTipoDepreciacao(2)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetValorSocietario(1000)
+            .SetValorResidual(residual)
+            .SetVidaUtil(meses)
+            .SetContaCtbEncargo(31)
+            .ExecSQL();
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, VALOROPERACAO, BASECALCULO, "
+                           "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:b, 1, 4, :d, 1000, 1000, 50, 50)"),
+            {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), QDate(2024, 3, 1)}});
         for (int parcela = 1; parcela <= 3; ++parcela)
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, "
-                                                  "VALORPIS, VALORCOFINS, VALOROPERACAO, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
-                                                  "VALUES (:b, 1, 1, :p, :d, 10, 0.17, 0.76, 1000, 50, 50)"),
-                                   {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("p"), parcela}, {QStringLiteral("d"), QDate(2024, 2 + parcela, 1)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, "
+                               "VALORPIS, VALORCOFINS, VALOROPERACAO, CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) "
+                               "VALUES (:b, 1, 1, :p, :d, 10, 0.17, 0.76, 1000, 50, 50)"),
+                {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("p"), parcela}, {QStringLiteral("d"), QDate(2024, 2 + parcela, 1)}});
         for (int tipo : {0, 1})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) VALUES (:b, :d, :t)"),
-                                   {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), 900 + tipo}, {QStringLiteral("t"), tipo}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) VALUES (:b, :d, :t)"),
+                {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("d"), 900 + tipo}, {QStringLiteral("t"), tipo}});
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEMGRUPODETALHE (CODIGOBEM, CODIGODETALHE, VALOR) VALUES (:b, 1, 'Azul')"),
                                {{QStringLiteral("b"), grande(bem)}});
         {
@@ -153,8 +195,9 @@ protected:
     }
     QList<qint64> partes() {
         QList<qint64> r;
-        const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE NUMEROBEM = 100 AND CODIGOBEM <> :b ORDER BY ADICAO"),
-                                         {{QStringLiteral("b"), grande(bem)}});
+        const auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE NUMEROBEM = 100 AND CODIGOBEM <> :b ORDER BY ADICAO"),
+            {{QStringLiteral("b"), grande(bem)}});
         for (ds->First(); !ds->Eof(); ds->Next())
             r << ds->Value(0).toLongLong();
         return r;
@@ -170,8 +213,16 @@ protected:
 
 TEST_F(Desmembra, TheSplitWritesNewAdditionsInGridOrderAndReducesTheAsset) {
     criarBem();
-    InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(100).SetAdicao(3).SetDataAquisicao(QDate(2024, 3, 10)).SetDataIncorporacao(QDate(2024, 3, 10))
-        .SetQuantidade(1).SetValor(10).SetDescrisao(QStringLiteral("Ampliação")).ExecSQL();
+    InsertRukBem()
+        .SetCodigoEmpresa(1)
+        .SetNumeroBem(100)
+        .SetAdicao(3)
+        .SetDataAquisicao(QDate(2024, 3, 10))
+        .SetDataIncorporacao(QDate(2024, 3, 10))
+        .SetQuantidade(1)
+        .SetValor(10)
+        .SetDescrisao(QStringLiteral("Ampliação"))
+        .ExecSQL();
     TnRukDPDesmembrarBem p;
     TnFrmVisual form;
     p.DepoisConfigurar(&form);
@@ -185,8 +236,9 @@ TEST_F(Desmembra, TheSplitWritesNewAdditionsInGridOrderAndReducesTheAsset) {
     ASSERT_EQ(dialogos.mensagens().size(), 1);
     EXPECT_EQ(dialogos.mensagens().first(), QStringLiteral("Desmembramento realizado com sucesso!"));
 
-    const auto novos = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, ADICAO, DESCRISAO, QUANTIDADE, VALOR, NUMEROCHAPEIRA FROM RUKBEM "
-                                                       "WHERE NUMEROBEM = 100 AND ADICAO > 3 ORDER BY ADICAO"));
+    const auto novos = db().ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEM, ADICAO, DESCRISAO, QUANTIDADE, VALOR, NUMEROCHAPEIRA FROM RUKBEM "
+                       "WHERE NUMEROBEM = 100 AND ADICAO > 3 ORDER BY ADICAO"));
     ASSERT_EQ(novos->RecordCount(), 2);
     EXPECT_EQ(novos->ValueAt(0, 1).toInt(), 4);
     EXPECT_EQ(novos->ValueAt(0, 2).toString(), QStringLiteral("Cadeiras recepção"));
@@ -202,9 +254,10 @@ TEST_F(Desmembra, TheSplitWritesNewAdditionsInGridOrderAndReducesTheAsset) {
         EXPECT_EQ(valor(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("CODIGOCENTROCUSTO"), novo).toLongLong(), 5);
         EXPECT_TRUE(valor(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("DATAFINAL"), novo).isNull());
         // Each document once, with its own type.
-        const auto docs = db().ExecutarSQL(QStringLiteral("SELECT CODIGODOCUMENTOFISCAL, TIPODOCUMENTO FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :b "
-                                                          "ORDER BY CODIGODOCUMENTOFISCAL"),
-                                           {{QStringLiteral("b"), grande(novo)}});
+        const auto docs = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGODOCUMENTOFISCAL, TIPODOCUMENTO FROM RUKBEMDOCUMENTOFISCAL WHERE CODIGOBEM = :b "
+                           "ORDER BY CODIGODOCUMENTOFISCAL"),
+            {{QStringLiteral("b"), grande(novo)}});
         ASSERT_EQ(docs->RecordCount(), 2);
         EXPECT_EQ(docs->ValueAt(0, 0).toInt(), 900);
         EXPECT_EQ(docs->ValueAt(0, 1).toInt(), 0);
@@ -262,12 +315,19 @@ TEST_P(DesmembraTotais, EveryTotalStaysTheSourcesToTheCent) {
     for (qint64 codigo : todos) {
         SCOPED_TRACE(codigo == bem ? "o bem" : "uma parte");
         const double base = valor(QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo).toDouble();
-        const double acumulado = valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("SUM(ENCARGOACUMULADO)"), codigo, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble();
-        const double fiscal = valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble();
+        const double acumulado = valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("SUM(ENCARGOACUMULADO)"), codigo,
+                                       QStringLiteral(" AND TIPODEPRECIACAO = 1"))
+                                     .toDouble();
+        const double fiscal = valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo,
+                                    QStringLiteral(" AND TIPODEPRECIACAO = 1"))
+                                  .toDouble();
         EXPECT_EQ(centavos(fiscal + acumulado), centavos(base));
         const double societario = valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("SUM(VALORSOCIETARIO - VALORRESIDUAL)"), codigo,
-                                        QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble();
-        const double corporativo = valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble();
+                                        QStringLiteral(" AND TIPODEPRECIACAO = 2"))
+                                      .toDouble();
+        const double corporativo = valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("SUM(VALOR)"), codigo,
+                                         QStringLiteral(" AND TIPODEPRECIACAO = 2"))
+                                       .toDouble();
         EXPECT_EQ(centavos(corporativo), centavos(societario));
         EXPECT_FALSE(valor(QStringLiteral("RUKBEM"), QStringLiteral("DATAFINALDEPRFISCAL"), codigo).isNull());
         // Allocation rows share the asset's quantity as they shared the source's.
@@ -288,13 +348,20 @@ TEST_F(Desmembra, ThirdsGiveEachPartItsRoundedShareAndTheAssetTheRemainder) {
     criarBem();
     ASSERT_TRUE(desmembrar({{"A", 4, 333.34}, {"B", 3, 333.33}, {"C", 3, 333.33}})) << mensagens.toStdString();
     for (qint64 parte : partes()) {
-        EXPECT_EQ(valor(QStringLiteral("RUKCREDITODACON"), QStringLiteral("QUOTAMENSAL"), parte, QStringLiteral(" AND PARCELA = 1")).toDouble(), 3.33);
-        EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("ENCARGOACUMULADO"), parte, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble(), 33.33);
-        EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORRESIDUAL"), parte, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble(), 16.67);
+        EXPECT_EQ(valor(QStringLiteral("RUKCREDITODACON"), QStringLiteral("QUOTAMENSAL"), parte, QStringLiteral(" AND PARCELA = 1")).toDouble(),
+                  3.33);
+        EXPECT_EQ(
+            valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("ENCARGOACUMULADO"), parte, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble(),
+            33.33);
+        EXPECT_EQ(
+            valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORRESIDUAL"), parte, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble(),
+            16.67);
     }
     EXPECT_EQ(valor(QStringLiteral("RUKCREDITODACON"), QStringLiteral("QUOTAMENSAL"), bem, QStringLiteral(" AND PARCELA = 1")).toDouble(), 3.34);
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("ENCARGOACUMULADO"), bem, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble(), 33.34);
-    EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORRESIDUAL"), bem, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble(), 16.66);
+    EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("ENCARGOACUMULADO"), bem, QStringLiteral(" AND TIPODEPRECIACAO = 1")).toDouble(),
+              33.34);
+    EXPECT_EQ(valor(QStringLiteral("RUKCFGBEM"), QStringLiteral("VALORRESIDUAL"), bem, QStringLiteral(" AND TIPODEPRECIACAO = 2")).toDouble(),
+              16.66);
 }
 
 TEST_F(Desmembra, AnAssetWithoutAllocationsGivesItsPartsNone) {
@@ -315,14 +382,36 @@ TEST_F(Desmembra, ChargesAreRebuiltFromTheLatestNonOpeningChargeAndOnlyThen) {
         SCOPED_TRACE(caso.nome);
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKENCCONTACONTABIL"));
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEM"));
-        bem = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(100).SetDataAquisicao(QDate(2024, 3, 10)).SetDataIncorporacao(QDate(2024, 3, 10))
-                  .SetQuantidade(2).SetValor(100).SetDescrisao(QStringLiteral("Mesa")).ExecSQL();
-        InsertRukEncContaContabil().SetCodigoBem(bem).SetCodigoEmpresa(1).SetCodigoEstab(1).SetContaCtb(10).SetDataInicial(QDate(2024, 3, 1))
-            .SetDataFinal(QDate(2024, 3, 31)).SetValor(10).SetTipoEncargo(6).ExecSQL();
+        bem = InsertRukBem()
+                  .SetCodigoEmpresa(1)
+                  .SetNumeroBem(100)
+                  .SetDataAquisicao(QDate(2024, 3, 10))
+                  .SetDataIncorporacao(QDate(2024, 3, 10))
+                  .SetQuantidade(2)
+                  .SetValor(100)
+                  .SetDescrisao(QStringLiteral("Mesa"))
+                  .ExecSQL();
+        InsertRukEncContaContabil()
+            .SetCodigoBem(bem)
+            .SetCodigoEmpresa(1)
+            .SetCodigoEstab(1)
+            .SetContaCtb(10)
+            .SetDataInicial(QDate(2024, 3, 1))
+            .SetDataFinal(QDate(2024, 3, 31))
+            .SetValor(10)
+            .SetTipoEncargo(6)
+            .ExecSQL();
         if (caso.comEncargos)
             for (int mes : {4, 5})
-                InsertRukEncContaContabil().SetCodigoBem(bem).SetCodigoEmpresa(1).SetCodigoEstab(1).SetContaCtb(10)
-                    .SetDataInicial(QDate(2024, mes, 1)).SetDataFinal(QDate(2024, mes, 1).addMonths(1).addDays(-1)).SetValor(5).ExecSQL();
+                InsertRukEncContaContabil()
+                    .SetCodigoBem(bem)
+                    .SetCodigoEmpresa(1)
+                    .SetCodigoEstab(1)
+                    .SetContaCtb(10)
+                    .SetDataInicial(QDate(2024, mes, 1))
+                    .SetDataFinal(QDate(2024, mes, 1).addMonths(1).addDays(-1))
+                    .SetValor(5)
+                    .ExecSQL();
         QList<QPair<qint64, QDate>> chamadas;
         TnRukServicos::SetRegerarEncargos([&](qint64 b, const QDate& d) { chamadas.append({b, d}); });
         ASSERT_TRUE(desmembrar({{"A", 1, 50}, {"B", 1, 50}})) << mensagens.toStdString();
@@ -336,7 +425,9 @@ TEST_F(Desmembra, ChargesAreRebuiltFromTheLatestNonOpeningChargeAndOnlyThen) {
             EXPECT_TRUE(chamadas.isEmpty());
         }
         // The opening balance is shared like any charge.
-        EXPECT_EQ(valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("VALOR"), partes().first(), QStringLiteral(" AND TIPOENCARGO = 6")).toDouble(), 5);
+        EXPECT_EQ(valor(QStringLiteral("RUKENCCONTACONTABIL"), QStringLiteral("VALOR"), partes().first(), QStringLiteral(" AND TIPOENCARGO = 6"))
+                      .toDouble(),
+                  5);
     }
 }
 
@@ -364,27 +455,29 @@ const char* const kMovimento = "Não é possível desmembrar o bem pois o mesmo 
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, DesmembraRecusa,
-    ::testing::Values(CasoRecusa{"Perdido", "UPDATE RUKBEM SET SITUACAO = 1 WHERE CODIGOBEM = :b", kMovimento},
-                      CasoRecusa{"Vendido", "UPDATE RUKBEM SET SITUACAO = 2 WHERE CODIGOBEM = :b", kMovimento},
-                      CasoRecusa{"Aglutinado", "UPDATE RUKBEM SET SITUACAO = 3 WHERE CODIGOBEM = :b", kMovimento},
-                      CasoRecusa{"Transferido",
-                                 "INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, VALOR) "
-                                 "SELECT 1, CODIGOBEMCONTACONTABIL, DATAINICIAL, 10 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
-                                 kMovimento},
-                      CasoRecusa{"BaixaParcial",
-                                 "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, VALOR, QUANTIDADE) "
-                                 "SELECT 1, CODIGOBEMCONTACONTABIL, DATAINICIAL, 100, 1 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
-                                 kMovimento},
-                      CasoRecusa{"OrigemDeAglutinacao", "UPDATE RUKBEM SET BEMAGLUTINADO = '1' WHERE CODIGOBEM = :b",
-                                 "Não é possível desmembrar um bem que seja origem de uma aglutinação!"},
-                      CasoRecusa{"OutraEmpresa", "UPDATE RUKBEM SET CODIGOEMPRESA = 2 WHERE CODIGOBEM = :b", "empresa"}),
+    ::testing::Values(
+        CasoRecusa{"Perdido", "UPDATE RUKBEM SET SITUACAO = 1 WHERE CODIGOBEM = :b", kMovimento},
+        CasoRecusa{"Vendido", "UPDATE RUKBEM SET SITUACAO = 2 WHERE CODIGOBEM = :b", kMovimento},
+        CasoRecusa{"Aglutinado", "UPDATE RUKBEM SET SITUACAO = 3 WHERE CODIGOBEM = :b", kMovimento},
+        CasoRecusa{"Transferido",
+                   "INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATATRANSF, VALOR) "
+                   "SELECT 1, CODIGOBEMCONTACONTABIL, DATAINICIAL, 10 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
+                   kMovimento},
+        CasoRecusa{"BaixaParcial",
+                   "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, VALOR, QUANTIDADE) "
+                   "SELECT 1, CODIGOBEMCONTACONTABIL, DATAINICIAL, 100, 1 FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b",
+                   kMovimento},
+        CasoRecusa{"OrigemDeAglutinacao", "UPDATE RUKBEM SET BEMAGLUTINADO = '1' WHERE CODIGOBEM = :b",
+                   "Não é possível desmembrar um bem que seja origem de uma aglutinação!"},
+        CasoRecusa{"OutraEmpresa", "UPDATE RUKBEM SET CODIGOEMPRESA = 2 WHERE CODIGOBEM = :b", "empresa"}),
     [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });
 
 TEST_F(Desmembra, ACompanyThatIsNotAWholeNumberIsRefused) {
     criarBem();
     TnRukDPDesmembrarBem p;
     EXPECT_FALSE(abrir(p, bem, QStringLiteral("1,5")));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Empresa: '1,5' não é um valor inteiro válido."))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Empresa: '1,5' não é um valor inteiro válido.")))
+        << p.TextoMensagens().toStdString();
 }
 
 TEST_F(Desmembra, DepreciatedOrReturnedAssetsWithoutMovementsCanBeSplit) {
@@ -422,15 +515,18 @@ TEST_P(DesmembraGravacaoRecusada, NothingIsWritten) {
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, DesmembraGravacaoRecusada,
-    ::testing::Values(CasoGravacao{"UmCentavoAMenos", {{"A", 4, 400}, {"B", 3, 300}, {"C", 3, 299.99}}, "Sim",
-                                   "O valor total dos bens deve ser igual ao valor do bem original"},
-                      CasoGravacao{"UmCentavoAMais", {{"A", 4, 400.01}, {"B", 6, 600}}, "Sim",
-                                   "O valor total dos bens deve ser igual ao valor do bem original"},
-                      CasoGravacao{"RespostaNao", {{"A", 4, 400}, {"B", 6, 600}}, "Não", "Cancelado pelo Usuário!"},
-                      CasoGravacao{"SoALinhaDoBem", {{"A", 10, 1000}}, "Sim", ""}),
-    [](const ::testing::TestParamInfo<CasoGravacao>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, DesmembraGravacaoRecusada,
+                         ::testing::Values(CasoGravacao{"UmCentavoAMenos",
+                                                        {{"A", 4, 400}, {"B", 3, 300}, {"C", 3, 299.99}},
+                                                        "Sim",
+                                                        "O valor total dos bens deve ser igual ao valor do bem original"},
+                                           CasoGravacao{"UmCentavoAMais",
+                                                        {{"A", 4, 400.01}, {"B", 6, 600}},
+                                                        "Sim",
+                                                        "O valor total dos bens deve ser igual ao valor do bem original"},
+                                           CasoGravacao{"RespostaNao", {{"A", 4, 400}, {"B", 6, 600}}, "Não", "Cancelado pelo Usuário!"},
+                                           CasoGravacao{"SoALinhaDoBem", {{"A", 10, 1000}}, "Sim", ""}),
+                         [](const ::testing::TestParamInfo<CasoGravacao>& i) { return std::string(i.param.nome); });
 
 TEST_F(Desmembra, QuantitiesNeedNotAddUp) {
     criarBem();

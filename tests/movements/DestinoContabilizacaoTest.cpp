@@ -124,26 +124,32 @@ QString hist(const QString& t) { return t + QString(300 - t.size(), QLatin1Char(
 
 INSTANTIATE_TEST_SUITE_P(
     Destino, Layouts,
-    ::testing::Values(
-        CasoLayout{"Zelmor", 1, false,
-                   {QStringLiteral("1, 31012026, 9000, 0, 1234.50, 10, \"Depr \"jan\" | bem\""), QStringLiteral("XX; D, 7, 1000.00"),
-                    QStringLiteral("XX; D, 8, 234.50"), QStringLiteral("1, 31012026, 0, 9100, 1234.50, 10, \"Crédito\""),
-                    QStringLiteral("XX; C, 7, 1234.50"), QStringLiteral("2, 31012026, 9000, 9100, -0.50, 5, \"Ajuste\""),
-                    QStringLiteral("XX; , 9, -0.50")}},
-        CasoLayout{"Ostrel", 1, true,
-                   {QStringLiteral("20260131;000000000001;9000;D;1234,50;;10;1;7;;;;;;;;;;;Depr \"jan\"  bem;"),
-                    QStringLiteral("20260131;000000000002;9100;C;1234,50;;10;1;7;;;;;;;;;;;Crédito;"),
-                    QStringLiteral("20260131;000000000003;9000;D;-0,50;;5;2;9;;;;;;;;;;;Ajuste;")}},
-        CasoLayout{"Morvo", 2, false,
-                   {// empresa, 923, YYYYMM, contador, estab, classificação, cc, tipo doc, nº doc, data, hist, natureza, valor, texto
-                    registroMorvo({"01", "923", "202601", "00001", "001", "3101      ", "007", "NF", "000000123", "31012026", "010", "D",
-                                   "000000000123450", hist300}),
-                    registroMorvo({"01", "923", "202601", "00002", "001", "2105001   ", "000", "NF", "000000123", "31012026", "010", "C",
-                                   "000000000123450", hist(QStringLiteral("Crédito"))}),
-                    registroMorvo({"01", "923", "202601", "00003", "002", "2105001   ", "000", "NF", "000000123", "31012026", "005", "C",
-                                   "-00000000000050", hist(QStringLiteral("Ajuste"))}),
-                    registroMorvo({"01", "923", "202601", "00004", "002", "3101      ", "009", "NF", "000000123", "31012026", "005", "D",
-                                   "-00000000000050", hist(QStringLiteral("Ajuste"))})}}),
+    ::testing::Values(CasoLayout{"Zelmor",
+                                 1,
+                                 false,
+                                 {QStringLiteral("1, 31012026, 9000, 0, 1234.50, 10, \"Depr \"jan\" | bem\""),
+                                  QStringLiteral("XX; D, 7, 1000.00"), QStringLiteral("XX; D, 8, 234.50"),
+                                  QStringLiteral("1, 31012026, 0, 9100, 1234.50, 10, \"Crédito\""), QStringLiteral("XX; C, 7, 1234.50"),
+                                  QStringLiteral("2, 31012026, 9000, 9100, -0.50, 5, \"Ajuste\""), QStringLiteral("XX; , 9, -0.50")}},
+                      CasoLayout{"Ostrel",
+                                 1,
+                                 true,
+                                 {QStringLiteral("20260131;000000000001;9000;D;1234,50;;10;1;7;;;;;;;;;;;Depr \"jan\"  bem;"),
+                                  QStringLiteral("20260131;000000000002;9100;C;1234,50;;10;1;7;;;;;;;;;;;Crédito;"),
+                                  QStringLiteral("20260131;000000000003;9000;D;-0,50;;5;2;9;;;;;;;;;;;Ajuste;")}},
+                      CasoLayout{
+                          "Morvo",
+                          2,
+                          false,
+                          {// empresa, 923, YYYYMM, contador, estab, classificação, cc, tipo doc, nº doc, data, hist, natureza, valor, texto
+                           registroMorvo({"01", "923", "202601", "00001", "001", "3101      ", "007", "NF", "000000123", "31012026", "010", "D",
+                                          "000000000123450", hist300}),
+                           registroMorvo({"01", "923", "202601", "00002", "001", "2105001   ", "000", "NF", "000000123", "31012026", "010", "C",
+                                          "000000000123450", hist(QStringLiteral("Crédito"))}),
+                           registroMorvo({"01", "923", "202601", "00003", "002", "2105001   ", "000", "NF", "000000123", "31012026", "005", "C",
+                                          "-00000000000050", hist(QStringLiteral("Ajuste"))}),
+                           registroMorvo({"01", "923", "202601", "00004", "002", "3101      ", "009", "NF", "000000123", "31012026", "005", "D",
+                                          "-00000000000050", hist(QStringLiteral("Ajuste"))})}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Destinos, MorvoRecordsAre372CharactersAndCancelLeavesTheExtraDataEmpty) {
@@ -184,10 +190,9 @@ TEST_P(ValorMorvo, KeepsTwoImpliedDecimals) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Destino, ValorMorvo,
-                         ::testing::Values(CasoValor{1.5, "000000000000150"}, CasoValor{15, "000000000001500"},
-                                           CasoValor{0, "000000000000000"}, CasoValor{0.01, "000000000000001"},
-                                           CasoValor{2.675, "000000000000268"}, CasoValor{1234567.89, "000000123456789"},
-                                           CasoValor{-1.5, "-00000000000150"}));
+                         ::testing::Values(CasoValor{1.5, "000000000000150"}, CasoValor{15, "000000000001500"}, CasoValor{0, "000000000000000"},
+                                           CasoValor{0.01, "000000000000001"}, CasoValor{2.675, "000000000000268"},
+                                           CasoValor{1234567.89, "000000123456789"}, CasoValor{-1.5, "-00000000000150"}));
 
 struct CasoNome {
     const char* nome;
@@ -240,7 +245,8 @@ TEST_F(Destinos, AGroupOffByOneCentIsRefusedAndNothingIsWritten) {
         }
         t.commit();
     }
-    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), {QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKTABELACTBLCTOCTB")})));
+    EXPECT_TRUE(
+        semMudanca(antes, Snapshot::tomar(db(), {QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKTABELACTBLCTOCTB")})));
     EXPECT_TRUE(arquivos().isEmpty());
     EXPECT_EQ(arvore->Count(), 0);
 }

@@ -15,8 +15,16 @@ QVariant grande(qint64 v) { return QVariant::fromValue<qlonglong>(v); }
 class DuplicarAdicao : public EmpresaSessaoTest {
 protected:
     qint64 bem(qint64 numero, int adicao, const QString& descricao = QStringLiteral("Bem")) {
-        return InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(numero).SetAdicao(adicao).SetDataAquisicao(QDate(2024, 2, 10))
-            .SetDataIncorporacao(QDate(2024, 2, 10)).SetQuantidade(1).SetValor(3000).SetDescrisao(descricao).ExecSQL();
+        return InsertRukBem()
+            .SetCodigoEmpresa(1)
+            .SetNumeroBem(numero)
+            .SetAdicao(adicao)
+            .SetDataAquisicao(QDate(2024, 2, 10))
+            .SetDataIncorporacao(QDate(2024, 2, 10))
+            .SetQuantidade(1)
+            .SetValor(3000)
+            .SetDescrisao(descricao)
+            .ExecSQL();
     }
     void SetUp() override {
         EmpresaSessaoTest::SetUp();
@@ -25,22 +33,52 @@ protected:
         db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET SITUACAO = 7, DATASITUACAO = :d, BEMAGLUTINADO = '1' WHERE CODIGOBEM = :b"),
                                {{QStringLiteral("d"), QDate(2024, 9, 1)}, {QStringLiteral("b"), grande(origem)}});
         // Allocated, transferred to another account in June (the first row closed, the second from it).
-        const qint64 primeira = InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(origem).SetCodigoEstab(1).SetContaCtb(10)
-                                    .SetDataInicial(QDate(2024, 2, 10)).SetDataFinal(QDate(2024, 5, 31)).SetQuantidade(1).SetValor(3000)
+        const qint64 primeira = InsertRukBemContaContabil()
+                                    .SetCodigoEmpresa(1)
+                                    .SetCodigoBem(origem)
+                                    .SetCodigoEstab(1)
+                                    .SetContaCtb(10)
+                                    .SetDataInicial(QDate(2024, 2, 10))
+                                    .SetDataFinal(QDate(2024, 5, 31))
+                                    .SetQuantidade(1)
+                                    .SetValor(3000)
                                     .ExecSQL();
-        InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(origem).SetCodigoEstab(1).SetContaCtb(11)
-            .SetDataInicial(QDate(2024, 6, 1)).SetQuantidade(1).SetValor(3000).SetCodigoOrigem(primeira).ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(origem).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 2, 1)).SetPercentualEncargo(10).ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(origem).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-            .SetDataInicial(QDate(2024, 2, 1)).SetValorSocietario(3000).SetValorResidual(0).SetVidaUtil(60).ExecSQL();
+        InsertRukBemContaContabil()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(origem)
+            .SetCodigoEstab(1)
+            .SetContaCtb(11)
+            .SetDataInicial(QDate(2024, 6, 1))
+            .SetQuantidade(1)
+            .SetValor(3000)
+            .SetCodigoOrigem(primeira)
+            .ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(origem)
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 2, 1))
+            .SetPercentualEncargo(10)
+            .ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(origem)
+            .SetTipoDepreciacao(2)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(QDate(2024, 2, 1))
+            .SetValorSocietario(3000)
+            .SetValorResidual(0)
+            .SetVidaUtil(60)
+            .ExecSQL();
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, DATAINICIAL, VALOROPERACAO, BASECALCULO) "
                                               "VALUES (:b, 1, :d, 3000, 3000)"),
                                {{QStringLiteral("b"), grande(origem)}, {QStringLiteral("d"), QDate(2024, 2, 1)}});
         for (int parcela = 1; parcela <= 3; ++parcela)
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, "
-                                                  "VALORPIS, VALORCOFINS) VALUES (:b, 1, 1, :p, :d, 62.5, 1.03, 4.75)"),
-                                   {{QStringLiteral("b"), grande(origem)}, {QStringLiteral("p"), parcela}, {QStringLiteral("d"), QDate(2024, 1 + parcela, 1)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, "
+                               "VALORPIS, VALORCOFINS) VALUES (:b, 1, 1, :p, :d, 62.5, 1.03, 4.75)"),
+                {{QStringLiteral("b"), grande(origem)}, {QStringLiteral("p"), parcela}, {QStringLiteral("d"), QDate(2024, 1 + parcela, 1)}});
     }
     // The run as the register starts it, with the person's answer to the question.
     QString duplicar(const QString& numeros, const char* resposta = "Sim") {
@@ -55,13 +93,15 @@ protected:
     }
     QList<qint64> copias() {
         QList<qint64> r;
-        const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE ADICAO = 2 AND NUMEROBEM <> 100 ORDER BY NUMEROBEM"));
+        const auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE ADICAO = 2 AND NUMEROBEM <> 100 ORDER BY NUMEROBEM"));
         for (ds->First(); !ds->Eof(); ds->Next())
             r << ds->Value(0).toLongLong();
         return r;
     }
     int contar(const QString& tabela, qint64 codigo) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(codigo)}})
+        return db()
+            .PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(codigo)}})
             .toInt();
     }
     qint64 origem = 0;

@@ -12,8 +12,8 @@
 
 namespace {
 
-const QString kConfirmaSubstituir =
-    QStringLiteral("A tabela contábil já possui detalhamento de lançamentos, os mesmos serão substituídos, confirma duplicação?");
+const QString kConfirmaSubstituir = QStringLiteral(
+    "A tabela contábil já possui detalhamento de lançamentos, os mesmos serão substituídos, confirma duplicação?");
 
 class DuplicarConta : public TabelaCtbTest {
 protected:
@@ -176,8 +176,9 @@ protected:
         return dp.Processar();
     }
     QString descricao(int empresa, qint64 conta) {
-        return db().PegarValorCampo(QStringLiteral("RUKTABELACTB"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOEMPRESA = :e AND CONTACTB = :c"),
-                                    {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKTABELACTB"), QStringLiteral("DESCRISAO"), QStringLiteral("CODIGOEMPRESA = :e AND CONTACTB = :c"),
+                             {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta}})
             .toString();
     }
 };
@@ -188,15 +189,14 @@ TEST_F(DuplicarEmpresas, SemDestinoCopiaParaCadaEmpresaConfigurada) {
     EXPECT_EQ(dialogos.perguntas().at(0).texto,
               QStringLiteral("Você está prestes a duplicar as tabelas contábeis. Lembre-se que não há como desfazer as alterações sem um "
                              "Backup do banco de dados. Deseja realmente continuar?"));
-    EXPECT_EQ(dp.GetMsgTreeLista()->Texto(),
-              QStringLiteral("[OK] 2 - Empresa 2\n"
-                             "  [AVISO] Contas não encontradas no destino, as mesmas foram ignoradas: \n"
-                             "    [AVISO] 1202, 1203\n"
-                             "  [OK] Concluído\n"
-                             "[OK] 3 - Empresa 3\n"
-                             "  [AVISO] Contas não encontradas no destino, as mesmas foram ignoradas: \n"
-                             "    [AVISO] 1203\n"
-                             "  [OK] Concluído\n"));
+    EXPECT_EQ(dp.GetMsgTreeLista()->Texto(), QStringLiteral("[OK] 2 - Empresa 2\n"
+                                                            "  [AVISO] Contas não encontradas no destino, as mesmas foram ignoradas: \n"
+                                                            "    [AVISO] 1202, 1203\n"
+                                                            "  [OK] Concluído\n"
+                                                            "[OK] 3 - Empresa 3\n"
+                                                            "  [AVISO] Contas não encontradas no destino, as mesmas foram ignoradas: \n"
+                                                            "    [AVISO] 1203\n"
+                                                            "  [OK] Concluído\n"));
     EXPECT_EQ(linhas(2, 1201), linhas(1, 1201));
     EXPECT_EQ(descricao(2, 1201), QStringLiteral("Máquinas"));
     EXPECT_EQ(contar(QStringLiteral("RUKTABELACTB"), QStringLiteral("CODIGOEMPRESA = 2")), 1);  // 1202 is not in its chart
@@ -223,7 +223,8 @@ TEST_F(DuplicarEmpresas, DestinoNaoConfiguradoNaoRecebe) {
         const Snapshot antes = Snapshot::tomar(db());
         EXPECT_TRUE(rodar(dp, destino));
         EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
-        EXPECT_EQ(dp.GetMsgTreeLista()->Texto(), QStringLiteral("[AVISO] A empresa Destino selecionada não está configurada no Módulo Patrimonial\n"));
+        EXPECT_EQ(dp.GetMsgTreeLista()->Texto(),
+                  QStringLiteral("[AVISO] A empresa Destino selecionada não está configurada no Módulo Patrimonial\n"));
     }
 }
 
@@ -269,13 +270,13 @@ TEST_F(DuplicarEmpresas, FalhaDeUmComandoNaoDeixaNadaDeNenhumaEmpresa) {
 
 TEST_F(DuplicarEmpresas, FalhaEmQualquerEscritaNaoDeixaNada) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) {
-        TnRukDPDuplicarTabelaContabil dp;
-        const bool ok = rodar(dp, {}, QStringLiteral("1"));
-        if (!ok) {
-            EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Erro), 1);
-        }
-        return !ok;
-    }).passou());
+                    TnRukDPDuplicarTabelaContabil dp;
+                    const bool ok = rodar(dp, {}, QStringLiteral("1"));
+                    if (!ok) {
+                        EXPECT_EQ(dp.GetMsgTreeLista()->ContarTipo(TipoMsg::Erro), 1);
+                    }
+                    return !ok;
+                }).passou());
 }
 
 TEST_F(DuplicarEmpresas, ListaDeContasFaltantesQuebraDepoisDe250Caracteres) {

@@ -24,10 +24,13 @@ protected:
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa')"));
         for (auto [estab, apelido, ativo] : {std::tuple{1, "Matriz", "1"}, std::tuple{2, "Filial", "1"}, std::tuple{3, "Fechada", "0"}})
             sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB, ATIVO) VALUES (1, :e, :n, :a, :t)"),
-                {{QStringLiteral("e"), estab}, {QStringLiteral("n"), QString::fromLatin1(apelido)},
-                 {QStringLiteral("a"), QString::fromLatin1(apelido)}, {QStringLiteral("t"), QString::fromLatin1(ativo)}});
+                {{QStringLiteral("e"), estab},
+                 {QStringLiteral("n"), QString::fromLatin1(apelido)},
+                 {QStringLiteral("a"), QString::fromLatin1(apelido)},
+                 {QStringLiteral("t"), QString::fromLatin1(ativo)}});
         // Location 7 posts fiscal charges to 5001, corporate ones to 5002 and fair-value ones to 5003.
-        sql(QStringLiteral("INSERT INTO RUKINFOCTBADICOSTREL (CODIGOEMPRESA, CODIGOLOCALFISICO, CONTACTBENCFISCAL, CONTACTBENCSOCIETARIO, "
+        sql(
+            QStringLiteral("INSERT INTO RUKINFOCTBADICOSTREL (CODIGOEMPRESA, CODIGOLOCALFISICO, CONTACTBENCFISCAL, CONTACTBENCSOCIETARIO, "
                            "CONTACTBENCJUSTO) VALUES (1, 7, 5001, 5002, 5003)"));
     }
     void TearDown() override {
@@ -37,17 +40,43 @@ protected:
     void sql(const QString& texto, const SqlParams& p = {}) { db().ExecutarSQLDireto(texto, p); }
     // An asset allocated to `conta` in the establishment, at location 7 and cost centre 3.
     qint64 bem(int estab, qint64 conta, qint64 local = 7) {
-        const qint64 b = InsertRukBem().SetCodigoEmpresa(1).SetNumeroBem(++numero).SetDataAquisicao(QDate(2023, 1, 1))
-                             .SetDataIncorporacao(QDate(2023, 1, 1)).SetQuantidade(1).SetValor(1000).SetDescrisao(QStringLiteral("Bem"))
+        const qint64 b = InsertRukBem()
+                             .SetCodigoEmpresa(1)
+                             .SetNumeroBem(++numero)
+                             .SetDataAquisicao(QDate(2023, 1, 1))
+                             .SetDataIncorporacao(QDate(2023, 1, 1))
+                             .SetQuantidade(1)
+                             .SetValor(1000)
+                             .SetDescrisao(QStringLiteral("Bem"))
                              .ExecSQL();
-        InsertRukBemContaContabil().SetCodigoEmpresa(1).SetCodigoBem(b).SetCodigoEstab(estab).SetContaCtb(conta)
-            .SetCodigoCentroCusto(3).SetCodigoLocalFisico(local).SetDataInicial(QDate(2023, 1, 1)).SetQuantidade(1).SetValor(1000).ExecSQL();
+        InsertRukBemContaContabil()
+            .SetCodigoEmpresa(1)
+            .SetCodigoBem(b)
+            .SetCodigoEstab(estab)
+            .SetContaCtb(conta)
+            .SetCodigoCentroCusto(3)
+            .SetCodigoLocalFisico(local)
+            .SetDataInicial(QDate(2023, 1, 1))
+            .SetQuantidade(1)
+            .SetValor(1000)
+            .ExecSQL();
         return b;
     }
     void encargo(qint64 b, int estab, qint64 conta, const QDate& mes, double valor, int tipoDepr = 1, int tipoCfg = 1, qint64 local = 7) {
-        InsertRukEncContaContabil().SetCodigoBem(b).SetCodigoEmpresa(1).SetCodigoEstab(estab).SetContaCtb(conta).SetCodigoCentroCusto(3)
-            .SetCodigoLocalFisico(local).SetDataInicial(mes).SetDataFinal(mes.addMonths(1).addDays(-1)).SetValor(valor).SetTipoEncargo(1)
-            .SetTipoDepreciacao(tipoDepr).SetTipoConfiguracao(tipoCfg).ExecSQL();
+        InsertRukEncContaContabil()
+            .SetCodigoBem(b)
+            .SetCodigoEmpresa(1)
+            .SetCodigoEstab(estab)
+            .SetContaCtb(conta)
+            .SetCodigoCentroCusto(3)
+            .SetCodigoLocalFisico(local)
+            .SetDataInicial(mes)
+            .SetDataFinal(mes.addMonths(1).addDays(-1))
+            .SetValor(valor)
+            .SetTipoEncargo(1)
+            .SetTipoDepreciacao(tipoDepr)
+            .SetTipoConfiguracao(tipoCfg)
+            .ExecSQL();
     }
     QString rodar(const QString& inicial, const QString& final_, const QString& caminho) {
         TnRukDPIntegracaoAnualOstrel p;
@@ -76,14 +105,21 @@ TEST_F(IntegracaoAnual, ChargesOfEachMonthAreSummedPerEstablishmentAccountAndCos
     const QDate jan(2024, 1, 1), fev(2024, 2, 1);
     const qint64 a = bem(1, 1101), b = bem(1, 1101), soc = bem(1, 11681), sem = bem(2, 1101, 9);
     encargo(a, 1, 1101, jan, 100.10);
-    encargo(b, 1, 1101, jan, 23.35);   // same account and cost centre: one record
+    encargo(b, 1, 1101, jan, 23.35);  // same account and cost centre: one record
     encargo(soc, 1, 11681, jan, 40, 2, 1);  // a corporate account: the corporate run
     encargo(soc, 1, 11681, jan, 5, 2, 2);  // and its fair value
-    encargo(soc, 1, 11681, jan, 70);   // fiscal charge of a corporate account: left out
+    encargo(soc, 1, 11681, jan, 70);  // fiscal charge of a corporate account: left out
     encargo(a, 1, 1101, fev, 50);
     // Location 9 has no area row: the configuration's charge account is the debit.
-    InsertRukCFGBem().SetCodigoEmpresa(1).SetCodigoBem(sem).SetTipoDepreciacao(1).SetTipoConfiguracao(1).SetDataInicial(QDate(2023, 1, 1))
-        .SetPercentualEncargo(10).SetContaCtbEncargo(6001).ExecSQL();
+    InsertRukCFGBem()
+        .SetCodigoEmpresa(1)
+        .SetCodigoBem(sem)
+        .SetTipoDepreciacao(1)
+        .SetTipoConfiguracao(1)
+        .SetDataInicial(QDate(2023, 1, 1))
+        .SetPercentualEncargo(10)
+        .SetContaCtbEncargo(6001)
+        .ExecSQL();
     encargo(sem, 2, 1101, jan, 8, 1, 1, 9);
     encargo(sem, 2, 1101, jan.addMonths(-1), 999, 1, 1, 9);  // outside the range
 
@@ -91,12 +127,12 @@ TEST_F(IntegracaoAnual, ChargesOfEachMonthAreSummedPerEstablishmentAccountAndCos
     ASSERT_TRUE(ok) << m.toStdString();
     const QString caminho = dir.filePath(QStringLiteral("IntegracaoContabilAnual2024.txt"));
     EXPECT_EQ(linhas(caminho).join(u'\n').toStdString(), (QStringList{QStringLiteral("00000001;00005001;00000003;20240131;00000123,45"),
-                                           QStringLiteral("00000001;00005002;00000003;20240131;00000040,00"),
-                                           QStringLiteral("00000001;00005003;00000003;20240131;00000005,00"),
-                                           QStringLiteral("00000002;00006001;00000003;20240131;00000008,00"),
-                                           QStringLiteral("00000001;00005001;00000003;20240229;00000050,00")})
-                                              .join(u'\n')
-                                              .toStdString());
+                                                                      QStringLiteral("00000001;00005002;00000003;20240131;00000040,00"),
+                                                                      QStringLiteral("00000001;00005003;00000003;20240131;00000005,00"),
+                                                                      QStringLiteral("00000002;00006001;00000003;20240131;00000008,00"),
+                                                                      QStringLiteral("00000001;00005001;00000003;20240229;00000050,00")})
+                                                             .join(u'\n')
+                                                             .toStdString());
     EXPECT_TRUE(m.contains(QStringLiteral("Arquivo gerado com sucesso: ") + QDir::toNativeSeparators(caminho))) << m.toStdString();
 }
 

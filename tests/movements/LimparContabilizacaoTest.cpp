@@ -19,7 +19,8 @@ protected:
         empresa(1);
         for (int e : {1, 2, 3})
             sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, USACONTABILIDADE) VALUES (1, :e, :n, :u)"),
-                {{QStringLiteral("e"), e}, {QStringLiteral("n"), QStringLiteral("Filial %1").arg(e)},
+                {{QStringLiteral("e"), e},
+                 {QStringLiteral("n"), QStringLiteral("Filial %1").arg(e)},
                  {QStringLiteral("u"), e == 3 ? QStringLiteral("0") : QStringLiteral("1")}});
         ControleEstab().Refresh();
         // establishment 1: two asset entries in January (one with a share), one of February, one of
@@ -30,7 +31,8 @@ protected:
         lancamento(4, 1, QDate(2026, 1, 31), QStringLiteral("FIS20260131X0000000001"));
         lancamento(5, 2, QDate(2026, 1, 31), QStringLiteral("RUK20260131E0000000002"));
         for (int e : {1, 2})
-            ControleContabilizacaoRuk().SetCodigoEmpresa(1), ControleContabilizacaoRuk().InserirContabilizacaoPeriodo(e, QDate(2026, 1, 1), QDate(2026, 1, 31));
+            ControleContabilizacaoRuk().SetCodigoEmpresa(1),
+                ControleContabilizacaoRuk().InserirContabilizacaoPeriodo(e, QDate(2026, 1, 1), QDate(2026, 1, 31));
     }
     void lancamento(qint64 chave, int estab, const QDate& data, const QString& origem, bool rateio = false) {
         sql(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, CHAVEORIGEM) "
@@ -48,7 +50,9 @@ protected:
             r << ds->Value(0).toString();
         return r;
     }
-    int periodos() { return db().PegarValorCampo(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt(); }
+    int periodos() {
+        return db().PegarValorCampo(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toInt();
+    }
     void parametros(TnRukDPLimparContabilizacaoBem& p, const QString& inicial, const QString& final_, const QString& estabs = {}) {
         p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
         p.Param(QStringLiteral("pCompetInicial")).SetAsString(inicial);
@@ -80,8 +84,8 @@ TEST_F(Limpar, AnEstablishmentWithoutAccountingIsSkippedAndTheOthersAreCleared) 
     EXPECT_FALSE(p.Processar());  // the skipped establishment's error line
     EXPECT_EQ(chaves(QStringLiteral("LCTOCTB")), QStringList{QStringLiteral("4")});
     EXPECT_EQ(periodos(), 0);
-    EXPECT_TRUE(p.TextoMensagens().contains(
-        QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.")));
+    EXPECT_TRUE(
+        p.TextoMensagens().contains(QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização.")));
 }
 
 TEST_F(Limpar, RefusalsAndFailuresLeaveEverythingAsItWas) {
@@ -91,9 +95,15 @@ TEST_F(Limpar, RefusalsAndFailuresLeaveEverythingAsItWas) {
         QString mensagem;
     };
     const Caso casos[] = {
-        {"posted after the final month", QStringLiteral("01/2025"), QStringLiteral("12/2025"), {},
+        {"posted after the final month",
+         QStringLiteral("01/2025"),
+         QStringLiteral("12/2025"),
+         {},
          QStringLiteral("Não é possível limpar a contabilização pois existem períodos contabilizados após o período final informado!")},
-        {"initial after final", QStringLiteral("03/2026"), QStringLiteral("02/2026"), {},
+        {"initial after final",
+         QStringLiteral("03/2026"),
+         QStringLiteral("02/2026"),
+         {},
          QStringLiteral("Competência inicial não pode ser maior que a competência final!")},
         {"backup question answered no", QStringLiteral("01/2026"), QStringLiteral("01/2026"), QStringLiteral("Não"),
          QStringLiteral("Processo cancelado pelo usuário.")},

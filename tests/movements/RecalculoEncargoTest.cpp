@@ -84,21 +84,22 @@ TEST_F(Recalculo, AFailingAssetUndoesTheWholeRunAndNamesTheAsset) {
 
 TEST_F(Recalculo, AFaultAtAnyWriteLeavesNothingAndIsOneErrorLine) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) {
-        refeitos.clear();
-        TnRukDPRecalculoEncargo p;
-        parametros(p, QStringLiteral("1-4"));
-        const bool ok = p.Processar();
-        if (!ok) {
-            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
-        }
-        return !ok;
-    }).passou());
+                    refeitos.clear();
+                    TnRukDPRecalculoEncargo p;
+                    parametros(p, QStringLiteral("1-4"));
+                    const bool ok = p.Processar();
+                    if (!ok) {
+                        EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+                    }
+                    return !ok;
+                }).passou());
 }
 
 TEST_F(Recalculo, PostedPeriodAfterTheMonthRefusesBeforeAnyRebuild) {
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKPERIODOCONTABILIZADO (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL, DATAFINAL, "
                                           "CODIGOUSUARIO, DATAHORAUSUARIO) VALUES (1, 1, :i, :f, 1, :h)"),
-                           {{QStringLiteral("i"), QDate(2025, 4, 1)}, {QStringLiteral("f"), QDate(2025, 4, 30)},
+                           {{QStringLiteral("i"), QDate(2025, 4, 1)},
+                            {QStringLiteral("f"), QDate(2025, 4, 30)},
                             {QStringLiteral("h"), QDateTime(QDate(2025, 5, 1), QTime(8, 0))}});
     TnRukDPRecalculoEncargo p;
     parametros(p, QStringLiteral("1"));

@@ -14,7 +14,7 @@ struct CasoFormula {
     const char* formula;
     const char* tipo;
     Veredito veredito;
-    double valor;            // with VLRBEM=1000, VLRENC=10, VLRENCSOC=12, VLRCREDPIS=1.65, zero elsewhere
+    double valor;  // with VLRBEM=1000, VLRENC=10, VLRENCSOC=12, VLRCREDPIS=1.65, zero elsewhere
     const char* naMensagem;  // a piece of the refusal's message
 };
 
@@ -74,18 +74,17 @@ TEST_P(FormulaRegra, VereditoEValor) {
         const QHash<QString, double> valores = {{"VLRBEM", 1000}, {"VLRENC", 10}, {"VLRENCSOC", 12}, {"VLRCREDPIS", 1.65}};
         const TnFormulaRegra f(formula);
         EXPECT_DOUBLE_EQ(f.Avaliar([&](const QString& n) -> std::optional<double> {
-                             if (valores.contains(n))
-                                 return valores.value(n);
-                             return std::nullopt;
-                         }),
+            if (valores.contains(n))
+                return valores.value(n);
+            return std::nullopt;
+        }),
                          c.valor);
     } else {
         EXPECT_THROW(TnFormulaRegra{formula}, ERegraInvalida);
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, FormulaRegra, ::testing::ValuesIn(kCasos),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, FormulaRegra, ::testing::ValuesIn(kCasos), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(RegraBaseCalculo, SemRegistroNadaValeEDepoisDeDesregistrarTambem) {
     TnDMRegraBaseCalculo regra;
@@ -100,9 +99,9 @@ TEST(RegraBaseCalculo, DataSetTemUmCampoPorVariavel) {
     TnDMRegraBaseCalculo regra;
     regra.RegistrarRUK();
     const QStringList nomes = regra.cdsVariaveis().FieldNames();
-    for (const char* v : {"VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRENC", "VLRENCSOC", "VLRENCJUS", "VLRVENDA",
-                          "VLRENCVENDAJUS", "VLRPERDASOC", "VLRENCDEVOLJUS", "VLRENTTRANSFENCSOC", "VLRSAITRANSFENCJUS",
-                          "VLRBASECALCULO", "VLRQUOTA", "VLRCREDPIS", "VLRCREDCOFINS", "VLRAGLUTINACAOBAIXA", "VLRAGLUTINACAO"})
+    for (const char* v : {"VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRENC", "VLRENCSOC", "VLRENCJUS", "VLRVENDA", "VLRENCVENDAJUS",
+                          "VLRPERDASOC", "VLRENCDEVOLJUS", "VLRENTTRANSFENCSOC", "VLRSAITRANSFENCJUS", "VLRBASECALCULO", "VLRQUOTA",
+                          "VLRCREDPIS", "VLRCREDCOFINS", "VLRAGLUTINACAOBAIXA", "VLRAGLUTINACAO"})
         EXPECT_TRUE(nomes.contains(QString::fromLatin1(v))) << v;
     EXPECT_EQ(nomes, VariaveisRegraRuk());
 }

@@ -19,8 +19,9 @@ inline Retrato retratar(Connection& c) {
     tabelas.removeAll(QStringLiteral("RUK_GERADOR"));
     tabelas.removeAll(QStringLiteral("RUKENCCONTACONTABIL"));
     Retrato r{Snapshot::tomar(c, tabelas), {}};
-    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                                           "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
+    auto ds = c.ExecutarSQL(
+        QStringLiteral("SELECT CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+                       "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO FROM RUKENCCONTACONTABIL"));
     for (const QVariantList& linha : ds->rows()) {
         QStringList l;
         for (const QVariant& v : linha)

@@ -43,8 +43,8 @@ protected:
         encargo(3, 1, 100, 7, jan, 5);
         encargo(3, 1, 100, 7, jan, 6, 1, 2);
         encargo(1, 1, 100, 7, QDate(2026, 2, 1), 99);  // next month
-        encargo(2, 2, 100, 8, jan, 77);                // other establishment
-        encargo(1, 1, 100, 7, jan, 500, 6);            // balance brought forward
+        encargo(2, 2, 100, 8, jan, 77);  // other establishment
+        encargo(1, 1, 100, 7, jan, 500, 6);  // balance brought forward
         encargo(4, 1, 300, 7, jan, 40);
     }
     QStringList gerar(bool porItem, const QString& tipos = QStringLiteral("LN;LF;LS")) {
@@ -77,23 +77,32 @@ const QString h1 = QStringLiteral("'Depr 01/2026 bem 10'"), h2 = QStringLiteral(
 INSTANTIATE_TEST_SUITE_P(
     Servico, GeracaoMesCasos,
     ::testing::Values(
-        CasoMes{"PorItem", true, true, "LN;LF;LS",
-                {"LN 1 D9000 10.00 cc7:+10.00 E1 " + h1, "LN 2 C9100 10.00 cc7:-10.00 E1 " + h1,
-                 "LN 1 D9000 20.50 cc8:+20.50 E2 " + h2, "LN 2 C9100 20.50 cc8:-20.50 E2 " + h2,
-                 "LF 1 D9000 5.00 cc7:+5.00 E3 " + h3, "LF 2 C9100 5.00 cc7:-5.00 E3 " + h3,
+        CasoMes{"PorItem",
+                true,
+                true,
+                "LN;LF;LS",
+                {"LN 1 D9000 10.00 cc7:+10.00 E1 " + h1, "LN 2 C9100 10.00 cc7:-10.00 E1 " + h1, "LN 1 D9000 20.50 cc8:+20.50 E2 " + h2,
+                 "LN 2 C9100 20.50 cc8:-20.50 E2 " + h2, "LF 1 D9000 5.00 cc7:+5.00 E3 " + h3, "LF 2 C9100 5.00 cc7:-5.00 E3 " + h3,
                  "LS 3 D9200 6.00 cc7:+6.00 E3 " + h3, "LS 4 C9300 6.00 cc7:-6.00 E3 " + h3}},
-        CasoMes{"PorItemSemRateio", true, false, "LN;LF;LS",
-                {"LN 1 D9000 10.00 E1 " + h1, "LN 2 C9100 10.00 E1 " + h1, "LN 1 D9000 20.50 E2 " + h2,
-                 "LN 2 C9100 20.50 E2 " + h2, "LF 1 D9000 5.00 E3 " + h3, "LF 2 C9100 5.00 E3 " + h3,
-                 "LS 3 D9200 6.00 E3 " + h3, "LS 4 C9300 6.00 E3 " + h3}},
-        CasoMes{"PorItemSoFiscalESocietario", true, false, "LF, LS",
+        CasoMes{"PorItemSemRateio",
+                true,
+                false,
+                "LN;LF;LS",
+                {"LN 1 D9000 10.00 E1 " + h1, "LN 2 C9100 10.00 E1 " + h1, "LN 1 D9000 20.50 E2 " + h2, "LN 2 C9100 20.50 E2 " + h2,
+                 "LF 1 D9000 5.00 E3 " + h3, "LF 2 C9100 5.00 E3 " + h3, "LS 3 D9200 6.00 E3 " + h3, "LS 4 C9300 6.00 E3 " + h3}},
+        CasoMes{"PorItemSoFiscalESocietario",
+                true,
+                false,
+                "LF, LS",
                 {"LF 1 D9000 5.00 E3 " + h3, "LF 2 C9100 5.00 E3 " + h3, "LS 3 D9200 6.00 E3 " + h3, "LS 4 C9300 6.00 E3 " + h3}},
-        CasoMes{"PorConta", false, true, "LN;LF;LS",
+        CasoMes{"PorConta",
+                false,
+                true,
+                "LN;LF;LS",
                 {"LF 1 D9000 5.00 cc7:+5.00 E100 " + hc, "LN 1 D9000 30.50 cc7:+10.00 cc8:+20.50 E100 " + hc,
                  "LF 2 C9100 5.00 cc7:-5.00 E100 " + hc, "LN 2 C9100 30.50 cc7:-10.00 cc8:-20.50 E100 " + hc,
                  "LS 3 D9200 6.00 cc7:+6.00 E100 " + hc, "LS 4 C9300 6.00 cc7:-6.00 E100 " + hc}},
-        CasoMes{"PorContaSoNormal", false, false, "LN",
-                {"LN 1 D9000 30.50 E100 " + hc, "LN 2 C9100 30.50 E100 " + hc}}),
+        CasoMes{"PorContaSoNormal", false, false, "LN", {"LN 1 D9000 30.50 E100 " + hc, "LN 2 C9100 30.50 E100 " + hc}}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(GeracaoMes, EntriesAreDatedAtMonthEndAndLinkedToTheirRuleLine) {
@@ -122,10 +131,8 @@ TEST_F(GeracaoMes, EntriesAreDatedAtMonthEndAndLinkedToTheirRuleLine) {
 
 TEST_F(GeracaoMes, PostingTypeOfTheAssetChoosesTheBooks) {
     configurar(1, 2, false);
-    const std::vector<std::pair<int, QStringList>> casos = {{1, {"LN 1", "LN 2"}},
-                                                            {2, {"LS 3", "LS 4"}},
-                                                            {3, {"LF 1", "LF 2"}},
-                                                            {4, {"LF 1", "LF 2", "LS 3", "LS 4"}}};
+    const std::vector<std::pair<int, QStringList>> casos = {
+        {1, {"LN 1", "LN 2"}}, {2, {"LS 3", "LS 4"}}, {3, {"LF 1", "LF 2"}}, {4, {"LF 1", "LF 2", "LS 3", "LS 4"}}};
     for (const auto& [tipo, esperado] : casos) {
         sql(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :t WHERE CODIGOBEM = 3"), {{QStringLiteral("t"), tipo}});
         QStringList doBem3;
@@ -188,7 +195,10 @@ TEST_P(VariaveisCasos, ValueOfTheMonthAndOriginLetter) {
     QStringList r;
     for (int i = 0; i < g.Count(); ++i) {
         const TnRukLancamento& l = g.Item(i);
-        r << QStringLiteral("%1@%2 %3%4").arg(l.Valor, 0, 'f', 2).arg(l.Rateios.value(0).CodigoCentroCusto).arg(l.ChaveOrigem.mid(11, 1))
+        r << QStringLiteral("%1@%2 %3%4")
+                 .arg(l.Valor, 0, 'f', 2)
+                 .arg(l.Rateios.value(0).CodigoCentroCusto)
+                 .arg(l.ChaveOrigem.mid(11, 1))
                  .arg(l.ChaveOrigem.mid(12).toLongLong());
         EXPECT_EQ(l.TipoLancamento, QString::fromLatin1(c.livro));
     }
@@ -197,31 +207,25 @@ TEST_P(VariaveisCasos, ValueOfTheMonthAndOriginLetter) {
 
 INSTANTIATE_TEST_SUITE_P(
     Servico, VariaveisCasos,
-    ::testing::Values(CasoVariavel{"Aquisicao", "VLRBEM", "LF", "1000.00@7 A10"},
-                      CasoVariavel{"AquisicaoContabil", "VLRCONTBEM", "LF", "1000.00@7 A10"},
-                      CasoVariavel{"AquisicaoSocietaria", "VLRSOCBEM", "LS", "1200.00@7 A10"},
-                      CasoVariavel{"AquisicaoValorJusto", "VLRJUSBEM", "LS", "1500.00@7 A10"},
-                      CasoVariavel{"Encargo", "VLRENC", "LF", "10.00@7 E10"},
-                      CasoVariavel{"EncargoSocietario", "VLRENCSOC", "LS", "12.00@7 E10"},
-                      CasoVariavel{"EncargoValorJusto", "VLRENCJUS", "LS", "3.00@7 E10"},
-                      CasoVariavel{"Venda", "VLRVENDA", "LF", "300.00@7 V10"},
-                      CasoVariavel{"VendaSocietaria", "VLRVENDASOC", "LS", "360.00@7 V10"},
-                      CasoVariavel{"VendaValorJusto", "VLRVENDAJUS", "LS", "450.00@7 V10"},
-                      CasoVariavel{"EncargoBaixadoVenda", "VLRENCVENDA", "LF", "2.50@7 B10"},
-                      CasoVariavel{"Perda", "VLRPERDA", "LF", "50.00@7 P10"},
-                      CasoVariavel{"EncargoBaixadoPerdaSocietario", "VLRENCPERDASOC", "LS", "1.25@7 B10"},
-                      CasoVariavel{"Devolucao", "VLRDEVOL", "LF", ""},
-                      CasoVariavel{"SaidaTransferencia", "VLRSAITRANSF", "LF", "100.00@7 T10"},
-                      CasoVariavel{"EntradaTransferencia", "VLRENTTRANSF", "LF", "100.00@8 T10"},
-                      CasoVariavel{"EncargoSaidaTransferencia", "VLRSAITRANSFENC", "LF", "4.00@7 T10"},
-                      CasoVariavel{"EncargoEntradaTransferencia", "VLRENTTRANSFENC", "LF", "4.00@8 T10"},
-                      CasoVariavel{"QuotaCredito", "VLRQUOTA", "LF", "41.67@8 E10"},
-                      CasoVariavel{"CreditoPisCofins", "VLRCREDPIS + VLRCREDCOFINS", "LF", "3.86@8 E10"},
-                      CasoVariavel{"BemDeAglutinacao", "VLRAGLUTINACAO", "LF", "500.00@9 G11"},
-                      CasoVariavel{"ValoresAdicionais", "VLRDOCADIC", "LF", "100.00@7 A10"},
-                      CasoVariavel{"ValorAdicionalPorCodigo", "VLRDOCADIC3", "LF", "80.00@7 A10"},
-                      CasoVariavel{"Formula", "(VLRBEM - VLRVENDA) * 2 / 4", "LF", "350.00@7 A10"},
-                      CasoVariavel{"ValorZero", "VLRENC - VLRENC", "LF", ""}),
+    ::testing::Values(
+        CasoVariavel{"Aquisicao", "VLRBEM", "LF", "1000.00@7 A10"}, CasoVariavel{"AquisicaoContabil", "VLRCONTBEM", "LF", "1000.00@7 A10"},
+        CasoVariavel{"AquisicaoSocietaria", "VLRSOCBEM", "LS", "1200.00@7 A10"},
+        CasoVariavel{"AquisicaoValorJusto", "VLRJUSBEM", "LS", "1500.00@7 A10"}, CasoVariavel{"Encargo", "VLRENC", "LF", "10.00@7 E10"},
+        CasoVariavel{"EncargoSocietario", "VLRENCSOC", "LS", "12.00@7 E10"}, CasoVariavel{"EncargoValorJusto", "VLRENCJUS", "LS", "3.00@7 E10"},
+        CasoVariavel{"Venda", "VLRVENDA", "LF", "300.00@7 V10"}, CasoVariavel{"VendaSocietaria", "VLRVENDASOC", "LS", "360.00@7 V10"},
+        CasoVariavel{"VendaValorJusto", "VLRVENDAJUS", "LS", "450.00@7 V10"},
+        CasoVariavel{"EncargoBaixadoVenda", "VLRENCVENDA", "LF", "2.50@7 B10"}, CasoVariavel{"Perda", "VLRPERDA", "LF", "50.00@7 P10"},
+        CasoVariavel{"EncargoBaixadoPerdaSocietario", "VLRENCPERDASOC", "LS", "1.25@7 B10"}, CasoVariavel{"Devolucao", "VLRDEVOL", "LF", ""},
+        CasoVariavel{"SaidaTransferencia", "VLRSAITRANSF", "LF", "100.00@7 T10"},
+        CasoVariavel{"EntradaTransferencia", "VLRENTTRANSF", "LF", "100.00@8 T10"},
+        CasoVariavel{"EncargoSaidaTransferencia", "VLRSAITRANSFENC", "LF", "4.00@7 T10"},
+        CasoVariavel{"EncargoEntradaTransferencia", "VLRENTTRANSFENC", "LF", "4.00@8 T10"},
+        CasoVariavel{"QuotaCredito", "VLRQUOTA", "LF", "41.67@8 E10"},
+        CasoVariavel{"CreditoPisCofins", "VLRCREDPIS + VLRCREDCOFINS", "LF", "3.86@8 E10"},
+        CasoVariavel{"BemDeAglutinacao", "VLRAGLUTINACAO", "LF", "500.00@9 G11"},
+        CasoVariavel{"ValoresAdicionais", "VLRDOCADIC", "LF", "100.00@7 A10"},
+        CasoVariavel{"ValorAdicionalPorCodigo", "VLRDOCADIC3", "LF", "80.00@7 A10"},
+        CasoVariavel{"Formula", "(VLRBEM - VLRVENDA) * 2 / 4", "LF", "350.00@7 A10"}, CasoVariavel{"ValorZero", "VLRENC - VLRENC", "LF", ""}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 // Instalments left by a deleted rule are not the asset's credits any more.
@@ -234,7 +238,8 @@ TEST_F(Variaveis, InstalmentsWithoutTheirRuleAreNotPosted) {
 }
 
 TEST_F(Variaveis, WriteOffSummaryFillsTheComplement) {
-    linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRVENDA"), 1, 9000, QStringLiteral("Baixa: [DESCRSUMARIA] [DESCRBEM] [ADICAOBEM] [CHAVELANCAMENTO] [DATA]"));
+    linhaCompleta(100, 1, QStringLiteral("LF"), QStringLiteral("VLRVENDA"), 1, 9000,
+                  QStringLiteral("Baixa: [DESCRSUMARIA] [DESCRBEM] [ADICAOBEM] [CHAVELANCAMENTO] [DATA]"));
     TGrupoLancamento g;
     TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, 1, QDate(2026, 2, 1), {}, true);
     ASSERT_EQ(g.Count(), 1);
@@ -247,10 +252,11 @@ TEST_F(Variaveis, TransferOnTheFirstDayPostsInBothEstablishmentsByTheAssetsType)
     alocacao(12, 2, 100, 5, QDate(2026, 2, 1), 700, {}, {}, origem);
     transferencia(origem, QDate(2026, 2, 1), 700);
     linhaCompleta(100, 1, QStringLiteral("LS"), QStringLiteral("VLRSAITRANSF + VLRENTTRANSF"), 1, 9000, QStringLiteral("Transf"));
-    for (const auto& [estab, esperado] : std::vector<std::pair<int, QStringList>>{
-             {1, {"LS 1 D9000 100.00 cc7:+100.00 T10 'Transf'", "LS 1 D9000 100.00 cc8:+100.00 T10 'Transf'",
-                  "LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}},
-             {2, {"LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}}}) {
+    for (const auto& [estab, esperado] :
+         std::vector<std::pair<int, QStringList>>{{1,
+                                                   {"LS 1 D9000 100.00 cc7:+100.00 T10 'Transf'", "LS 1 D9000 100.00 cc8:+100.00 T10 'Transf'",
+                                                    "LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}},
+                                                  {2, {"LS 1 D9000 700.00 cc5:+700.00 T12 'Transf'"}}}) {
         TGrupoLancamento g;
         TnRukServicoContabilizacao().GerarLancamentosPeriodo(g, 1, estab, QDate(2026, 2, 1), QStringLiteral("LS"), true);
         EXPECT_EQ(descrever(g), esperado) << "estab " << estab;
@@ -278,15 +284,14 @@ TEST_P(Diferenca, ACentOrMoreBetweenDebitsAndCredits) {
     EXPECT_EQ(g.PossuiDiferenca(), GetParam().diferenca);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Grupo, Diferenca,
-    ::testing::Values(CasoDiferenca{"Vazio", {}, false}, CasoDiferenca{"Equilibrado", {{1, 0, 10.10}, {0, 2, 10.10}}, false},
-                      CasoDiferenca{"UmCentavo", {{1, 0, 10.10}, {0, 2, 10.09}}, true},
-                      CasoDiferenca{"SoDebito", {{1, 0, 0.01}}, true},
-                      CasoDiferenca{"DoisLados", {{1, 2, 99.99}}, false},
-                      CasoDiferenca{"MuitasParcelas", {{1, 0, 0.1}, {1, 0, 0.2}, {0, 2, 0.3}}, false},
-                      CasoDiferenca{"SinalOposto", {{1, 0, -5}, {0, 2, 5}}, true}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Grupo, Diferenca,
+                         ::testing::Values(CasoDiferenca{"Vazio", {}, false},
+                                           CasoDiferenca{"Equilibrado", {{1, 0, 10.10}, {0, 2, 10.10}}, false},
+                                           CasoDiferenca{"UmCentavo", {{1, 0, 10.10}, {0, 2, 10.09}}, true},
+                                           CasoDiferenca{"SoDebito", {{1, 0, 0.01}}, true}, CasoDiferenca{"DoisLados", {{1, 2, 99.99}}, false},
+                                           CasoDiferenca{"MuitasParcelas", {{1, 0, 0.1}, {1, 0, 0.2}, {0, 2, 0.3}}, false},
+                                           CasoDiferenca{"SinalOposto", {{1, 0, -5}, {0, 2, 5}}, true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST(GrupoLancamento, NumbersFollowGenerationAndTruncationDropsTheTail) {
     TGrupoLancamento g;
@@ -338,10 +343,11 @@ TEST_F(Gravacao, StoresEntriesSharesAndLinks) {
     par(g, 1, 1, QDate(2026, 1, 31), 100);
     gravar(g);
     ASSERT_NE(g.Item(0).ChaveLctoCtb, 0);
-    auto ds = db().ExecutarSQL(QStringLiteral("SELECT L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB, "
-                                              "L.COMPLHIST, L.TIPOLANCAMENTO, L.CHAVEORIGEM, K.CONTACTB, K.SEQ, K.PERIODO "
-                                              "FROM LCTOCTB L JOIN RUKTABELACTBLCTOCTB K ON K.CODIGOEMPRESA = L.CODIGOEMPRESA "
-                                              "AND K.CHAVELCTOCTB = L.CHAVELCTOCTB ORDER BY K.SEQ"));
+    auto ds = db().ExecutarSQL(
+        QStringLiteral("SELECT L.CHAVELCTOCTB, L.CODIGOESTAB, L.DATALCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.VALORLCTOCTB, "
+                       "L.COMPLHIST, L.TIPOLANCAMENTO, L.CHAVEORIGEM, K.CONTACTB, K.SEQ, K.PERIODO "
+                       "FROM LCTOCTB L JOIN RUKTABELACTBLCTOCTB K ON K.CODIGOEMPRESA = L.CODIGOEMPRESA "
+                       "AND K.CHAVELCTOCTB = L.CHAVELCTOCTB ORDER BY K.SEQ"));
     ASSERT_EQ(ds->RecordCount(), 2);
     ds->First();
     EXPECT_EQ(ds->Value(QStringLiteral("CHAVELCTOCTB")).toLongLong(), g.Item(0).ChaveLctoCtb);
@@ -356,8 +362,9 @@ TEST_F(Gravacao, StoresEntriesSharesAndLinks) {
     ds->Next();
     EXPECT_TRUE(ds->Value(QStringLiteral("CONTACTBDEB")).isNull());
     EXPECT_EQ(ds->Value(QStringLiteral("CONTACTBCRED")).toLongLong(), 9100);
-    auto ger = db().ExecutarSQL(QStringLiteral("SELECT NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE CHAVELCTOCTB = :k ORDER BY SEQ"),
-                                {{QStringLiteral("k"), g.Item(1).ChaveLctoCtb}});
+    auto ger = db().ExecutarSQL(
+        QStringLiteral("SELECT NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER FROM LCTOGER WHERE CHAVELCTOCTB = :k ORDER BY SEQ"),
+        {{QStringLiteral("k"), g.Item(1).ChaveLctoCtb}});
     ASSERT_EQ(ger->RecordCount(), 2);
     ger->First();
     EXPECT_EQ(ger->Value(0).toInt(), 2);  // credit
@@ -382,8 +389,9 @@ TEST_F(Gravacao, AWriteIntoVacuumedTablesRefreshesTheirFigures) {
     const bool pg = db().isPostgres();
     db().ExecutarSQLDireto(pg ? QStringLiteral("VACUUM ANALYZE LCTOCTB, LCTOGER") : QStringLiteral("VACUUM"));
     const auto figura = [&](const char* tabela) {
-        return db().ExecutarSQL(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(:t)"),
-                                {{QStringLiteral("t"), QString::fromLatin1(tabela).toLower()}})
+        return db()
+            .ExecutarSQL(QStringLiteral("SELECT reltuples FROM pg_class WHERE oid = to_regclass(:t)"),
+                         {{QStringLiteral("t"), QString::fromLatin1(tabela).toLower()}})
             ->ValueAt(0, 0)
             .toDouble();
     };
@@ -404,12 +412,12 @@ TEST_F(Gravacao, AWriteIntoVacuumedTablesRefreshesTheirFigures) {
 
 TEST_F(Gravacao, ClearingRemovesTheRangeOfTheEstablishmentOnly) {
     TGrupoLancamento g;
-    par(g, 1, 1, QDate(2026, 1, 31), 100);                    // cleared
+    par(g, 1, 1, QDate(2026, 1, 31), 100);  // cleared
     par(g, 1, 1, QDate(2026, 2, 28), 100, QLatin1Char('V'));  // cleared
-    par(g, 1, 2, QDate(2026, 1, 31), 10);                     // other establishment
-    par(g, 1, 1, QDate(2026, 3, 31), 10);                     // after the range
-    par(g, 2, 1, QDate(2026, 1, 31), 10);                     // other company
-    par(g, 1, 1, QDate(2026, 1, 31), 10, QLatin1Char('X'));   // another origin of the module
+    par(g, 1, 2, QDate(2026, 1, 31), 10);  // other establishment
+    par(g, 1, 1, QDate(2026, 3, 31), 10);  // after the range
+    par(g, 2, 1, QDate(2026, 1, 31), 10);  // other company
+    par(g, 1, 1, QDate(2026, 1, 31), 10, QLatin1Char('X'));  // another origin of the module
     gravar(g);
     sql(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, VALORLCTOCTB, CHAVEORIGEM) "
                        "VALUES (1, 999, 1, :d, 5, 'FIS20260131E0000000001')"),

@@ -38,19 +38,28 @@ protected:
     }
     void conta(int empresa, qint64 conta, bool imobilizado = true) {
         sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, CONTAIMOB) VALUES (:e, :c, :cl, :d, :i)"),
-            {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta}, {QStringLiteral("cl"), QString::number(conta)},
-             {QStringLiteral("d"), QStringLiteral("Conta %1").arg(conta)}, {QStringLiteral("i"), imobilizado ? QStringLiteral("1") : QStringLiteral("0")}});
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("c"), conta},
+             {QStringLiteral("cl"), QString::number(conta)},
+             {QStringLiteral("d"), QStringLiteral("Conta %1").arg(conta)},
+             {QStringLiteral("i"), imobilizado ? QStringLiteral("1") : QStringLiteral("0")}});
     }
     void tabela(int empresa, qint64 conta, const QString& descr = {}) {
         sql(QStringLiteral("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (:e, :c, :d)"),
-            {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta},
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("c"), conta},
              {QStringLiteral("d"), descr.isEmpty() ? QStringLiteral("Tabela %1").arg(conta) : descr}});
     }
     void linha(int empresa, qint64 conta, int seq, const QString& tipo, const QString& regra, int natureza = 1, qint64 contaLcto = 9000) {
         sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
                            "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (:e, :c, :s, :t, :n, :cl, 10, :h, :r)"),
-            {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta}, {QStringLiteral("s"), seq}, {QStringLiteral("t"), tipo},
-             {QStringLiteral("n"), natureza}, {QStringLiteral("cl"), contaLcto}, {QStringLiteral("h"), QStringLiteral("Encargo [COMPET]")},
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("c"), conta},
+             {QStringLiteral("s"), seq},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("n"), natureza},
+             {QStringLiteral("cl"), contaLcto},
+             {QStringLiteral("h"), QStringLiteral("Encargo [COMPET]")},
              {QStringLiteral("r"), regra}});
     }
     // "SEQ:TIPO:REGRA" of every line of a table, in line order.
@@ -60,11 +69,12 @@ protected:
                                                   "WHERE CODIGOEMPRESA = :e AND CONTACTB = :c ORDER BY SEQ"),
                                    {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), conta}});
         for (ds->First(); !ds->Eof(); ds->Next())
-            r << QStringLiteral("%1:%2:%3:%4").arg(ds->Value(QStringLiteral("SEQ")).toString(), ds->Value(QStringLiteral("TIPOLANCAMENTO")).toString().trimmed(),
-                                                   ds->Value(QStringLiteral("NATUREZA")).toString(), ds->Value(QStringLiteral("REGRAVALORLCTOCTB")).toString());
+            r << QStringLiteral("%1:%2:%3:%4")
+                     .arg(ds->Value(QStringLiteral("SEQ")).toString(), ds->Value(QStringLiteral("TIPOLANCAMENTO")).toString().trimmed(),
+                          ds->Value(QStringLiteral("NATUREZA")).toString(), ds->Value(QStringLiteral("REGRAVALORLCTOCTB")).toString());
         return r;
     }
 
     DialogosRoteirizados dialogos;  // no answer queued: any question fails the test
-    QList<TnAction*> abertas;       // actions the menu was asked to open
+    QList<TnAction*> abertas;  // actions the menu was asked to open
 };

@@ -90,11 +90,9 @@ const CasoRecusa kRecusas[] = {
     {"desconhecida", "LF", "VLRENC + VLRNADA", "Problema na fórmula para gerar o valor do lançamento!"},
     {"societaria_no_fiscal", "LF", "VLRENCSOC",
      "A variável \"VLRENCSOC\" é do lançamento societário e não pode ser usada no lançamento fiscal."},
-    {"fiscal_no_societario", "LS", "VLRENC",
-     "A variável \"VLRENC\" é do lançamento fiscal e não pode ser usada no lançamento societário."},
+    {"fiscal_no_societario", "LS", "VLRENC", "A variável \"VLRENC\" é do lançamento fiscal e não pode ser usada no lançamento societário."},
 };
-INSTANTIATE_TEST_SUITE_P(Casos, TabelaCtbRecusa, ::testing::ValuesIn(kRecusas),
-                         [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, TabelaCtbRecusa, ::testing::ValuesIn(kRecusas), [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(TabelaCtb, ImportacaoReaproveitaOModuloDeRegras) {
     TnRukDMRUKTABELACTBLCTO dm;
@@ -195,11 +193,12 @@ TEST_F(TabelaCtb, ValidacaoDaTabelaListaCadaLinhaRuim) {
     const Snapshot antes = Snapshot::tomar(db());
     dm.ValidarRegrasContabeis();
     ASSERT_EQ(dialogos.mensagens().size(), 1);
-    EXPECT_EQ(dialogos.mensagens().at(0),
-              QStringLiteral("Problemas encontrados: \r\n"
-                             "\r\n  Sequência: 002 - A variável \"VLRENCSOC\" é do lançamento societário e não pode ser usada no lançamento fiscal."
-                             "\r\n  Sequência: 010 - Fórmula \"VLRENC / \" inválida: falta um valor na posição 10."
-                             "\r\n  Sequência: 012 - A variável \"VLRZZZ\" não existe."));
+    EXPECT_EQ(
+        dialogos.mensagens().at(0),
+        QStringLiteral("Problemas encontrados: \r\n"
+                       "\r\n  Sequência: 002 - A variável \"VLRENCSOC\" é do lançamento societário e não pode ser usada no lançamento fiscal."
+                       "\r\n  Sequência: 010 - Fórmula \"VLRENC / \" inválida: falta um valor na posição 10."
+                       "\r\n  Sequência: 012 - A variável \"VLRZZZ\" não existe."));
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
@@ -299,7 +298,8 @@ TEST(DicionariosTabelaCtb, ComplementoListaOsOitoMarcadores) {
     TnClientDataSet& ds = dm.nClientDataSet();
     QStringList vistos;
     for (ds.First(); !ds.Eof(); ds.Next())
-        vistos << ds.FieldByName(QStringLiteral("DICIONARIO")).AsString() + QStringLiteral("=") + ds.FieldByName(QStringLiteral("DESCRICAODIC")).AsString();
+        vistos << ds.FieldByName(QStringLiteral("DICIONARIO")).AsString() + QStringLiteral("=")
+                      + ds.FieldByName(QStringLiteral("DESCRICAODIC")).AsString();
     EXPECT_EQ(vistos, (QStringList{QStringLiteral("[COMPET]=Período (Mês/Ano)"), QStringLiteral("[DATA]=Período (Dia/Mês/Ano)"),
                                    QStringLiteral("[DESCRCONTACTB]=Descrição da Conta Contábil"),
                                    QStringLiteral("[CHAVELANCAMENTO]=Chave do Lançamento"), QStringLiteral("[NUMEROBEM]=Número do Bem"),

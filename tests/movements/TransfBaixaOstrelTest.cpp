@@ -45,12 +45,15 @@ protected:
         sql(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES (1, '1', '0')"));
         ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')"));
-        sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
                            "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '0')"));
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
                            "(1, 10, '1.1', 'Máquinas', '2', '1')"));
-        sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
-                           "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
+        sql(QStringLiteral(
+            "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
+            "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
         bem1 = novoBem(1);
         bem2 = novoBem(2);
     }
@@ -80,7 +83,13 @@ protected:
             .SetQuantidade(1)
             .SetValor(12000)
             .ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(empresa).SetCodigoBem(b).SetTipoDepreciacao(1).SetDataInicial(kAquisicao).SetPercentualEncargo(10).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(empresa)
+            .SetCodigoBem(b)
+            .SetTipoDepreciacao(1)
+            .SetDataInicial(kAquisicao)
+            .SetPercentualEncargo(10)
+            .ExecSQL();
         Transacao t(db());
         TnRukServicos::RegerarEncargos(b, QDate());
         t.commit();
@@ -89,8 +98,13 @@ protected:
     void requisitar(const Requisicao& r) {
         sql(QStringLiteral("INSERT INTO MOVTO_IMOB_ZELMOR (MOVIMOBZEL_ID, TP_REQ, DT, NRO_IMOB, ADICAO_IMOB, CD_UNID_DEST, CD_TPCENTATIV_DEST, "
                            "CD_AREA_DEST, DESCR, NRO_CONTACTB, SIT) VALUES (:id, :tp, :dt, :n, 0, :u, :c, NULL, :d, :conta, :sit)"),
-            {{QStringLiteral("id"), QString::number(r.id)}, {QStringLiteral("tp"), r.tipo}, {QStringLiteral("dt"), r.dt}, {QStringLiteral("n"), grande(r.numeroBem)},
-             {QStringLiteral("u"), r.estab}, {QStringLiteral("c"), r.centro.toInt()}, {QStringLiteral("d"), r.descricao},
+            {{QStringLiteral("id"), QString::number(r.id)},
+             {QStringLiteral("tp"), r.tipo},
+             {QStringLiteral("dt"), r.dt},
+             {QStringLiteral("n"), grande(r.numeroBem)},
+             {QStringLiteral("u"), r.estab},
+             {QStringLiteral("c"), r.centro.toInt()},
+             {QStringLiteral("d"), r.descricao},
              {QStringLiteral("conta"), int(r.conta)},
              {QStringLiteral("sit"), r.sit}});
     }
@@ -103,8 +117,9 @@ protected:
         return ok;
     }
     int sit(qint64 id) {
-        return db().PegarValorCampo(QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("COALESCE(SIT, 0)"), QStringLiteral("MOVIMOBZEL_ID = :id"),
-                                    {{QStringLiteral("id"), QString::number(id)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("MOVTO_IMOB_ZELMOR"), QStringLiteral("COALESCE(SIT, 0)"), QStringLiteral("MOVIMOBZEL_ID = :id"),
+                             {{QStringLiteral("id"), QString::number(id)}})
             .toInt();
     }
     int contar(const QString& tabela, const QString& cond = QStringLiteral("1 = 1"), const SqlParams& p = {}) {
@@ -127,7 +142,8 @@ TEST_F(TransfBaixaOstrel, AWriteOffRequestIsAWholeLossOnTheFirstOfItsMonth) {
     EXPECT_EQ(r[1].toInt(), 2);
     EXPECT_EQ(r[2].toString(), QStringLiteral("Baixa referente ao Bem: ") + descricao.left(75));
     EXPECT_DOUBLE_EQ(r[3].toDouble(), 12000);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :b"), {{QStringLiteral("b"), grande(bem1)}})
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("SITUACAO"), QStringLiteral("CODIGOBEM = :b"),
+                                   {{QStringLiteral("b"), grande(bem1)}})
                   .toInt(),
               1);
     EXPECT_EQ(sit(7), 1);
@@ -153,7 +169,7 @@ TEST_F(TransfBaixaOstrel, ATransferRequestKeepsTheAccountAndMovesToTheRequestedP
 TEST_F(TransfBaixaOstrel, OnlyTheChosenTypesDoneRequestsAndUnknownAssetsAreLeftAlone) {
     requisitar({1, 2, QDate(2025, 10, 20), 1});
     requisitar({2, 1, QDate(2025, 9, 12), 2});
-    requisitar({3, 1, QDate(2025, 9, 12), 99});     // no such asset
+    requisitar({3, 1, QDate(2025, 9, 12), 99});  // no such asset
     requisitar({4, 2, QDate(2025, 10, 20), 2, 2, QStringLiteral("6"), QStringLiteral("x"), 1});  // done already
     ASSERT_TRUE(integrar(QStringLiteral("1"))) << mensagens.toStdString();
     EXPECT_EQ(sit(1), 0);
@@ -180,10 +196,11 @@ TEST_F(TransfBaixaOstrel, AFailedRequestStaysPendingAndIsNamedWhileTheOthersAreD
     requisitar({2, 2, QDate(2025, 10, 20), 2});
     EXPECT_FALSE(integrar());
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Erro ao transferir o bem %1:").arg(bem1))) << mensagens.toStdString();
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("[ERRO] Encontrado Problema ao Fazer a Integração do Bem: %1!  Mensagem Original: Erro ao transferir o bem")
-                                       .arg(bem1)))
+    EXPECT_TRUE(mensagens.contains(
+        QStringLiteral("[ERRO] Encontrado Problema ao Fazer a Integração do Bem: %1!  Mensagem Original: Erro ao transferir o bem").arg(bem1)))
         << mensagens.toStdString();
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("[AVISO] Os Bens Relacionados acima não foram integrados! Favor verificar."))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(QStringLiteral("[AVISO] Os Bens Relacionados acima não foram integrados! Favor verificar.")))
+        << mensagens.toStdString();
     EXPECT_EQ(sit(1), 0);
     EXPECT_EQ(sit(2), 1);
     EXPECT_EQ(contar(QStringLiteral("RUKTRANSFBEMCONTACONTABIL")), 0);
@@ -248,7 +265,8 @@ const Varrida kVarridas[] = {
     {"WriteOff", {1, 2, QDate(2025, 10, 20), 1}},
     {"Transfer", {2, 1, QDate(2025, 9, 12), 2}},
 };
-INSTANTIATE_TEST_SUITE_P(Casos, TransfBaixaOstrelVarrida, ::testing::ValuesIn(kVarridas), [](const auto& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, TransfBaixaOstrelVarrida, ::testing::ValuesIn(kVarridas),
+                         [](const auto& i) { return std::string(i.param.nome); });
 
 TEST_F(TransfBaixaOstrel, MenuOnlyForTheClientFirmOrInternalUse) {
     TnRukTransfBaixaBemOstrel p;

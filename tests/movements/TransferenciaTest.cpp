@@ -57,13 +57,16 @@ protected:
         ControleRuk().Limpar();
         sql(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (1, 'Empresa'), (2, 'Outra')"));
         // 1 and 2 use cost centres, 3 does not; 2 also uses locations.
-        sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, UTILCENTROCUSTO, UTILLOCALFISICO) VALUES "
                            "(1, 1, 'Matriz', '1', '0'), (1, 2, 'Filial', '1', '1'), (1, 3, 'Depósito', '0', '0'), (2, 1, 'Outra', '0', '0'), "
                            "(2, 2, 'Outra Filial', '0', '0')"));
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
+        sql(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) VALUES "
                            "(1, 1, '1', 'Imobilizado', '1', '1'), (1, 10, '1.1', 'Máquinas', '2', '1'), (1, 20, '1.2', 'Veículos', '2', '1')"));
-        sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
-                           "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
+        sql(QStringLiteral(
+            "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) VALUES "
+            "(1, 5, '1', 'Produção', '2'), (1, 6, '2', 'Vendas', '2')"));
         bem = novoBem(1, 12000);
     }
     void TearDown() override {
@@ -98,7 +101,13 @@ protected:
                      .SetQuantidade(1)
                      .SetValor(v)
                      .ExecSQL();
-        InsertRukCFGBem().SetCodigoEmpresa(empresa).SetCodigoBem(b).SetTipoDepreciacao(1).SetDataInicial(kAquisicao).SetPercentualEncargo(10).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(empresa)
+            .SetCodigoBem(b)
+            .SetTipoDepreciacao(1)
+            .SetDataInicial(kAquisicao)
+            .SetPercentualEncargo(10)
+            .ExecSQL();
         TnRukServicos::RegerarEncargos(b, QDate());
         return b;
     }
@@ -158,15 +167,18 @@ TEST_F(Transferencia, MovesTheAllocationAndRecordsTheOperation) {
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Transferido com sucesso."))) << mensagens.toStdString();
 
     // The source ends the day before and keeps its value; the destination names it.
-    EXPECT_EQ(valor(QStringLiteral("SELECT DATAFINAL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}})
+    EXPECT_EQ(valor(QStringLiteral("SELECT DATAFINAL FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"),
+                    {{QStringLiteral("k"), grande(origem)}})
                   .toDate(),
               QDate(2025, 8, 31));
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}})
-                         .toDouble(),
-                     12000);
-    auto d = db().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR "
-                                             "FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"),
-                              {{QStringLiteral("k"), grande(origem)}});
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}})
+            .toDouble(),
+        12000);
+    auto d = db().ExecutarSQL(
+        QStringLiteral("SELECT CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR "
+                       "FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"),
+        {{QStringLiteral("k"), grande(origem)}});
     d->First();
     ASSERT_FALSE(d->Eof());
     EXPECT_EQ(d->Value(0).toInt(), 2);
@@ -179,9 +191,10 @@ TEST_F(Transferencia, MovesTheAllocationAndRecordsTheOperation) {
     EXPECT_DOUBLE_EQ(d->Value(7).toDouble(), 12000);
 
     ASSERT_EQ(contar(QStringLiteral("RUKCONTROLEOPERACAO")), 1);
-    auto t = db().ExecutarSQL(QStringLiteral("SELECT T.CODIGOCONTROLETRANSF, O.CODIGOCONTROLEOPERACAO, T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, "
-                                             "T.QUANTIDADE, T.VALOR, T.CONTACTB, T.CODIGOCENTROCUSTO, O.DATAOPERACAO FROM RUKTRANSFBEMCONTACONTABIL T "
-                                             "JOIN RUKCONTROLEOPERACAO O ON O.CODIGOCONTROLEOPERACAO = T.CODIGOCONTROLETRANSF"));
+    auto t = db().ExecutarSQL(
+        QStringLiteral("SELECT T.CODIGOCONTROLETRANSF, O.CODIGOCONTROLEOPERACAO, T.CODIGOBEMCONTACONTABIL, T.DATATRANSF, "
+                       "T.QUANTIDADE, T.VALOR, T.CONTACTB, T.CODIGOCENTROCUSTO, O.DATAOPERACAO FROM RUKTRANSFBEMCONTACONTABIL T "
+                       "JOIN RUKCONTROLEOPERACAO O ON O.CODIGOCONTROLEOPERACAO = T.CODIGOCONTROLETRANSF"));
     t->First();
     ASSERT_FALSE(t->Eof());
     EXPECT_EQ(t->Value(2).toLongLong(), origem);
@@ -209,9 +222,10 @@ TEST_F(Transferencia, ChargesFromTheTransferAreChargedToTheNewAllocation) {
 
 TEST_F(Transferencia, AMidMonthTransferSharesThatMonthByDays) {
     ASSERT_TRUE(transferir({.data = QStringLiteral("16/09/2025")})) << mensagens.toStdString();
-    auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, VALOR, DATAINICIAL, DATAFINAL FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :b "
-                                              "AND TIPOENCARGO = 1 AND DATAINICIAL >= :i AND DATAINICIAL <= :f ORDER BY DATAINICIAL"),
-                               {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("i"), QDate(2025, 9, 1)}, {QStringLiteral("f"), QDate(2025, 9, 30)}});
+    auto ds = db().ExecutarSQL(
+        QStringLiteral("SELECT CODIGOESTAB, VALOR, DATAINICIAL, DATAFINAL FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :b "
+                       "AND TIPOENCARGO = 1 AND DATAINICIAL >= :i AND DATAINICIAL <= :f ORDER BY DATAINICIAL"),
+        {{QStringLiteral("b"), grande(bem)}, {QStringLiteral("i"), QDate(2025, 9, 1)}, {QStringLiteral("f"), QDate(2025, 9, 30)}});
     std::map<int, double> porEstab;
     for (ds->First(); !ds->Eof(); ds->Next())
         porEstab[ds->Value(0).toInt()] += ds->Value(1).toDouble();
@@ -236,12 +250,16 @@ TEST_F(Transferencia, ThePostingOfTheMonthPostsTheMoveInBothEstablishments) {
     ASSERT_TRUE(transferir()) << mensagens.toStdString();
     sql(QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (1, 10, 'Transferência')"));
     for (qint64 conta : {10, 20}) {
-        sql(QStringLiteral("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (1, :c, 'Tabela')"), {{QStringLiteral("c"), conta}});
+        sql(QStringLiteral("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (1, :c, 'Tabela')"),
+            {{QStringLiteral("c"), conta}});
         int seq = 0;
         for (const char* regra : {"VLRSAITRANSF", "VLRENTTRANSF", "VLRSAITRANSFENC", "VLRENTTRANSFENC"})
-            sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
-                               "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, :c, :s, 'LF', 1, 9000, 10, :h, :r)"),
-                {{QStringLiteral("c"), conta}, {QStringLiteral("s"), ++seq}, {QStringLiteral("h"), QString::fromLatin1(regra)},
+            sql(QStringLiteral(
+                    "INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, CODIGOHISTCTB, "
+                    "COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, :c, :s, 'LF', 1, 9000, 10, :h, :r)"),
+                {{QStringLiteral("c"), conta},
+                 {QStringLiteral("s"), ++seq},
+                 {QStringLiteral("h"), QString::fromLatin1(regra)},
                  {QStringLiteral("r"), QString::fromLatin1(regra)}});
     }
     auto postar = [](int estab) {
@@ -261,8 +279,7 @@ TEST_F(Transferencia, ThePostingOfTheMonthPostsTheMoveInBothEstablishments) {
 
 TEST_F(Transferencia, CreditInstalmentsFollowTheAssetFromTheTransferMonth) {
     const BemCompleto b = criarBemCompleto(50, QStringLiteral("Empilhadeira"));
-    ASSERT_TRUE(transferir({.bem = QString::number(b.codigoBem), .data = QStringLiteral("10/01/2025"), .conta = {}}))
-        << mensagens.toStdString();
+    ASSERT_TRUE(transferir({.bem = QString::number(b.codigoBem), .data = QStringLiteral("10/01/2025"), .conta = {}})) << mensagens.toStdString();
     auto ds = db().ExecutarSQL(QStringLiteral("SELECT PERIODO, CODIGOESTAB FROM RUKCREDITODACON WHERE CODIGOBEM = :b ORDER BY PERIODO"),
                                {{QStringLiteral("b"), grande(b.codigoBem)}});
     int antes = 0, depois = 0;
@@ -331,27 +348,39 @@ INSTANTIATE_TEST_SUITE_P(
         CasoPedido{"MesmoLugarMesmaConta", {.estab = "1", .conta = "10", .centro = "5"}, kMesmoLocal},
         CasoPedido{"OutroCentroDeCusto", {.estab = "1", .conta = "", .centro = "6"}, ""},
         // Not the same place, but the company allocates to cost centres: the new row needs one.
-        CasoPedido{"ContaECentroVazios", {.estab = "1", .conta = "", .centro = ""}, "Informe o centro de custo destino: a empresa utiliza centro de custo."},
-        CasoPedido{"LocalQueAEmpresaNaoUsa", {.local = "7"}, "A empresa não utiliza local físico: o local físico destino 7 não pode ser informado."},
+        CasoPedido{"ContaECentroVazios",
+                   {.estab = "1", .conta = "", .centro = ""},
+                   "Informe o centro de custo destino: a empresa utiliza centro de custo."},
+        CasoPedido{
+            "LocalQueAEmpresaNaoUsa", {.local = "7"}, "A empresa não utiliza local físico: o local físico destino 7 não pode ser informado."},
         CasoPedido{"ReavaliacaoPosterior", {}, kReavaliacao, [](Transferencia& t) { reavaliacao(t, QDate(2025, 9, 2)); }},
         CasoPedido{"ReavaliacaoNaData", {}, "", [](Transferencia& t) { reavaliacao(t, QDate(2025, 9, 1)); }},
-        CasoPedido{"ContaSintetica", {.conta = "1"}, kConta},
-        CasoPedido{"ContaForaDoPlano", {.conta = "99"}, kConta},
+        CasoPedido{"ContaSintetica", {.conta = "1"}, kConta}, CasoPedido{"ContaForaDoPlano", {.conta = "99"}, kConta},
         CasoPedido{"BemDeOutraEmpresa", {.empresa = "2"}, "não pertence à empresa 2."},
         CasoPedido{"CodigoDoBemNaoNumerico", {.bem = "abc"}, "'abc' não é um valor inteiro válido"},
         CasoPedido{"FilialInexistente", {.estab = "9"}, "Filial Destino: '9' não é um estabelecimento cadastrado da empresa 1."},
         CasoPedido{"CentroDeCustoInexistente", {.centro = "77"}, "Centro de custo destino 77 inválido"},
         CasoPedido{"AntesDoInicioDaAlocacao", {.data = "15/03/2025"}, "a data da transferência deve ser posterior a 15/03/2025"},
-        CasoPedido{"MesContabilizadoNoDestino", {.data = "20/09/2025"}, "existem períodos contabilizados a partir do mês da transferência!",
+        CasoPedido{"MesContabilizadoNoDestino",
+                   {.data = "20/09/2025"},
+                   "existem períodos contabilizados a partir do mês da transferência!",
                    [](Transferencia&) { periodo("RUKPERIODOCONTABILIZADO", QDate(2025, 9, 1), QDate(2025, 9, 15)); }},
-        CasoPedido{"MesAnteriorContabilizado", {}, "", [](Transferencia&) { periodo("RUKPERIODOCONTABILIZADO", QDate(2025, 8, 1), QDate(2025, 8, 31)); }},
-        CasoPedido{"PeriodoApurado", {}, "existem períodos apurados a partir da data da transferência!",
+        CasoPedido{"MesAnteriorContabilizado",
+                   {},
+                   "",
+                   [](Transferencia&) { periodo("RUKPERIODOCONTABILIZADO", QDate(2025, 8, 1), QDate(2025, 8, 31)); }},
+        CasoPedido{"PeriodoApurado",
+                   {},
+                   "existem períodos apurados a partir da data da transferência!",
                    [](Transferencia&) { periodo("PERIODOAPURADORUK", QDate(2025, 10, 1), QDate(2025, 10, 31)); }},
-        CasoPedido{"BaixaPosterior", {}, "o bem possui baixas ou transferências em datas posteriores",
+        CasoPedido{"BaixaPosterior",
+                   {},
+                   "o bem possui baixas ou transferências em datas posteriores",
                    [](Transferencia& t) {
                        Sessao::atual().nDMConexao().ExecutarSQLDireto(
-                           QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
-                                          "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (1, :a, :d, 0, 100, 2)"),
+                           QStringLiteral(
+                               "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, "
+                               "QUANTIDADE, VALOR, TIPOBAIXA) VALUES (1, :a, :d, 0, 100, 2)"),
                            {{QStringLiteral("a"), grande(t.origemDoBem())}, {QStringLiteral("d"), QDate(2025, 10, 1)}});
                    }}),
     [](const auto& info) { return std::string(info.param.nome); });
@@ -365,16 +394,20 @@ TEST_F(Transferencia, AMissingBranchIsRefusedByItsParameterBeforeTheService) {
 }
 
 TEST_F(Transferencia, APartlyWrittenOffRowMovesWhatIsLeft) {
-    sql(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, TIPOBAIXA) "
+    sql(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, "
+                       "VALOR, TIPOBAIXA) "
                        "VALUES (1, :a, :d, 0, 2000, 2)"),
         {{QStringLiteral("a"), grande(origem)}, {QStringLiteral("d"), QDate(2025, 6, 10)}});
     ASSERT_TRUE(transferir()) << mensagens.toStdString();
     EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM RUKTRANSFBEMCONTACONTABIL")).toDouble(), 10000);
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"), {{QStringLiteral("k"), grande(origem)}}).toDouble(),
-                     10000);
-    EXPECT_DOUBLE_EQ(valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}})
-                         .toDouble(),
-                     12000);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"), {{QStringLiteral("k"), grande(origem)}})
+            .toDouble(),
+        10000);
+    EXPECT_DOUBLE_EQ(
+        valor(QStringLiteral("SELECT VALOR FROM RUKBEMCONTACONTABIL WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}})
+            .toDouble(),
+        12000);
 }
 
 // The screen, the transfer service and the audit read one rule: the company's flags, whatever the
@@ -398,7 +431,8 @@ TEST_F(Transferencia, CostCentreAndLocationFollowTheCompanysAllocationRule) {
     // To an establishment that uses no cost centre by its settings: the typed one is kept, and the
     // audit of the new allocation finds nothing.
     ASSERT_TRUE(transferir({.estab = "3", .centro = "6"})) << mensagens.toStdString();
-    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"), {{QStringLiteral("k"), grande(origem)}})
+    EXPECT_EQ(valor(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM RUKBEMCONTACONTABIL WHERE CODIGOORIGEM = :k"),
+                    {{QStringLiteral("k"), grande(origem)}})
                   .toLongLong(),
               6);
     EXPECT_TRUE(TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(1)->Auditar().isEmpty());
@@ -419,7 +453,8 @@ TEST_F(Transferencia, AFailingWriteAnywhereLeavesNothing) {
 
 TEST_F(Transferencia, AllRowsInForceMoveInOneOperationListedOncePerAsset) {
     // the asset shared over two cost centres
-    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET VALOR = 8000 WHERE CODIGOBEMCONTACONTABIL = :k"), {{QStringLiteral("k"), grande(origem)}});
+    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET VALOR = 8000 WHERE CODIGOBEMCONTACONTABIL = :k"),
+        {{QStringLiteral("k"), grande(origem)}});
     const qint64 outra = InsertRukBemContaContabil()
                              .SetCodigoEmpresa(1)
                              .SetCodigoBem(bem)
@@ -479,12 +514,13 @@ TEST_P(Acoes, OneActionForTheModule) {
     EXPECT_EQ(semModulo.count(), 0);
 }
 
-INSTANTIATE_TEST_SUITE_P(Transferencia, Acoes,
-                         ::testing::Values(CasoAcao{"TnRukDPTransferirRukBem", "01 Movimentos\\05 Transferências\\", "Transferir Bem", 10, true, true},
-                                           CasoAcao{"TnRukDPTransferirRukBemLote", "Utilitários\\105 Bem", "Transferência de Bens", 15, true, true},
-                                           CasoAcao{"TnRukDCRUKCONTROLETRANSF", "30 Movimentação", "CIAP - Outros Créditos", 10, false, false},
-                                           CasoAcao{"TnRukDMRukControleOperacao", "Cadastros", "Controle Operação", 0, false, false}),
-                         [](const auto& info) { return std::string(info.param.classe); });
+INSTANTIATE_TEST_SUITE_P(
+    Transferencia, Acoes,
+    ::testing::Values(CasoAcao{"TnRukDPTransferirRukBem", "01 Movimentos\\05 Transferências\\", "Transferir Bem", 10, true, true},
+                      CasoAcao{"TnRukDPTransferirRukBemLote", "Utilitários\\105 Bem", "Transferência de Bens", 15, true, true},
+                      CasoAcao{"TnRukDCRUKCONTROLETRANSF", "30 Movimentação", "CIAP - Outros Créditos", 10, false, false},
+                      CasoAcao{"TnRukDMRukControleOperacao", "Cadastros", "Controle Operação", 0, false, false}),
+    [](const auto& info) { return std::string(info.param.classe); });
 
 // ---- the batch
 
@@ -500,10 +536,14 @@ TEST_F(Transferencia, AnEmptySelectionTransfersEveryAssetOfTheCompanyWithoutSame
     EXPECT_FALSE(mensagens.contains(QStringLiteral("Transferido com sucesso.")));
     EXPECT_EQ(contar(QStringLiteral("RUKCONTROLEOPERACAO")), 2);
     for (qint64 b : {bem, segundo})
-        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b AND CODIGOORIGEM IS NOT NULL"), {{QStringLiteral("b"), grande(b)}})
+        EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b AND CODIGOORIGEM IS NOT NULL"),
+                        {{QStringLiteral("b"), grande(b)}})
                       .toInt(),
                   1);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(outraEmpresa)}}).toInt(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(outraEmpresa)}})
+            .toInt(),
+        1);
 }
 
 TEST_F(Transferencia, ABatchRowThatFailsIsReportedAndTheOthersGoOn) {
@@ -516,13 +556,16 @@ TEST_F(Transferencia, ABatchRowThatFailsIsReportedAndTheOthersGoOn) {
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Erro ao transferir o bem %1:").arg(segundo))) << mensagens.toStdString();
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Processo finalizado.")));
     EXPECT_EQ(contar(QStringLiteral("RUKCONTROLEOPERACAO")), 2);
-    EXPECT_EQ(valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(segundo)}}).toInt(), 1);
+    EXPECT_EQ(
+        valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(segundo)}}).toInt(),
+        1);
 }
 
 TEST_F(Transferencia, AFaultMidBatchLeavesThatAssetUntouchedAndKeepsTheEarlierOne) {
     const qint64 segundo = novoBem(2, 6000);
     auto linhasDo = [&](qint64 b) {
-        return valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(b)}}).toInt();
+        return valor(QStringLiteral("SELECT COUNT(*) FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = :b"), {{QStringLiteral("b"), grande(b)}})
+            .toInt();
     };
     // The second asset's charge rebuild fails at its first write, after its allocation and transfer rows.
     TnRukServicos::SetRegerarEncargos([&](qint64 b, const QDate& d) {

@@ -83,11 +83,12 @@ protected:
 TEST_F(Comparativo, EachViewsValueChargesAndResidualSideBySideWithTheirDifferences) {
     auto p = rodar(0);
     TnClientDataSet& r = p->nClientDataSetResultado();
-    EXPECT_EQ(linhas(r), (QStringList{
-                             QStringLiteral("1 1 100 | 1000.00 130.00 870.00 | 900.00 74.00 826.00 | 1200.00 36.00 1164.00 | 44.00 -294.00 -338.00"),
-                             // A fair value of 0 leaves a negative residual.
-                             QStringLiteral("2 2 200 | 500.00 6.00 494.00 | 400.00 4.00 396.00 | 0.00 5.00 -5.00 | 98.00 499.00 401.00"),
-                         }));
+    EXPECT_EQ(linhas(r),
+              (QStringList{
+                  QStringLiteral("1 1 100 | 1000.00 130.00 870.00 | 900.00 74.00 826.00 | 1200.00 36.00 1164.00 | 44.00 -294.00 -338.00"),
+                  // A fair value of 0 leaves a negative residual.
+                  QStringLiteral("2 2 200 | 500.00 6.00 494.00 | 400.00 4.00 396.00 | 0.00 5.00 -5.00 | 98.00 499.00 401.00"),
+              }));
     ASSERT_TRUE(r.Locate(QStringLiteral("CodigoBem"), 1));
     EXPECT_EQ(r.FieldByName(QStringLiteral("Descricao")).AsString(), QStringLiteral("Bem 1"));
     EXPECT_EQ(r.FieldByName(QStringLiteral("PeriodoInicial")).AsDate(), dia(1, 1));
@@ -148,14 +149,15 @@ const QString kDifFS = QStringLiteral("DifResidualFiscalSocietario");
 const QString kDifFJ = QStringLiteral("DifResidualFiscalJusto");
 const QString kDifSJ = QStringLiteral("DifResidualSocietarioJusto");
 
-INSTANTIATE_TEST_SUITE_P(
-    Formas, ComparativoColunas,
-    ::testing::Values(CasoVisao{0, kFiscal + kSocietario + kJusto + QStringList{kDifFS, kDifFJ, kDifSJ}}, CasoVisao{1, kFiscal},
-                      CasoVisao{2, kSocietario}, CasoVisao{3, kJusto},
-                      CasoVisao{4, {QStringLiteral("FiscalResidual"), QStringLiteral("SocietarioResidual"), QStringLiteral("JustoResidual"), kDifFS,
-                                    kDifFJ, kDifSJ}},
-                      CasoVisao{5, kFiscal + kSocietario + QStringList{kDifFS}}, CasoVisao{6, kFiscal + kJusto + QStringList{kDifFJ}},
-                      CasoVisao{7, kSocietario + kJusto + QStringList{kDifSJ}}));
+INSTANTIATE_TEST_SUITE_P(Formas, ComparativoColunas,
+                         ::testing::Values(CasoVisao{0, kFiscal + kSocietario + kJusto + QStringList{kDifFS, kDifFJ, kDifSJ}},
+                                           CasoVisao{1, kFiscal}, CasoVisao{2, kSocietario}, CasoVisao{3, kJusto},
+                                           CasoVisao{4,
+                                                     {QStringLiteral("FiscalResidual"), QStringLiteral("SocietarioResidual"),
+                                                      QStringLiteral("JustoResidual"), kDifFS, kDifFJ, kDifSJ}},
+                                           CasoVisao{5, kFiscal + kSocietario + QStringList{kDifFS}},
+                                           CasoVisao{6, kFiscal + kJusto + QStringList{kDifFJ}},
+                                           CasoVisao{7, kSocietario + kJusto + QStringList{kDifSJ}}));
 
 // Each view's residual by establishment and account is the ledger's closing balance, value less
 // charges, for the same range.
@@ -166,7 +168,8 @@ TEST_F(Comparativo, EachViewsResidualByAccountIsTheLedgersClosingBalance) {
     for (int visao = 0; visao < 3; ++visao) {
         QHash<QString, double> comparativo;
         for (r.First(); !r.Eof(); r.Next())
-            comparativo[QStringLiteral("%1/%2").arg(qint64(r.FieldByName(QStringLiteral("CodigoEstab")).AsFloat()))
+            comparativo[QStringLiteral("%1/%2")
+                            .arg(qint64(r.FieldByName(QStringLiteral("CodigoEstab")).AsFloat()))
                             .arg(qint64(r.FieldByName(QStringLiteral("ContaCtb")).AsFloat()))] +=
                 r.FieldByName(QString::fromLatin1(residuais[visao])).AsFloat();
         auto razao = this->razao("TnRukDPRazaoContaCtb", dia(1, 1), dia(31, 3), {{QStringLiteral("pTipoEncargo"), QString::number(visao)}});
@@ -175,7 +178,8 @@ TEST_F(Comparativo, EachViewsResidualByAccountIsTheLedgersClosingBalance) {
         TnClientDataSet& l = razao.dp->cdsRazao();
         for (l.First(); !l.Eof(); l.Next())
             if (l.FieldByName(QStringLiteral("TipoRegistro")).AsInteger() == 2 && l.FieldByName(QStringLiteral("Operacao")).AsInteger() == 13)
-                livro[QStringLiteral("%1/%2").arg(l.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
+                livro[QStringLiteral("%1/%2")
+                          .arg(l.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                           .arg(qint64(l.FieldByName(QStringLiteral("CodigoLocal")).AsFloat()))] +=
                     (l.FieldByName(QStringLiteral("Origem")).AsInteger() == 0 ? 1 : -1) * l.FieldByName(QStringLiteral("Valor")).AsFloat();
         EXPECT_EQ(comparativo, livro) << "visão " << visao;
@@ -233,9 +237,10 @@ TEST_F(Comparativo, TheFormRebuildsItsBandsForTheColumnsEachRunShows) {
     QApplication::processEvents();
     TnGradeBandas* grade = form->grade();
     ASSERT_NE(grade, nullptr);
-    for (const auto& [banda, caption] : {std::pair{"Fiscal", "Fiscal"}, std::pair{"Societaria", "Societária"}, std::pair{"ValorJusto", "Valor Justo"},
-                                         std::pair{"FiscalSocietario", "Fiscal/Societário"}, std::pair{"FiscalValorJusto", "Fiscal/Valor Justo"},
-                                         std::pair{"SocietarioValorJusto", "Societário/Valor Justo"}}) {
+    for (const auto& [banda, caption] :
+         {std::pair{"Fiscal", "Fiscal"}, std::pair{"Societaria", "Societária"}, std::pair{"ValorJusto", "Valor Justo"},
+          std::pair{"FiscalSocietario", "Fiscal/Societário"}, std::pair{"FiscalValorJusto", "Fiscal/Valor Justo"},
+          std::pair{"SocietarioValorJusto", "Societário/Valor Justo"}}) {
         EXPECT_EQ(grade->captionBanda(QString::fromLatin1(banda)), QString::fromUtf8(caption));
         EXPECT_FALSE(grade->retangulosBanda(QString::fromLatin1(banda)).isEmpty()) << banda;
     }

@@ -18,15 +18,20 @@ using Params = QList<QPair<QString, QString>>;
 class ConsultaAquisicaoPeriodoTest : public RazaoTest {
 protected:
     void bemAq(qint64 codigo, const QDate& aquisicao, double valor, const QVariant& grupo = {}, const QString& chapeira = {}) {
-        sql(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
-                           "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, CODIGOGRUPO, NUMEROCHAPEIRA) "
-                           "VALUES (:c, 1, :c, 0, :d, :d, 1, :v, 1, :ds, 0, :g, :ch)"),
-            {{QStringLiteral("c"), codigo}, {QStringLiteral("d"), aquisicao}, {QStringLiteral("v"), valor},
-             {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)}, {QStringLiteral("g"), grupo},
+        sql(QStringLiteral(
+                "INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
+                "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, CODIGOGRUPO, NUMEROCHAPEIRA) "
+                "VALUES (:c, 1, :c, 0, :d, :d, 1, :v, 1, :ds, 0, :g, :ch)"),
+            {{QStringLiteral("c"), codigo},
+             {QStringLiteral("d"), aquisicao},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)},
+             {QStringLiteral("g"), grupo},
              {QStringLiteral("ch"), chapeira.isEmpty() ? QVariant() : QVariant(chapeira)}});
     }
     void documento(qint64 bem, qint64 codigo, int numero) {
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
+        sql(
+            QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
                            "WHERE NOT EXISTS (SELECT 1 FROM PESSOA WHERE CODIGOPESSOA = 9)"));
         sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
                            "DATALCTO) VALUES (:k, 1, 9, :n, 'NFE', '1', :d)"),
@@ -95,7 +100,8 @@ protected:
         };
         for (r.First(); !r.Eof(); r.Next())
             out << QStringLiteral("%1 %2 %3 %4 %5 %6 %7 %8")
-                       .arg(t("TipoItemGrid"), t("CodigoBem"), t("CodigoEstab"), t("CodigoContaCTB"), t("CodigoCentroCusto"), t("CodigoLocalFisico"))
+                       .arg(t("TipoItemGrid"), t("CodigoBem"), t("CodigoEstab"), t("CodigoContaCTB"), t("CodigoCentroCusto"),
+                            t("CodigoLocalFisico"))
                        .arg(r.FieldByName(QStringLiteral("Valor")).AsFloat(), 0, 'f', 2)
                        .arg(t("NumeroNF"));
         return out;
@@ -108,11 +114,8 @@ TEST_F(ConsultaAquisicaoPeriodoTest, EmpresaPequenaUmaLinhaPorBemEDocumentoETota
     auto dp = rodar();
     ASSERT_TRUE(dp);
     const QStringList esperado = {
-        QStringLiteral("2 1 1 100 10 7 1000.00 501"),
-        QStringLiteral("2 1 1 100 10 7 1000.00 502"),
-        QStringLiteral("2 2 2 200 20 8 500.00 -"),
-        QStringLiteral("2 5 - - - - 0.00 -"),
-        QStringLiteral("3 - - - - - 2500.00 -"),
+        QStringLiteral("2 1 1 100 10 7 1000.00 501"), QStringLiteral("2 1 1 100 10 7 1000.00 502"), QStringLiteral("2 2 2 200 20 8 500.00 -"),
+        QStringLiteral("2 5 - - - - 0.00 -"),         QStringLiteral("3 - - - - - 2500.00 -"),
     };
     EXPECT_EQ(linhas(*dp), esperado);
     TnClientDataSet& r = dp->cdsAquisicao();
@@ -195,7 +198,8 @@ TEST_F(ConsultaAquisicaoPeriodoTest, SemCentroDeCustoOParametroEDesabilitadoEIgn
 
 TEST_F(ConsultaAquisicaoPeriodoTest, UmDiaSoListaOsIncorporadosNoDia) {
     empresaAquisicoes();
-    auto dp = rodar({{QStringLiteral("pDataInicial"), QStringLiteral("20/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("20/03/2025")}});
+    auto dp = rodar(
+        {{QStringLiteral("pDataInicial"), QStringLiteral("20/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("20/03/2025")}});
     ASSERT_TRUE(dp);
     EXPECT_EQ(linhas(*dp), (QStringList{QStringLiteral("2 2 2 200 - - 500.00 -"), QStringLiteral("3 - - - - - 500.00 -")}));
 }
@@ -203,7 +207,8 @@ TEST_F(ConsultaAquisicaoPeriodoTest, UmDiaSoListaOsIncorporadosNoDia) {
 TEST_F(ConsultaAquisicaoPeriodoTest, GrupoEFiltrosDoGrupo) {
     empresaAquisicoes();
     usar(false, false, true);
-    sql(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) VALUES (1, 4, 2, '01', 'Informática')"));
+    sql(QStringLiteral(
+        "INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) VALUES (1, 4, 2, '01', 'Informática')"));
     sql(QStringLiteral("UPDATE RUKBEM SET CODIGOGRUPO = 4 WHERE CODIGOBEM IN (1, 2)"));
     sql(QStringLiteral("INSERT INTO RUKBEMGRUPODETALHE (CODIGOBEM, CODIGODETALHE, VALOR) VALUES (2, 1, 'Dell')"));
 
@@ -240,7 +245,9 @@ TEST_F(ConsultaAquisicaoPeriodoTest, ParametrosInvalidosSaoRecusados) {
             {"pCodigoEstab", "1) OR (1=1", "'1) OR (1=1' não é uma seleção válida"},
             {"pContaContabil", "100; DELETE FROM RUKBEM", "'100; DELETE FROM RUKBEM' não é uma seleção válida"},
         },
-        [this](const QString& alias, const QString& valor, bool* ok) { return rodar({{alias, valor}}, ok); },
+        [this](const QString& alias, const QString& valor, bool* ok) {
+            return rodar({{alias, valor}}, ok);
+        },
         [](const TnRukDPConsultaAquisicaoPeriodo& dp) { return dp.cdsAquisicao().IsEmpty(); });
     bool ok = true;
     auto filtro = rodar({{QStringLiteral("pGrupo"), QStringLiteral("4")}, {QStringLiteral("pFiltroGrupo"), QStringLiteral("Dell")}}, &ok);

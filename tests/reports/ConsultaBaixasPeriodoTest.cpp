@@ -27,8 +27,13 @@ protected:
     void baixaOperacao(qint64 operacao, qint64 alocacao, const QDate& data, double quantidade, double valor, int tipo) {
         sql(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, "
                            "VALOR, TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:k, :a, :d, :q, :v, :t, 'Baixa do bem', :o)"),
-            {{QStringLiteral("k"), ++m_baixa}, {QStringLiteral("a"), alocacao}, {QStringLiteral("d"), data}, {QStringLiteral("q"), quantidade},
-             {QStringLiteral("v"), valor}, {QStringLiteral("t"), tipo}, {QStringLiteral("o"), operacao}});
+            {{QStringLiteral("k"), ++m_baixa},
+             {QStringLiteral("a"), alocacao},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("q"), quantidade},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("o"), operacao}});
     }
     void documento(qint64 codigo, qint64 bem, int numero) {
         sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
@@ -53,7 +58,7 @@ protected:
         encargo(1, {1, 100, 10, 7}, dia(15, 3), 99, 3, 2, 1);  // another view
     }
     std::unique_ptr<TnRukDPConsultaBaixasPeriodo> rodar(const QDate& ini, const QDate& fim, const QString& forma = QStringLiteral("1"),
-                                                         const QList<QPair<QString, QString>>& extras = {}) {
+                                                        const QList<QPair<QString, QString>>& extras = {}) {
         auto p = std::make_unique<TnRukDPConsultaBaixasPeriodo>();
         p->Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1"));
         p->Param(QStringLiteral("pFormaDepreciacao")).SetAsString(forma);
@@ -114,8 +119,11 @@ TEST_F(ConsultaBaixasPeriodo, ASaleIsListedWithItsDocumentChargesAndAllocationRo
     QStringList det;
     TnClientDataSet& dd = p->cdsDetalhe();
     for (dd.First(); !dd.Eof(); dd.Next())
-        det << QStringLiteral("%1|%2|%3|%4").arg(qint64(valor(dd, "CODIGOCONTROLEBAIXA"))).arg(texto(dd, "TIPOALOCACAO"))
-                   .arg(qint64(valor(dd, "CODIGOALOCACAO"))).arg(texto(dd, "DESCALOCACAO"));
+        det << QStringLiteral("%1|%2|%3|%4")
+                   .arg(qint64(valor(dd, "CODIGOCONTROLEBAIXA")))
+                   .arg(texto(dd, "TIPOALOCACAO"))
+                   .arg(qint64(valor(dd, "CODIGOALOCACAO")))
+                   .arg(texto(dd, "DESCALOCACAO"));
     EXPECT_EQ(det, (QStringList{QStringLiteral("50|Conta Contábil|100|1.2.1 - Máquinas"), QStringLiteral("50|Centro Custo|10|01 - Produção"),
                                 QStringLiteral("50|Local Físico|7|1.1 - Galpão")}));
     EXPECT_EQ(total(*p), QStringLiteral("Total de baixas no período R$ 1.200,00"));
@@ -172,7 +180,10 @@ TEST_F(ConsultaBaixasPeriodo, TwoPartialWriteOffsShowTheSameAccumulatedCharge) {
     ASSERT_EQ(d.RecordCount(), 2);
     QStringList linhas;
     for (d.First(); !d.Eof(); d.Next())
-        linhas << QStringLiteral("%1 %2 %3 %4").arg(texto(d, "TIPOBAIXA")).arg(valor(d, "QUANTIDADE")).arg(valor(d, "EncargoAcumulado"))
+        linhas << QStringLiteral("%1 %2 %3 %4")
+                      .arg(texto(d, "TIPOBAIXA"))
+                      .arg(valor(d, "QUANTIDADE"))
+                      .arg(valor(d, "EncargoAcumulado"))
                       .arg(valor(d, "ValorResidual"));
     EXPECT_EQ(linhas, (QStringList{QStringLiteral("Venda 1 25 975"), QStringLiteral("Devolução 1 25 975")}));
     // The total sums the asset's value on each listed row, not the written-off values.

@@ -33,13 +33,15 @@ protected:
         CarregarEmpresaDemo(db());
     }
     qint64 codigoBem(int numero) {
-        return db().PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
-                                    QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = :n AND ADICAO = 0"), {{QStringLiteral("n"), numero}})
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
+                             QStringLiteral("CODIGOEMPRESA = 1 AND NUMEROBEM = :n AND ADICAO = 0"), {{QStringLiteral("n"), numero}})
             .toLongLong();
     }
     int contar(const QString& tabela, qint64 bem, const QString& condicao = QStringLiteral("1 = 1")) {
-        return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b AND ") + condicao,
-                                    {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}})
+        return db()
+            .PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), QStringLiteral("CODIGOBEM = :b AND ") + condicao,
+                             {{QStringLiteral("b"), QVariant::fromValue<qlonglong>(bem)}})
             .toInt();
     }
     // Types the asset code into its parameter as a person does, then Executar.
@@ -83,8 +85,8 @@ TEST_F(ConsultaBenTela, ThePagesFollowTheTypedAssetWithItsAllocationsAndCharges)
     for (int i = 0; i < frame.paginas()->count(); ++i)
         principais << frame.paginas()->tabText(i);
     EXPECT_EQ(principais, (QStringList{QStringLiteral("&Configuração"), QStringLiteral("&Alocações"), QStringLiteral("&Encargo"),
-                                        QStringLiteral("&Movimentação"), QStringLiteral("&Bens Aglutinados"), QStringLiteral("Créditos DAC&ON"),
-                                        QStringLiteral("&Documentos Fiscais")}));
+                                       QStringLiteral("&Movimentação"), QStringLiteral("&Bens Aglutinados"), QStringLiteral("Créditos DAC&ON"),
+                                       QStringLiteral("&Documentos Fiscais")}));
     QTabWidget* encargos = frame.controleDaPagina(QStringLiteral("TabEncargoFiscal"));
     ASSERT_NE(encargos, nullptr);
     EXPECT_EQ(encargos->tabText(1), QStringLiteral("Societário"));

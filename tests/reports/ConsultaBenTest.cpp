@@ -28,11 +28,13 @@ protected:
         alocacao(21, 2, {1, 100, {}, {}}, dia(1, 1), 500, dia(28, 2));
         alocacao(22, 2, {2, 200, {}, {}}, dia(1, 3), 500, {}, 21);
         transferencia(21, dia(1, 3), 500, {2, 200, {}, {}});
-        sql(QStringLiteral("INSERT INTO RUKAGLUTINACAO (CODIGOAGLUTINACAO, CODIGOBEM, CODIGOBEMAGLUTINADO, DATAAGLUTINACAO) VALUES (1, 1, 2, :d)"),
+        sql(QStringLiteral(
+                "INSERT INTO RUKAGLUTINACAO (CODIGOAGLUTINACAO, CODIGOBEM, CODIGOBEMAGLUTINADO, DATAAGLUTINACAO) VALUES (1, 1, 2, :d)"),
             {{QStringLiteral("d"), dia(10, 3)}});
         for (const auto& [doc, tipo] : {std::pair{901, 0}, std::pair{902, 1}}) {
-            sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, DATALCTO, "
-                               "VALORCONTABIL, EMITENTENF) VALUES (:c, 1, 5, :c, 'NFE', :d, 500, 'T')"),
+            sql(QStringLiteral(
+                    "INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, DATALCTO, "
+                    "VALORCONTABIL, EMITENTENF) VALUES (:c, 1, 5, :c, 'NFE', :d, 500, 'T')"),
                 {{QStringLiteral("c"), doc}, {QStringLiteral("d"), dia(1, 1)}});
             sql(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) VALUES (2, :c, :t)"),
                 {{QStringLiteral("c"), doc}, {QStringLiteral("t"), tipo}});

@@ -14,9 +14,9 @@
 
 namespace {
 
-const char* const kValores[] = {"Valor", "EncargoMesFiscal", "EncargoFiscal", "ResidualFiscal", "PercentualEncargo", "ValorSocietario",
-                                "EncargoMesSocietario", "EncargoSocietario", "ResidualSocietario", "ValorJusto", "EncargoMesJusto",
-                                "EncargoJusto", "ResidualJusto"};
+const char* const kValores[] = {"Valor",           "EncargoMesFiscal",     "EncargoFiscal",     "ResidualFiscal",     "PercentualEncargo",
+                                "ValorSocietario", "EncargoMesSocietario", "EncargoSocietario", "ResidualSocietario", "ValorJusto",
+                                "EncargoMesJusto", "EncargoJusto",         "ResidualJusto"};
 
 class ConsultaBensAtivos : public RazaoTest {
 protected:
@@ -64,8 +64,10 @@ protected:
         RazaoTest::TearDown();
     }
     void documento(qint64 bem, qint64 codigo, int numero, const QString& fornecedor) {
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:c, :n)"), {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), fornecedor}});
-        sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF) VALUES (:c, 1, :c, :n)"),
+        sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA) VALUES (:c, :n)"),
+            {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), fornecedor}});
+        sql(QStringLiteral(
+                "INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF) VALUES (:c, 1, :c, :n)"),
             {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), numero}});
         sql(QStringLiteral("INSERT INTO RUKBEMDOCUMENTOFISCAL (CODIGOBEM, CODIGODOCUMENTOFISCAL, TIPODOCUMENTO) VALUES (:b, :c, 0)"),
             {{QStringLiteral("b"), bem}, {QStringLiteral("c"), codigo}});
@@ -93,7 +95,9 @@ protected:
                             .arg(r.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                             .arg(n(valor), n(mes), n(total), n(residual), r.FieldByName(QStringLiteral("SituacaoDesc")).AsString());
             if (!r.FieldByName(QStringLiteral("NumeroNF")).IsNull())
-                l += QStringLiteral(" NF%1 %2").arg(r.FieldByName(QStringLiteral("NumeroNF")).AsInteger()).arg(r.FieldByName(QStringLiteral("NomePessoa")).AsString());
+                l += QStringLiteral(" NF%1 %2")
+                         .arg(r.FieldByName(QStringLiteral("NumeroNF")).AsInteger())
+                         .arg(r.FieldByName(QStringLiteral("NomePessoa")).AsString());
             out << l;
         }
         return out;
@@ -196,8 +200,10 @@ TEST_F(ConsultaBensAtivos, DetalharDocumentosPoeTodosSobALinha) {
     TnClientDataSet& d = p.cdsDocumentoFis();
     QStringList docs;
     for (d.First(); !d.Eof(); d.Next())
-        docs << QStringLiteral("%1 NF%2 %3").arg(qint64(d.FieldByName(QStringLiteral("CodigoBem")).AsFloat()))
-                    .arg(d.FieldByName(QStringLiteral("NumeroNF")).AsInteger()).arg(d.FieldByName(QStringLiteral("NomePessoa")).AsString());
+        docs << QStringLiteral("%1 NF%2 %3")
+                    .arg(qint64(d.FieldByName(QStringLiteral("CodigoBem")).AsFloat()))
+                    .arg(d.FieldByName(QStringLiteral("NumeroNF")).AsInteger())
+                    .arg(d.FieldByName(QStringLiteral("NomePessoa")).AsString());
     EXPECT_EQ(docs, (QStringList{QStringLiteral("1 NF300 Fornecedor A"), QStringLiteral("1 NF500 Fornecedor B")}));
     EXPECT_TRUE(p.cdsDados().FieldByName(QStringLiteral("NumeroNF")).IsNull());
     EXPECT_TRUE(p.Gerente().ColunaOculta(QStringLiteral("NumeroNF")));

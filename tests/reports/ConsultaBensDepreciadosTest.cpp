@@ -25,7 +25,8 @@ protected:
         for (const qint64 b : {3, 4}) {
             bem(b, dia(1, 1, 2020), 600);
             configuracao(b, 2, 2, 500);
-            sql(QStringLiteral("UPDATE RUKCFGBEM SET VALORRESIDUAL = 100 WHERE CODIGOBEM = :b AND TIPOCONFIGURACAO = 2"), {{QStringLiteral("b"), b}});
+            sql(QStringLiteral("UPDATE RUKCFGBEM SET VALORRESIDUAL = 100 WHERE CODIGOBEM = :b AND TIPOCONFIGURACAO = 2"),
+                {{QStringLiteral("b"), b}});
             alocacao(b * 10 + 1, b, {2, 300, {}, {}}, dia(1, 1, 2020), 600);
             encargo(b, {2, 300, {}, {}}, dia(28, 2), 200, 6, 2, 2);
             encargo(b, {2, 300, {}, {}}, dia(31, 3), b == 3 ? 200 : 150, 1, 2, 2);
@@ -73,16 +74,16 @@ TEST_F(ConsultaBensDepreciados, EachViewListsTheAssetsThatEndedInThePeriodThenTh
     EXPECT_EQ(rodar("1", dia(1, 3), dia(31, 3)),
               (QStringList{QStringLiteral("1|1|200|Veículos|31/03|1.000,00"), QStringLiteral("2|5|100|Máquinas|31/03|300,00"),
                            QStringLiteral("  Total Geral|1.300,00")}));
-    EXPECT_EQ(rodar("1", dia(1, 3), dia(31, 3), "2"), (QStringList{QStringLiteral("2|5|100|Máquinas|31/03|300,00"),
-                                                                   QStringLiteral("  Total Geral|300,00")}));
-    EXPECT_EQ(rodar("1", dia(1, 3), dia(31, 3), "", "200"), (QStringList{QStringLiteral("1|1|200|Veículos|31/03|1.000,00"),
-                                                                         QStringLiteral("  Total Geral|1.000,00")}));
-    EXPECT_EQ(rodar("2", dia(30, 4), dia(30, 4)), (QStringList{QStringLiteral("1|2|100|Máquinas|30/04|800,00"),
-                                                               QStringLiteral("  Total Geral|800,00")}));
+    EXPECT_EQ(rodar("1", dia(1, 3), dia(31, 3), "2"),
+              (QStringList{QStringLiteral("2|5|100|Máquinas|31/03|300,00"), QStringLiteral("  Total Geral|300,00")}));
+    EXPECT_EQ(rodar("1", dia(1, 3), dia(31, 3), "", "200"),
+              (QStringList{QStringLiteral("1|1|200|Veículos|31/03|1.000,00"), QStringLiteral("  Total Geral|1.000,00")}));
+    EXPECT_EQ(rodar("2", dia(30, 4), dia(30, 4)),
+              (QStringList{QStringLiteral("1|2|100|Máquinas|30/04|800,00"), QStringLiteral("  Total Geral|800,00")}));
     // 3 is the fair-value list (a view outside the list is refused before anything is read).
     for (const char* forma : {"3"})
-        EXPECT_EQ(rodar(forma, dia(1, 1), dia(31, 12)), (QStringList{QStringLiteral("2|3|300|Móveis|31/03|500,00"),
-                                                                     QStringLiteral("  Total Geral|500,00")}));
+        EXPECT_EQ(rodar(forma, dia(1, 1), dia(31, 12)),
+                  (QStringList{QStringLiteral("2|3|300|Móveis|31/03|500,00"), QStringLiteral("  Total Geral|500,00")}));
     EXPECT_EQ(rodar("1", dia(1, 4), dia(30, 4)), (QStringList{QStringLiteral("  Total Geral|0,00")}));
 }
 
@@ -116,9 +117,9 @@ TEST_F(ConsultaBensDepreciados, RefusesAFinalDateBeforeTheInitialOneAndOffersThe
         bool ok;
         const char* mensagem;
     };
-    for (const Caso& c : {Caso{"31/03/2025", "31/03/2025", true, ""},
-                          Caso{"01/04/2025", "31/03/2025", false, "A data inicial deve ser menor que a data final!"},
-                          Caso{"abril", "31/03/2025", false, "'abril' não é uma data válida"}}) {
+    for (const Caso& c :
+         {Caso{"31/03/2025", "31/03/2025", true, ""}, Caso{"01/04/2025", "31/03/2025", false, "A data inicial deve ser menor que a data final!"},
+          Caso{"abril", "31/03/2025", false, "'abril' não é uma data válida"}}) {
         SCOPED_TRACE(c.ini);
         TnRukDPConsultaBensDepreciados p;
         p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1"));

@@ -30,17 +30,27 @@ protected:
     void regra(qint64 bem, int tipo, double operacao, double base) {
         sql(QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, TIPODACONCREDITO, DATAINICIAL, VALOROPERACAO, BASECALCULO) "
                            "VALUES (:b, 1, :t, :d, :o, :c)"),
-            {{QStringLiteral("b"), bem}, {QStringLiteral("t"), tipo}, {QStringLiteral("d"), dia(1, 1)}, {QStringLiteral("o"), operacao},
+            {{QStringLiteral("b"), bem},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("d"), dia(1, 1)},
+             {QStringLiteral("o"), operacao},
              {QStringLiteral("c"), base}});
     }
     void parcela(qint64 bem, int estab, int numero, const QDate& periodo, double quota, double pis, double cofins, int cstPis, int cstCofins) {
         sql(QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, PERIODO, QUOTAMENSAL, VALORPIS, VALORCOFINS, "
                            "CDSITUATRIBUTPIS, CDSITUATRIBUTCOFINS) VALUES (:b, 1, :e, :n, :p, :q, :pis, :cof, :cp, :cc)"),
-            {{QStringLiteral("b"), bem}, {QStringLiteral("e"), estab}, {QStringLiteral("n"), numero}, {QStringLiteral("p"), periodo},
-             {QStringLiteral("q"), quota}, {QStringLiteral("pis"), pis}, {QStringLiteral("cof"), cofins}, {QStringLiteral("cp"), cstPis},
+            {{QStringLiteral("b"), bem},
+             {QStringLiteral("e"), estab},
+             {QStringLiteral("n"), numero},
+             {QStringLiteral("p"), periodo},
+             {QStringLiteral("q"), quota},
+             {QStringLiteral("pis"), pis},
+             {QStringLiteral("cof"), cofins},
+             {QStringLiteral("cp"), cstPis},
              {QStringLiteral("cc"), cstCofins}});
     }
-    bool rodar(TnRukDPConsultaCreditosDACON& p, const QString& periodo = QStringLiteral("03/2025"), const QList<QPair<QString, QString>>& extras = {}) {
+    bool rodar(TnRukDPConsultaCreditosDACON& p, const QString& periodo = QStringLiteral("03/2025"),
+               const QList<QPair<QString, QString>>& extras = {}) {
         p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1"));
         p.Param(QStringLiteral("pPeriodo")).SetAsString(periodo);
         for (const auto& [alias, valor] : extras)
@@ -108,13 +118,16 @@ TEST_P(ConsultaCreditosDACONFiltro, FiltraAsParcelas) {
     QStringList bens;
     TnClientDataSet& d = p.cdsDadosDetalhe();
     for (d.First(); !d.Eof(); d.Next())
-        bens << QStringLiteral("%1 %2").arg(d.FieldByName(QStringLiteral("TipoDaconCredito")).AsInteger()).arg(qint64(d.FieldByName(QStringLiteral("CodigoBem")).AsFloat()));
+        bens << QStringLiteral("%1 %2")
+                    .arg(d.FieldByName(QStringLiteral("TipoDaconCredito")).AsInteger())
+                    .arg(qint64(d.FieldByName(QStringLiteral("CodigoBem")).AsFloat()));
     EXPECT_EQ(bens, f.bens);
 }
 
 INSTANTIATE_TEST_SUITE_P(Filtros, ConsultaCreditosDACONFiltro,
                          ::testing::Values(Filtro{"Conta", "pContaCtb", "100", {"2 1", "2 3"}}, Filtro{"Filial", "pCodigoEstab", "2", {"6 2"}},
-                                           Filtro{"Regra", "pTipoDaconCredito", "6", {"6 2"}}, Filtro{"CstCofins", "pCSTPISCOFINS", "50", {"2 1", "2 3"}},
+                                           Filtro{"Regra", "pTipoDaconCredito", "6", {"6 2"}},
+                                           Filtro{"CstCofins", "pCSTPISCOFINS", "50", {"2 1", "2 3"}},
                                            Filtro{"CstPis", "pCSTPISCOFINS", "51", {"6 2"}}),
                          [](const auto& i) { return std::string(i.param.nome); });
 

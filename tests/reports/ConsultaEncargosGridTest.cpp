@@ -13,8 +13,10 @@ class ConsultaEncargos : public RazaoTest {
 protected:
     void SetUp() override {
         RazaoTest::SetUp();
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, 1, '1', 'Ativo', '1')"));
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, 12, '1.2', 'Imobilizado', '1')"));
+        sql(QStringLiteral(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, 1, '1', 'Ativo', '1')"));
+        sql(QStringLiteral(
+            "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, 12, '1.2', 'Imobilizado', '1')"));
         bem(1, dia(1, 1), 1200);
         bem(2, dia(1, 1), 600);
         const Plano p1{1, 100, 10, 7};
@@ -106,7 +108,8 @@ TEST_F(ConsultaEncargos, PorContaNaoRelacionaContas) {
 
 TEST_F(ConsultaEncargos, LocalFisicoFiltrado) {
     TnRukDPConsultaEncargos p;
-    ASSERT_TRUE(rodar(p, {{QStringLiteral("pTipoEncargo"), QStringLiteral("3")}, {QStringLiteral("pCodigoLocalFisico"), QStringLiteral("8")},
+    ASSERT_TRUE(rodar(p, {{QStringLiteral("pTipoEncargo"), QStringLiteral("3")},
+                          {QStringLiteral("pCodigoLocalFisico"), QStringLiteral("8")},
                           {QStringLiteral("pRelacionarConta"), QStringLiteral("0")}}))
         << p.TextoMensagens().toStdString();
     EXPECT_EQ(linhas(p), QStringList{QStringLiteral("- 8 1.2 6.50")});
@@ -132,8 +135,7 @@ TEST_P(ConsultaEncargosRecusa, RecusaSemListar) {
 INSTANTIATE_TEST_SUITE_P(Parametros, ConsultaEncargosRecusa,
                          ::testing::Values(Recusa{"Tipo", "pTipoEncargo", "4"}, Recusa{"Visao", "pTipoDepreciacao", "x"},
                                            Recusa{"Empresa", "pCodigoEmpresa", "0"}, Recusa{"Periodo", "pPeriodo", "31/31/2025"},
-                                           Recusa{"Filial", "pCodigoEstab", "1); DELETE FROM RUKBEM; --"},
-                                           Recusa{"Conta", "pContaCtb", "abc"}),
+                                           Recusa{"Filial", "pCodigoEstab", "1); DELETE FROM RUKBEM; --"}, Recusa{"Conta", "pContaCtb", "abc"}),
                          [](const auto& i) { return std::string(i.param.nome); });
 
 }  // namespace

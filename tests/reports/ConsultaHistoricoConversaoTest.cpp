@@ -48,7 +48,10 @@ protected:
     void historico(qint64 codigo, int estab, qint64 item, qint64 bem) {
         sql(QStringLiteral("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, "
                            "DATA, CODIGOBEM) VALUES (:c, 1, :e, :i, :d, :b)"),
-            {{QStringLiteral("c"), codigo}, {QStringLiteral("e"), estab}, {QStringLiteral("i"), item}, {QStringLiteral("d"), dia(2, 1)},
+            {{QStringLiteral("c"), codigo},
+             {QStringLiteral("e"), estab},
+             {QStringLiteral("i"), item},
+             {QStringLiteral("d"), dia(2, 1)},
              {QStringLiteral("b"), bem}});
     }
     QStringList rodar(TnRukDPConsultaHistoricoConversao& p, const char* estab) {

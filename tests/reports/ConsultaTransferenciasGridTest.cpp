@@ -59,7 +59,8 @@ protected:
         return out;
     }
     static const QStringList& todas() {
-        static const QStringList t = {QStringLiteral("1 01/03 1/100/10/7 > 1/200/20/8 500.00"), QStringLiteral("2 31/03 1/100/10/7 > 2/200/20/8 800.00"),
+        static const QStringList t = {QStringLiteral("1 01/03 1/100/10/7 > 1/200/20/8 500.00"),
+                                      QStringLiteral("2 31/03 1/100/10/7 > 2/200/20/8 800.00"),
                                       QStringLiteral("4 10/03 1/100/20/8 > 1/300/10/7 1000.00")};
         return t;
     }
@@ -110,7 +111,8 @@ INSTANTIATE_TEST_SUITE_P(Filtros, ConsultaTransferenciasFiltro,
 TEST_F(ConsultaTransferencias, RecusaParametrosInvalidos) {
     TnRukDPConsultaTransferenciasPeriodo p;
     EXPECT_FALSE(rodar(p, {{QStringLiteral("pDataFinal"), QStringLiteral("28/02/2025")}}));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("A data final deve ser igual ou posterior à data inicial."))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("A data final deve ser igual ou posterior à data inicial.")))
+        << p.TextoMensagens().toStdString();
     TnRukDPConsultaTransferenciasPeriodo q;
     EXPECT_FALSE(rodar(q, {{QStringLiteral("pContaContabil"), QStringLiteral("100 OR 1=1")}}));
     EXPECT_EQ(q.AliasErro(), QStringLiteral("pContaContabil"));

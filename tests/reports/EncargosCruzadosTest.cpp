@@ -38,10 +38,11 @@ protected:
 
     // What the charge rows hold per allocation once shared out: the engine's own account.
     double doMotor(const PlanoRazao& p, int depreciacao) {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT SUM(VALOR * CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) FROM RUKENCCONTACONTABIL "
-                                                  "WHERE CODIGOBEM = 1 AND CODIGOESTAB = :e AND CONTACTB = :c AND DATAFINAL <= :d AND ")
-                                       + (depreciacao == 1 ? QStringLiteral("TIPODEPRECIACAO = 1") : QStringLiteral("TIPODEPRECIACAO <> 1")),
-                                   {{QStringLiteral("e"), p.estab}, {QStringLiteral("c"), p.conta}, {QStringLiteral("d"), dia(30, 9)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT SUM(VALOR * CASE WHEN TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) FROM RUKENCCONTACONTABIL "
+                           "WHERE CODIGOBEM = 1 AND CODIGOESTAB = :e AND CONTACTB = :c AND DATAFINAL <= :d AND ")
+                + (depreciacao == 1 ? QStringLiteral("TIPODEPRECIACAO = 1") : QStringLiteral("TIPODEPRECIACAO <> 1")),
+            {{QStringLiteral("e"), p.estab}, {QStringLiteral("c"), p.conta}, {QStringLiteral("d"), dia(30, 9)}});
         ds->First();
         return std::round(ds->Value(0).toDouble() * 100) / 100;
     }
@@ -60,16 +61,20 @@ protected:
 
     // General listing by account for September: account → accumulated on its asset rows.
     QMap<qint64, double> listagem(const QString& forma) {
-        std::unique_ptr<TnRukDPRelacGeralBem> dp(qobject_cast<TnRukDPRelacGeralBem*>(CriarDMNovo(QStringLiteral("TnRukDPRelacGeralBemContaContabil"))));
+        std::unique_ptr<TnRukDPRelacGeralBem> dp(
+            qobject_cast<TnRukDPRelacGeralBem*>(CriarDMNovo(QStringLiteral("TnRukDPRelacGeralBemContaContabil"))));
         EXPECT_NE(dp, nullptr);
         QMap<qint64, double> m;
         if (!dp)
             return m;
-        const QList<QPair<QString, QString>> p = {
-            {QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},           {QStringLiteral("pDataInicial"), QStringLiteral("01/09/2025")},
-            {QStringLiteral("pDataFinal"), QStringLiteral("30/09/2025")},     {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
-            {QStringLiteral("pDataAquisicaoFinal"), QStringLiteral("31/12/2099")}, {QStringLiteral("pModelo"), QStringLiteral("1")},
-            {QStringLiteral("pRelacionarContaCtb"), QStringLiteral("0")},     {QStringLiteral("pFormaDeprec"), forma}};
+        const QList<QPair<QString, QString>> p = {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                                                  {QStringLiteral("pDataInicial"), QStringLiteral("01/09/2025")},
+                                                  {QStringLiteral("pDataFinal"), QStringLiteral("30/09/2025")},
+                                                  {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
+                                                  {QStringLiteral("pDataAquisicaoFinal"), QStringLiteral("31/12/2099")},
+                                                  {QStringLiteral("pModelo"), QStringLiteral("1")},
+                                                  {QStringLiteral("pRelacionarContaCtb"), QStringLiteral("0")},
+                                                  {QStringLiteral("pFormaDeprec"), forma}};
         for (const auto& [alias, valor] : p)
             dp->Param(alias).SetAsString(valor);
         EXPECT_TRUE(dp->Processar()) << dp->TextoMensagens().toStdString();
@@ -107,7 +112,8 @@ TEST_F(EncargosCruzados, EveryReportGivesTheSameAccumulatedChargeAndTheSameSplit
 
 // Two rows on one chart place share its charges by live value, not all on the first.
 TEST_F(EncargosCruzados, RowsOfOneChartPlaceShareItsChargesByLiveValue) {
-    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET CODIGOESTAB = 1, CONTACTB = 100, CODIGOCENTROCUSTO = 10, CODIGOLOCALFISICO = 7 "
+    sql(
+        QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET CODIGOESTAB = 1, CONTACTB = 100, CODIGOCENTROCUSTO = 10, CODIGOLOCALFISICO = 7 "
                        "WHERE CODIGOBEMCONTACONTABIL = 13"));
     sql(QStringLiteral("UPDATE RUKTRANSFBEMCONTACONTABIL SET CONTACTB = 100, CODIGOCENTROCUSTO = 10, CODIGOLOCALFISICO = 7"));
     {

@@ -76,9 +76,7 @@ protected:
         const QVariant f = g.modelo()->index(r, c).data(Qt::FontRole);
         return f.isValid() && f.value<QFont>().bold();
     }
-    static QColor fundo(const TnGradeDados& g, int r, int c) {
-        return g.modelo()->index(r, c).data(Qt::BackgroundRole).value<QBrush>().color();
-    }
+    static QColor fundo(const TnGradeDados& g, int r, int c) { return g.modelo()->index(r, c).data(Qt::BackgroundRole).value<QBrush>().color(); }
     // No title is a column name: upper-case identifiers or names glued in camel case.
     static void semNomesDeColuna(const TnGradeDados& g) {
         static const QRegularExpression nome(QStringLiteral("^([A-Z0-9_]{4,}|[A-Za-z]+[a-z][A-Z][A-Za-z]*)$"));
@@ -96,11 +94,14 @@ protected:
 const QRegularExpression kDuasCasas(QStringLiteral("^-?\\d{1,3}(\\.\\d{3})*,\\d{2}$"));
 
 TEST_F(GradesResultadoDemo, GeneralListingShowsLabelsFormatsAndDrawsTitlesAndTotals) {
-    TnGradeDados* g = rodar("TnRukDPRelacGeralBemContaContabil",
-                            {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pDataInicial"), m_inicio},
-                             {QStringLiteral("pDataFinal"), m_fim}, {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
-                             {QStringLiteral("pDataAquisicaoFinal"), m_fim}, {QStringLiteral("pModelo"), QStringLiteral("1")},
-                             {QStringLiteral("pFormaDeprec"), QStringLiteral("0")}, {QStringLiteral("pRelacionarContaCtb"), QStringLiteral("0")}});
+    TnGradeDados* g = rodar("TnRukDPRelacGeralBemContaContabil", {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                                                                  {QStringLiteral("pDataInicial"), m_inicio},
+                                                                  {QStringLiteral("pDataFinal"), m_fim},
+                                                                  {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
+                                                                  {QStringLiteral("pDataAquisicaoFinal"), m_fim},
+                                                                  {QStringLiteral("pModelo"), QStringLiteral("1")},
+                                                                  {QStringLiteral("pFormaDeprec"), QStringLiteral("0")},
+                                                                  {QStringLiteral("pRelacionarContaCtb"), QStringLiteral("0")}});
     ASSERT_NE(g, nullptr);
     ASSERT_GT(g->modelo()->rowCount(), 3);
     semNomesDeColuna(*g);
@@ -266,7 +267,8 @@ TEST_F(GradesResultadoDemo, EveryResultGridColumnHasALabel) {
                 if (nome.match(t).hasMatch() || (t == f.FieldName() && t.toUpper() == t))
                     faltas << classe + u'.' + ds->objectName() + u'.' + f.FieldName() + QStringLiteral(" \"") + t + u'"';
                 const QString n = f.FieldName().toUpper();
-                const bool valor = n.startsWith(QLatin1String("VAL")) || n.startsWith(QLatin1String("PERC")) || n.startsWith(QLatin1String("ENC"));
+                const bool valor = n.startsWith(QLatin1String("VAL")) || n.startsWith(QLatin1String("PERC"))
+                                   || n.startsWith(QLatin1String("ENC"));
                 if (f.DataType() == TnFieldType::Float && valor && f.DisplayFormat().isEmpty() && !f.OnGetText)
                     faltas << classe + u'.' + ds->objectName() + u'.' + f.FieldName() + QStringLiteral(" sem formato");
             }

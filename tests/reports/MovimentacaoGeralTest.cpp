@@ -45,8 +45,8 @@ protected:
         TnClientDataSet& r = p.cdsDados();
         for (r.First(); !r.Eof(); r.Next()) {
             const int tipo = r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger();
-            const QString valores = QStringLiteral("%1 %2 %3 %4 %5").arg(v(r, "SALDOINICIAL"), v(r, "AQUISICOES"), v(r, "BAIXAS"), v(r, "DEPRECIACAO"),
-                                                                         v(r, "SALDOFINAL"));
+            const QString valores = QStringLiteral("%1 %2 %3 %4 %5")
+                                        .arg(v(r, "SALDOINICIAL"), v(r, "AQUISICOES"), v(r, "BAIXAS"), v(r, "DEPRECIACAO"), v(r, "SALDOFINAL"));
             if (tipo == TipoRegistroMovimentacao::Titulo) {
                 out << QStringLiteral("T%1 %2").arg(tipo).arg(r.FieldByName(QStringLiteral("DESCRICAOBEM")).AsString());
                 continue;
@@ -61,8 +61,9 @@ protected:
                        .arg(r.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger())
                        .arg(qint64(r.FieldByName(QStringLiteral("CODIGOBEM")).AsFloat()))
                        .arg(qint64(r.FieldByName(QStringLiteral("CONTACTB")).AsFloat()))
-                       .arg(d.isValid() ? d.toString(QStringLiteral("dd/MM")) : QStringLiteral("-"), r.FieldByName(QStringLiteral("TIPO")).AsString(),
-                            valores, v(r, "SALDOINICIAL_TOTALIZAR"), v(r, "SALDOFINAL_TOTALIZAR"))
+                       .arg(d.isValid() ? d.toString(QStringLiteral("dd/MM")) : QStringLiteral("-"),
+                            r.FieldByName(QStringLiteral("TIPO")).AsString(), valores, v(r, "SALDOINICIAL_TOTALIZAR"),
+                            v(r, "SALDOFINAL_TOTALIZAR"))
                        .simplified();
         }
         return out;
@@ -127,35 +128,45 @@ class MovimentacaoGrupos : public MovimentacaoGeral, public ::testing::WithParam
 TEST_P(MovimentacaoGrupos, TheTwoAccountListsMakeTheFixedAndIntangibleGroups) {
     const CasoGrupo& c = GetParam();
     empresaPequena();
-    auto p = rodar({{QStringLiteral("pContaCtbImo"), QString::fromLatin1(c.imobilizado)}, {QStringLiteral("pContaCtbInt"), QString::fromLatin1(c.intangivel)}});
+    auto p = rodar({{QStringLiteral("pContaCtbImo"), QString::fromLatin1(c.imobilizado)},
+                    {QStringLiteral("pContaCtbInt"), QString::fromLatin1(c.intangivel)}});
     QStringList grupos;
     TnClientDataSet& r = p->cdsDados();
     for (r.First(); !r.Eof(); r.Next()) {
         const int tipo = r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger();
         if (tipo == TipoRegistroMovimentacao::Detalhe)
-            grupos << QStringLiteral("%1:%2").arg(r.FieldByName(QStringLiteral("TIPOMOV")).AsInteger()).arg(qint64(r.FieldByName(QStringLiteral("CONTACTB")).AsFloat()));
+            grupos << QStringLiteral("%1:%2")
+                          .arg(r.FieldByName(QStringLiteral("TIPOMOV")).AsInteger())
+                          .arg(qint64(r.FieldByName(QStringLiteral("CONTACTB")).AsFloat()));
         else
             grupos << r.FieldByName(QStringLiteral("DESCRICAOBEM")).AsString();
     }
     EXPECT_EQ(grupos, c.grupos);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Listas, MovimentacaoGrupos,
-    ::testing::Values(
-        // Without an intangible list there is no intangible group.
-        CasoGrupo{"SemIntangivel", "100", "",
-                  {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("Total Imobilizado"),
-                   QStringLiteral("Total Geral")}},
-        CasoGrupo{"DuasListas", "100", "200",
-                  {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("Total Imobilizado"),
-                   QStringLiteral("Intangível"), QStringLiteral("2:200"), QStringLiteral("2:200"), QStringLiteral("2:200"), QStringLiteral("2:200"),
-                   QStringLiteral("Total Intangível"), QStringLiteral("Total Geral")}},
-        // Without a fixed-asset list the first group takes every account.
-        CasoGrupo{"ImobilizadoTodas", "", "300",
-                  {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:200"),
-                   QStringLiteral("1:200"), QStringLiteral("1:200"), QStringLiteral("1:200"), QStringLiteral("Total Imobilizado"), QStringLiteral("Intangível"),
-                   QStringLiteral("Total Intangível"), QStringLiteral("Total Geral")}}));
+INSTANTIATE_TEST_SUITE_P(Listas, MovimentacaoGrupos,
+                         ::testing::Values(
+                             // Without an intangible list there is no intangible group.
+                             CasoGrupo{"SemIntangivel",
+                                       "100",
+                                       "",
+                                       {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"),
+                                        QStringLiteral("Total Imobilizado"), QStringLiteral("Total Geral")}},
+                             CasoGrupo{"DuasListas",
+                                       "100",
+                                       "200",
+                                       {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"),
+                                        QStringLiteral("Total Imobilizado"), QStringLiteral("Intangível"), QStringLiteral("2:200"),
+                                        QStringLiteral("2:200"), QStringLiteral("2:200"), QStringLiteral("2:200"),
+                                        QStringLiteral("Total Intangível"), QStringLiteral("Total Geral")}},
+                             // Without a fixed-asset list the first group takes every account.
+                             CasoGrupo{"ImobilizadoTodas",
+                                       "",
+                                       "300",
+                                       {QStringLiteral("Imobilizado"), QStringLiteral("1:100"), QStringLiteral("1:100"), QStringLiteral("1:100"),
+                                        QStringLiteral("1:200"), QStringLiteral("1:200"), QStringLiteral("1:200"), QStringLiteral("1:200"),
+                                        QStringLiteral("Total Imobilizado"), QStringLiteral("Intangível"), QStringLiteral("Total Intangível"),
+                                        QStringLiteral("Total Geral")}}));
 
 TEST_F(MovimentacaoGeral, TheCondensedModelSumsEachAccountAndTheOrderSortsTheRows) {
     empresaPequena();
@@ -166,8 +177,8 @@ TEST_F(MovimentacaoGeral, TheCondensedModelSumsEachAccountAndTheOrderSortsTheRow
         if (r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == TipoRegistroMovimentacao::Detalhe)
             contas << QStringLiteral("%1 %2 | %3 %4 %5 %6 %7")
                           .arg(qint64(r.FieldByName(QStringLiteral("CONTACTB")).AsFloat()))
-                          .arg(r.FieldByName(QStringLiteral("DESCRICAOCONTACTB")).AsString(), v(r, "SALDOINICIAL"), v(r, "AQUISICOES"), v(r, "BAIXAS"),
-                               v(r, "DEPRECIACAO"), v(r, "SALDOFINAL"));
+                          .arg(r.FieldByName(QStringLiteral("DESCRICAOCONTACTB")).AsString(), v(r, "SALDOINICIAL"), v(r, "AQUISICOES"),
+                               v(r, "BAIXAS"), v(r, "DEPRECIACAO"), v(r, "SALDOFINAL"));
     EXPECT_EQ(contas, (QStringList{QStringLiteral("100 Máquinas | 2120.00 1000.00 2500.00 -370.00 990.00"),
                                    QStringLiteral("200 Veículos | 2172.00 1300.00 800.00 55.00 2617.00")}));
     EXPECT_TRUE(r.FieldByName(QStringLiteral("TAXAENCARGO")).Visible());
@@ -180,16 +191,18 @@ TEST_F(MovimentacaoGeral, TheCondensedModelSumsEachAccountAndTheOrderSortsTheRow
     for (s.First(); !s.Eof(); s.Next())
         if (s.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == TipoRegistroMovimentacao::Detalhe)
             saldos << v(s, "SALDOFINAL");
-    EXPECT_EQ(saldos, (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("455.00"), QStringLiteral("792.00"),
-                                   QStringLiteral("990.00"), QStringLiteral("1370.00")}));
+    EXPECT_EQ(saldos, (QStringList{QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("0.00"), QStringLiteral("455.00"),
+                                   QStringLiteral("792.00"), QStringLiteral("990.00"), QStringLiteral("1370.00")}));
 }
 
 TEST_F(MovimentacaoGeral, AFinalDateBeforeTheInitialIsRefusedAndEqualDatesPass) {
     empresaPequena();
-    auto p = rodar({{QStringLiteral("pDataInicial"), QStringLiteral("31/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("30/03/2025")}}, false);
+    auto p = rodar(
+        {{QStringLiteral("pDataInicial"), QStringLiteral("31/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("30/03/2025")}}, false);
     EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("A data inicial deve ser menor que a final"))) << p->TextoMensagens().toStdString();
     EXPECT_TRUE(p->cdsDados().IsEmpty());
-    auto mesmoDia = rodar({{QStringLiteral("pDataInicial"), QStringLiteral("15/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("15/03/2025")}});
+    auto mesmoDia = rodar(
+        {{QStringLiteral("pDataInicial"), QStringLiteral("15/03/2025")}, {QStringLiteral("pDataFinal"), QStringLiteral("15/03/2025")}});
     EXPECT_TRUE(linhas(*mesmoDia).contains(QStringLiteral("1 1 2 100 15/03 VENDA | 1660.00 0.00 2000.00 -340.00 0.00 | 1660.00 0.00")))
         << linhas(*mesmoDia).join(u'\n').toStdString();
 }
@@ -212,7 +225,8 @@ TEST_P(MovimentacaoRazao, ItsFiguresByAccountAreTheLedgers) {
     for (r.First(); !r.Eof(); r.Next()) {
         if (r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() != TipoRegistroMovimentacao::Detalhe)
             continue;
-        Figuras& f = relatorio[QStringLiteral("%1/%2").arg(r.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger())
+        Figuras& f = relatorio[QStringLiteral("%1/%2")
+                                   .arg(r.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger())
                                    .arg(qint64(r.FieldByName(QStringLiteral("CONTACTB")).AsFloat()))];
         int i = 0;
         for (const char* c : {"SALDOINICIAL_TOTALIZAR", "AQUISICOES", "BAIXAS", "DEPRECIACAO_TOTALIZAR", "SALDOFINAL_TOTALIZAR"})
@@ -224,7 +238,8 @@ TEST_P(MovimentacaoRazao, ItsFiguresByAccountAreTheLedgers) {
     for (l.First(); !l.Eof(); l.Next()) {
         if (l.FieldByName(QStringLiteral("TipoRegistro")).AsInteger() != 2)
             continue;
-        Figuras& f = livro[QStringLiteral("%1/%2").arg(l.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
+        Figuras& f = livro[QStringLiteral("%1/%2")
+                               .arg(l.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                                .arg(qint64(l.FieldByName(QStringLiteral("CodigoLocal")).AsFloat()))];
         const double valor = l.FieldByName(QStringLiteral("Valor")).AsFloat();
         const bool encargo = l.FieldByName(QStringLiteral("Origem")).AsInteger() == 1;
@@ -265,7 +280,8 @@ TEST_F(MovimentacaoGeral, ThePaperHasTheGroupsTotalsAndShownColumnsOnly) {
     QString erro;
     ASSERT_TRUE(ImpressaoGui::GravarPdf(rel, arquivo, &erro)) << erro.toStdString();
     const QString texto = textoPdf(arquivo);
-    for (const char* esperado : {"Movimentação Geral", "Imobilizado", "TRANSFERÊNCIA ORIGEM", "Total Imobilizado", "Total Geral", "3.607,00", "Página 1 de 1"})
+    for (const char* esperado :
+         {"Movimentação Geral", "Imobilizado", "TRANSFERÊNCIA ORIGEM", "Total Imobilizado", "Total Geral", "3.607,00", "Página 1 de 1"})
         EXPECT_TRUE(texto.contains(QString::fromUtf8(esperado))) << esperado << " não está em:\n" << texto.toStdString();
     if (const QString docs = qEnvironmentVariable("RUK_SALVAR_TELAS"); !docs.isEmpty())
         QFile::copy(arquivo, QDir(docs).filePath(QStringLiteral("movimentacao-geral.pdf")));

@@ -52,55 +52,93 @@ protected:
     void plano(const QString& tabela, const QString& codigo, const QString& classif, const QString& descr, const QString& tipo,
                const QList<Elemento>& elementos) {
         for (const Elemento& e : elementos)
-            sql(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, %2, %3, %4, %5) VALUES (1, :c, :cl, :d, 2)").arg(tabela, codigo, classif, descr, tipo),
-                {{QStringLiteral("c"), e.codigo}, {QStringLiteral("cl"), QString::fromUtf8(e.classificacao)},
+            sql(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, %2, %3, %4, %5) VALUES (1, :c, :cl, :d, 2)")
+                    .arg(tabela, codigo, classif, descr, tipo),
+                {{QStringLiteral("c"), e.codigo},
+                 {QStringLiteral("cl"), QString::fromUtf8(e.classificacao)},
                  {QStringLiteral("d"), QString::fromUtf8(e.descricao)}});
     }
 
     // An asset with its fiscal configuration; situation and its date for a write-off.
     void bem(qint64 codigo, const QDate& aquisicao, double valor, int situacao = 0, const QVariant& dataSituacao = {}) {
-        sql(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
-                           "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, DATASITUACAO) VALUES (:c, 1, :c, 0, :d, :d, 1, :v, 1, :ds, :s, :dsit)"),
-            {{QStringLiteral("c"), codigo}, {QStringLiteral("d"), aquisicao}, {QStringLiteral("v"), valor},
-             {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)}, {QStringLiteral("s"), situacao}, {QStringLiteral("dsit"), dataSituacao}});
+        sql(QStringLiteral(
+                "INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
+                "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, DATASITUACAO) VALUES (:c, 1, :c, 0, :d, :d, 1, :v, 1, :ds, :s, :dsit)"),
+            {{QStringLiteral("c"), codigo},
+             {QStringLiteral("d"), aquisicao},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)},
+             {QStringLiteral("s"), situacao},
+             {QStringLiteral("dsit"), dataSituacao}});
         configuracao(codigo, 1, 1, valor);
     }
     void configuracao(qint64 bem, int depreciacao, int tipoConfiguracao, double valorSocietario) {
         sql(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, "
                            "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL) VALUES (:k, 1, :b, :t, :c, :d, :v, 0, 10, 120)"),
-            {{QStringLiteral("k"), ++m_cfg}, {QStringLiteral("b"), bem}, {QStringLiteral("t"), depreciacao}, {QStringLiteral("c"), tipoConfiguracao},
-             {QStringLiteral("d"), QDate(2020, 1, 1)}, {QStringLiteral("v"), valorSocietario}});
+            {{QStringLiteral("k"), ++m_cfg},
+             {QStringLiteral("b"), bem},
+             {QStringLiteral("t"), depreciacao},
+             {QStringLiteral("c"), tipoConfiguracao},
+             {QStringLiteral("d"), QDate(2020, 1, 1)},
+             {QStringLiteral("v"), valorSocietario}});
     }
     qint64 alocacao(qint64 codigo, qint64 bem, const Plano& p, const QDate& inicial, double valor, const QVariant& final_ = {},
                     const QVariant& origem = {}) {
-        sql(QStringLiteral("INSERT INTO RUKBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
-                           "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR) "
-                           "VALUES (:k, :o, 1, :b, :e, :c, :cc, :l, :i, :f, 1, :v)"),
-            {{QStringLiteral("k"), codigo}, {QStringLiteral("o"), origem}, {QStringLiteral("b"), bem}, {QStringLiteral("e"), p.estab},
-             {QStringLiteral("c"), p.conta}, {QStringLiteral("cc"), p.centro}, {QStringLiteral("l"), p.local}, {QStringLiteral("i"), inicial},
-             {QStringLiteral("f"), final_}, {QStringLiteral("v"), valor}});
+        sql(QStringLiteral(
+                "INSERT INTO RUKBEMCONTACONTABIL (CODIGOBEMCONTACONTABIL, CODIGOORIGEM, CODIGOEMPRESA, CODIGOBEM, CODIGOESTAB, CONTACTB, "
+                "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, QUANTIDADE, VALOR) "
+                "VALUES (:k, :o, 1, :b, :e, :c, :cc, :l, :i, :f, 1, :v)"),
+            {{QStringLiteral("k"), codigo},
+             {QStringLiteral("o"), origem},
+             {QStringLiteral("b"), bem},
+             {QStringLiteral("e"), p.estab},
+             {QStringLiteral("c"), p.conta},
+             {QStringLiteral("cc"), p.centro},
+             {QStringLiteral("l"), p.local},
+             {QStringLiteral("i"), inicial},
+             {QStringLiteral("f"), final_},
+             {QStringLiteral("v"), valor}});
         return codigo;
     }
     void encargo(qint64 bem, const Plano& p, const QDate& final_, double valor, int tipo, int depreciacao = 1, int configuracao = 1) {
-        sql(QStringLiteral("INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-                           "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) "
-                           "VALUES (:k, :b, 1, :e, :c, :cc, :l, :i, :f, :v, :t, :d, :g)"),
-            {{QStringLiteral("k"), ++m_enc}, {QStringLiteral("b"), bem}, {QStringLiteral("e"), p.estab}, {QStringLiteral("c"), p.conta},
-             {QStringLiteral("cc"), p.centro}, {QStringLiteral("l"), p.local}, {QStringLiteral("i"), QDate(final_.year(), final_.month(), 1)},
-             {QStringLiteral("f"), final_}, {QStringLiteral("v"), valor}, {QStringLiteral("t"), tipo}, {QStringLiteral("d"), depreciacao},
+        sql(QStringLiteral(
+                "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
+                "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) "
+                "VALUES (:k, :b, 1, :e, :c, :cc, :l, :i, :f, :v, :t, :d, :g)"),
+            {{QStringLiteral("k"), ++m_enc},
+             {QStringLiteral("b"), bem},
+             {QStringLiteral("e"), p.estab},
+             {QStringLiteral("c"), p.conta},
+             {QStringLiteral("cc"), p.centro},
+             {QStringLiteral("l"), p.local},
+             {QStringLiteral("i"), QDate(final_.year(), final_.month(), 1)},
+             {QStringLiteral("f"), final_},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("d"), depreciacao},
              {QStringLiteral("g"), configuracao}});
     }
     void baixa(qint64 alocacao, const QDate& data, double valor, int tipo) {
-        sql(QStringLiteral("INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, "
-                           "TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:k, :a, :d, 1, :v, :t, 'Baixa', 1)"),
-            {{QStringLiteral("k"), ++m_mov}, {QStringLiteral("a"), alocacao}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor},
+        sql(QStringLiteral(
+                "INSERT INTO RUKBAIXABEMCONTACONTABIL (CODIGOBAIXABEMCONTACONTABIL, CODIGOBEMCONTACONTABIL, DATABAIXA, QUANTIDADE, VALOR, "
+                "TIPOBAIXA, SUMARIABAIXA, CODIGOCONTROLEBAIXA) VALUES (:k, :a, :d, 1, :v, :t, 'Baixa', 1)"),
+            {{QStringLiteral("k"), ++m_mov},
+             {QStringLiteral("a"), alocacao},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("v"), valor},
              {QStringLiteral("t"), tipo}});
     }
     void transferencia(qint64 origem, const QDate& data, double valor, const Plano& alvo) {
-        sql(QStringLiteral("INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOCONTROLETRANSF, CODIGOBEMCONTACONTABIL, "
-                           "DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO) VALUES (:k, :k, :a, :d, 1, :v, :c, :cc, :l)"),
-            {{QStringLiteral("k"), ++m_mov}, {QStringLiteral("a"), origem}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor},
-             {QStringLiteral("c"), alvo.conta}, {QStringLiteral("cc"), alvo.centro}, {QStringLiteral("l"), alvo.local}});
+        sql(QStringLiteral(
+                "INSERT INTO RUKTRANSFBEMCONTACONTABIL (CODIGOTRANSFBEMCONTACONTABIL, CODIGOCONTROLETRANSF, CODIGOBEMCONTACONTABIL, "
+                "DATATRANSF, QUANTIDADE, VALOR, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO) VALUES (:k, :k, :a, :d, 1, :v, :c, :cc, :l)"),
+            {{QStringLiteral("k"), ++m_mov},
+             {QStringLiteral("a"), origem},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("c"), alvo.conta},
+             {QStringLiteral("cc"), alvo.centro},
+             {QStringLiteral("l"), alvo.local}});
     }
 
     // The ledger variant, run as the screen would with the given parameters.

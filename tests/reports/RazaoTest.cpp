@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-const PlanoRazao M100{1, 100, 10, 7};   // Matriz, Máquinas, Produção, Galpão
-const PlanoRazao M200{1, 200, 10, 8};   // Matriz, Veículos, Produção, Escritório
+const PlanoRazao M100{1, 100, 10, 7};  // Matriz, Máquinas, Produção, Galpão
+const PlanoRazao M200{1, 200, 10, 8};  // Matriz, Veículos, Produção, Escritório
 const PlanoRazao M200V{1, 200, 20, {}};  // Matriz, Veículos, Vendas, no location
-const PlanoRazao F200{2, 200, 20, 8};   // Filial, Veículos, Vendas, Escritório
+const PlanoRazao F200{2, 200, 20, 8};  // Filial, Veículos, Vendas, Escritório
 const PlanoRazao M200V8{1, 200, 20, 8};  // Matriz, Veículos, Vendas, Escritório
 
 QStringList semTitulos(const QStringList& l) {
@@ -200,7 +200,7 @@ struct CasoVisao {
     const char* nome;
     const char* tipoEncargo;
     const char* saldoAnterior;  // Matriz, account 200
-    const char* encargo;        // charge of March in that view
+    const char* encargo;  // charge of March in that view
 };
 
 class RazaoVisaoTest : public RazaoTest, public ::testing::WithParamInterface<CasoVisao> {};
@@ -218,7 +218,8 @@ TEST_P(RazaoVisaoTest, VisaoEscolheConfiguracaoEEncargos) {
     auto r = razao("TnRukDPRazaoContaCtb", dia(1, 3), dia(31, 3), {{QStringLiteral("pTipoEncargo"), QString::fromLatin1(c.tipoEncargo)}});
     ASSERT_TRUE(r.ok) << r.dp->TextoMensagens().toStdString();
     const QStringList l = linhas(*r.dp);
-    EXPECT_TRUE(l.contains(QStringLiteral("1 200 0 0 28/02 2 %1").arg(QLatin1String(c.saldoAnterior)))) << l.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(l.contains(QStringLiteral("1 200 0 0 28/02 2 %1").arg(QLatin1String(c.saldoAnterior))))
+        << l.join(QLatin1Char('\n')).toStdString();
     EXPECT_TRUE(l.contains(QStringLiteral("1 200 1 2 31/03 2 %1").arg(QLatin1String(c.encargo))));
 }
 
@@ -345,16 +346,15 @@ TEST_P(RazaoRecusaTest, ParametroInvalidoNaoExecuta) {
     EXPECT_TRUE(r.dp->cdsRazao().IsEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Recusas, RazaoRecusaTest,
-    ::testing::Values(CasoRecusa{"Empresa", "pCodigoEmpresa", "um", "'um' não é um valor inteiro válido."},
-                      CasoRecusa{"DataInicial", "pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
-                      CasoRecusa{"DataFinal", "pDataFinal", "abc", "'abc' não é uma data válida."},
-                      CasoRecusa{"Periodo", "pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
-                      CasoRecusa{"TipoEncargo", "pTipoEncargo", "5", "'5' não é um dos valores da lista (0, 1, 2)."},
-                      CasoRecusa{"EstabNaoCodigo", "pCodigoEstab", "1) OR (1=1", "não é uma seleção válida"},
-                      CasoRecusa{"PlanoNaoCodigo", "pParamTabela", "10; DELETE FROM RUKBEM", "não é uma seleção válida"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Recusas, RazaoRecusaTest,
+                         ::testing::Values(CasoRecusa{"Empresa", "pCodigoEmpresa", "um", "'um' não é um valor inteiro válido."},
+                                           CasoRecusa{"DataInicial", "pDataInicial", "32/13/2025", "'32/13/2025' não é uma data válida."},
+                                           CasoRecusa{"DataFinal", "pDataFinal", "abc", "'abc' não é uma data válida."},
+                                           CasoRecusa{"Periodo", "pDataInicial", "01/04/2025", "A data inicial deve ser menor que a final"},
+                                           CasoRecusa{"TipoEncargo", "pTipoEncargo", "5", "'5' não é um dos valores da lista (0, 1, 2)."},
+                                           CasoRecusa{"EstabNaoCodigo", "pCodigoEstab", "1) OR (1=1", "não é uma seleção válida"},
+                                           CasoRecusa{"PlanoNaoCodigo", "pParamTabela", "10; DELETE FROM RUKBEM", "não é uma seleção válida"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(RazaoTest, AcoesDeMenu) {
     TnActionList acoes;

@@ -23,27 +23,36 @@ protected:
         DbSessaoTest::SetUp();
         CadastrarEmpresasEstabs(db(), {{1, 1}, {2, 1}});
         for (const auto& [codigo, empresa] : {std::pair{100, 1}, std::pair{200, 1}, std::pair{300, 2}})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DESCRISAO, DATAAQUISICAO, "
-                                                  "DATAINCORPORACAO, QUANTIDADE, VALOR, SITUACAO) VALUES (:b, :e, :b, 0, :d, :a, :a, 1, 1000, 0)"),
-                                   {{QStringLiteral("b"), grande(codigo)}, {QStringLiteral("e"), empresa},
-                                    {QStringLiteral("d"), QStringLiteral("Bem %1").arg(codigo)}, {QStringLiteral("a"), QDate(2025, 1, 2)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DESCRISAO, DATAAQUISICAO, "
+                               "DATAINCORPORACAO, QUANTIDADE, VALOR, SITUACAO) VALUES (:b, :e, :b, 0, :d, :a, :a, 1, 1000, 0)"),
+                {{QStringLiteral("b"), grande(codigo)},
+                 {QStringLiteral("e"), empresa},
+                 {QStringLiteral("d"), QStringLiteral("Bem %1").arg(codigo)},
+                 {QStringLiteral("a"), QDate(2025, 1, 2)}});
         // Company 1, establishment 1, March 2025 unless said otherwise.
-        lcto(1, QDate(2025, 3, 1), 10, 20);                     // linked to 100
-        lcto(2, QDate(2025, 3, 31), 30, 10);                    // credit side in 10
-        lcto(3, QDate(2025, 3, 15), 40, 50);                    // outside sub-account 10
+        lcto(1, QDate(2025, 3, 1), 10, 20);  // linked to 100
+        lcto(2, QDate(2025, 3, 31), 30, 10);  // credit side in 10
+        lcto(3, QDate(2025, 3, 15), 40, 50);  // outside sub-account 10
         lcto(4, QDate(2025, 3, 10), 10, 20, QStringLiteral("LN"));  // not corporate
-        lcto(5, QDate(2025, 4, 1), 10, 20);                     // after the range
+        lcto(5, QDate(2025, 4, 1), 10, 20);  // after the range
         lcto(6, QDate(2025, 3, 10), 10, 20, QStringLiteral("LS"), 2);  // another establishment
         lcto(7, QDate(2025, 3, 10), 10, 20, QStringLiteral("LS"), 1, 2);  // another company
         link(1, 1, 100);
     }
     void lcto(qint64 chave, const QDate& data, int deb, int cred, const QString& tipo = QStringLiteral("LS"), int estab = 1, int empresa = 1) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, TRANSCTB, DATALCTOCTB, CONTACTBDEB, "
-                                              "CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO) "
-                                              "VALUES (:e, :k, :s, :k, :d, :db, :cr, 1, :h, 150.25, :t)"),
-                               {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), grande(chave)}, {QStringLiteral("s"), estab},
-                                {QStringLiteral("d"), data}, {QStringLiteral("db"), deb}, {QStringLiteral("cr"), cred},
-                                {QStringLiteral("h"), QStringLiteral("Lançamento %1").arg(chave)}, {QStringLiteral("t"), tipo}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, TRANSCTB, DATALCTOCTB, CONTACTBDEB, "
+                           "CONTACTBCRED, CODIGOHISTCTB, COMPLHIST, VALORLCTOCTB, TIPOLANCAMENTO) "
+                           "VALUES (:e, :k, :s, :k, :d, :db, :cr, 1, :h, 150.25, :t)"),
+            {{QStringLiteral("e"), empresa},
+             {QStringLiteral("k"), grande(chave)},
+             {QStringLiteral("s"), estab},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("db"), deb},
+             {QStringLiteral("cr"), cred},
+             {QStringLiteral("h"), QStringLiteral("Lançamento %1").arg(chave)},
+             {QStringLiteral("t"), tipo}});
     }
     void link(int empresa, qint64 chave, qint64 bem) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKRELACBEMLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOBEM) VALUES (:e, :k, :b)"),
@@ -63,13 +72,15 @@ protected:
         TnClientDataSet& ds = p.cdsLctoCtb();
         for (ds.First(); !ds.Eof(); ds.Next())
             l << QStringLiteral("%1=%2").arg(ds.FieldByName(QStringLiteral("ChaveLctoCtb")).AsString(),
-                                            ds.FieldByName(QStringLiteral("CodigoBem")).IsNull() ? QStringLiteral("-")
-                                                                                                 : ds.FieldByName(QStringLiteral("CodigoBem")).AsString());
+                                             ds.FieldByName(QStringLiteral("CodigoBem")).IsNull()
+                                                 ? QStringLiteral("-")
+                                                 : ds.FieldByName(QStringLiteral("CodigoBem")).AsString());
         return l;
     }
     QStringList links() {
         QStringList l;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, CHAVELCTOCTB, CODIGOBEM FROM RUKRELACBEMLCTOCTB ORDER BY CODIGOEMPRESA, CHAVELCTOCTB"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOEMPRESA, CHAVELCTOCTB, CODIGOBEM FROM RUKRELACBEMLCTOCTB ORDER BY CODIGOEMPRESA, CHAVELCTOCTB"));
         for (ds->First(); !ds->Eof(); ds->Next())
             l << QStringLiteral("%1/%2=%3").arg(ds->Value(0).toString(), ds->Value(1).toString(), ds->Value(2).toString());
         return l;
@@ -126,10 +137,10 @@ TEST_F(RelacBemLctoCtb, BadParametersAreRefusedBeforeAnyLoad) {
 
 TEST_F(RelacBemLctoCtb, SavingWritesTheChangedLinksAndClearingAnAssetDeletesItsLink) {
     ASSERT_TRUE(carregar());
-    digitar(1, QVariant());       // cleared: delete only
-    digitar(2, grande(200));      // new link
+    digitar(1, QVariant());  // cleared: delete only
+    digitar(2, grande(200));  // new link
     digitar(3, grande(100));
-    digitar(3, QVariant());       // typed and cleared again: back to the loaded value
+    digitar(3, QVariant());  // typed and cleared again: back to the loaded value
     EXPECT_EQ(alterado(1), 1);
     EXPECT_EQ(alterado(3), 0);
     EXPECT_TRUE(p.ExistemPendencias());
@@ -208,7 +219,8 @@ TEST_F(RelacBemLctoCtb, AnAssetRemovedAfterTypingFailsTheWholeSaveAndKeepsTheTyp
     db().ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKBEM WHERE CODIGOBEM = 100"));
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(p.Gravar());
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Ocorreu um erro ao tentar gravar as alterações no banco de dados: \nCódigo do Bem inválido!")))
+    EXPECT_TRUE(p.TextoMensagens().contains(
+        QStringLiteral("Ocorreu um erro ao tentar gravar as alterações no banco de dados: \nCódigo do Bem inválido!")))
         << p.TextoMensagens().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     EXPECT_EQ(alterado(1), 1);

@@ -7,9 +7,9 @@
 #include <gtest/gtest.h>
 
 namespace {
-const PlanoRazao M100{1, 100, 10, 7};   // Matriz, Máquinas, Produção, Galpão
-const PlanoRazao M200{1, 200, 20, 8};   // Matriz, Veículos, Vendas, Escritório
-const PlanoRazao F200{2, 200, 20, 8};   // Filial, Veículos, Vendas, Escritório
+const PlanoRazao M100{1, 100, 10, 7};  // Matriz, Máquinas, Produção, Galpão
+const PlanoRazao M200{1, 200, 20, 8};  // Matriz, Veículos, Vendas, Escritório
+const PlanoRazao F200{2, 200, 20, 8};  // Filial, Veículos, Vendas, Escritório
 
 using Params = QList<QPair<QString, QString>>;
 }  // namespace
@@ -18,7 +18,8 @@ using Params = QList<QPair<QString, QString>>;
 class RelacBensTransfTest : public RazaoTest {
 protected:
     void documento(qint64 bem, qint64 codigo, int numero, int tipo = 0) {
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
+        sql(
+            QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
                            "WHERE NOT EXISTS (SELECT 1 FROM PESSOA WHERE CODIGOPESSOA = 9)"));
         sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
                            "DATALCTO, VALORCONTABIL) VALUES (:k, 1, 9, :n, 'NFE', '1', :d, 100)"),
@@ -142,8 +143,8 @@ TEST_F(RelacBensTransfTest, FiltroDeEstabelecimentoValeParaAOrigem) {
     // Asset 2's first transfer leaves the Filial for the Matriz: not listed under the Matriz.
     auto matriz = rodar("TnRukDPRelacBensTransfContaContabil", {{QStringLiteral("pCodigoEstab"), QStringLiteral("1")}});
     ASSERT_TRUE(matriz);
-    EXPECT_EQ(transferencias(*matriz), (QStringList{"-1 - 0>0 0  2 1800.00 t1", "1 15/03 100>200 1 Matriz 1 1200.00 t0",
-                                                    "2 31/03 100>200 2 Filial 1 600.00 t0"}));
+    EXPECT_EQ(transferencias(*matriz),
+              (QStringList{"-1 - 0>0 0  2 1800.00 t1", "1 15/03 100>200 1 Matriz 1 1200.00 t0", "2 31/03 100>200 2 Filial 1 600.00 t0"}));
     auto varias = rodar("TnRukDPRelacBensTransfContaContabil", {{QStringLiteral("pCodigoEstab"), QStringLiteral("2")},
                                                                 {QStringLiteral("pCodigoLocal"), QStringLiteral("100;200-300")}});
     ASSERT_TRUE(varias);
@@ -223,8 +224,9 @@ TEST_F(RelacBensTransfTest, AcoesSemItemDeMenuEParametrosDasVariantes) {
         QStringList itens;
         for (const TnkxParamItem* i : dp->nkxPowerParam()->ItensOrdenados())
             itens << i->alias() + u':' + i->dicionario + (i->requerido ? u'!' : u' ') + (i->selecaoMultipla ? u'*' : u' ');
-        EXPECT_EQ(itens, (QStringList{"pDataInicial:DICDATA! ", "pDataFinal:DICDATA! ", "pCodigoEmpresa:CODIGOEMPRESA *",
-                                      "pCodigoEstab:CODIGOESTAB *", QStringLiteral("pCodigoLocal:%1 *").arg(QString::fromLatin1(c.dicionario))}));
+        EXPECT_EQ(itens,
+                  (QStringList{"pDataInicial:DICDATA! ", "pDataFinal:DICDATA! ", "pCodigoEmpresa:CODIGOEMPRESA *", "pCodigoEstab:CODIGOESTAB *",
+                               QStringLiteral("pCodigoLocal:%1 *").arg(QString::fromLatin1(c.dicionario))}));
         TnActionList outro;
         dp->GerarPrincAction(outro, {}, {Modulo::Fiscal});
         EXPECT_EQ(outro.count(), 0);

@@ -7,10 +7,10 @@
 #include <gtest/gtest.h>
 
 namespace {
-const PlanoRazao M100{1, 100, 10, 7};    // Matriz, Máquinas, Produção, Galpão
-const PlanoRazao M100S{1, 100, {}, 7};   // Matriz, Máquinas, no cost centre
-const PlanoRazao M200C{1, 200, 20, 8};   // Matriz, Veículos, Vendas, Escritório
-const PlanoRazao F200{2, 200, 20, 8};    // Filial, Veículos, Vendas, Escritório
+const PlanoRazao M100{1, 100, 10, 7};  // Matriz, Máquinas, Produção, Galpão
+const PlanoRazao M100S{1, 100, {}, 7};  // Matriz, Máquinas, no cost centre
+const PlanoRazao M200C{1, 200, 20, 8};  // Matriz, Veículos, Vendas, Escritório
+const PlanoRazao F200{2, 200, 20, 8};  // Filial, Veículos, Vendas, Escritório
 
 using Params = QList<QPair<QString, QString>>;
 }  // namespace
@@ -22,12 +22,19 @@ protected:
     // An asset (number and addition) with one fiscal configuration (10 % a year, 120 months).
     void bemRelac(qint64 codigo, qint64 numero, int adicao, const QDate& aquisicao, double valor, int situacao = 0,
                   const QVariant& dataSituacao = {}, const QString& chapeira = {}) {
-        sql(QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
-                           "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, DATASITUACAO, NUMEROCHAPEIRA) "
-                           "VALUES (:c, 1, :n, :a, :d, :d, 1, :v, 1, :ds, :s, :dsit, :ch)"),
-            {{QStringLiteral("c"), codigo}, {QStringLiteral("n"), numero}, {QStringLiteral("a"), adicao}, {QStringLiteral("d"), aquisicao},
-             {QStringLiteral("v"), valor}, {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)}, {QStringLiteral("s"), situacao},
-             {QStringLiteral("dsit"), dataSituacao}, {QStringLiteral("ch"), chapeira.isEmpty() ? QVariant() : QVariant(chapeira)}});
+        sql(QStringLiteral(
+                "INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, DATAINCORPORACAO, QUANTIDADE, VALOR, "
+                "TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, DATASITUACAO, NUMEROCHAPEIRA) "
+                "VALUES (:c, 1, :n, :a, :d, :d, 1, :v, 1, :ds, :s, :dsit, :ch)"),
+            {{QStringLiteral("c"), codigo},
+             {QStringLiteral("n"), numero},
+             {QStringLiteral("a"), adicao},
+             {QStringLiteral("d"), aquisicao},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("ds"), QStringLiteral("Bem %1").arg(codigo)},
+             {QStringLiteral("s"), situacao},
+             {QStringLiteral("dsit"), dataSituacao},
+             {QStringLiteral("ch"), chapeira.isEmpty() ? QVariant() : QVariant(chapeira)}});
         configuracao(codigo, 1, 1, valor);
     }
     // A configuration of any method, with its own key range.
@@ -36,12 +43,18 @@ protected:
         sql(QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL, "
                            "VALORSOCIETARIO, VALORRESIDUAL, PERCENTUALENCARGO, VIDAUTIL, PRODUCAOTOTALUNIDADES, UNIDADEMEDIDA) "
                            "VALUES (:k, 1, :b, :t, :c, :d, :v, 0, 0, :vida, :p, 'UN')"),
-            {{QStringLiteral("k"), ++m_cfgProprio}, {QStringLiteral("b"), bem}, {QStringLiteral("t"), depreciacao},
-             {QStringLiteral("c"), tipoConfiguracao}, {QStringLiteral("d"), inicio}, {QStringLiteral("v"), valorSocietario},
-             {QStringLiteral("vida"), vida}, {QStringLiteral("p"), producao}});
+            {{QStringLiteral("k"), ++m_cfgProprio},
+             {QStringLiteral("b"), bem},
+             {QStringLiteral("t"), depreciacao},
+             {QStringLiteral("c"), tipoConfiguracao},
+             {QStringLiteral("d"), inicio},
+             {QStringLiteral("v"), valorSocietario},
+             {QStringLiteral("vida"), vida},
+             {QStringLiteral("p"), producao}});
     }
     void documento(qint64 bem, qint64 codigo, int numero, int tipo = 0) {
-        sql(QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
+        sql(
+            QStringLiteral("INSERT INTO PESSOA (CODIGOPESSOA, NOMEPESSOA, INSCRFEDERAL) SELECT 9, 'Fornecedor Um', '11222333000144' "
                            "WHERE NOT EXISTS (SELECT 1 FROM PESSOA WHERE CODIGOPESSOA = 9)"));
         sql(QStringLiteral("INSERT INTO LCTODOCUMENTOFISCAL (CODIGODOCUMENTOFISCAL, CODIGOEMPRESA, CODIGOPESSOA, NUMERONF, ESPECIENF, SERIENF, "
                            "DATALCTO, VALORCONTABIL) VALUES (:k, 1, 9, :n, 'NFE', '1', :d, :v)"),
@@ -89,9 +102,12 @@ protected:
         auto dp = criar(classe);
         if (!dp)
             return dp;
-        const Params base = {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},  {QStringLiteral("pDataInicial"), QStringLiteral("01/03/2025")},
-                             {QStringLiteral("pDataFinal"), QStringLiteral("31/03/2025")}, {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
-                             {QStringLiteral("pDataAquisicaoFinal"), QStringLiteral("31/12/2099")}, {QStringLiteral("pModelo"), QStringLiteral("1")},
+        const Params base = {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                             {QStringLiteral("pDataInicial"), QStringLiteral("01/03/2025")},
+                             {QStringLiteral("pDataFinal"), QStringLiteral("31/03/2025")},
+                             {QStringLiteral("pDataAquisicaoInicial"), QStringLiteral("01/01/2000")},
+                             {QStringLiteral("pDataAquisicaoFinal"), QStringLiteral("31/12/2099")},
+                             {QStringLiteral("pModelo"), QStringLiteral("1")},
                              {QStringLiteral("pRelacionarContaCtb"), QStringLiteral("0")}};
         for (const auto& [alias, valor] : base + extras)
             dp->Param(alias).SetAsString(valor);
@@ -185,8 +201,8 @@ TEST_F(RelacGeralBemTest, DetalhadaPorContaConfereLinhasTitulosETotais) {
     // The two purchase documents of asset 3, each with its supplier.
     QStringList notas;
     for (r.First(); !r.Eof(); r.Next())
-        if (r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 3 && qint64(r.FieldByName(QStringLiteral("CODIGOBEM")).AsFloat()) == 3 &&
-            !r.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean()) {
+        if (r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() == 3 && qint64(r.FieldByName(QStringLiteral("CODIGOBEM")).AsFloat()) == 3
+            && !r.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean()) {
             notas << QString::number(qint64(r.FieldByName(QStringLiteral("NUMERONF")).AsFloat()));
             EXPECT_EQ(r.FieldByName(QStringLiteral("NOMEPESSOA")).AsString(), QStringLiteral("Fornecedor Um"));
             EXPECT_EQ(r.FieldByName(QStringLiteral("ESPECIENF")).AsString(), QStringLiteral("NFE"));
@@ -235,7 +251,8 @@ TEST_F(RelacGeralBemTest, SinteticoUmaLinhaPorBemEAdicao) {
     EXPECT_EQ(r.FieldByName(QStringLiteral("DESCRICAO")).AsString(), QStringLiteral("Conta Contábil: 1.2.1 - 100 - Máquinas"));
 
     // One establishment: the rows and the period total only.
-    auto um = rodar("TnRukDPRelacGeralBemContaContabil", {{QStringLiteral("pModelo"), QStringLiteral("0")}, {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}});
+    auto um = rodar("TnRukDPRelacGeralBemContaContabil",
+                    {{QStringLiteral("pModelo"), QStringLiteral("0")}, {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}});
     ASSERT_TRUE(um);
     const QStringList l = linhas(*um);
     ASSERT_EQ(l.size(), 4);
@@ -258,14 +275,15 @@ TEST_F(RelacGeralBemTest, MesAMesUmBlocoPorMesComOsEncargosDoMes) {
     for (r.First(); !r.Eof(); r.Next()) {
         const int tipo = r.FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger();
         if (tipo == 3 && !r.FieldByName(QStringLiteral("EhTotalBem")).AsBoolean())
-            periodos << r.FieldByName(QStringLiteral("PERIODO")).AsDate().toString(QStringLiteral("dd/MM")) + QLatin1Char(' ') + v(r, "ENCACUMULADO") +
-                            QLatin1Char(' ') + v(r, "ENCPERIODO");
+            periodos << r.FieldByName(QStringLiteral("PERIODO")).AsDate().toString(QStringLiteral("dd/MM")) + QLatin1Char(' ')
+                            + v(r, "ENCACUMULADO") + QLatin1Char(' ') + v(r, "ENCPERIODO");
         if (tipo == 7)
             totais << r.FieldByName(QStringLiteral("DESCRICAO")).AsString();
     }
     // A period takes only the charges lying wholly inside it: January's block starts on the 15th and
     // March's ends on the 10th, so neither holds its month's charge.
-    EXPECT_EQ(periodos, (QStringList{QStringLiteral("31/01 10.00 0.00"), QStringLiteral("29/02 20.00 10.00"), QStringLiteral("31/03 20.00 0.00")}));
+    EXPECT_EQ(periodos,
+              (QStringList{QStringLiteral("31/01 10.00 0.00"), QStringLiteral("29/02 20.00 10.00"), QStringLiteral("31/03 20.00 0.00")}));
     EXPECT_EQ(totais, QStringList(3, QStringLiteral("*** Total Periodo 15/01/2024 a 10/03/2024")));
 }
 
@@ -358,8 +376,8 @@ TEST_F(RelacGeralBemTest, ParametroDaDepreciacaoPorMetodo) {
     encargo(2, M100, dia(28, 2), 45, 1, 3, 1);
     encargo(2, M100, dia(31, 3), 40, 1, 3, 1);
     sql(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = 2"));
-    auto dp = rodar("TnRukDPRelacGeralBemContaContabil", {{QStringLiteral("pFormaDeprec"), QStringLiteral("1")},
-                                                          {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2025")}});
+    auto dp = rodar("TnRukDPRelacGeralBemContaContabil",
+                    {{QStringLiteral("pFormaDeprec"), QStringLiteral("1")}, {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2025")}});
     ASSERT_TRUE(dp);
     TnClientDataSet& r = dp->cdsRelacao();
     ASSERT_TRUE(r.Locate(QStringLiteral("CODIGOBEM"), 1.0));
@@ -379,8 +397,8 @@ TEST_F(RelacGeralBemTest, CentroCustoComContaRelacionadaDeixaForaAlocacaoSemCent
     alocacao(81, 8, M100S, dia(1, 1), 100);  // no cost centre: left out
     bemRelac(9, 9, 0, dia(1, 1), 300);
     alocacao(91, 9, M200C, dia(1, 1), 300);
-    auto dp = rodar("TnRukDPRelacGeralBemCentroCusto", {{QStringLiteral("pRelacionarContaCtb"), QStringLiteral("1")},
-                                                        {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}});
+    auto dp = rodar("TnRukDPRelacGeralBemCentroCusto",
+                    {{QStringLiteral("pRelacionarContaCtb"), QStringLiteral("1")}, {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}});
     ASSERT_TRUE(dp);
     const QStringList esperado = {
         QStringLiteral("T1 Conta Contábil: 1.2.1 - 100 - Máquinas"),

@@ -20,8 +20,9 @@ protected:
     void SetUp() override {
         EstruturaTest::SetUp();
         Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("1"));
-        mascarasLocal(1, {QStringLiteral("9.99.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"),
-                          QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99")});
+        mascarasLocal(1,
+                      {QStringLiteral("9.99.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"),
+                       QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99")});
         mascarasLocal(2, {QStringLiteral("9.99")});
         local(1, 1, 1, QStringLiteral("2"));
         local(1, 2, 1, QStringLiteral("2.05"));
@@ -43,8 +44,10 @@ protected:
         return ok;
     }
     QString mascara(int empresa, int n) {
-        return db().PegarValorCampo(QStringLiteral("CFGLOCALFISICO"), QStringLiteral("MASCGRUPO%1").arg(n), QStringLiteral("CODIGOEMPRESA = :e"),
-                                    {{QStringLiteral("e"), empresa}}).toString();
+        return db()
+            .PegarValorCampo(QStringLiteral("CFGLOCALFISICO"), QStringLiteral("MASCGRUPO%1").arg(n), QStringLiteral("CODIGOEMPRESA = :e"),
+                             {{QStringLiteral("e"), empresa}})
+            .toString();
     }
     QString mensagens;
 };
@@ -91,8 +94,9 @@ class RecusaTest : public ReMascara, public ::testing::WithParamInterface<Recusa
 TEST_P(RecusaTest, RefusedWithItsMessageAndNothingChanges) {
     if (GetParam().pergunta)
         dialogos.Responder(QStringLiteral("Sim"));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, "
-                                          "DESCRLOCALFISICO) VALUES (1, 6, 1, '3', 'Três')"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, "
+                       "DESCRLOCALFISICO) VALUES (1, 6, 1, '3', 'Três')"));
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(rodar(GetParam().mascaras));
     EXPECT_TRUE(mensagens.contains(QString::fromUtf8(GetParam().mensagem))) << mensagens.toStdString();
@@ -104,27 +108,36 @@ TEST_P(RecusaTest, RefusedWithItsMessageAndNothingChanges) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaTest,
     ::testing::Values(
-        RecusaCase{"mascara_de_31_caracteres", {{2, QStringLiteral("9.") + QString(29, u'9')}}, false,
+        RecusaCase{"mascara_de_31_caracteres",
+                   {{2, QStringLiteral("9.") + QString(29, u'9')}},
+                   false,
                    "A Nova Máscara Grupo 2 ultrapassou o limite de caracteres permitidos!\r\nInforme uma máscara com até trinta caracteres."},
         RecusaCase{"formato_invalido", {{4, QStringLiteral("9..9")}}, false, "Alteração cancelada! Formato da Nova Máscara Grupo 4 inválido."},
-        RecusaCase{"sem_o_digito_do_grupo", {{2, QStringLiteral("99.99")}}, false,
-                   "Alteração cancelada! Formato da Nova Máscara Grupo 2 inválido."},
+        RecusaCase{
+            "sem_o_digito_do_grupo", {{2, QStringLiteral("99.99")}}, false, "Alteração cancelada! Formato da Nova Máscara Grupo 2 inválido."},
         RecusaCase{"iguais_ou_nenhuma", {{2, QStringLiteral("9.99")}}, false, "Processo cancelado! Máscaras iguais ou não informadas."},
         RecusaCase{"nenhuma_informada", {}, false, "Processo cancelado! Máscaras iguais ou não informadas."},
-        RecusaCase{"nivel_a_menos", {{1, QStringLiteral("9.99")}}, true,
+        RecusaCase{"nivel_a_menos",
+                   {{1, QStringLiteral("9.99")}},
+                   true,
                    "Não foi possível atualizar o banco de dados com as novas máscaras.\r\nAlteração cancelada! Incompatibilidade entre o nível "
                    "da classificação velha 1.01.01 com o nível da classificação nova 1.01."},
-        RecusaCase{"nivel_que_nao_cabe", {{2, QStringLiteral("9.9")}}, true,
+        RecusaCase{"nivel_que_nao_cabe",
+                   {{2, QStringLiteral("9.9")}},
+                   true,
                    "Alteração cancelada! Incompatibilidade entre o nível da classificação velha 2.05 com o nível da classificação nova 2.0."},
-        RecusaCase{"grupo_mudado_e_grupo_com_erro", {{3, QStringLiteral("9.999")}, {1, QStringLiteral("9.9.9")}}, true,
+        RecusaCase{"grupo_mudado_e_grupo_com_erro",
+                   {{3, QStringLiteral("9.999")}, {1, QStringLiteral("9.9.9")}},
+                   true,
                    "com o nível da classificação nova 1.0.0."}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ReMascara, EqualMaskBesideAChangedOneOnlyWarns) {
     dialogos.Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(rodar({{1, QStringLiteral("9.99.99")}, {2, QStringLiteral("9.999")}})) << mensagens.toStdString();
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Formato da Nova Máscara Grupo 1 igual ao formato da máscara que está sendo utilizada.\r\n"
-                                                  "As classificações que utilizam esta máscara não serão processadas.")));
+    EXPECT_TRUE(
+        mensagens.contains(QStringLiteral("Formato da Nova Máscara Grupo 1 igual ao formato da máscara que está sendo utilizada.\r\n"
+                                          "As classificações que utilizam esta máscara não serão processadas.")));
     EXPECT_TRUE(mensagens.contains(QStringLiteral("Foram alteradas 3 contas")));
     EXPECT_EQ(classifLocal(1, 5), QStringLiteral("1.01.01"));
 }
@@ -139,7 +152,8 @@ TEST_F(ReMascara, GroupWithoutClassificationsChangesNothing) {
 TEST_F(ReMascara, CompanyWithoutMasksIsRefused) {
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresaAtiva"), QStringLiteral("3"));
     EXPECT_FALSE(rodar({{2, QStringLiteral("9.999")}}));
-    EXPECT_TRUE(mensagens.contains(QStringLiteral("Processo cancelado! Empresa selecionada não o utiliza Local Físico ou não está configurada.")));
+    EXPECT_TRUE(
+        mensagens.contains(QStringLiteral("Processo cancelado! Empresa selecionada não o utiliza Local Físico ou não está configurada.")));
 }
 
 TEST_F(ReMascara, TwoClassificationsReshapedAlikeLeaveEverythingAsItWas) {
@@ -148,8 +162,10 @@ TEST_F(ReMascara, TwoClassificationsReshapedAlikeLeaveEverythingAsItWas) {
     dialogos.Responder(QStringLiteral("Sim"));
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(rodar({{2, QStringLiteral("9.999")}}));
-    EXPECT_TRUE(mensagens.contains(kPrefixo + QStringLiteral("Alteração cancelada! Quebra na estrutura do plano de contas do Local Físico... "
-                                                             "Reformule as máscaras."))) << mensagens.toStdString();
+    EXPECT_TRUE(mensagens.contains(kPrefixo
+                                   + QStringLiteral("Alteração cancelada! Quebra na estrutura do plano de contas do Local Físico... "
+                                                    "Reformule as máscaras.")))
+        << mensagens.toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 

@@ -51,8 +51,7 @@ TEST_P(ChaveOrigem, TemVinteEDoisCaracteresELeDeVolta) {
     EXPECT_EQ(lida.item, c.item);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ChaveOrigem, ::testing::ValuesIn(chaveCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, ChaveOrigem, ::testing::ValuesIn(chaveCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ChaveOrigemRecusa, ItemQueNaoCabeOrigemOuDataInvalidas) {
     EXPECT_THROW(PegarChaveOrigem(QStringLiteral("E"), QDate(2024, 1, 1), 10000000000LL), nException);
@@ -97,12 +96,10 @@ TEST_P(ListaErroOrigem, DescricaoECodigoDoItemVemDaChave) {
     ds.First();
     EXPECT_EQ(ds.FieldByName(TnDMListaErro::CampoDescrOrigem()).AsString(), QString::fromUtf8(c.descricao));
     EXPECT_EQ(ds.FieldByName(TnDMListaErro::CampoCodigoItem()).AsString(), QString::fromLatin1(c.item));
-    EXPECT_EQ(ds.FieldByName(TnDMListaErro::CampoMensagem()).AsString(),
-              QStringLiteral("Lançamentos com diferenças entre débito e crédito."));
+    EXPECT_EQ(ds.FieldByName(TnDMListaErro::CampoMensagem()).AsString(), QStringLiteral("Lançamentos com diferenças entre débito e crédito."));
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, ListaErroOrigem, ::testing::ValuesIn(listaCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, ListaErroOrigem, ::testing::ValuesIn(listaCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(ListaErro, CadaErroUmaLinhaELimparEsvazia) {
     TnRukDMListaErro dm;
@@ -134,21 +131,20 @@ struct AcaoCase {
 void PrintTo(const AcaoCase& c, std::ostream* os) { *os << c.classe << " -> " << c.acao; }
 
 const AcaoCase acaoCases[] = {
-    {"DireitoLctoRuk", "TnRukDMDireitoUsuario", "DireitoLctoRuk", "03 Lançamento Patrimonial",
-     "Usuário pode Lançar fora do Período Definido", 0, false, true, 3},
-    {"DireitoLctoCtb", "TnRukDMDireitoUsuario", "DireitoLctoCtb", "03 Lançamento Contábil",
-     "Usuário pode Lançar fora do Período Definido", 0, false, true, 3},
+    {"DireitoLctoRuk", "TnRukDMDireitoUsuario", "DireitoLctoRuk", "03 Lançamento Patrimonial", "Usuário pode Lançar fora do Período Definido", 0,
+     false, true, 3},
+    {"DireitoLctoCtb", "TnRukDMDireitoUsuario", "DireitoLctoCtb", "03 Lançamento Contábil", "Usuário pode Lançar fora do Período Definido", 0,
+     false, true, 3},
     {"ListaErro", "TnRukDMListaErro", "actTnRukDMListaErro", "Processos", "Lista de Erros", 0, false, false, 0},
     {"LctoCtb", "TnRukDMLctoRukCtb", "actTnRukDMLctoRukCtb", "Processos", "Lançamentos Contábeis", 0, false, false, 0},
     {"LctoGer", "TnRukDMLctoRukGer", "actTnRukDMLctoRukGer", "Processos", "Lançamentos Gerenciais", 0, false, false, 0},
-    {"PeriodoApurado", "TnRukDMPeriodoApuradoRuk", "actTnRukDMPeriodoApuradoRuk", "Outros", "Período Apurado", 0, false,
-     true, 0},
+    {"PeriodoApurado", "TnRukDMPeriodoApuradoRuk", "actTnRukDMPeriodoApuradoRuk", "Outros", "Período Apurado", 0, false, true, 0},
     {"RelacaoLimite", "TnRukDCRelacaoLimiteUsuario", "actTnRukDCRelacaoLimiteUsuario", "15 Utilitários\\01 Usuários",
      "Relação de Limites para Lançamentos Contábeis", 11, true, true, 0},
-    {"DefLctoUsu", "TnRukDPDefLctoUsu", "actTnRukDPDefLctoUsu", "10 Configurações",
-     "Definir Limites de Lançamentos para Usuários", 10, true, true, 0},
-    {"ConsultaPeriodo", "TnRukDPConsultaPeriodoApurado", "actTnRukDPConsultaPeriodoApurado",
-     "999 Antigo Patrimonial\\04 Consultas", "Períodos Apurados", 50, true, true, 0},
+    {"DefLctoUsu", "TnRukDPDefLctoUsu", "actTnRukDPDefLctoUsu", "10 Configurações", "Definir Limites de Lançamentos para Usuários", 10, true,
+     true, 0},
+    {"ConsultaPeriodo", "TnRukDPConsultaPeriodoApurado", "actTnRukDPConsultaPeriodoApurado", "999 Antigo Patrimonial\\04 Consultas",
+     "Períodos Apurados", 50, true, true, 0},
 };
 
 class AcoesDoModulo : public ::testing::TestWithParam<AcaoCase> {};
@@ -172,8 +168,7 @@ TEST_P(AcoesDoModulo, SoParaOModulo12) {
     EXPECT_EQ(a->modulo, Modulo::Patrimonio);
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, AcoesDoModulo, ::testing::ValuesIn(acaoCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, AcoesDoModulo, ::testing::ValuesIn(acaoCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST(AcoesDoModulo, ConsultaDePeriodosTemAtalhoESeparador) {
     TnActionList lista;

@@ -31,8 +31,9 @@ TEST_F(DemoEstrutura, ConfigurationChartAndGroupsOnceOnly) {
     const int empresa = db().PegarValorCampo(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), {}).toInt();
     EXPECT_TRUE(ChecarConfiguracaoRuk(empresa));
     EXPECT_TRUE(ControleRuk().UsaLocalFisico());
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"),
-                                   QStringLiteral("DESCRLOCALFISICO = :d"), {{QStringLiteral("d"), QStringLiteral("Almoxarifado")}}).toString(),
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"), QStringLiteral("DESCRLOCALFISICO = :d"),
+                                   {{QStringLiteral("d"), QStringLiteral("Almoxarifado")}})
+                  .toString(),
               QStringLiteral("1.01.002"));
 }
 

@@ -34,14 +34,19 @@ const Schema& EstruturaTest::esquema() {
         using T = TipoColuna;
         if (!e.find(QStringLiteral("PATRIMONIOOBJLFISICO")))
             e.tabela(QStringLiteral("PATRIMONIOOBJLFISICO"))
-                .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-                .col(QStringLiteral("CODIGOPATRIMONIOOBJ"), T::BigInt).notNull()
-                .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt).notNull()
+                .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+                .notNull()
+                .col(QStringLiteral("CODIGOPATRIMONIOOBJ"), T::BigInt)
+                .notNull()
+                .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt)
+                .notNull()
                 .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOLOCALFISICO")});
         if (!e.find(QStringLiteral("RUKBEMGRUPODETALHE")))
             e.tabela(QStringLiteral("RUKBEMGRUPODETALHE"))
-                .col(QStringLiteral("CODIGOBEM"), T::BigInt).notNull()
-                .col(QStringLiteral("CODIGODETALHE"), T::SmallInt).notNull()
+                .col(QStringLiteral("CODIGOBEM"), T::BigInt)
+                .notNull()
+                .col(QStringLiteral("CODIGODETALHE"), T::SmallInt)
+                .notNull()
                 .col(QStringLiteral("VALOR"), T::Varchar, 500)
                 .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGODETALHE")});
         return e;
@@ -74,20 +79,24 @@ void EstruturaTest::mascarasGrupo(int empresa, const QStringList& m) { gravarMas
 void EstruturaTest::local(int empresa, qint64 codigo, int tipo, const QString& classif, const QString& descr) {
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, "
                                           "DESCRLOCALFISICO) VALUES (:e, :c, :t, :cl, :d)"),
-                           {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipo},
-                            {QStringLiteral("cl"), classif}, {QStringLiteral("d"), descr}});
+                           {{QStringLiteral("e"), empresa},
+                            {QStringLiteral("c"), codigo},
+                            {QStringLiteral("t"), tipo},
+                            {QStringLiteral("cl"), classif},
+                            {QStringLiteral("d"), descr}});
 }
 
 void EstruturaTest::grupo(int empresa, int codigo, int tipo, const QString& classif) {
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) "
-                                          "VALUES (:e, :c, :t, :cl, 'Grupo')"),
-                           {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipo},
-                            {QStringLiteral("cl"), classif}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) "
+                       "VALUES (:e, :c, :t, :cl, 'Grupo')"),
+        {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}, {QStringLiteral("t"), tipo}, {QStringLiteral("cl"), classif}});
 }
 
 QString EstruturaTest::classifLocal(int empresa, qint64 codigo) {
-    return db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"),
-                                QStringLiteral("CODIGOEMPRESA = :e AND CODIGOLOCALFISICO = :c"),
-                                {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}})
+    return db()
+        .PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"),
+                         QStringLiteral("CODIGOEMPRESA = :e AND CODIGOLOCALFISICO = :c"),
+                         {{QStringLiteral("e"), empresa}, {QStringLiteral("c"), codigo}})
         .toString();
 }

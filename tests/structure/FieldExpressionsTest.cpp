@@ -43,29 +43,41 @@ protected:
                     {{QStringLiteral("e"), e}, {QStringLiteral("m1"), QStringLiteral("9.9")}, {QStringLiteral("m2"), QStringLiteral("9.9.99")}});
         }
         inserir(c, QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ) VALUES (1, 1)"), {});
-        inserir(c, QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) VALUES (1, 1, 10, 1, 2, '2024-03-15')"), {});
+        inserir(c,
+                QStringLiteral("INSERT INTO RUKCFGBEM (CODIGOCFGBEM, CODIGOEMPRESA, CODIGOBEM, TIPODEPRECIACAO, TIPOCONFIGURACAO, DATAINICIAL) "
+                               "VALUES (1, 1, 10, 1, 2, '2024-03-15')"),
+                {});
         const QVariant semData;
-        for (auto [bem, data, valor] : {std::tuple{10, QVariant(QDate(2024, 3, 15)), 5000.0}, std::tuple{11, semData, 800.0},
-                                        std::tuple{20, QVariant(QDate(2023, 1, 1)), 1.0}, std::tuple{21, semData, 2.0},
-                                        std::tuple{22, semData, 3.0}})
+        for (auto [bem, data, valor] :
+             {std::tuple{10, QVariant(QDate(2024, 3, 15)), 5000.0}, std::tuple{11, semData, 800.0},
+              std::tuple{20, QVariant(QDate(2023, 1, 1)), 1.0}, std::tuple{21, semData, 2.0}, std::tuple{22, semData, 3.0}})
             inserir(c, QStringLiteral("INSERT INTO RUKBEM (CODIGOBEM, CODIGOEMPRESA, DATAAQUISICAO, VALOR) VALUES (:b, 1, :d, :v)"),
                     {{QStringLiteral("b"), bem}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor}});
         for (auto [seq, valor] : {std::pair{2, 300.0}, std::pair{1, 700.0}})
-            inserir(c, QStringLiteral("INSERT INTO RUKBEMCONTACONTABIL (CODIGOEMPRESA, CODIGOBEM, CODIGOBEMCONTACONTABIL, VALOR) "
-                                      "VALUES (1, 10, :s, :v)"),
+            inserir(c,
+                    QStringLiteral("INSERT INTO RUKBEMCONTACONTABIL (CODIGOEMPRESA, CODIGOBEM, CODIGOBEMCONTACONTABIL, VALOR) "
+                                   "VALUES (1, 10, :s, :v)"),
                     {{QStringLiteral("s"), seq}, {QStringLiteral("v"), valor}});
         // Asset 20: an older rule and a latest one with instalments; 21: one rule, no instalments;
         // 22: a rule with a base of 0.
         const auto regra = [&c](int bem, int seq, double op, double base, const QVariant& fim) {
-            inserir(c, QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, VALOROPERACAO, BASECALCULO, DATAFINALAPROVEITAMENTO) "
-                                      "VALUES (:b, :s, :o, :c, :f)"),
-                    {{QStringLiteral("b"), bem}, {QStringLiteral("s"), seq}, {QStringLiteral("o"), op}, {QStringLiteral("c"), base},
+            inserir(c,
+                    QStringLiteral("INSERT INTO RUKCFGDACON (CODIGOBEM, SEQ, VALOROPERACAO, BASECALCULO, DATAFINALAPROVEITAMENTO) "
+                                   "VALUES (:b, :s, :o, :c, :f)"),
+                    {{QStringLiteral("b"), bem},
+                     {QStringLiteral("s"), seq},
+                     {QStringLiteral("o"), op},
+                     {QStringLiteral("c"), base},
                      {QStringLiteral("f"), fim}});
         };
         const auto parcela = [&c](int bem, int seq, int n, double op, double quota) {
-            inserir(c, QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, VALOROPERACAO, QUOTAMENSAL) "
-                                      "VALUES (:b, :s, 1, :n, :o, :q)"),
-                    {{QStringLiteral("b"), bem}, {QStringLiteral("s"), seq}, {QStringLiteral("n"), n}, {QStringLiteral("o"), op},
+            inserir(c,
+                    QStringLiteral("INSERT INTO RUKCREDITODACON (CODIGOBEM, SEQ, CODIGOESTAB, PARCELA, VALOROPERACAO, QUOTAMENSAL) "
+                                   "VALUES (:b, :s, 1, :n, :o, :q)"),
+                    {{QStringLiteral("b"), bem},
+                     {QStringLiteral("s"), seq},
+                     {QStringLiteral("n"), n},
+                     {QStringLiteral("o"), op},
                      {QStringLiteral("q"), quota}});
         };
         regra(20, 1, 500, 400, QDate(2023, 6, 30));
@@ -119,44 +131,44 @@ const QStringList S(std::initializer_list<const char*> l) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CasosFuncao,
-    ::testing::Values(
-        CasoFuncao{"itens_antigos_da_empresa", "PATRIMONIOOBJCTBTEMREGISTRO", S({"1"}), true},
-        CasoFuncao{"sem_itens_antigos", "PATRIMONIOOBJCTBTEMREGISTRO", S({"2"}), false},
-        CasoFuncao{"empresa_nao_numerica_e_0", "PATRIMONIOOBJCTBTEMREGISTRO", S({"x"}), false},
-        CasoFuncao{"mascara_grupo_3", "PEGARMASCARACFGGRUPO", S({"1", "3.01"}), QStringLiteral("9.99.999")},
-        CasoFuncao{"mascara_grupo_0_vazia", "PEGARMASCARACFGGRUPO", S({"1", "0.01"}), QString()},
-        CasoFuncao{"mascara_grupo_nao_numerico_e_1", "PEGARMASCARACFGGRUPO", S({"1", "A.01"}), QStringLiteral("9.99")},
-        CasoFuncao{"mascara_grupo_vazia_e_1", "PEGARMASCARACFGGRUPO", S({"1", ""}), QStringLiteral("9.99")},
-        CasoFuncao{"mascara_grupo_sem_coluna", "PEGARMASCARACFGGRUPO", S({"1", "5.1"}), QString()},
-        CasoFuncao{"mascara_grupo_sem_config", "PEGARMASCARACFGGRUPO", S({"7", "3.01"}), QString()},
-        CasoFuncao{"mascara_local", "PEGARMASCARACFGLOCALFISICO", S({"1", "2.1"}), QStringLiteral("9.9.99")},
-        CasoFuncao{"mascara_local_sem_uso_devolve_classificacao", "PEGARMASCARACFGLOCALFISICO", S({"2", "2.1"}), QStringLiteral("2.1")},
-        CasoFuncao{"mascara_local_sem_configuracao", "PEGARMASCARACFGLOCALFISICO", S({"9", "2.1"}), QStringLiteral("2.1")},
-        CasoFuncao{"mascara_local_grupo_0", "PEGARMASCARACFGLOCALFISICO", S({"1", "0.5"}), QStringLiteral("0.5")},
-        CasoFuncao{"tem_cfg_do_tipo", "POSSUICFGTIPODEPRECIACAO", S({"10", "1", "2"}), true},
-        CasoFuncao{"sem_cfg_do_tipo", "POSSUICFGTIPODEPRECIACAO", S({"10", "1", "1"}), false},
-        CasoFuncao{"data_depois_da_aquisicao", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "10", "16/03/2024"}), true},
-        CasoFuncao{"data_igual_a_aquisicao", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "10", "15/03/2024"}), false},
-        CasoFuncao{"coluna_sem_caixa", "PEGAVALORRUKBEM", S({"dataAquisicao", "10", "01/01/2025"}), true},
-        CasoFuncao{"aquisicao_vazia", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "11", "01/01/2000"}), true},
-        CasoFuncao{"bem_inexistente", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "999", "01/01/2000"}), true},
-        CasoFuncao{"data_invalida_e_0", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "11", ""}), false},
-        CasoFuncao{"valor_primeira_alocacao", "PEGARVALORRUKBEMCONTACONTABIL", S({"10", "1"}), 700.0},
-        CasoFuncao{"sem_alocacao", "PEGARVALORRUKBEMCONTACONTABIL", S({"10", "2"}), 0.0},
-        CasoFuncao{"base_menos_quotas", "PEGARVALORBASECALCULO", S({"20"}), 750.0},
-        CasoFuncao{"base_sem_parcelas", "PEGARVALORBASECALCULO", S({"21"}), 0.0},
-        CasoFuncao{"operacao_menos_parcelas", "PEGARVALOROPERACAO", S({"20"}), 900.0},
-        CasoFuncao{"operacao_sem_parcelas", "PEGARVALOROPERACAO", S({"21"}), 1200.0},
-        CasoFuncao{"operacao_com_base_0", "PEGARVALOROPERACAO", S({"22"}), 0.0},
-        CasoFuncao{"base_sem_regra_valor_do_bem", "PEGARVALORBASECALCULO", S({"10"}), 5000.0},
-        CasoFuncao{"operacao_sem_regra_valor_do_bem", "PEGARVALOROPERACAO", S({"10"}), 5000.0},
-        CasoFuncao{"sem_regra_nem_bem", "PEGARVALOROPERACAO", S({"999"}), 0.0},
-        CasoFuncao{"dia_seguinte_ao_ultimo_aproveitamento", "PEGARDATAINICIALDACON", S({"20"}), QDate(2024, 2, 1)},
-        CasoFuncao{"sem_aproveitamento", "PEGARDATAINICIALDACON", S({"21"}), QVariant()},
-        CasoFuncao{"sem_regra_sem_data", "PEGARDATAINICIALDACON", S({"10"}), QVariant()},
-        CasoFuncao{"parametros_validos", "VALIDARPARAMETROSINSERCAO", S({"2", "1"}), true},
-        CasoFuncao{"segundo_vazio", "VALIDARPARAMETROSINSERCAO", S({"2", ""}), false},
-        CasoFuncao{"primeiro_zero", "VALIDARPARAMETROSINSERCAO", S({"0", "1"}), false}),
+    ::testing::Values(CasoFuncao{"itens_antigos_da_empresa", "PATRIMONIOOBJCTBTEMREGISTRO", S({"1"}), true},
+                      CasoFuncao{"sem_itens_antigos", "PATRIMONIOOBJCTBTEMREGISTRO", S({"2"}), false},
+                      CasoFuncao{"empresa_nao_numerica_e_0", "PATRIMONIOOBJCTBTEMREGISTRO", S({"x"}), false},
+                      CasoFuncao{"mascara_grupo_3", "PEGARMASCARACFGGRUPO", S({"1", "3.01"}), QStringLiteral("9.99.999")},
+                      CasoFuncao{"mascara_grupo_0_vazia", "PEGARMASCARACFGGRUPO", S({"1", "0.01"}), QString()},
+                      CasoFuncao{"mascara_grupo_nao_numerico_e_1", "PEGARMASCARACFGGRUPO", S({"1", "A.01"}), QStringLiteral("9.99")},
+                      CasoFuncao{"mascara_grupo_vazia_e_1", "PEGARMASCARACFGGRUPO", S({"1", ""}), QStringLiteral("9.99")},
+                      CasoFuncao{"mascara_grupo_sem_coluna", "PEGARMASCARACFGGRUPO", S({"1", "5.1"}), QString()},
+                      CasoFuncao{"mascara_grupo_sem_config", "PEGARMASCARACFGGRUPO", S({"7", "3.01"}), QString()},
+                      CasoFuncao{"mascara_local", "PEGARMASCARACFGLOCALFISICO", S({"1", "2.1"}), QStringLiteral("9.9.99")},
+                      CasoFuncao{"mascara_local_sem_uso_devolve_classificacao", "PEGARMASCARACFGLOCALFISICO", S({"2", "2.1"}),
+                                 QStringLiteral("2.1")},
+                      CasoFuncao{"mascara_local_sem_configuracao", "PEGARMASCARACFGLOCALFISICO", S({"9", "2.1"}), QStringLiteral("2.1")},
+                      CasoFuncao{"mascara_local_grupo_0", "PEGARMASCARACFGLOCALFISICO", S({"1", "0.5"}), QStringLiteral("0.5")},
+                      CasoFuncao{"tem_cfg_do_tipo", "POSSUICFGTIPODEPRECIACAO", S({"10", "1", "2"}), true},
+                      CasoFuncao{"sem_cfg_do_tipo", "POSSUICFGTIPODEPRECIACAO", S({"10", "1", "1"}), false},
+                      CasoFuncao{"data_depois_da_aquisicao", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "10", "16/03/2024"}), true},
+                      CasoFuncao{"data_igual_a_aquisicao", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "10", "15/03/2024"}), false},
+                      CasoFuncao{"coluna_sem_caixa", "PEGAVALORRUKBEM", S({"dataAquisicao", "10", "01/01/2025"}), true},
+                      CasoFuncao{"aquisicao_vazia", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "11", "01/01/2000"}), true},
+                      CasoFuncao{"bem_inexistente", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "999", "01/01/2000"}), true},
+                      CasoFuncao{"data_invalida_e_0", "PEGAVALORRUKBEM", S({"DATAAQUISICAO", "11", ""}), false},
+                      CasoFuncao{"valor_primeira_alocacao", "PEGARVALORRUKBEMCONTACONTABIL", S({"10", "1"}), 700.0},
+                      CasoFuncao{"sem_alocacao", "PEGARVALORRUKBEMCONTACONTABIL", S({"10", "2"}), 0.0},
+                      CasoFuncao{"base_menos_quotas", "PEGARVALORBASECALCULO", S({"20"}), 750.0},
+                      CasoFuncao{"base_sem_parcelas", "PEGARVALORBASECALCULO", S({"21"}), 0.0},
+                      CasoFuncao{"operacao_menos_parcelas", "PEGARVALOROPERACAO", S({"20"}), 900.0},
+                      CasoFuncao{"operacao_sem_parcelas", "PEGARVALOROPERACAO", S({"21"}), 1200.0},
+                      CasoFuncao{"operacao_com_base_0", "PEGARVALOROPERACAO", S({"22"}), 0.0},
+                      CasoFuncao{"base_sem_regra_valor_do_bem", "PEGARVALORBASECALCULO", S({"10"}), 5000.0},
+                      CasoFuncao{"operacao_sem_regra_valor_do_bem", "PEGARVALOROPERACAO", S({"10"}), 5000.0},
+                      CasoFuncao{"sem_regra_nem_bem", "PEGARVALOROPERACAO", S({"999"}), 0.0},
+                      CasoFuncao{"dia_seguinte_ao_ultimo_aproveitamento", "PEGARDATAINICIALDACON", S({"20"}), QDate(2024, 2, 1)},
+                      CasoFuncao{"sem_aproveitamento", "PEGARDATAINICIALDACON", S({"21"}), QVariant()},
+                      CasoFuncao{"sem_regra_sem_data", "PEGARDATAINICIALDACON", S({"10"}), QVariant()},
+                      CasoFuncao{"parametros_validos", "VALIDARPARAMETROSINSERCAO", S({"2", "1"}), true},
+                      CasoFuncao{"segundo_vazio", "VALIDARPARAMETROSINSERCAO", S({"2", ""}), false},
+                      CasoFuncao{"primeiro_zero", "VALIDARPARAMETROSINSERCAO", S({"0", "1"}), false}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(FieldExpressions, ModuleAuthorisedFollowsCompanyManagement) {
@@ -176,18 +188,21 @@ TEST_F(FieldExpressions, AssetColumnOutsideTheListIsRefused) {
 
 TEST_F(FieldExpressions, ExpressionsCallThemThroughExterno) {
     const TnExpressao e(QStringLiteral("EXTERNO(\"PEGARMASCARACFGGRUPO\" ,[CODIGOEMPRESA, CLASSIFICACAO])"));
-    const QVariant r = e.Avaliar(TnExpressao::ResolverDeValores(
-        {{QStringLiteral("CODIGOEMPRESA"), 1}, {QStringLiteral("CLASSIFICACAO"), QStringLiteral("3.01")}}));
+    const QVariant r = e.Avaliar(
+        TnExpressao::ResolverDeValores({{QStringLiteral("CODIGOEMPRESA"), 1}, {QStringLiteral("CLASSIFICACAO"), QStringLiteral("3.01")}}));
     EXPECT_EQ(r.toString(), QStringLiteral("9.99.999"));
-    const TnExpressao habilitado(QStringLiteral("AND([NOT(EXTERNO(\"POSSUICFGTIPODEPRECIACAO\",[CODIGOBEM,TIPODEPRECIACAO,TIPOCONFIGURACAO])), "
-                                                "EXTERNO(\"PEGAVALORRUKBEM\",[\"DATAAQUISICAO\",CODIGOBEM,DATAINICIAL])])"));
+    const TnExpressao habilitado(
+        QStringLiteral("AND([NOT(EXTERNO(\"POSSUICFGTIPODEPRECIACAO\",[CODIGOBEM,TIPODEPRECIACAO,TIPOCONFIGURACAO])), "
+                       "EXTERNO(\"PEGAVALORRUKBEM\",[\"DATAAQUISICAO\",CODIGOBEM,DATAINICIAL])])"));
     const auto valores = [](int tipoCfg, const QDate& inicio) {
-        return TnExpressao::ResolverDeValores({{QStringLiteral("CODIGOBEM"), 10}, {QStringLiteral("TIPODEPRECIACAO"), 1},
-                                               {QStringLiteral("TIPOCONFIGURACAO"), tipoCfg}, {QStringLiteral("DATAINICIAL"), inicio}});
+        return TnExpressao::ResolverDeValores({{QStringLiteral("CODIGOBEM"), 10},
+                                               {QStringLiteral("TIPODEPRECIACAO"), 1},
+                                               {QStringLiteral("TIPOCONFIGURACAO"), tipoCfg},
+                                               {QStringLiteral("DATAINICIAL"), inicio}});
     };
     EXPECT_TRUE(habilitado.AvaliarLogico(valores(1, QDate(2024, 4, 1))));
-    EXPECT_FALSE(habilitado.AvaliarLogico(valores(2, QDate(2024, 4, 1))));   // the configuration exists
-    EXPECT_FALSE(habilitado.AvaliarLogico(valores(1, QDate(2024, 3, 1))));   // before the acquisition
+    EXPECT_FALSE(habilitado.AvaliarLogico(valores(2, QDate(2024, 4, 1))));  // the configuration exists
+    EXPECT_FALSE(habilitado.AvaliarLogico(valores(1, QDate(2024, 3, 1))));  // before the acquisition
 }
 
 // Before the tables' own libraries exist, every function answers its neutral value.

@@ -17,7 +17,9 @@ protected:
         for (auto [codigo, tipo, classif, descr] : {std::tuple{1, 1, "1", "Veículos"}, std::tuple{2, 2, "1.01", "Caminhões"}})
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPO (CODIGOEMPRESA, CODIGOGRUPO, TIPO, CLASSIFICACAO, DESCRICAO) "
                                                   "VALUES (1, :g, :t, :c, :d)"),
-                                   {{QStringLiteral("g"), codigo}, {QStringLiteral("t"), tipo}, {QStringLiteral("c"), QString::fromUtf8(classif)},
+                                   {{QStringLiteral("g"), codigo},
+                                    {QStringLiteral("t"), tipo},
+                                    {QStringLiteral("c"), QString::fromUtf8(classif)},
                                     {QStringLiteral("d"), QString::fromUtf8(descr)}});
     }
     void TearDown() override {

@@ -17,8 +17,9 @@ class Grupo : public EstruturaTest {
 protected:
     void SetUp() override {
         EstruturaTest::SetUp();
-        mascarasGrupo(1, {QStringLiteral("9.99"), QStringLiteral("9.999"), QStringLiteral("9.99"), QStringLiteral("9.99"),
-                          QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99")});
+        mascarasGrupo(1,
+                      {QStringLiteral("9.99"), QStringLiteral("9.999"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"),
+                       QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99")});
         mascarasGrupo(2, {QStringLiteral("9.99")});
     }
     static void novo(TnRukDMRukGrupo& dm, int empresa, int tipo, const QString& classif) {
@@ -92,16 +93,19 @@ TEST_F(Grupo, SavingFailingAtAnyWriteLeavesNoGroup) {
     OpcoesVarredura opcoes;
     opcoes.tabelas = Snapshot::tabelasDoBanco(db());
     opcoes.tabelas.removeAll(QStringLiteral("RUK_GERADOR"));
-    const auto r = varrer(db(), [](Connection&) {
-        TnRukDMRukGrupo dm;
-        dm.Abrir();
-        novo(dm, 1, 1, QStringLiteral("1"));
-        if (mensagemDoPost(dm.nClientDataSet()).isEmpty())
-            return false;
-        EXPECT_EQ(dm.nClientDataSet().State(), TnDataSetState::dsInsert);
-        dm.nClientDataSet().Cancel();
-        return true;
-    }, opcoes);
+    const auto r = varrer(
+        db(),
+        [](Connection&) {
+            TnRukDMRukGrupo dm;
+            dm.Abrir();
+            novo(dm, 1, 1, QStringLiteral("1"));
+            if (mensagemDoPost(dm.nClientDataSet()).isEmpty())
+                return false;
+            EXPECT_EQ(dm.nClientDataSet().State(), TnDataSetState::dsInsert);
+            dm.nClientDataSet().Cancel();
+            return true;
+        },
+        opcoes);
     EXPECT_TRUE(r.passou());
     EXPECT_EQ(contar(QStringLiteral("RUKGRUPO")), 1);
 }
@@ -184,7 +188,13 @@ TEST_F(Grupo, MaskRegisterChecksEveryMaskAndFillsFromTheFirst) {
 }
 
 TEST(GrupoMenus, ActionsOfTheGroupsAndTheirDetails) {
-    struct Esperado { const char* classe; const char* caption; int indice; bool menu; bool direito; };
+    struct Esperado {
+        const char* classe;
+        const char* caption;
+        int indice;
+        bool menu;
+        bool direito;
+    };
     const Esperado esperados[] = {
         {"TnRukDMRukGrupo", "Grupo/Família", 0, true, true},
         {"TnRukDMRukCfgGrupo", "Configuração", 10, true, true},
@@ -219,10 +229,12 @@ protected:
         Grupo::SetUp();
         grupo(1, 10, 1, QStringLiteral("1"));
         grupo(1, 11, 2, QStringLiteral("1.01"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES) "
-                                              "VALUES (500, 11, 'Cor', 'LISTA', 'Azul;Verde;Preto')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE) "
-                                              "VALUES (501, 11, 'Voltagem', 'DICNUMERICO')"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE, VALORES) "
+                           "VALUES (500, 11, 'Cor', 'LISTA', 'Azul;Verde;Preto')"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE) "
+                           "VALUES (501, 11, 'Voltagem', 'DICNUMERICO')"));
         mestre.Abrir();
         detalhe.SetMestre(&mestre, QStringLiteral("CODIGOGRUPO"), QStringLiteral("CODIGOGRUPO"));
         ASSERT_TRUE(mestre.nClientDataSet().Locate(QStringLiteral("CODIGOGRUPO"), 11));
@@ -239,8 +251,10 @@ protected:
         ds.FieldByName(QString::fromLatin1(campo)).SetAsString(valor);
     }
     QString valores(int codigo) {
-        return db().PegarValorCampo(QStringLiteral("RUKGRUPODETALHE"), QStringLiteral("VALORES"), QStringLiteral("CODIGODETALHE = :c"),
-                                    {{QStringLiteral("c"), codigo}}).toString();
+        return db()
+            .PegarValorCampo(QStringLiteral("RUKGRUPODETALHE"), QStringLiteral("VALORES"), QStringLiteral("CODIGODETALHE = :c"),
+                             {{QStringLiteral("c"), codigo}})
+            .toString();
     }
     TnRukDMRukGrupo mestre;
     TnRukDMRukGrupoDetalhe detalhe;
@@ -281,8 +295,9 @@ TEST_F(GrupoDetalhe, TypeChangesOnlyWhileNoAssetKeepsAValue) {
         EXPECT_EQ(e.fieldName().toUpper(), QStringLiteral("TIPODETALHE"));
         EXPECT_EQ(e.message(), QStringLiteral("O tipo do detalhe não pode ser alterado pois já possúi lançamentos associados."));
     }
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKGRUPODETALHE"), QStringLiteral("TIPODETALHE"), QStringLiteral("CODIGODETALHE = 501")).toString(),
-              QStringLiteral("DICTEXTO"));
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("RUKGRUPODETALHE"), QStringLiteral("TIPODETALHE"), QStringLiteral("CODIGODETALHE = 501")).toString(),
+        QStringLiteral("DICTEXTO"));
 }
 
 struct ListaCase {
@@ -311,7 +326,9 @@ TEST_P(ListaTest, AUsedValueCannotLeaveTheList) {
         FAIL() << "gravou";
     } catch (const EnField& e) {
         EXPECT_EQ(e.fieldName().toUpper(), QStringLiteral("VALORES"));
-        EXPECT_EQ(e.message(), QStringLiteral("O valor '%1' foi removido da lista mas possui lançamentos vinculados, não é possível remove-lo!").arg(recusado));
+        EXPECT_EQ(
+            e.message(),
+            QStringLiteral("O valor '%1' foi removido da lista mas possui lançamentos vinculados, não é possível remove-lo!").arg(recusado));
     }
     EXPECT_EQ(valores(500), QStringLiteral("Azul;Verde;Preto;O'Brien"));
 }
@@ -326,8 +343,9 @@ INSTANTIATE_TEST_SUITE_P(Casos, ListaTest,
                          [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(GrupoDetalhe, FirstListOnAStoredRowNeedsNoLookUp) {
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE) "
-                                          "VALUES (502, 11, 'Tensão', 'LISTA')"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO RUKGRUPODETALHE (CODIGODETALHE, CODIGOGRUPO, DESCRICAO, TIPODETALHE) "
+                       "VALUES (502, 11, 'Tensão', 'LISTA')"));
     valorDeBem(1, 502, QStringLiteral("220"));
     detalhe.Refresh();
     editar(502, "VALORES", QStringLiteral("110"));

@@ -20,9 +20,9 @@ protected:
     void SetUp() override {
         EstruturaTest::SetUp();
         usarLocalFisico(1);
-        mascarasLocal(1, {QStringLiteral("9.99.999"), QStringLiteral("9.999"), QStringLiteral("9.99.999"), QStringLiteral("9.99"),
-                          QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99.99"),
-                          QStringLiteral("9.99")});
+        mascarasLocal(
+            1, {QStringLiteral("9.99.999"), QStringLiteral("9.999"), QStringLiteral("9.99.999"), QStringLiteral("9.99"), QStringLiteral("9.99"),
+                QStringLiteral("9.99"), QStringLiteral("9.99"), QStringLiteral("9.99.99"), QStringLiteral("9.99")});
     }
     void TearDown() override {
         DestruirDMDefinitivo(QStringLiteral("TnRukDCLocalFisico"));
@@ -67,16 +67,14 @@ TEST_P(FormatoTest, SetTextShapesByTheMaskOfTheFirstDigit) {
     EXPECT_EQ(ds.FieldByName(QStringLiteral("CLASSIFLOCALFISICO")).AsString(), QString::fromUtf8(GetParam().guardado));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, FormatoTest,
-    ::testing::Values(FormatoCase{"grupo3_sem_pontos", "301002", "3.01.002"},
-                      FormatoCase{"grupo3_com_pontos", "3.1.2", "3.01.002"},
-                      FormatoCase{"grupo2_tres_digitos", "2.5", "2.005"},
-                      FormatoCase{"grupo1_mascara_propria", "1.2.3", "1.02.003"},
-                      FormatoCase{"so_o_titulo", "4", "4"},
-                      FormatoCase{"letra_usa_o_grupo1", "A12", "1.2"},
-                      FormatoCase{"digito_zero_fica_como_digitado", "0123", "0123"}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, FormatoTest,
+                         ::testing::Values(FormatoCase{"grupo3_sem_pontos", "301002", "3.01.002"},
+                                           FormatoCase{"grupo3_com_pontos", "3.1.2", "3.01.002"},
+                                           FormatoCase{"grupo2_tres_digitos", "2.5", "2.005"},
+                                           FormatoCase{"grupo1_mascara_propria", "1.2.3", "1.02.003"}, FormatoCase{"so_o_titulo", "4", "4"},
+                                           FormatoCase{"letra_usa_o_grupo1", "A12", "1.2"},
+                                           FormatoCase{"digito_zero_fica_como_digitado", "0123", "0123"}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(LocalFisico, WithoutMasksNothingIsShapedAndSavingIsRefused) {
     for (const bool semLinha : {true, false}) {
@@ -207,40 +205,41 @@ void inserir(TnRukDMLocalFisico& dm, int tipo, const char* classif) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, HierarquiaTest,
-    ::testing::Values(
-        HierarquiaCase{"classificacao_existente", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.01.001"); }, "Conta existente!"},
-        HierarquiaCase{"analitica_com_classificacao_de_titulo", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.01"); },
-                       "Classificação já existe para conta título!"},
-        HierarquiaCase{"sem_titulo_no_nivel_anterior", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.02.001"); },
-                       "Falta conta título nivel anterior!"},
-        HierarquiaCase{"um_nivel_analitico", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "5"); }, "Contas c/ 1 nível devem ser Título!"},
-        HierarquiaCase{"pai_analitico", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "8.01.01"); }, "Falta conta título!"},
-        HierarquiaCase{"excluir_titulo_com_subordinadas",
-                       [](TnRukDMLocalFisico& dm) {
-                           ASSERT_TRUE(dm.nClientDataSet().Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), {1, 2}));
-                           dm.nClientDataSet().Delete();
-                       },
-                       "Conta com subordinadas no plano!"},
-        HierarquiaCase{"titulo_com_subordinadas_vira_analitico",
-                       [](TnRukDMLocalFisico& dm) {
-                           editar(dm, 2, [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("TIPOLOCALFISICO")).SetAsInteger(2); });
-                       },
-                       "Conta com subordinadas no plano!"},
-        HierarquiaCase{"alterar_para_classificacao_de_outro",
-                       [](TnRukDMLocalFisico& dm) {
-                           editar(dm, 4, [](TnClientDataSet& ds) {
-                               ds.FieldByName(QStringLiteral("CLASSIFLOCALFISICO")).SetAsString(QStringLiteral("3.01.001"));
-                           });
-                       },
-                       "Conta existente!"},
-        HierarquiaCase{"linha_que_outro_usuario_excluiu",
-                       [](TnRukDMLocalFisico& dm) {
-                           ASSERT_TRUE(dm.nClientDataSet().Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), {1, 4}));
-                           dm.nClassification().CheckUpdate(QStringLiteral("2.001"), ctAnalitica, {1, 4});  // the chart is read
-                           dm.nClassification().SincroDeletar({1, 4});
-                           dm.nClientDataSet().Delete();
-                       },
-                       "Conta não encontrada!"}),
+    ::testing::Values(HierarquiaCase{"classificacao_existente", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.01.001"); }, "Conta existente!"},
+                      HierarquiaCase{"analitica_com_classificacao_de_titulo", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.01"); },
+                                     "Classificação já existe para conta título!"},
+                      HierarquiaCase{"sem_titulo_no_nivel_anterior", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "3.02.001"); },
+                                     "Falta conta título nivel anterior!"},
+                      HierarquiaCase{"um_nivel_analitico", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "5"); },
+                                     "Contas c/ 1 nível devem ser Título!"},
+                      HierarquiaCase{"pai_analitico", [](TnRukDMLocalFisico& dm) { inserir(dm, 2, "8.01.01"); }, "Falta conta título!"},
+                      HierarquiaCase{"excluir_titulo_com_subordinadas",
+                                     [](TnRukDMLocalFisico& dm) {
+                                         ASSERT_TRUE(dm.nClientDataSet().Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), {1, 2}));
+                                         dm.nClientDataSet().Delete();
+                                     },
+                                     "Conta com subordinadas no plano!"},
+                      HierarquiaCase{"titulo_com_subordinadas_vira_analitico",
+                                     [](TnRukDMLocalFisico& dm) {
+                                         editar(dm, 2,
+                                                [](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("TIPOLOCALFISICO")).SetAsInteger(2); });
+                                     },
+                                     "Conta com subordinadas no plano!"},
+                      HierarquiaCase{"alterar_para_classificacao_de_outro",
+                                     [](TnRukDMLocalFisico& dm) {
+                                         editar(dm, 4, [](TnClientDataSet& ds) {
+                                             ds.FieldByName(QStringLiteral("CLASSIFLOCALFISICO")).SetAsString(QStringLiteral("3.01.001"));
+                                         });
+                                     },
+                                     "Conta existente!"},
+                      HierarquiaCase{"linha_que_outro_usuario_excluiu",
+                                     [](TnRukDMLocalFisico& dm) {
+                                         ASSERT_TRUE(dm.nClientDataSet().Locate(QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), {1, 4}));
+                                         dm.nClassification().CheckUpdate(QStringLiteral("2.001"), ctAnalitica, {1, 4});  // the chart is read
+                                         dm.nClassification().SincroDeletar({1, 4});
+                                         dm.nClientDataSet().Delete();
+                                     },
+                                     "Conta não encontrada!"}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(LocalFisico, ChartGrowsFromTitlesAndTheCheckerFollowsStoresAndDeletes) {
@@ -272,7 +271,8 @@ TEST_F(LocalFisico, UsedAnalyticLocationCannotBecomeSynthetic) {
     local(1, 2, 1, QStringLiteral("3.01"));
     local(1, 3, 2, QStringLiteral("3.01.001"));
     local(1, 4, 2, QStringLiteral("3.01.002"));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, CODIGOLOCALFISICO) VALUES (1, 77, 3)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJ, CODIGOLOCALFISICO) VALUES (1, 77, 3)"));
     TnRukDMLocalFisico dm;
     dm.Abrir();
     TnClientDataSet& ds = dm.nClientDataSet();
@@ -295,7 +295,9 @@ TEST_F(LocalFisico, UsedAnalyticLocationCannotBecomeSynthetic) {
     ds.Edit();
     ds.FieldByName(QStringLiteral("TIPOLOCALFISICO")).SetAsInteger(2);
     ds.Post();
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO = 4")).toInt(), 2);
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("LOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO = 4")).toInt(),
+        2);
 }
 
 TEST_F(LocalFisico, CodeOutOfRangeIsRefused) {
@@ -347,8 +349,9 @@ TEST_F(LocalFisico, RepeatedClassificationFromAnotherSessionIsNotRetried) {
     const auto outra = outraConexao();
     TnRukDMLocalFisico dm;
     antesDaEscrita(dm, [&] {
-        outra->ExecutarSQLDireto(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, "
-                                                "CLASSIFLOCALFISICO, DESCRLOCALFISICO) VALUES (1, 50, 2, '3.01', 'Outra sessão')"));
+        outra->ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, "
+                           "CLASSIFLOCALFISICO, DESCRLOCALFISICO) VALUES (1, 50, 2, '3.01', 'Outra sessão')"));
     });
     dm.Abrir();
     novo(dm, 2, QStringLiteral("3.1"));
@@ -388,14 +391,29 @@ TEST_F(LocalFisico, QueryShowsTheChartAndFollowsTheRegister) {
 }
 
 TEST(LocalFisicoMenus, ActionsOfTheChartAndItsMasks) {
-    struct Esperado { const char* classe; const char* categoria; const char* caption; int indice; int imagem; bool menu; QList<int> modulos; const char* selecao; };
+    struct Esperado {
+        const char* classe;
+        const char* categoria;
+        const char* caption;
+        int indice;
+        int imagem;
+        bool menu;
+        QList<int> modulos;
+        const char* selecao;
+    };
     const Esperado esperados[] = {
         {"TnRukDMLocalFisico", "01 Cadastros\\05 Local Físico", "Local Físico", 1, 122, true, {12}, "CodigoEmpresa"},
         {"TnRukDMCfgLocalFisico", "01 Cadastros\\05 Local Físico", "Configuração de Locais Físicos", 2, 0, true, {12}, "CodigoEmpresa"},
         {"TnRukDCCfgLocalFisico", "01 Cadastros\\00 Consultas", "Configuração de Locais Físicos", 1, 0, false, {12}, ""},
         {"TnRukDCLocalFisico", "01 Cadastros\\00 Consultas", "Local Físico", 0, -1, false, {12, 4}, "CodigoEmpresa"},
-        {"TnRukDPAlterarClassifPlanoLocalFisico", "15 Utilitários\\101 Local Físico",
-         "Alterar Estrutura do Plano de Contas do Local Físico", 1, 0, true, {12}, "CodigoEmpresa"},
+        {"TnRukDPAlterarClassifPlanoLocalFisico",
+         "15 Utilitários\\101 Local Físico",
+         "Alterar Estrutura do Plano de Contas do Local Físico",
+         1,
+         0,
+         true,
+         {12},
+         "CodigoEmpresa"},
     };
     for (const Esperado& e : esperados) {
         SCOPED_TRACE(e.classe);
@@ -493,10 +511,8 @@ TEST_P(MascaraInvalidaTest, RefusedOnItsFieldWithItsGroup) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, MascaraInvalidaTest,
-                         ::testing::Values(MascaraCase{"sem_digito_do_grupo", 1, "99.999", true},
-                                           MascaraCase{"so_o_digito", 4, "9", true},
-                                           MascaraCase{"nivel_vazio", 7, "9..99", false},
-                                           MascaraCase{"termina_em_ponto", 2, "9.99.", false},
+                         ::testing::Values(MascaraCase{"sem_digito_do_grupo", 1, "99.999", true}, MascaraCase{"so_o_digito", 4, "9", true},
+                                           MascaraCase{"nivel_vazio", 7, "9..99", false}, MascaraCase{"termina_em_ponto", 2, "9.99.", false},
                                            MascaraCase{"outro_caractere", 9, "9.9-9", false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 

@@ -45,14 +45,13 @@ protected:
                                {{QStringLiteral("pC"), codigo}, {QStringLiteral("pN"), nome}});
     }
     void configuracao(int codigo, const QDate& ini, const QDate& fim, const QDate& janIni = {}, const QDate& janFim = {}) {
-        db().ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
-                           "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (:pC, :pI, :pF, :pJI, :pJF)"),
-            {{QStringLiteral("pC"), codigo},
-             {QStringLiteral("pI"), ini},
-             {QStringLiteral("pF"), fim},
-             {QStringLiteral("pJI"), janIni.isValid() ? QVariant(janIni) : QVariant(QMetaType(QMetaType::QDate))},
-             {QStringLiteral("pJF"), janFim.isValid() ? QVariant(janFim) : QVariant(QMetaType(QMetaType::QDate))}});
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESARUK (CODIGOEMPRESA, DATAINICIALEXERC, DATAFINALEXERC, "
+                                              "DATAINICIALLCTOUSU, DATAFINALLCTOUSU) VALUES (:pC, :pI, :pF, :pJI, :pJF)"),
+                               {{QStringLiteral("pC"), codigo},
+                                {QStringLiteral("pI"), ini},
+                                {QStringLiteral("pF"), fim},
+                                {QStringLiteral("pJI"), janIni.isValid() ? QVariant(janIni) : QVariant(QMetaType(QMetaType::QDate))},
+                                {QStringLiteral("pJF"), janFim.isValid() ? QVariant(janFim) : QVariant(QMetaType(QMetaType::QDate))}});
     }
     QVariantList janela(int codigo) {
         return db()
@@ -84,12 +83,9 @@ void PrintTo(const JanelaCase& c, std::ostream* os) {
 }
 
 const JanelaCase janelaCases[] = {
-    {"DentroSemDireito", QDate(2024, 6, 15), false, false},
-    {"PrimeiroDiaSemDireito", QDate(2024, 3, 1), false, false},
-    {"UltimoDiaSemDireito", QDate(2024, 9, 30), false, false},
-    {"AntesSemDireito", QDate(2024, 2, 29), false, true},
-    {"DepoisSemDireito", QDate(2024, 10, 1), false, true},
-    {"AntesComDireito", QDate(2024, 2, 29), true, false},
+    {"DentroSemDireito", QDate(2024, 6, 15), false, false},    {"PrimeiroDiaSemDireito", QDate(2024, 3, 1), false, false},
+    {"UltimoDiaSemDireito", QDate(2024, 9, 30), false, false}, {"AntesSemDireito", QDate(2024, 2, 29), false, true},
+    {"DepoisSemDireito", QDate(2024, 10, 1), false, true},     {"AntesComDireito", QDate(2024, 2, 29), true, false},
     {"DepoisComDireito", QDate(2025, 1, 1), true, false},
 };
 
@@ -121,8 +117,7 @@ TEST_P(JanelaUsuario, ValidarAcaoUsuarioRuk) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Casos, JanelaUsuario, ::testing::ValuesIn(janelaCases),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Casos, JanelaUsuario, ::testing::ValuesIn(janelaCases), [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(PeriodosTest, SemJanelaOuSemConfiguracaoNadaLimitaEOsDireitosSaoSeparados) {
     empresa(1, QStringLiteral("Um"));
@@ -156,10 +151,9 @@ TEST_F(PeriodosTest, DefinirLimitesEmVariasEmpresas) {
     p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("01/01/2024"));
     p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/12/2024"));
     ASSERT_TRUE(p.Processar()) << p.TextoMensagens().toStdString();
-    const std::vector<QString> esperadas{
-        QStringLiteral("2 ") + nLuxSDefLimitesDatasForaintervalo(2, QStringLiteral("Beta")),
-        QStringLiteral("2 ") + nLuxSDefLimitesEmpNaoConfigurada(3, QStringLiteral("Gama")),
-        QStringLiteral("4 Operação concluída!")};
+    const std::vector<QString> esperadas{QStringLiteral("2 ") + nLuxSDefLimitesDatasForaintervalo(2, QStringLiteral("Beta")),
+                                         QStringLiteral("2 ") + nLuxSDefLimitesEmpNaoConfigurada(3, QStringLiteral("Gama")),
+                                         QStringLiteral("4 Operação concluída!")};
     EXPECT_EQ(mensagens(p), esperadas);
     EXPECT_EQ(janela(1), (QVariantList{QDate(2024, 1, 1), QDate(2024, 12, 31)}));  // equal to the fiscal year
     EXPECT_TRUE(janela(2).at(0).isNull());
@@ -176,16 +170,16 @@ TEST_F(PeriodosTest, DefinirLimitesFalhaEmQualquerEscritaNaoDeixaNada) {
     configuracao(1, QDate(2024, 1, 1), QDate(2024, 12, 31));
     configuracao(2, QDate(2024, 1, 1), QDate(2024, 12, 31));
     EXPECT_TRUE(varrer(db(), [](Connection&) {
-        TnRukDPDefLctoUsu p;
-        p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1-2"));
-        p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("01/02/2024"));
-        p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/03/2024"));
-        const bool ok = p.Processar();
-        if (!ok) {
-            EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
-        }
-        return !ok;
-    }).passou());
+                    TnRukDPDefLctoUsu p;
+                    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1-2"));
+                    p.Param(QStringLiteral("pDataInicial")).SetAsString(QStringLiteral("01/02/2024"));
+                    p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/03/2024"));
+                    const bool ok = p.Processar();
+                    if (!ok) {
+                        EXPECT_EQ(p.TextoMensagens().count(QStringLiteral("[ERRO]")), 1) << p.TextoMensagens().toStdString();
+                    }
+                    return !ok;
+                }).passou());
     EXPECT_EQ(janela(2), (QVariantList{QDate(2024, 2, 1), QDate(2024, 3, 31)}));
 }
 
@@ -237,8 +231,10 @@ TEST_F(PeriodosTest, PeriodosContabilizadosPorEstabelecimentoEZeroParaQualquerUm
     EXPECT_FALSE(c.DataUltimaContabilizacao(1).isValid());
     EXPECT_TRUE(c.PeriodoContabilizado(2, QDate(2024, 1, 1)));
     EXPECT_FALSE(c.PeriodoContabilizado(2, QDate(2024, 4, 1)));
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("CODIGOUSUARIO"),
-                                   QStringLiteral("CODIGOEMPRESA = 1")).toInt(), 7);
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("CODIGOUSUARIO"), QStringLiteral("CODIGOEMPRESA = 1"))
+            .toInt(),
+        7);
     // Posting the same range again replaces its record.
     c.InserirContabilizacaoPeriodo(2, QDate(2024, 1, 1), QDate(2024, 3, 31));
     EXPECT_EQ(contar(QStringLiteral("RUKPERIODOCONTABILIZADO"), QStringLiteral("CODIGOEMPRESA = 1")), 1);
@@ -328,8 +324,7 @@ const ConsultaErroCase consultaErroCases[] = {
     {"EmpresaTexto", "abc", "01/01/2024", "31/01/2024", "pCodigoEmpresa", "Código da empresa inválido!"},
     {"InicialInvalida", "1", "32/01/2024", "31/01/2024", "pDataInicial", "Data inicial inválida!"},
     {"FinalInvalida", "1", "01/01/2024", "xx", "pDataFinal", "Data final inválida!"},
-    {"InicialDepoisDaFinal", "1", "01/02/2024", "31/01/2024", "pDataFinal",
-     "A data inicial não pode ser posterior a final."},
+    {"InicialDepoisDaFinal", "1", "01/02/2024", "31/01/2024", "pDataFinal", "A data inicial não pode ser posterior a final."},
 };
 
 class ConsultaPeriodoErro : public PeriodosTest, public ::testing::WithParamInterface<ConsultaErroCase> {};

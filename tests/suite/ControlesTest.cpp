@@ -45,34 +45,30 @@ TEST_P(ControleEstabTest, GivesTheStoredValueOrAClearDefault) {
     const QString nome = QString::fromUtf8(c.configuracao);
     TnDMControleEstab& ce = ControleEstab();
     switch (c.esperado.typeId()) {
-    case QMetaType::Bool:
-        EXPECT_EQ(ce.AsBoolean(c.empresa, c.estab, nome), c.esperado.toBool());
-        break;
+    case QMetaType::Bool: EXPECT_EQ(ce.AsBoolean(c.empresa, c.estab, nome), c.esperado.toBool()); break;
     case QMetaType::QDate:
         EXPECT_EQ(ce.AsDateTime(c.empresa, c.estab, nome).date(), c.esperado.toDate());
         if (c.esperado.toDate().isNull()) {
             EXPECT_TRUE(ce.AsDateTime(c.empresa, c.estab, nome).isNull());
         }
         break;
-    default:
-        EXPECT_EQ(ce.AsString(c.empresa, c.estab, nome), c.esperado.toString());
+    default: EXPECT_EQ(ce.AsString(c.empresa, c.estab, nome), c.esperado.toString());
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, ControleEstabTest,
-    ::testing::Values(ValorCase{"usa_contabilidade", "UsaContabilidade", 7, 3, true},
-                      ValorCase{"centro_custo", "UTILCENTROCUSTO", 7, 3, true},
-                      ValorCase{"local_fisico_minusculas", "utillocalfisico", 7, 3, false},
-                      ValorCase{"inicio_exercicio", "DataInicialExerc", 7, 3, QDate(2024, 4, 1)},
-                      ValorCase{"fim_exercicio", "DATAFINALEXERC", 7, 3, QDate(2025, 3, 31)},
-                      ValorCase{"apelido", "ApelidoEstab", 7, 3, QStringLiteral("Três Poços")},
-                      ValorCase{"cnpj", "INSCRFEDERAL", 7, 3, QStringLiteral("12.345.678/0003-90")},
-                      ValorCase{"sem_estab_logico", "UsaContabilidade", 7, 4, false},
-                      ValorCase{"sem_estab_data", "DataInicialExerc", 7, 4, QDate()},
-                      ValorCase{"sem_estab_texto", "ApelidoEstab", 7, 4, QString()},
-                      ValorCase{"sem_empresa", "UTILCENTROCUSTO", 8, 3, false}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, ControleEstabTest,
+                         ::testing::Values(ValorCase{"usa_contabilidade", "UsaContabilidade", 7, 3, true},
+                                           ValorCase{"centro_custo", "UTILCENTROCUSTO", 7, 3, true},
+                                           ValorCase{"local_fisico_minusculas", "utillocalfisico", 7, 3, false},
+                                           ValorCase{"inicio_exercicio", "DataInicialExerc", 7, 3, QDate(2024, 4, 1)},
+                                           ValorCase{"fim_exercicio", "DATAFINALEXERC", 7, 3, QDate(2025, 3, 31)},
+                                           ValorCase{"apelido", "ApelidoEstab", 7, 3, QStringLiteral("Três Poços")},
+                                           ValorCase{"cnpj", "INSCRFEDERAL", 7, 3, QStringLiteral("12.345.678/0003-90")},
+                                           ValorCase{"sem_estab_logico", "UsaContabilidade", 7, 4, false},
+                                           ValorCase{"sem_estab_data", "DataInicialExerc", 7, 4, QDate()},
+                                           ValorCase{"sem_estab_texto", "ApelidoEstab", 7, 4, QString()},
+                                           ValorCase{"sem_empresa", "UTILCENTROCUSTO", 8, 3, false}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(ControlesTest, EstabSettingsAreCachedUntilRefreshAndUnknownNamesRaise) {
     EXPECT_TRUE(ControleEstab().AsBoolean(7, 3, QStringLiteral("UtilCentroCusto")));
@@ -129,14 +125,16 @@ protected:
     void SetUp() override {
         SuiteTest::SetUp();
         CarregarEmpresaDemo(db());
-        sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
+        sql(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB) "
                            "VALUES (1, 16, '1.2.03.006', 'Instalações', '2', '1')"));
     }
     // The analytic accounts whose classification lies under the account's, read plainly.
     std::set<qint64> descendentes(qint64 conta) {
         const QString classif = db().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CLASSIFCONTA"),
                                                      QStringLiteral("CODIGOEMPRESA = 1 AND CONTACTB = :pConta"),
-                                                     {{QStringLiteral("pConta"), conta}}).toString();
+                                                     {{QStringLiteral("pConta"), conta}})
+                                    .toString();
         std::set<qint64> r;
         const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB, CLASSIFCONTA, TIPOCONTA FROM PLANOESPEC WHERE CODIGOEMPRESA = 1"));
         for (ds->First(); !ds->Eof(); ds->Next())
@@ -150,14 +148,15 @@ TEST_P(AnaliticasTest, SelectionPicksExactlyTheAnalyticAccountsUnderIt) {
     const AnaliticasCase& c = GetParam();
     const QString selecao = PegarContasAnaliticas(1, c.conta);
     EXPECT_EQ(selecao, QString::fromUtf8(c.selecao));
-    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1") +
-                                     FilterInterval(QStringLiteral("CONTACTB"), selecao));
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = 1")
+                                     + FilterInterval(QStringLiteral("CONTACTB"), selecao));
     std::set<qint64> lidas;
     for (ds->First(); !ds->Eof(); ds->Next())
         lidas.insert(ds->Value(0).toLongLong());
     std::set<qint64> esperadas = descendentes(c.conta);
-    if (esperadas.empty() && db().PegarTemRegistro(QStringLiteral("PLANOESPEC"), {}, QStringLiteral("CODIGOEMPRESA = 1 AND CONTACTB = :p"),
-                                                   {{QStringLiteral("p"), c.conta}}))
+    if (esperadas.empty()
+        && db().PegarTemRegistro(QStringLiteral("PLANOESPEC"), {}, QStringLiteral("CODIGOEMPRESA = 1 AND CONTACTB = :p"),
+                                 {{QStringLiteral("p"), c.conta}}))
         esperadas.insert(c.conta);  // an analytic account is its own selection
     EXPECT_EQ(lidas, esperadas);
 }
@@ -165,10 +164,8 @@ TEST_P(AnaliticasTest, SelectionPicksExactlyTheAnalyticAccountsUnderIt) {
 INSTANTIATE_TEST_SUITE_P(Casos, AnaliticasTest,
                          ::testing::Values(AnaliticasCase{"imobilizado_com_lacuna", 3, "10-14;16"},
                                            AnaliticasCase{"ativo_inteiro", 1, "10-14;16;20-24"},
-                                           AnaliticasCase{"depreciacao_acumulada", 4, "20-24"},
-                                           AnaliticasCase{"despesas", 8, "30-31"},
-                                           AnaliticasCase{"analitica", 11, "11"},
-                                           AnaliticasCase{"fora_do_plano", 999, "999"}),
+                                           AnaliticasCase{"depreciacao_acumulada", 4, "20-24"}, AnaliticasCase{"despesas", 8, "30-31"},
+                                           AnaliticasCase{"analitica", 11, "11"}, AnaliticasCase{"fora_do_plano", 999, "999"}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
 }  // namespace

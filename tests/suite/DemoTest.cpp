@@ -100,9 +100,8 @@ TEST_F(DemoTest, ASubsystemsStepJoinsTheLoadUntilItsRegistrarGoes) {
 }
 
 TEST_F(DemoTest, AFailingStepLeavesNothing) {
-    const RegistroCargaDemo passo(QStringLiteral("falha"), [](const CargaDemo::Contexto&) -> int {
-        throw nException(QStringLiteral("Passo recusado"));
-    });
+    const RegistroCargaDemo passo(QStringLiteral("falha"),
+                                  [](const CargaDemo::Contexto&) -> int { throw nException(QStringLiteral("Passo recusado")); });
     EXPECT_THROW(CarregarEmpresaDemo(db()), nException);
     EXPECT_EQ(contar(QStringLiteral("EMPRESA")), 0);
     EXPECT_FALSE(db().InTransaction());

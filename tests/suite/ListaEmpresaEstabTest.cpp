@@ -17,14 +17,17 @@ protected:
                 {{QStringLiteral("e"), e}, {QStringLiteral("n"), QStringLiteral("Empresa %1").arg(e)}});
         for (auto [empresa, estab, ativo] : {std::tuple{1, 1, "1"}, std::tuple{1, 2, "1"}, std::tuple{1, 3, "0"}, std::tuple{2, 1, "1"}})
             sql(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, ATIVO) VALUES (:e, :f, :n, :a)"),
-                {{QStringLiteral("e"), empresa}, {QStringLiteral("f"), estab}, {QStringLiteral("n"), QStringLiteral("Filial %1").arg(estab)},
+                {{QStringLiteral("e"), empresa},
+                 {QStringLiteral("f"), estab},
+                 {QStringLiteral("n"), QStringLiteral("Filial %1").arg(estab)},
                  {QStringLiteral("a"), QString::fromLatin1(ativo)}});
     }
     QStringList pares(const QString& empresas, const QString& estabs) {
         auto l = CriarListaEmpresaEstab(db(), empresas, estabs);
         QStringList r;
         for (l->First(); !l->Eof(); l->Next())
-            r << l->FieldByName(QStringLiteral("CODIGOEMPRESA")).AsString() + QLatin1Char('/') + l->FieldByName(QStringLiteral("CODIGOESTAB")).AsString();
+            r << l->FieldByName(QStringLiteral("CODIGOEMPRESA")).AsString() + QLatin1Char('/')
+                     + l->FieldByName(QStringLiteral("CODIGOESTAB")).AsString();
         return r;
     }
 };

@@ -13,9 +13,12 @@ inline Schema esquema() {
     Schema s;
     s.gerador(QStringLiteral("GEN_CODIGOEXBEM"));
     s.tabela(QStringLiteral("EXBEM"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("NUMEROBEM"), TipoColuna::BigInt).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOBEM"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("NUMEROBEM"), TipoColuna::BigInt)
+        .notNull()
         .col(QStringLiteral("DESCRICAO"), TipoColuna::Varchar, 40)
         .col(QStringLiteral("VALOR"), TipoColuna::Double)
         .col(QStringLiteral("TIPO"), TipoColuna::SmallInt)
@@ -25,7 +28,8 @@ inline Schema esquema() {
         .col(QStringLiteral("CODIGOGRUPO"), TipoColuna::Integer)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM")});
     s.tabela(QStringLiteral("EXGRUPO"))
-        .col(QStringLiteral("CODIGOGRUPO"), TipoColuna::Integer).notNull()
+        .col(QStringLiteral("CODIGOGRUPO"), TipoColuna::Integer)
+        .notNull()
         .col(QStringLiteral("CLASSIFICACAO"), TipoColuna::Varchar, 20)
         .col(QStringLiteral("DESCRICAO"), TipoColuna::Varchar, 40)
         .col(QStringLiteral("TIPO"), TipoColuna::SmallInt)
@@ -40,8 +44,9 @@ class DMBem : public TnDMClientDataSet {
 public:
     explicit DMBem(QObject* owner = nullptr) : TnDMClientDataSet(owner) {
         TnFormDefinicao& d = Definicao();
-        d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA, t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.TIPO, "
-                               "t_t.USAGARANTIA, t_t.DATAGARANTIA, t_t.SITUACAO, t_t.CODIGOGRUPO from EXBEM t_t ORDER BY t_t.CODIGOBEM");
+        d.sql = QStringLiteral(
+            "Select t_t.CODIGOEMPRESA, t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.TIPO, "
+            "t_t.USAGARANTIA, t_t.DATAGARANTIA, t_t.SITUACAO, t_t.CODIGOGRUPO from EXBEM t_t ORDER BY t_t.CODIGOBEM");
         d.caption = QStringLiteral("Cadastro de Bens");
         d.cadCons = QStringLiteral("nExDCBem");
         d.podeAlterarChave = false;
@@ -104,8 +109,10 @@ public:
     int PegarTipoObjeto() override { return 1; }
     void ConfigurarAutoValor() override {
         if (IsSugerir(QStringLiteral("NUMEROBEM")))
-            nClientDataSet().FieldByName(QStringLiteral("NUMEROBEM")).SetAsLargeInt(
-                conexao().PegarProximoCodigo(QStringLiteral("EXBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = 1")));
+            nClientDataSet()
+                .FieldByName(QStringLiteral("NUMEROBEM"))
+                .SetAsLargeInt(
+                    conexao().PegarProximoCodigo(QStringLiteral("EXBEM"), QStringLiteral("NUMEROBEM"), QStringLiteral("CODIGOEMPRESA = 1")));
     }
     void ValidarDado() override {
         TnDMClientDataSet::ValidarDado();
@@ -121,7 +128,8 @@ class DCBem : public TnDMClientDataSet {
 public:
     explicit DCBem(QObject* owner = nullptr) : TnDMClientDataSet(owner) {
         TnFormDefinicao& d = Definicao();
-        d.sql = QStringLiteral("Select t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.SITUACAO from EXBEM t_t ORDER BY t_t.NUMEROBEM");
+        d.sql = QStringLiteral(
+            "Select t_t.CODIGOBEM, t_t.NUMEROBEM, t_t.DESCRICAO, t_t.VALOR, t_t.SITUACAO from EXBEM t_t ORDER BY t_t.NUMEROBEM");
         d.caption = QStringLiteral("Consulta de Bens");
         d.cadCons = QStringLiteral("nExDMBem");
         d.tipoForm = TipoForm::ConGridInativo;

@@ -11,10 +11,12 @@ inline void CadastrarEmpresasEstabs(Connection& c, const QList<QPair<int, int>>&
         const SqlParams p{{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}};
         if (!c.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA = :pEmpresa"), p))
             c.ExecutarSQLDireto(QStringLiteral("INSERT INTO EMPRESA (CODIGOEMPRESA, NOMEEMPRESA) VALUES (:pEmpresa, 'Empresa de teste')"), p);
-        if (estab > 0 &&
-            !c.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
-                                QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"), p))
+        if (estab > 0
+            && !c.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
+                                   QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"), p))
             c.ExecutarSQLDireto(
-                QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (:pEmpresa, :pEstab, 'Estabelecimento de teste')"), p);
+                QStringLiteral(
+                    "INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB) VALUES (:pEmpresa, :pEstab, 'Estabelecimento de teste')"),
+                p);
     }
 }

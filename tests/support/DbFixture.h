@@ -11,7 +11,7 @@
 namespace testdb {
 bool usandoPostgres();
 QString nomeBanco();  // "SQLite" or "PostgreSQL", for messages
-}
+}  // namespace testdb
 
 class DbTest : public ::testing::Test {
 protected:

@@ -33,10 +33,9 @@ private:
 struct DuasSessoes {
     QString erroPrimeira, erroSegunda;  // the exceptions' texts, empty when they ran through
     bool segundaDuranteTransacao = false;  // the first held a transaction when the second was let go
-    bool segundaTerminouAntes = false;     // the second ended while the first held it (not on SQLite writers)
+    bool segundaTerminouAntes = false;  // the second ended while the first held it (not on SQLite writers)
     bool ok() const { return erroPrimeira.isEmpty() && erroSegunda.isEmpty(); }
 
     static DuasSessoes rodar(const QString& url, const std::function<void(Connection&, Encontro&)>& primeira,
-                             const std::function<void(Connection&)>& segunda,
-                             std::chrono::milliseconds espera = std::chrono::milliseconds(400));
+                             const std::function<void(Connection&)>& segunda, std::chrono::milliseconds espera = std::chrono::milliseconds(400));
 };

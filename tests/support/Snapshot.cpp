@@ -10,8 +10,9 @@
 QStringList Snapshot::tabelasDoBanco(Connection& conn) {
     std::unique_ptr<SQLDataSet> ds;
     if (conn.isPostgres())
-        ds = conn.ExecutarSQL(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
-                                             "AND table_type = 'BASE TABLE'"));
+        ds = conn.ExecutarSQL(
+            QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema = current_schema() "
+                           "AND table_type = 'BASE TABLE'"));
     else
         ds = conn.ExecutarSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'table' AND name NOT LIKE 'sqlite_%'"));
     QStringList out;
@@ -25,24 +26,26 @@ QString Snapshot::normalizar(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return QStringLiteral("∅");
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("N:1") : QStringLiteral("N:0");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-        return QStringLiteral("N:") + QString::number(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("N:1") : QStringLiteral("N:0");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return QStringLiteral("N:") + QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
         // SQLite keeps 12.00 in a NUMERIC column as the integer 12; PostgreSQL gives 12.0.
         const double d = v.toDouble();
         if (std::isfinite(d) && d == std::floor(d) && std::fabs(d) < 9e15)
             return QStringLiteral("N:") + QString::number(qint64(d));
         return QStringLiteral("N:") + QString::number(d, 'g', 15);
     }
-    case QMetaType::QDate:
-        return QStringLiteral("D:") + v.toDate().toString(Qt::ISODate);
-    case QMetaType::QDateTime:
-        return QStringLiteral("T:") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
-    case QMetaType::QByteArray:
-        return QStringLiteral("B:") + QString::fromLatin1(v.toByteArray().toHex());
+    case QMetaType::QDate: return QStringLiteral("D:") + v.toDate().toString(Qt::ISODate);
+    case QMetaType::QDateTime: return QStringLiteral("T:") + v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"));
+    case QMetaType::QByteArray: return QStringLiteral("B:") + QString::fromLatin1(v.toByteArray().toHex());
     default: {
         // CHAR(n) comes back padded from PostgreSQL only.
         QString s = v.toString();

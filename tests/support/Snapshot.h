@@ -10,9 +10,9 @@
 #include <vector>
 
 struct FotoTabela {
-    QStringList colunas;          // upper case, sorted
+    QStringList colunas;  // upper case, sorted
     std::vector<QString> linhas;  // normalised rows, sorted
-    QString soma;                 // checksum of the sorted rows
+    QString soma;  // checksum of the sorted rows
     qint64 contagem() const { return qint64(linhas.size()); }
 };
 

@@ -80,8 +80,8 @@ void CopiaDados::restaurar(Connection& conn) const {
         QStringList marcas;
         for (int i = 0; i < t.colunas.size(); ++i)
             marcas << QStringLiteral(":p%1").arg(i);
-        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(t.nome, t.colunas.join(QStringLiteral(", ")),
-                                                                                 marcas.join(QStringLiteral(", ")));
+        const QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                                .arg(t.nome, t.colunas.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", ")));
         for (const auto& linha : t.linhas)
             conn.ExecutarSQLDireto(sql, SqlParams::positional(linha));
     }
@@ -121,10 +121,14 @@ std::vector<int> ResultadoVarredura::falhas() const {
     if (falhas().empty())
         return ::testing::AssertionSuccess() << "W = " << escritas;
     auto r = ::testing::AssertionFailure() << "W = " << escritas;
-    if (!semErro.empty()) r << "\n  não relatou o erro em k = " << juntar(semErro).toStdString();
-    if (!comMudanca.empty()) r << "\n  deixou dados alterados em k = " << juntar(comMudanca).toStdString();
-    if (!naoAlcancadas.empty()) r << "\n  não chegou à escrita k = " << juntar(naoAlcancadas).toStdString();
-    if (!transacaoAberta.empty()) r << "\n  deixou a transação aberta em k = " << juntar(transacaoAberta).toStdString();
+    if (!semErro.empty())
+        r << "\n  não relatou o erro em k = " << juntar(semErro).toStdString();
+    if (!comMudanca.empty())
+        r << "\n  deixou dados alterados em k = " << juntar(comMudanca).toStdString();
+    if (!naoAlcancadas.empty())
+        r << "\n  não chegou à escrita k = " << juntar(naoAlcancadas).toStdString();
+    if (!transacaoAberta.empty())
+        r << "\n  deixou a transação aberta em k = " << juntar(transacaoAberta).toStdString();
     for (const QString& d : detalhes)
         r << "\n" << d.toStdString();
     return r;

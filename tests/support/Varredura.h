@@ -14,7 +14,11 @@ public:
     void restaurar(Connection& conn) const;
 
 private:
-    struct Tabela { QString nome; QStringList colunas; QList<QVariantList> linhas; };
+    struct Tabela {
+        QString nome;
+        QStringList colunas;
+        QList<QVariantList> linhas;
+    };
     std::vector<Tabela> m_tabelas;  // parents before the tables referring to them
 };
 
@@ -31,15 +35,15 @@ struct OpcoesVarredura {
 };
 
 struct ResultadoVarredura {
-    int escritas = 0;                  // W
-    QString erroSemFalha;              // the action failed with nothing armed
-    std::vector<int> semErro;          // k where the action did not report the failure
-    std::vector<int> comMudanca;       // k where the data changed
-    std::vector<int> naoAlcancadas;    // k never reached on the rerun
+    int escritas = 0;  // W
+    QString erroSemFalha;  // the action failed with nothing armed
+    std::vector<int> semErro;  // k where the action did not report the failure
+    std::vector<int> comMudanca;  // k where the data changed
+    std::vector<int> naoAlcancadas;  // k never reached on the rerun
     std::vector<int> transacaoAberta;  // k where the action left its transaction open
     QStringList detalhes;
 
-    std::vector<int> falhas() const;   // every k with a problem, sorted
+    std::vector<int> falhas() const;  // every k with a problem, sorted
     ::testing::AssertionResult passou() const;
 };
 
@@ -53,7 +57,14 @@ ResultadoVarredura varrerAcao(Connection& conn, const AcaoEscrita& acao, const O
 template <class F>
 ResultadoVarredura varrer(Connection& conn, F&& acao, const OpcoesVarredura& opcoes = {}) {
     if constexpr (std::is_void_v<std::invoke_result_t<F&, Connection&>>)
-        return varrerAcao(conn, [&acao](Connection& c) { acao(c); return false; }, opcoes);
+        return varrerAcao(
+            conn,
+            [&acao](Connection& c) {
+                acao(c);
+                return false;
+            },
+            opcoes);
     else
-        return varrerAcao(conn, [&acao](Connection& c) { return bool(acao(c)); }, opcoes);
+        return varrerAcao(
+            conn, [&acao](Connection& c) { return bool(acao(c)); }, opcoes);
 }

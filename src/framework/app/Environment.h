@@ -6,4 +6,4 @@ namespace Ambiente {
 // user's data folder.
 QString urlBancoPadrao();
 QString versao();
-}
+}  // namespace Ambiente

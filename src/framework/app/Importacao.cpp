@@ -112,10 +112,20 @@ qsizetype primeiroByteInvalidoUtf8(const QByteArray& b) {
         }
         int extra = 0;
         char32_t cp = 0, minimo = 0;
-        if (c >= 0xC2 && c <= 0xDF) { extra = 1; cp = c & 0x1F; minimo = 0x80; }
-        else if (c >= 0xE0 && c <= 0xEF) { extra = 2; cp = c & 0x0F; minimo = 0x800; }
-        else if (c >= 0xF0 && c <= 0xF4) { extra = 3; cp = c & 0x07; minimo = 0x10000; }
-        else return i;
+        if (c >= 0xC2 && c <= 0xDF) {
+            extra = 1;
+            cp = c & 0x1F;
+            minimo = 0x80;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            extra = 2;
+            cp = c & 0x0F;
+            minimo = 0x800;
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            extra = 3;
+            cp = c & 0x07;
+            minimo = 0x10000;
+        } else
+            return i;
         if (i + extra >= n)
             return i;
         for (int k = 1; k <= extra; ++k) {
@@ -132,10 +142,9 @@ qsizetype primeiroByteInvalidoUtf8(const QByteArray& b) {
 
 QString deWindows1252(const QByteArray& bytes) {
     // 0x80–0x9F are printable in windows-1252; the five holes keep their control characters.
-    static const char16_t alto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-                                      0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
-                                      0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-                                      0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
+    static const char16_t alto[32] = {0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+                                      0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+                                      0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178};
     QString out(bytes.size(), Qt::Uninitialized);
     QChar* d = out.data();
     for (const char ch : bytes) {
@@ -210,8 +219,7 @@ QString normalizar(const TnField& f, const QString& celula) {
             return n.replace(u',', u'.');
         }
         return t;
-    default:
-        return celula;
+    default: return celula;
     }
 }
 
@@ -243,8 +251,7 @@ int empresaDaLinha(TnClientDataSet& ds) {
 
 }  // namespace
 
-int ExecutarImportacao(Connection& conn, const QString& classe, const QString& arquivoCsv, QTextStream& erros,
-                       const QString& codificacao) {
+int ExecutarImportacao(Connection& conn, const QString& classe, const QString& arquivoCsv, QTextStream& erros, const QString& codificacao) {
     QFile arquivo(arquivoCsv);
     if (!arquivo.open(QIODevice::ReadOnly))
         throw nException(QStringLiteral("Não foi possível abrir o arquivo %1.").arg(arquivoCsv));
@@ -277,7 +284,10 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
     TnClientDataSet& ds = dm->nClientDataSet();
 
     // Columns by field, in the data set's field order.
-    struct Coluna { TnField* campo; int celula; };
+    struct Coluna {
+        TnField* campo;
+        int celula;
+    };
     std::vector<Coluna> colunas;
     const LinhaCsv& cabecalho = linhas.first();
     int recusadas = 0;
@@ -311,7 +321,10 @@ int ExecutarImportacao(Connection& conn, const QString& classe, const QString& a
     const int total = int(linhas.size() - 1);
     const QString nomeArquivo = QFileInfo(arquivoCsv).fileName();
     progresso.iniciar(QStringLiteral("Importando %1").arg(nomeArquivo), total);
-    struct Fim { Progress& p; ~Fim() { p.finalizar(); } } fim{progresso};
+    struct Fim {
+        Progress& p;
+        ~Fim() { p.finalizar(); }
+    } fim{progresso};
     const int passo = std::max(1, total / 10);
 
     // The file's transaction waits for the company's other writers, so the numbers the rows draw

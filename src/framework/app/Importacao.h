@@ -48,5 +48,4 @@ TextoCsv DecodificarCsv(const QByteArray& bytes, const QString& codificacao);
 // Returns the number of refused rows (0: all written). File-level faults (no file, unknown class or
 // encoding, a column naming no field) raise nException before any row is read. `conn` is the
 // session's connection while it runs; the session's progress shows the rows read.
-int ExecutarImportacao(Connection& conn, const QString& classe, const QString& arquivoCsv, QTextStream& erros,
-                       const QString& codificacao = {});
+int ExecutarImportacao(Connection& conn, const QString& classe, const QString& arquivoCsv, QTextStream& erros, const QString& codificacao = {});

@@ -14,9 +14,7 @@ std::unique_ptr<Connection> abrirBanco(const QString& url) {
     return conn;
 }
 
-bool precisaAdministrador(Connection& conn) {
-    return !conn.PegarTemRegistro(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"), {});
-}
+bool precisaAdministrador(Connection& conn) { return !conn.PegarTemRegistro(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"), {}); }
 
 int proximoCodigoUsuario(Connection& conn) {
     return int(conn.PegarProximoCodigo(QStringLiteral("USUARIO"), QStringLiteral("CODIGOUSUARIO"), {}));
@@ -50,8 +48,8 @@ QList<Estab> estabs(Connection& conn, int empresa) {
 
 bool empresaExiste(Connection& conn, int empresa, int estab) {
     if (estab == 0)
-        return conn.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"),
-                                     QStringLiteral("CODIGOEMPRESA = :pEmpresa"), {{QStringLiteral("pEmpresa"), empresa}});
+        return conn.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA = :pEmpresa"),
+                                     {{QStringLiteral("pEmpresa"), empresa}});
     return conn.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
                                  QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab"),
                                  {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pEstab"), estab}});

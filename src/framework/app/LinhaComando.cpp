@@ -62,7 +62,8 @@ QCommandLineOption opcaoVerbose() {
 }  // namespace
 
 QCommandLineOption opcaoSaida() {
-    return {QStringLiteral("saida"), QStringLiteral("Grava o resultado de um relatório ou consulta: ARQUIVO.pdf, ARQUIVO.csv ou - (CSV na saída padrão)."),
+    return {QStringLiteral("saida"),
+            QStringLiteral("Grava o resultado de um relatório ou consulta: ARQUIVO.pdf, ARQUIVO.csv ou - (CSV na saída padrão)."),
             QStringLiteral("arquivo")};
 }
 
@@ -81,8 +82,7 @@ QList<QCommandLineOption> todasOpcoes() {
 // ---------------------------------------------------------------- commands
 
 int convert(Contexto& ctx) {
-    auto conn = Connection::open(ctx.parser.isSet(QStringLiteral("db")) ? ctx.parser.value(QStringLiteral("db"))
-                                                                         : Ambiente::urlBancoPadrao());
+    auto conn = Connection::open(ctx.parser.isSet(QStringLiteral("db")) ? ctx.parser.value(QStringLiteral("db")) : Ambiente::urlBancoPadrao());
     const ConversaoResultado r = Conversao::converter(*conn);
     ctx.out << QStringLiteral("Banco de dados %1 convertido: versão %2 do esquema (%3 tabelas criadas, %4 colunas adicionadas).\n")
                    .arg(conn->url().display())
@@ -201,7 +201,9 @@ int executarProcesso(Contexto& ctx, const QString& classe, const QStringList& va
     MenuModelo menu;
     menu.construir(sessao.nDMPersonalizacao().modulos);
     SetActionListPrincipal(&menu.acoes());
-    struct Limpar { ~Limpar() { SetActionListPrincipal(nullptr); } } limpar;
+    struct Limpar {
+        ~Limpar() { SetActionListPrincipal(nullptr); }
+    } limpar;
 
     std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
     auto* processo = qobject_cast<TnDMPowerParam*>(dm.get());
@@ -326,9 +328,8 @@ int params(Contexto& ctx) {
                 for (const QString& par : entrada->nomesValores.split(u';', Qt::SkipEmptyParts))
                     valores << par.section(u'=', 1).trimmed() + u'=' + par.section(u'=', 0, 0).trimmed();
         ctx.out << QStringLiteral("%1\t%2\t%3%4\t%5\t%6\n")
-                       .arg(item->alias(), item->Rotulo(), tipoDoParametro(*item),
-                            item->requerido ? QStringLiteral(", obrigatório") : QString(), item->padrao.trimmed(),
-                            valores.join(QStringLiteral("; ")));
+                       .arg(item->alias(), item->Rotulo(), tipoDoParametro(*item), item->requerido ? QStringLiteral(", obrigatório") : QString(),
+                            item->padrao.trimmed(), valores.join(QStringLiteral("; ")));
     }
     return Ok;
 }
@@ -385,7 +386,9 @@ int importar(Contexto& ctx) {
         ctx.out.flush();
     });
     Sessao::atual().setProgress(&progresso);
-    struct Soltar { ~Soltar() { Sessao::atual().setProgress(nullptr); } } soltar;
+    struct Soltar {
+        ~Soltar() { Sessao::atual().setProgress(nullptr); }
+    } soltar;
     const int recusadas = ExecutarImportacao(ctx.conexao(), ctx.argumentos.first(), ctx.parser.value(QStringLiteral("file")), ctx.err,
                                              ctx.parser.value(QStringLiteral("codificacao")));
     if (recusadas > 0) {
@@ -468,20 +471,23 @@ void registrarComandosPadrao() {
                QStringLiteral("CLASSE --empresa N [--estab N] [--param ALIAS=VALOR]...: executa um processo sem janela"),
                {QCommandLineOption(QStringLiteral("empresa"), QStringLiteral("Empresa ativa."), QStringLiteral("N")),
                 QCommandLineOption(QStringLiteral("estab"), QStringLiteral("Estabelecimento ativo."), QStringLiteral("N")),
-                QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."),
-                                   QStringLiteral("ALIAS=VALOR")),
+                QCommandLineOption(QStringLiteral("param"), QStringLiteral("Valor de um parâmetro do processo."), QStringLiteral("ALIAS=VALOR")),
                 opcaoSaida()},
                run});
-    registrar({QStringLiteral("params"), QStringLiteral("CLASSE: lista os parâmetros de um processo (alias, título, tipo, padrão, valores)"),
-               {}, params});
-    registrar({QStringLiteral("import"),
-               QStringLiteral("CLASSE --file LINHAS.csv [--codificacao windows-1252]: grava as linhas num cadastro como na tela (modo de importação), todas ou nenhuma"),
-               {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO")),
-                QCommandLineOption(QStringLiteral("codificacao"),
-                                   QStringLiteral("Codificação do arquivo: utf-8 (padrão) ou windows-1252 (planilhas)."),
-                                   QStringLiteral("NOME"))},
-               importar});
-    registrar({QStringLiteral("user"), QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
+    registrar({QStringLiteral("params"),
+               QStringLiteral("CLASSE: lista os parâmetros de um processo (alias, título, tipo, padrão, valores)"),
+               {},
+               params});
+    registrar(
+        {QStringLiteral("import"),
+         QStringLiteral("CLASSE --file LINHAS.csv [--codificacao windows-1252]: grava as linhas num cadastro como na tela (modo de importação), "
+                        "todas ou nenhuma"),
+         {QCommandLineOption(QStringLiteral("file"), QStringLiteral("Arquivo CSV com as linhas."), QStringLiteral("ARQUIVO")),
+          QCommandLineOption(QStringLiteral("codificacao"),
+                             QStringLiteral("Codificação do arquivo: utf-8 (padrão) ou windows-1252 (planilhas)."), QStringLiteral("NOME"))},
+         importar});
+    registrar({QStringLiteral("user"),
+               QStringLiteral("add NOME: cadastra um usuário (a senha vem do terminal ou da entrada padrão)"),
                {QCommandLineOption(QStringLiteral("administrador"), QStringLiteral("O usuário novo é administrador."))},
                user});
 }

@@ -45,16 +45,11 @@ QString escaparLike(const QString& texto) {
 
 QVariant valorDoFiltro(const TnCampoCatalogo& campo, const QString& texto) {
     switch (campo.tipo) {
-    case TnTipoCampoConsulta::Inteiro:
-        return ValorGrande(StrToInt64OuErro(texto));
-    case TnTipoCampoConsulta::Numero:
-        return StrToFloatOuErro(texto);
-    case TnTipoCampoConsulta::Data:
-        return StrToDateOuErro(texto);
-    case TnTipoCampoConsulta::DataHora:
-        return QDateTime(StrToDateOuErro(texto), QTime(0, 0));
-    case TnTipoCampoConsulta::Texto:
-        break;
+    case TnTipoCampoConsulta::Inteiro: return ValorGrande(StrToInt64OuErro(texto));
+    case TnTipoCampoConsulta::Numero: return StrToFloatOuErro(texto);
+    case TnTipoCampoConsulta::Data: return StrToDateOuErro(texto);
+    case TnTipoCampoConsulta::DataHora: return QDateTime(StrToDateOuErro(texto), QTime(0, 0));
+    case TnTipoCampoConsulta::Texto: break;
     }
     return texto;
 }
@@ -68,10 +63,10 @@ void TnListaJoin::Add(TnTabelaConsulta* esquerda, TnTabelaConsulta* direita, con
     if (l.camposEsquerda.isEmpty() || l.camposEsquerda.size() != l.camposDireita.size())
         return;
     for (const TnLigacaoJoin& x : m_ligacoes) {
-        const bool igual = x.esquerda == l.esquerda && x.direita == l.direita && x.camposEsquerda == l.camposEsquerda &&
-                           x.camposDireita == l.camposDireita;
-        const bool inversa = x.esquerda == l.direita && x.direita == l.esquerda && x.camposEsquerda == l.camposDireita &&
-                             x.camposDireita == l.camposEsquerda;
+        const bool igual = x.esquerda == l.esquerda && x.direita == l.direita && x.camposEsquerda == l.camposEsquerda
+                           && x.camposDireita == l.camposDireita;
+        const bool inversa = x.esquerda == l.direita && x.direita == l.esquerda && x.camposEsquerda == l.camposDireita
+                             && x.camposDireita == l.camposEsquerda;
         if (igual || inversa)
             return;
     }

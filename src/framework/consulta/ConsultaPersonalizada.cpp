@@ -36,17 +36,12 @@ TnTipoCampoConsulta tipoDaColuna(const SQLColumnInfo& c) {
     case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
-    case QMetaType::UShort:
-        return TnTipoCampoConsulta::Inteiro;
+    case QMetaType::UShort: return TnTipoCampoConsulta::Inteiro;
     case QMetaType::Double:
-    case QMetaType::Float:
-        return c.scale == 0 ? TnTipoCampoConsulta::Inteiro : TnTipoCampoConsulta::Numero;
-    case QMetaType::QDate:
-        return TnTipoCampoConsulta::Data;
-    case QMetaType::QDateTime:
-        return TnTipoCampoConsulta::DataHora;
-    default:
-        return TnTipoCampoConsulta::Texto;
+    case QMetaType::Float: return c.scale == 0 ? TnTipoCampoConsulta::Inteiro : TnTipoCampoConsulta::Numero;
+    case QMetaType::QDate: return TnTipoCampoConsulta::Data;
+    case QMetaType::QDateTime: return TnTipoCampoConsulta::DataHora;
+    default: return TnTipoCampoConsulta::Texto;
     }
 }
 
@@ -268,8 +263,8 @@ QJsonObject TnConsultaPersonalizada::ParaJson() const {
     for (const QString& classe : m_tabelas)
         for (const auto& t : m_catalogo)
             if (t->classe == classe) {
-                tabelas.append(QJsonObject{{QStringLiteral("classe"), t->classe}, {QStringLiteral("tipo"), t->tipo},
-                                           {QStringLiteral("visao"), t->visao}});
+                tabelas.append(
+                    QJsonObject{{QStringLiteral("classe"), t->classe}, {QStringLiteral("tipo"), t->tipo}, {QStringLiteral("visao"), t->visao}});
                 break;
             }
     QJsonArray campos;
@@ -283,10 +278,12 @@ QJsonObject TnConsultaPersonalizada::ParaJson() const {
                                    {QStringLiteral("valor"), f.valor}});
     QJsonArray ordens;
     for (const TnOrdemConsulta& o : m_ordens)
-        ordens.append(QJsonObject{{QStringLiteral("classe"), o.classe}, {QStringLiteral("campo"), o.campo},
-                                  {QStringLiteral("descendente"), o.descendente}});
-    return {{QStringLiteral("tabelas"), tabelas}, {QStringLiteral("campos"), campos},
-            {QStringLiteral("filtros"), filtros}, {QStringLiteral("ordens"), ordens}};
+        ordens.append(QJsonObject{
+            {QStringLiteral("classe"), o.classe}, {QStringLiteral("campo"), o.campo}, {QStringLiteral("descendente"), o.descendente}});
+    return {{QStringLiteral("tabelas"), tabelas},
+            {QStringLiteral("campos"), campos},
+            {QStringLiteral("filtros"), filtros},
+            {QStringLiteral("ordens"), ordens}};
 }
 
 void TnConsultaPersonalizada::CarregarJson(const QJsonObject& json, const QString& nomeConsulta) {
@@ -316,7 +313,8 @@ void TnConsultaPersonalizada::CarregarJson(const QJsonObject& json, const QStrin
         if (!t)
             throw nException(QStringLiteral("A consulta \"%1\" usa o cadastro \"%2\", que não existe mais.").arg(nomeConsulta, classe));
         if (!t->campo(nome))
-            throw nException(QStringLiteral("A consulta \"%1\" usa o campo %2 de \"%3\", que não existe mais.").arg(nomeConsulta, nome, t->caption));
+            throw nException(
+                QStringLiteral("A consulta \"%1\" usa o campo %2 de \"%3\", que não existe mais.").arg(nomeConsulta, nome, t->caption));
         return {t->classe, nome.toUpper()};
     };
     for (const QJsonValue& v : json.value(QStringLiteral("campos")).toArray()) {

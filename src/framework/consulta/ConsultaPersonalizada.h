@@ -22,8 +22,8 @@ enum class TnTipoCampoConsulta { Texto, Inteiro, Numero, Data, DataHora };
 
 // A field of a register the query may show, filter or order by.
 struct TnCampoCatalogo {
-    QString nome;     // the column, upper case
-    QString rotulo;   // the register's label for it
+    QString nome;  // the column, upper case
+    QString rotulo;  // the register's label for it
     TnTipoCampoConsulta tipo = TnTipoCampoConsulta::Texto;
     const TnDefinicao* definicao = nullptr;  // the register's, alive while the query definition is
 };
@@ -31,18 +31,18 @@ struct TnCampoCatalogo {
 // A register of the catalogue. Filled by AddTabela; the rest is read from the register itself the
 // first time the query needs it (TnConsultaPersonalizada::FindDM).
 struct TnTabelaConsulta {
-    QString classe;   // "TnRukDMRUKBEM"
-    QString grupo;    // "Cadastros"
-    QString tipo;     // "Cadastro"
-    QString visao;    // the view read instead of the register's table; empty: its table
+    QString classe;  // "TnRukDMRUKBEM"
+    QString grupo;  // "Cadastros"
+    QString tipo;  // "Cadastro"
+    QString visao;  // the view read instead of the register's table; empty: its table
     QStringList camposPermitidos;  // the fields offered; empty: every field the register defines
 
     bool resolvida = false;
-    QString caption;               // the register's caption
-    QString fonte;                 // the table or view read
-    QStringList chave;             // its key columns
-    QStringList codigosGerados;    // key columns numbered by a generator: unique on their own
-    QStringList colunas;           // every column of the source, upper case
+    QString caption;  // the register's caption
+    QString fonte;  // the table or view read
+    QStringList chave;  // its key columns
+    QStringList codigosGerados;  // key columns numbered by a generator: unique on their own
+    QStringList colunas;  // every column of the source, upper case
     std::vector<TnCampoCatalogo> campos;
     QPointer<TnDMClientDataSet> modulo;
 
@@ -81,8 +81,8 @@ public:
     static QString TextoOperador(TnOperadorFiltro op);
 
     // Catalogue. `s1` and `s2` are accepted as the modules pass them and have no meaning here.
-    TnTabelaConsulta& AddTabela(const QString& classe, const QString& grupo, const QString& tipo, const QString& s1 = {},
-                                const QString& s2 = {}, const QString& visao = {}, const QStringList& campos = {});
+    TnTabelaConsulta& AddTabela(const QString& classe, const QString& grupo, const QString& tipo, const QString& s1 = {}, const QString& s2 = {},
+                                const QString& visao = {}, const QStringList& campos = {});
     const std::vector<std::unique_ptr<TnTabelaConsulta>>& catalogo() const { return m_catalogo; }
     // The catalogue's register of that class and kind (names without case), read from the register
     // when first asked; null when the catalogue has none. A register that is no longer registered

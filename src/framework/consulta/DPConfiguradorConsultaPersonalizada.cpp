@@ -78,8 +78,7 @@ TnDPConfiguradorConsultaPersonalizada::TnDPConfiguradorConsultaPersonalizada(QOb
 
 TnDPConfiguradorConsultaPersonalizada::~TnDPConfiguradorConsultaPersonalizada() = default;
 
-void TnDPConfiguradorConsultaPersonalizada::GerarPrincAction(TnActionList& actions, const ActionHandler& handler,
-                                                              const ModuleSet& modulos) {
+void TnDPConfiguradorConsultaPersonalizada::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     Q_UNUSED(modulos);
     QList<TnConsultaGravada> lista;
     try {
@@ -137,7 +136,8 @@ void TnDPConfiguradorConsultaPersonalizada::ValidarDado() {
     const QString nome = Param(kNome).AsString().trimmed();
     if (nome.size() > 100)
         throw EnParam(Param(kNome), QStringLiteral("O nome da consulta tem mais de 100 caracteres."));
-    for (const TnConsultaGravada& g : ConsultasPersonalizadas::Listar(nomeClasse().isEmpty() ? QString::fromLatin1(metaObject()->className()) : nomeClasse()))
+    for (const TnConsultaGravada& g :
+         ConsultasPersonalizadas::Listar(nomeClasse().isEmpty() ? QString::fromLatin1(metaObject()->className()) : nomeClasse()))
         if (g.nome.compare(nome, Qt::CaseInsensitive) == 0)
             throw EnParam(Param(kNome), QStringLiteral("Já existe uma consulta com o nome \"%1\".").arg(g.nome));
     // What would be saved must build.

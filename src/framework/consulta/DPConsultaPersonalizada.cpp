@@ -13,16 +13,11 @@ namespace {
 
 TnFieldType tipoDoCampo(const TnCampoCatalogo& c) {
     switch (c.tipo) {
-    case TnTipoCampoConsulta::Inteiro:
-        return TnFieldType::LargeInt;
-    case TnTipoCampoConsulta::Numero:
-        return TnFieldType::Float;
-    case TnTipoCampoConsulta::Data:
-        return TnFieldType::Date;
-    case TnTipoCampoConsulta::DataHora:
-        return TnFieldType::DateTime;
-    case TnTipoCampoConsulta::Texto:
-        break;
+    case TnTipoCampoConsulta::Inteiro: return TnFieldType::LargeInt;
+    case TnTipoCampoConsulta::Numero: return TnFieldType::Float;
+    case TnTipoCampoConsulta::Data: return TnFieldType::Date;
+    case TnTipoCampoConsulta::DataHora: return TnFieldType::DateTime;
+    case TnTipoCampoConsulta::Texto: break;
     }
     return TnFieldType::String;
 }

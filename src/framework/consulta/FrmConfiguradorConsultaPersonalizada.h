@@ -20,8 +20,8 @@ public:
 
     TnConsultaPersonalizada& Consulta() { return *m_consulta; }
     // A register of the catalogue; see TnConsultaPersonalizada::AddTabela.
-    TnTabelaConsulta& AddTabela(const QString& classe, const QString& grupo, const QString& tipo, const QString& s1 = {},
-                                const QString& s2 = {}, const QString& visao = {}, const QStringList& campos = {}) {
+    TnTabelaConsulta& AddTabela(const QString& classe, const QString& grupo, const QString& tipo, const QString& s1 = {}, const QString& s2 = {},
+                                const QString& visao = {}, const QStringList& campos = {}) {
         return m_consulta->AddTabela(classe, grupo, tipo, s1, s2, visao, campos);
     }
 

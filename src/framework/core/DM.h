@@ -36,7 +36,9 @@ public:
     virtual void Refresh() {}
     virtual void DoFormDestroy() {}
     virtual void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-        Q_UNUSED(actions); Q_UNUSED(handler); Q_UNUSED(modulos);
+        Q_UNUSED(actions);
+        Q_UNUSED(handler);
+        Q_UNUSED(modulos);
     }
     virtual QString PegarVerificaSelecao() { return {}; }
     virtual int PegarTipoObjeto() { return 0; }  // 1 register, 2 query

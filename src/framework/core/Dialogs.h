@@ -22,8 +22,8 @@ public:
         nShowMessage(texto);
     }
     // Asks for one value; false when cancelled. `valor` carries the initial value in and the answer out.
-    virtual bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo,
-                                const QString& dica, QString& valor) = 0;
+    virtual bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
+                                QString& valor) = 0;
     // The scroll-box parameter dialog: the person fills the set's items; OK commits them (true),
     // Cancel leaves them as they were. Where nobody can fill them it counts as cancelled.
     virtual bool nDlgScrollBox(TnkxPowerParam& params, const QString& titulo) {

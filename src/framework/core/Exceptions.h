@@ -35,7 +35,10 @@ public:
     const QString& sql() const { return m_sql; }
     // The server's own words, for a detail line (the message is the Portuguese one).
     const QString& detalhe() const { return m_detalhe; }
-    EDatabaseError& comDetalhe(QString detalhe) { m_detalhe = std::move(detalhe); return *this; }
+    EDatabaseError& comDetalhe(QString detalhe) {
+        m_detalhe = std::move(detalhe);
+        return *this;
+    }
 
 private:
     QString m_nativeCode;

@@ -67,7 +67,7 @@ public:
     QVariant ParametroSQL(const QString& nome) const { return m_parametrosSQL.value(nome.toUpper()); }
     bool TemParametroSQL(const QString& nome) const { return m_parametrosSQL.contains(nome.toUpper()); }
 
-    Dialogs& dialogs() const;    // throws when none is bound
+    Dialogs& dialogs() const;  // throws when none is bound
     void setDialogs(Dialogs* d) { m_dialogs = d; }
     Progress& progress() const;  // a silent one when none is bound
     void setProgress(Progress* p) { m_progress = p; }

@@ -23,9 +23,7 @@ double limpar(double x) {
     return QString::number(x, 'e', 14).toDouble();
 }
 
-double escalado(double valor, int decimais) {
-    return limpar(limpar(valor) * potencia10(decimais));
-}
+double escalado(double valor, int decimais) { return limpar(limpar(valor) * potencia10(decimais)); }
 
 // Fast path: away from the edge (`borda` is 0.5 for rounding, 0 for cutting) the digits' reading
 // cannot change the result, so the text conversion is only paid near the edge.
@@ -78,13 +76,9 @@ double Dividir(double a, double b) { return b == 0 ? 0.0 : a / b; }
 
 // ---- Dates ----
 
-QDate InicioDoMes(const QDate& data) {
-    return data.isValid() ? QDate(data.year(), data.month(), 1) : QDate();
-}
+QDate InicioDoMes(const QDate& data) { return data.isValid() ? QDate(data.year(), data.month(), 1) : QDate(); }
 
-QDate FimDoMes(const QDate& data) {
-    return data.isValid() ? QDate(data.year(), data.month(), data.daysInMonth()) : QDate();
-}
+QDate FimDoMes(const QDate& data) { return data.isValid() ? QDate(data.year(), data.month(), data.daysInMonth()) : QDate(); }
 
 QDate IncMes(const QDate& data, int meses) {
     // QDate::addMonths already clamps the day to the target month's last day.
@@ -240,13 +234,9 @@ QString FloatToStr(double valor) {
 
 // ---- Text ----
 
-QString PreencherEsquerda(const QString& texto, int n, QChar ch) {
-    return texto.size() >= n ? texto : QString(n - texto.size(), ch) + texto;
-}
+QString PreencherEsquerda(const QString& texto, int n, QChar ch) { return texto.size() >= n ? texto : QString(n - texto.size(), ch) + texto; }
 
-QString PreencherDireita(const QString& texto, int n, QChar ch) {
-    return texto.size() >= n ? texto : texto + QString(n - texto.size(), ch);
-}
+QString PreencherDireita(const QString& texto, int n, QChar ch) { return texto.size() >= n ? texto : texto + QString(n - texto.size(), ch); }
 
 QStringList StrToStrArray(const QString& texto, const QString& separador) {
     if (texto.isEmpty())

@@ -30,11 +30,13 @@ QStringList dividirCampos(const QString& s) {
 
 int tipoArmazenado(TnFieldType t) {
     switch (t) {
-    case TnFieldType::SmallInt: case TnFieldType::Integer: return QMetaType::Int;
+    case TnFieldType::SmallInt:
+    case TnFieldType::Integer: return QMetaType::Int;
     case TnFieldType::LargeInt: return QMetaType::LongLong;
-    case TnFieldType::Float: case TnFieldType::BCD: return QMetaType::Double;
+    case TnFieldType::Float:
+    case TnFieldType::BCD: return QMetaType::Double;
     case TnFieldType::Currency: return -1;  // always rounded
-    case TnFieldType::String: return -1;      // size and upper case
+    case TnFieldType::String: return -1;  // size and upper case
     case TnFieldType::Memo: return QMetaType::QString;
     case TnFieldType::Date: return QMetaType::QDate;
     case TnFieldType::DateTime: return QMetaType::QDateTime;
@@ -49,7 +51,10 @@ struct EstadoCalculo {
     TnDataSetState antes;
     QVariantList*& over;
     QVariantList* overAntes;
-    ~EstadoCalculo() { estado = antes; over = overAntes; }
+    ~EstadoCalculo() {
+        estado = antes;
+        over = overAntes;
+    }
 };
 
 }  // namespace
@@ -67,8 +72,7 @@ TnFieldDef& TnClientDataSet::AddCalcField(const QString& name, TnFieldType type,
 }
 
 TnFieldDef& TnClientDataSet::AddLookupField(const QString& name, TnFieldType type, int size, const QString& keyFields,
-                                            TnClientDataSet& lookupDataSet, const QString& lookupKeyFields,
-                                            const QString& resultField) {
+                                            TnClientDataSet& lookupDataSet, const QString& lookupKeyFields, const QString& resultField) {
     TnFieldDef& d = m_fieldDefs.Add(name, type, size);
     d.kind = TnFieldKind::Lookup;
     d.keyFields = keyFields;
@@ -112,8 +116,8 @@ void TnClientDataSet::construirCampos() {
     const auto& defs = m_store->defs;
     bool igual = m_fields.size() == defs.size();
     for (size_t i = 0; igual && i < defs.size(); ++i)
-        igual = m_fields[i]->FieldName().compare(defs[i].name, Qt::CaseInsensitive) == 0
-             && m_fields[i]->DataType() == defs[i].type && m_fields[i]->FieldKind() == defs[i].kind;
+        igual = m_fields[i]->FieldName().compare(defs[i].name, Qt::CaseInsensitive) == 0 && m_fields[i]->DataType() == defs[i].type
+                && m_fields[i]->FieldKind() == defs[i].kind;
     if (!igual) {
         // Same structure keeps the fields, so references kept by the rules stay good.
         m_fields.clear();
@@ -482,8 +486,7 @@ bool TnClientDataSet::passa(const TnRow& row) const {
                 return false;
     }
     if (m_rangeOn && !m_keyParts.empty()) {
-        if (compararChave(row, m_rangeStart, int(m_rangeStart.size())) < 0
-            || compararChave(row, m_rangeEnd, int(m_rangeEnd.size())) > 0)
+        if (compararChave(row, m_rangeStart, int(m_rangeStart.size())) < 0 || compararChave(row, m_rangeEnd, int(m_rangeEnd.size())) > 0)
             return false;
     }
     if (m_filtered) {
@@ -691,8 +694,10 @@ int TnClientDataSet::MoveBy(int distance) {
     doScroll([&] {
         const int alvo = m_pos + distance;
         mudarPara(alvo);
-        if (alvo >= int(m_view.size())) m_eof = true;
-        if (alvo < 0) m_bof = true;
+        if (alvo >= int(m_view.size()))
+            m_eof = true;
+        if (alvo < 0)
+            m_bof = true;
     });
     return RecNo() - antes;
 }
@@ -712,7 +717,9 @@ int TnClientDataSet::RecNo() const {
     return m_pos < 0 ? 0 : m_pos + 1;
 }
 
-void TnClientDataSet::SetRecNo(int recNo) { doScroll([&] { mudarPara(recNo - 1); }); }
+void TnClientDataSet::SetRecNo(int recNo) {
+    doScroll([&] { mudarPara(recNo - 1); });
+}
 
 int TnClientDataSet::RecordCount() const {
     if (!m_store)
@@ -742,7 +749,10 @@ void TnClientDataSet::GotoBookmark(const TnBookmark& b) {
         auto it = std::lower_bound(m_view.begin(), m_view.end(), b.get(),
                                    [this](const TnRow* a, const TnRow* k) { return compararLinhas(*a, *k) < 0; });
         for (; it != m_view.end() && compararLinhas(**it, *b) == 0; ++it)
-            if (*it == b.get()) { pos = int(it - m_view.begin()); break; }
+            if (*it == b.get()) {
+                pos = int(it - m_view.begin());
+                break;
+            }
     }
     if (pos < 0) {
         const auto it = std::find(m_view.begin(), m_view.end(), b.get());
@@ -873,8 +883,7 @@ void TnClientDataSet::Post() {
     } else {
         row = m_editRow;
         for (int i = 0; i < int(m_fields.size()); ++i)
-            if (detail::compararValores(row->values[i], m_buffer[i], false) != 0
-                || row->values[i].isNull() != m_buffer[i].isNull())
+            if (detail::compararValores(row->values[i], m_buffer[i], false) != 0 || row->values[i].isNull() != m_buffer[i].isNull())
                 mudados.push_back(i);
         if (log && !mudados.empty())
             st.registrar(row);
@@ -899,18 +908,23 @@ void TnClientDataSet::Post() {
                 return true;
             for (int i : mudados) {
                 for (const KeyPart& p : m_keyParts)
-                    if (p.field == i) return true;
+                    if (p.field == i)
+                        return true;
                 for (int d : m_detailFields)
-                    if (d == i) return true;
+                    if (d == i)
+                        return true;
             }
             return false;
         };
         if (inserindo) {
             if (passa(*row)) {
                 int ins;
-                if (!m_keyParts.empty()) ins = posicaoInsercao(*row);
-                else if (m_insertAppend || m_pos < 0) ins = int(m_view.size());
-                else ins = m_pos;
+                if (!m_keyParts.empty())
+                    ins = posicaoInsercao(*row);
+                else if (m_insertAppend || m_pos < 0)
+                    ins = int(m_view.size());
+                else
+                    ins = m_pos;
                 m_view.insert(m_view.begin() + ins, row.get());
                 m_pos = ins;
             }
@@ -1539,9 +1553,13 @@ QString ValorParaFiltro(const QVariant& v) {
         return QStringLiteral("NULL");
     switch (v.metaType().id()) {
     case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
-    case QMetaType::Int: case QMetaType::LongLong: case QMetaType::Short: case QMetaType::UInt: case QMetaType::ULongLong:
-        return QString::number(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Short:
+    case QMetaType::UInt:
+    case QMetaType::ULongLong: return QString::number(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return QString::number(v.toDouble(), 'g', 15);
     case QMetaType::QDate: return QStringLiteral("'%1'").arg(v.toDate().toString(Qt::ISODate));
     case QMetaType::QDateTime: return QStringLiteral("'%1'").arg(v.toDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
     default: {

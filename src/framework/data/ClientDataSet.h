@@ -33,15 +33,19 @@ enum TnLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
 
 struct TnIndexDef {
     QString name;
-    QString fields;        // "A;B"
-    int options = 0;       // TnIndexOption flags, for every field
-    QString descFields;    // fields descending when the whole index is not
+    QString fields;  // "A;B"
+    int options = 0;  // TnIndexOption flags, for every field
+    QString descFields;  // fields descending when the whole index is not
 };
 
 namespace detail {
 struct TnRow;
 struct TnStore;
-struct KeyPart { int field; bool desc; bool ci; };
+struct KeyPart {
+    int field;
+    bool desc;
+    bool ci;
+};
 }  // namespace detail
 
 // A position that survives index, range and filter changes; invalid once its row is deleted.
@@ -59,9 +63,8 @@ public:
     TnFieldDefs& FieldDefs() { return m_fieldDefs; }
     // Calculated and lookup fields, declared before the data set is created or opened.
     TnFieldDef& AddCalcField(const QString& name, TnFieldType type, int size = 0);
-    TnFieldDef& AddLookupField(const QString& name, TnFieldType type, int size, const QString& keyFields,
-                               TnClientDataSet& lookupDataSet, const QString& lookupKeyFields,
-                               const QString& resultField);
+    TnFieldDef& AddLookupField(const QString& name, TnFieldType type, int size, const QString& keyFields, TnClientDataSet& lookupDataSet,
+                               const QString& lookupKeyFields, const QString& resultField);
     void CreateDataSet();  // empty, from FieldDefs; opens the data set
     int FieldCount() const { return int(m_fields.size()); }
     TnField& Fields(int i) const { return *m_fields.at(size_t(i)); }
@@ -70,7 +73,7 @@ public:
     QStringList FieldNames() const;
 
     // ---- open / close
-    void Open();   // creates from FieldDefs when there is no structure yet
+    void Open();  // creates from FieldDefs when there is no structure yet
     void Close();
     bool Active() const { return m_state != TnDataSetState::dsInactive; }
     void SetActive(bool a) { a ? Open() : Close(); }
@@ -111,7 +114,10 @@ public:
     bool BookmarkValid(const TnBookmark& b) const;
 
     void DisableControls() { ++m_disableCount; }
-    void EnableControls() { if (m_disableCount > 0) --m_disableCount; }
+    void EnableControls() {
+        if (m_disableCount > 0)
+            --m_disableCount;
+    }
     bool ControlsDisabled() const { return m_disableCount > 0; }
 
     // ---- indexes
@@ -131,9 +137,7 @@ public:
     // Any field list: on the current index when it starts with those fields, else on a sorted
     // copy kept until the rows change.
     bool Locate(const QString& fields, const QVariantList& values, int options = 0);
-    bool Locate(const QString& field, const QVariant& value, int options = 0) {
-        return Locate(field, QVariantList{value}, options);
-    }
+    bool Locate(const QString& field, const QVariant& value, int options = 0) { return Locate(field, QVariantList{value}, options); }
     // The result field of the first row matching, without moving; null when none.
     QVariant Lookup(const QString& keyFields, const QVariantList& values, const QString& resultFields);
 
@@ -148,7 +152,10 @@ public:
     bool Filtered() const { return m_filtered; }
     void SetFiltered(bool f);
     bool FilterCaseInsensitive() const { return m_filterCi; }
-    void SetFilterCaseInsensitive(bool f) { m_filterCi = f; invalidateView(); }
+    void SetFilterCaseInsensitive(bool f) {
+        m_filterCi = f;
+        invalidateView();
+    }
     std::function<bool(TnClientDataSet&)> OnFilterRecord;  // reads the row through the fields
 
     // ---- clones and copies
@@ -165,9 +172,9 @@ public:
     void SetLogChanges(bool on);
     int ChangeCount() const;
     TnUpdateStatus UpdateStatus() const;  // of the current row
-    void CancelUpdates();     // rows back to their state at the last merge or apply
-    void MergeChangeLog();    // pending changes become the stored state
-    void RevertRecord();      // the current row's pending change is undone
+    void CancelUpdates();  // rows back to their state at the last merge or apply
+    void MergeChangeLog();  // pending changes become the stored state
+    void RevertRecord();  // the current row's pending change is undone
     // Save points: SavePoint() marks the change log; SetSavePoint(mark) undoes every change made
     // after it. Merge, cancel and apply forget the marks.
     int SavePoint() const;
@@ -184,9 +191,8 @@ public:
     Currency SomarCampoCurrency(const QString& field) const;
 
     // ---- events
-    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit,
-        BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll,
-        AfterRefresh, OnCalcFields, OnNewRecord;
+    Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost, AfterPost, BeforeCancel,
+        AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, AfterRefresh, OnCalcFields, OnNewRecord;
 
 signals:
     // For views over the data set. dadosMudaram: rows, order, filter or structure changed (re-read all);
@@ -244,7 +250,7 @@ private:
     std::shared_ptr<detail::TnRow> m_editRow;
     bool m_insertAppend = false;
     bool m_modified = false;
-    mutable QVariantList* m_over = nullptr;          // reads redirected (calculation, provider)
+    mutable QVariantList* m_over = nullptr;  // reads redirected (calculation, provider)
     mutable const detail::TnRow* m_overRow = nullptr;
     TnDataSetState m_stateBeforeCalc = TnDataSetState::dsInactive;
 
@@ -291,7 +297,7 @@ private:
 };
 
 // The data sets of the rules' helpers.
-void LimparCDS(TnClientDataSet& ds);        // empties a data set, opening it first when closed
+void LimparCDS(TnClientDataSet& ds);  // empties a data set, opening it first when closed
 void EmptyDataSetCDS(TnClientDataSet& ds);  // same
 // An independent copy of structure, field settings and rows (all rows, in natural order).
 TnClientDataSet* CloneCDS(TnClientDataSet& src, QObject* owner = nullptr);

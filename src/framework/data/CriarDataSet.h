@@ -9,14 +9,13 @@
 #include <span>
 #include <vector>
 
-
 class TnClientDataSet;
 
 struct TnCampoDataSet {
     const char* nome;
     TnFieldType tipo;
     int tamanho = 0;
-    const char* rotulo = nullptr;   // display label (UTF-8); null keeps the field's name
+    const char* rotulo = nullptr;  // display label (UTF-8); null keeps the field's name
     bool visivel = true;
     const char* formato = nullptr;  // display format; null keeps the type's own
 };

@@ -13,7 +13,11 @@ public:
 
     constexpr Currency() = default;
     constexpr Currency(int unidades) : m_raw(qint64(unidades) * Escala) {}  // NOLINT: 5 is 5.0000
-    static constexpr Currency fromRaw(qint64 raw) { Currency c; c.m_raw = raw; return c; }
+    static constexpr Currency fromRaw(qint64 raw) {
+        Currency c;
+        c.m_raw = raw;
+        return c;
+    }
     // The double scaled by 10,000 is rounded with the default mode of the floating point unit:
     // to nearest, halves to even.
     static Currency fromDouble(double v) { return fromRaw(qint64(std::nearbyint(v * double(Escala)))); }
@@ -22,8 +26,7 @@ public:
     double toDouble() const { return double(m_raw) / double(Escala); }
     QString toString() const {  // "-12.3450": always four decimals, '.' separator
         const qint64 a = m_raw < 0 ? -m_raw : m_raw;
-        return QStringLiteral("%1%2.%3").arg(m_raw < 0 ? QStringLiteral("-") : QString())
-            .arg(a / Escala).arg(a % Escala, 4, 10, QChar(u'0'));
+        return QStringLiteral("%1%2.%3").arg(m_raw < 0 ? QStringLiteral("-") : QString()).arg(a / Escala).arg(a % Escala, 4, 10, QChar(u'0'));
     }
 
     // Rounded to `decimais` (0..4) places, halves to even.
@@ -39,9 +42,7 @@ public:
     friend constexpr Currency operator+(Currency a, Currency b) { return fromRaw(a.m_raw + b.m_raw); }
     friend constexpr Currency operator-(Currency a, Currency b) { return fromRaw(a.m_raw - b.m_raw); }
     friend constexpr Currency operator-(Currency a) { return fromRaw(-a.m_raw); }
-    friend Currency operator*(Currency a, Currency b) {
-        return fromRaw(qint64(dividirPar(Int128(a.m_raw) * b.m_raw, Escala)));
-    }
+    friend Currency operator*(Currency a, Currency b) { return fromRaw(qint64(dividirPar(Int128(a.m_raw) * b.m_raw, Escala))); }
     friend Currency operator*(Currency a, int b) { return fromRaw(a.m_raw * b); }
     // Division by zero is a programmer error here; the rules guard it with Dividir.
     friend Currency operator/(Currency a, Currency b) {
@@ -49,8 +50,14 @@ public:
         return fromRaw(qint64(dividirPar(Int128(a.m_raw) * Escala, b.m_raw)));
     }
     friend Currency operator/(Currency a, int b) { return fromRaw(qint64(dividirPar(Int128(a.m_raw), b))); }
-    Currency& operator+=(Currency o) { m_raw += o.m_raw; return *this; }
-    Currency& operator-=(Currency o) { m_raw -= o.m_raw; return *this; }
+    Currency& operator+=(Currency o) {
+        m_raw += o.m_raw;
+        return *this;
+    }
+    Currency& operator-=(Currency o) {
+        m_raw -= o.m_raw;
+        return *this;
+    }
     Currency& operator*=(Currency o) { return *this = *this * o; }
     Currency& operator/=(Currency o) { return *this = *this / o; }
     friend constexpr auto operator<=>(Currency a, Currency b) = default;
@@ -60,7 +67,10 @@ private:
     // n / d rounded to nearest, halves to even (d != 0, either sign).
     template <typename T>
     static T dividirPar(T n, T d) {
-        if (d < 0) { n = -n; d = -d; }
+        if (d < 0) {
+            n = -n;
+            d = -d;
+        }
         T q = n / d;
         T r = n % d;  // same sign as n
         const T r2 = (r < 0 ? -r : r) * 2;

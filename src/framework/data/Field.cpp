@@ -38,8 +38,8 @@ int compararValores(const QVariant& a, const QVariant& b, bool ci) {
         return an == bn ? 0 : (an ? -1 : 1);
     const int ta = a.metaType().id(), tb = b.metaType().id();
     auto inteiro = [](int t) {
-        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::Short
-            || t == QMetaType::UInt || t == QMetaType::ULongLong;
+        return t == QMetaType::Int || t == QMetaType::LongLong || t == QMetaType::Bool || t == QMetaType::Short || t == QMetaType::UInt
+               || t == QMetaType::ULongLong;
     };
     if (inteiro(ta) && inteiro(tb)) {
         const qlonglong x = a.toLongLong(), y = b.toLongLong();
@@ -66,9 +66,9 @@ int compararValores(const QVariant& a, const QVariant& b, bool ci) {
 }  // namespace detail
 
 TnField::TnField(TnClientDataSet& ds, int index, const TnFieldDef& def)
-    : m_ds(ds), m_index(index), m_name(def.name), m_type(def.type), m_kind(def.kind), m_size(def.size),
-      m_displayLabel(def.name), m_required(def.required), m_keyFields(def.keyFields), m_lookupDataSet(def.lookupDataSet),
-      m_lookupKeyFields(def.lookupKeyFields), m_lookupResultField(def.lookupResultField) {
+    : m_ds(ds), m_index(index), m_name(def.name), m_type(def.type), m_kind(def.kind), m_size(def.size), m_displayLabel(def.name),
+      m_required(def.required), m_keyFields(def.keyFields), m_lookupDataSet(def.lookupDataSet), m_lookupKeyFields(def.lookupKeyFields),
+      m_lookupResultField(def.lookupResultField) {
     if (m_type == TnFieldType::String)
         m_displayWidth = m_size > 0 ? m_size : 20;
     else if (m_type == TnFieldType::Date)
@@ -79,11 +79,13 @@ TnField::TnField(TnClientDataSet& ds, int index, const TnFieldDef& def)
 
 bool TnField::IsNumeric() const {
     switch (m_type) {
-    case TnFieldType::SmallInt: case TnFieldType::Integer: case TnFieldType::LargeInt: case TnFieldType::Float:
-    case TnFieldType::Currency: case TnFieldType::BCD:
-        return true;
-    default:
-        return false;
+    case TnFieldType::SmallInt:
+    case TnFieldType::Integer:
+    case TnFieldType::LargeInt:
+    case TnFieldType::Float:
+    case TnFieldType::Currency:
+    case TnFieldType::BCD: return true;
+    default: return false;
     }
 }
 
@@ -116,8 +118,7 @@ QString resumoTexto(const QString& t) { return t.size() > 60 ? t.left(60) + QStr
 
 QDateTime textoParaDataHora(const QString& t) {
     const QString s = t.trimmed();
-    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss",
-                          "yyyy-MM-dd HH:mm:ss.zzz"}) {
+    for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "yyyy-MM-dd HH:mm:ss", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss.zzz"}) {
         const QDateTime dt = QDateTime::fromString(s, QLatin1String(f));
         if (dt.isValid())
             return dt;
@@ -247,13 +248,11 @@ QString TnField::AsString() const {
     switch (m_type) {
     case TnFieldType::Float:
     case TnFieldType::Currency:
-    case TnFieldType::BCD:
-        return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
+    case TnFieldType::BCD: return QString::number(v.toDouble(), 'g', 15).replace(u'.', u',');
     case TnFieldType::Date: return v.toDate().toString(QStringLiteral("dd/MM/yyyy"));
     case TnFieldType::DateTime: {
         const QDateTime dt = v.toDateTime();
-        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy"))
-                                        : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
+        return dt.time() == QTime(0, 0) ? dt.toString(QStringLiteral("dd/MM/yyyy")) : dt.toString(QStringLiteral("dd/MM/yyyy HH:mm:ss"));
     }
     case TnFieldType::Boolean: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     default: return v.toString();
@@ -271,9 +270,7 @@ void TnField::verificarTexto(const QString& text) const {
     switch (m_type) {
     case TnFieldType::String:
     case TnFieldType::Memo: {
-        const int limite = m_definicao && m_definicao->tamanho > 0 ? m_definicao->tamanho
-                         : m_type == TnFieldType::String        ? m_size
-                                                                 : 0;
+        const int limite = m_definicao && m_definicao->tamanho > 0 ? m_definicao->tamanho : m_type == TnFieldType::String ? m_size : 0;
         if (limite > 0 && text.size() > limite)
             throw EnField(this, QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(m_displayLabel).arg(limite));
         return;
@@ -283,15 +280,16 @@ void TnField::verificarTexto(const QString& text) const {
         if (t.isEmpty())
             return;
         // A date, and at most a time after it: "15/03/2026xyz" is no date.
-        static const QRegularExpression forma(QStringLiteral(
-            "^(\\d{1,2}/\\d{1,2}/\\d{4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"));
+        static const QRegularExpression forma(
+            QStringLiteral("^(\\d{1,2}/\\d{1,2}/\\d{4}|\\d{4}-\\d{2}-\\d{2})([ T]\\d{2}:\\d{2}(:\\d{2}(\\.\\d{1,3})?)?)?$"));
         if (!forma.match(t).hasMatch())
             throw invalido();
         const QDate d = textoParaData(t);
         if (!d.isValid())
             throw invalido();
         if (d.year() < 1900 || d.year() > 2099)
-            throw EnField(this, QStringLiteral("A data do campo %1 deve estar entre 1900 e 2099: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
+            throw EnField(this,
+                          QStringLiteral("A data do campo %1 deve estar entre 1900 e 2099: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
         return;
     }
     case TnFieldType::Float:
@@ -319,8 +317,7 @@ void TnField::verificarTexto(const QString& text) const {
             throw EnField(this, QStringLiteral("Valor fora da faixa do campo %1: \"%2\".").arg(m_displayLabel, resumoTexto(text)));
         return;
     }
-    default:
-        return;
+    default: return;
     }
 }
 
@@ -340,16 +337,21 @@ void TnField::SetAsString(const QString& text) {
 
 int TnField::AsInteger() const {
     const QVariant v = AsVariant();
-    if (v.isNull()) return 0;
-    if (v.metaType().id() == QMetaType::QString) return int(converter(v).toLongLong());
-    if (v.metaType().id() == QMetaType::Double) return int(std::lround(v.toDouble()));
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::QString)
+        return int(converter(v).toLongLong());
+    if (v.metaType().id() == QMetaType::Double)
+        return int(std::lround(v.toDouble()));
     return v.toInt();
 }
 
 qint64 TnField::AsLargeInt() const {
     const QVariant v = AsVariant();
-    if (v.isNull()) return 0;
-    if (v.metaType().id() == QMetaType::Double) return std::llround(v.toDouble());
+    if (v.isNull())
+        return 0;
+    if (v.metaType().id() == QMetaType::Double)
+        return std::llround(v.toDouble());
     if (v.metaType().id() == QMetaType::QString) {
         double d = 0;
         if (!textoParaNumero(v.toString(), &d))
@@ -361,14 +363,16 @@ qint64 TnField::AsLargeInt() const {
 
 double TnField::AsFloat() const {
     const QVariant v = AsVariant();
-    if (v.isNull()) return 0;
+    if (v.isNull())
+        return 0;
     if (v.metaType().id() == QMetaType::QString) {
         double d = 0;
         if (!textoParaNumero(v.toString(), &d))
             throw EnField(this, QStringLiteral("Valor inválido para o campo %1: \"%2\".").arg(m_displayLabel, v.toString()));
         return d;
     }
-    if (v.metaType().id() == QMetaType::QDate) return double(QDate(1899, 12, 30).daysTo(v.toDate()));
+    if (v.metaType().id() == QMetaType::QDate)
+        return double(QDate(1899, 12, 30).daysTo(v.toDate()));
     return v.toDouble();
 }
 
@@ -376,9 +380,12 @@ Currency TnField::AsCurrency() const { return Currency::fromDouble(AsFloat()); }
 
 QDateTime TnField::AsDateTime() const {
     const QVariant v = AsVariant();
-    if (v.isNull()) return {};
-    if (v.metaType().id() == QMetaType::QDate) return QDateTime(v.toDate(), QTime(0, 0));
-    if (v.metaType().id() == QMetaType::QString) return textoParaDataHora(v.toString());
+    if (v.isNull())
+        return {};
+    if (v.metaType().id() == QMetaType::QDate)
+        return QDateTime(v.toDate(), QTime(0, 0));
+    if (v.metaType().id() == QMetaType::QString)
+        return textoParaDataHora(v.toString());
     return v.toDateTime();
 }
 
@@ -386,7 +393,8 @@ QDate TnField::AsDate() const { return AsDateTime().date(); }
 
 bool TnField::AsBoolean() const {
     const QVariant v = AsVariant();
-    if (v.isNull()) return false;
+    if (v.isNull())
+        return false;
     if (v.metaType().id() == QMetaType::QString) {
         const QString s = v.toString().trimmed().toUpper();
         return s == u"1" || s == u"S" || s == u"SIM" || s == u"TRUE" || s == u"T";
@@ -457,14 +465,23 @@ QString nFormatarData(const QDateTime& v, const QString& mascara) {
             ++j;
         const qsizetype n = j - i;
         const QString run(n, c);
-        if (c == u'd') out += run;
-        else if (c == u'y') out += run;
-        else if (c == u'h') { out += QString(n, u'H'); aposHora = true; }
-        else if (c == u'n') out += QString(n, u'm');
-        else if (c == u's') out += run;
-        else if (c == u'm') out += aposHora ? run : QString(n, u'M');
-        else if (c.isLetter()) out += u'\'' + run + u'\'';
-        else out += run;
+        if (c == u'd')
+            out += run;
+        else if (c == u'y')
+            out += run;
+        else if (c == u'h') {
+            out += QString(n, u'H');
+            aposHora = true;
+        } else if (c == u'n')
+            out += QString(n, u'm');
+        else if (c == u's')
+            out += run;
+        else if (c == u'm')
+            out += aposHora ? run : QString(n, u'M');
+        else if (c.isLetter())
+            out += u'\'' + run + u'\'';
+        else
+            out += run;
         i = j;
     }
     return v.toString(out);

@@ -7,8 +7,7 @@ void FieldMapper::MapearFields(TnClientDataSet& ds, std::initializer_list<Ligaca
     for (const auto& [nome, destino] : ligacoes) {
         TnField* f = ds.FindField(nome);
         if (!f)
-            throw nException(QStringLiteral("Campo %1 não encontrado no conjunto de dados %2 ao mapear os campos.")
-                                 .arg(nome, ds.objectName()));
+            throw nException(QStringLiteral("Campo %1 não encontrado no conjunto de dados %2 ao mapear os campos.").arg(nome, ds.objectName()));
         *destino = f;
     }
 }

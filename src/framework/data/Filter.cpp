@@ -37,8 +37,10 @@ struct TnFilterExpr::Node {
             const QVariant a = kids[0]->eval(row, ci);
             const QVariant b = kids[1]->eval(row, ci);
             if (a.isNull() || b.isNull()) {
-                if (op == Eq) return a.isNull() && b.isNull();
-                if (op == Ne) return a.isNull() != b.isNull();
+                if (op == Eq)
+                    return a.isNull() && b.isNull();
+                if (op == Ne)
+                    return a.isNull() != b.isNull();
                 return false;
             }
             const int c = detail::compararValores(a, b, ci);
@@ -55,8 +57,10 @@ struct TnFilterExpr::Node {
         return false;
     }
     static bool verdade(const QVariant& v) {
-        if (v.isNull()) return false;
-        if (v.metaType().id() == QMetaType::QString) return !v.toString().isEmpty();
+        if (v.isNull())
+            return false;
+        if (v.metaType().id() == QMetaType::QString)
+            return !v.toString().isEmpty();
         return v.toBool();
     }
 };
@@ -87,16 +91,17 @@ private:
     [[noreturn]] void erro() const {
         throw nException(QStringLiteral("Expressão de filtro inválida na posição %1: %2").arg(m_tok.pos + 1).arg(m_s));
     }
-    bool palavra(const char* w) const {
-        return m_tok.kind == Token::Ident && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0;
-    }
+    bool palavra(const char* w) const { return m_tok.kind == Token::Ident && m_tok.text.compare(QLatin1String(w), Qt::CaseInsensitive) == 0; }
     void avancar() {
         int i = m_i;
         while (i < m_s.size() && m_s[i].isSpace())
             ++i;
         m_tok = Token{};
         m_tok.pos = i;
-        if (i >= m_s.size()) { m_i = i; return; }
+        if (i >= m_s.size()) {
+            m_i = i;
+            return;
+        }
         const QChar c = m_s[i];
         if (c == u'(' || c == u')') {
             m_tok.kind = c == u'(' ? Token::AbreP : Token::FechaP;
@@ -107,9 +112,14 @@ private:
             QString out;
             ++i;
             for (;;) {
-                if (i >= m_s.size()) erro();
+                if (i >= m_s.size())
+                    erro();
                 if (m_s[i] == c) {
-                    if (i + 1 < m_s.size() && m_s[i + 1] == c) { out += c; i += 2; continue; }
+                    if (i + 1 < m_s.size() && m_s[i + 1] == c) {
+                        out += c;
+                        i += 2;
+                        continue;
+                    }
                     ++i;
                     break;
                 }
@@ -122,7 +132,8 @@ private:
         }
         if (c == u'[') {
             const int fim = int(m_s.indexOf(u']', i));
-            if (fim < 0) erro();
+            if (fim < 0)
+                erro();
             m_tok.kind = Token::Ident;
             m_tok.text = m_s.mid(i + 1, fim - i - 1).trimmed();
             m_i = fim + 1;
@@ -161,18 +172,26 @@ private:
 
     NodeP parseOr() {
         NodeP l = parseAnd();
-        if (!palavra("or")) return l;
+        if (!palavra("or"))
+            return l;
         auto n = std::make_unique<N>(N::Or);
         n->kids.push_back(std::move(l));
-        while (palavra("or")) { avancar(); n->kids.push_back(parseAnd()); }
+        while (palavra("or")) {
+            avancar();
+            n->kids.push_back(parseAnd());
+        }
         return n;
     }
     NodeP parseAnd() {
         NodeP l = parseNot();
-        if (!palavra("and")) return l;
+        if (!palavra("and"))
+            return l;
         auto n = std::make_unique<N>(N::And);
         n->kids.push_back(std::move(l));
-        while (palavra("and")) { avancar(); n->kids.push_back(parseNot()); }
+        while (palavra("and")) {
+            avancar();
+            n->kids.push_back(parseNot());
+        }
         return n;
     }
     NodeP parseNot() {
@@ -189,17 +208,21 @@ private:
         if (palavra("is")) {
             avancar();
             auto n = std::make_unique<N>(N::IsNull);
-            if (palavra("not")) { n->negar = true; avancar(); }
-            if (!palavra("null")) erro();
+            if (palavra("not")) {
+                n->negar = true;
+                avancar();
+            }
+            if (!palavra("null"))
+                erro();
             avancar();
             n->kids.push_back(std::move(l));
             return n;
         }
-        if (m_tok.kind != Token::Op) return l;
+        if (m_tok.kind != Token::Op)
+            return l;
         auto n = std::make_unique<N>(N::Cmp);
         const QString o = m_tok.text;
-        n->op = o == u"=" ? N::Eq : (o == u"<>" || o == u"!=") ? N::Ne : o == u"<" ? N::Lt : o == u">" ? N::Gt
-              : o == u"<=" ? N::Le : N::Ge;
+        n->op = o == u"=" ? N::Eq : (o == u"<>" || o == u"!=") ? N::Ne : o == u"<" ? N::Lt : o == u">" ? N::Gt : o == u"<=" ? N::Le : N::Ge;
         avancar();
         NodeP r = parseOperand();
         tiparLiteral(*l, *r);
@@ -223,16 +246,20 @@ private:
         if (m_tok.kind == Token::AbreP) {
             avancar();
             NodeP n = parseOr();
-            if (m_tok.kind != Token::FechaP) erro();
+            if (m_tok.kind != Token::FechaP)
+                erro();
             avancar();
             return n;
         }
         auto n = std::make_unique<N>(N::Literal);
         if (m_tok.kind == Token::Numero) {
             bool ok = false;
-            if (m_tok.text.contains(u'.')) n->value = m_tok.text.toDouble(&ok);
-            else n->value = m_tok.text.toLongLong(&ok);
-            if (!ok) erro();
+            if (m_tok.text.contains(u'.'))
+                n->value = m_tok.text.toDouble(&ok);
+            else
+                n->value = m_tok.text.toLongLong(&ok);
+            if (!ok)
+                erro();
         } else if (m_tok.kind == Token::Texto) {
             n->value = m_tok.text;
         } else if (palavra("null")) {
@@ -272,6 +299,4 @@ std::unique_ptr<TnFilterExpr> TnFilterExpr::parse(const QString& text, const Res
     return e;
 }
 
-bool TnFilterExpr::avaliar(const QVariantList& values, bool ci) const {
-    return Node::verdade(m_root->eval(values, ci));
-}
+bool TnFilterExpr::avaliar(const QVariantList& values, bool ci) const { return Node::verdade(m_root->eval(values, ci)); }

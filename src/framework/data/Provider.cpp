@@ -15,9 +15,7 @@ QVariant paraBanco(const QVariant& v) {
     return v;
 }
 
-bool diferente(const QVariant& a, const QVariant& b) {
-    return a.isNull() != b.isNull() || detail::compararValores(a, b, false) != 0;
-}
+bool diferente(const QVariant& a, const QVariant& b) { return a.isNull() != b.isNull() || detail::compararValores(a, b, false) != 0; }
 
 // The company whose writers a save waits for: the row's, else the session's.
 int empresaDaLinha(TnClientDataSet& ds) {
@@ -75,9 +73,9 @@ void TnProvider::gravar(TnClientDataSet& ds, TnUpdateKind kind) {
         }
         if (nomes.isEmpty())
             throw nException(QStringLiteral("Nenhum campo a gravar na tabela %1.").arg(m_tabela));
-        m_conn.ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                                     .arg(m_tabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
-                                 params);
+        m_conn.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)").arg(m_tabela, nomes.join(QStringLiteral(", ")), marcas.join(QStringLiteral(", "))),
+            params);
         return;
     }
     case TnUpdateKind::ukModify: {
@@ -93,8 +91,8 @@ void TnProvider::gravar(TnClientDataSet& ds, TnUpdateKind kind) {
         if (sets.isEmpty())
             return;
         where = condicao();
-        afetadas = m_conn.ExecutarSQLDireto(
-            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_tabela, sets.join(QStringLiteral(", ")), where), params);
+        afetadas = m_conn.ExecutarSQLDireto(QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(m_tabela, sets.join(QStringLiteral(", ")), where),
+                                            params);
         break;
     }
     case TnUpdateKind::ukDelete:
@@ -151,7 +149,10 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
 
     struct Redirecao {  // the data set reads the row being applied
         TnClientDataSet& ds;
-        ~Redirecao() { ds.m_over = nullptr; ds.m_overRow = nullptr; }
+        ~Redirecao() {
+            ds.m_over = nullptr;
+            ds.m_overRow = nullptr;
+        }
     };
     std::vector<detail::TnRowPtr> aplicados;
     int erros = 0;
@@ -162,9 +163,9 @@ int TnProvider::ApplyUpdates(TnClientDataSet& ds, int maxErrors) {
         Redirecao red{ds};
         ds.m_overRow = row.get();
         ds.m_over = &row->values;
-        const TnUpdateKind kind = row->status == TnUpdateStatus::usDeleted  ? TnUpdateKind::ukDelete
-                                : row->status == TnUpdateStatus::usInserted ? TnUpdateKind::ukInsert
-                                                                            : TnUpdateKind::ukModify;
+        const TnUpdateKind kind = row->status == TnUpdateStatus::usDeleted    ? TnUpdateKind::ukDelete
+                                  : row->status == TnUpdateStatus::usInserted ? TnUpdateKind::ukInsert
+                                                                              : TnUpdateKind::ukModify;
         try {
             aplicarLinha(ds, kind, true, true);
             aplicados.push_back(row);

@@ -29,7 +29,8 @@ template <class T>
 T handle(const Connection& conn, const char* tipo) {
     const QVariant h = conn.nativeHandle();
     if (!h.isValid() || qstrcmp(h.typeName(), tipo) != 0)
-        throw nException(QStringLiteral("O driver do banco de dados não dá acesso direto à conexão (%1, %2).").arg(QLatin1String(tipo), QLatin1String(h.typeName())));
+        throw nException(QStringLiteral("O driver do banco de dados não dá acesso direto à conexão (%1, %2).")
+                             .arg(QLatin1String(tipo), QLatin1String(h.typeName())));
     return *static_cast<const T*>(h.constData());
 }
 
@@ -38,9 +39,16 @@ int escreverData(char* out, const QDate& d) {
     int y = d.year(), m = d.month(), dd = d.day();
     if (y < 0 || y > 9999)
         throw nException(QStringLiteral("Data fora do intervalo aceito pelo banco de dados: %1").arg(d.toString(Qt::ISODate)));
-    out[0] = char('0' + y / 1000); out[1] = char('0' + y / 100 % 10); out[2] = char('0' + y / 10 % 10); out[3] = char('0' + y % 10);
-    out[4] = '-'; out[5] = char('0' + m / 10); out[6] = char('0' + m % 10);
-    out[7] = '-'; out[8] = char('0' + dd / 10); out[9] = char('0' + dd % 10);
+    out[0] = char('0' + y / 1000);
+    out[1] = char('0' + y / 100 % 10);
+    out[2] = char('0' + y / 10 % 10);
+    out[3] = char('0' + y % 10);
+    out[4] = '-';
+    out[5] = char('0' + m / 10);
+    out[6] = char('0' + m % 10);
+    out[7] = '-';
+    out[8] = char('0' + dd / 10);
+    out[9] = char('0' + dd % 10);
     return 10;
 }
 
@@ -49,11 +57,20 @@ int escreverDataHora(char* out, const QDateTime& dt) {
     int n = escreverData(out, dt.date());
     const QTime t = dt.time();
     const int h = t.hour(), mi = t.minute(), s = t.second(), ms = t.msec();
-    out[n++] = ' '; out[n++] = char('0' + h / 10); out[n++] = char('0' + h % 10);
-    out[n++] = ':'; out[n++] = char('0' + mi / 10); out[n++] = char('0' + mi % 10);
-    out[n++] = ':'; out[n++] = char('0' + s / 10); out[n++] = char('0' + s % 10);
+    out[n++] = ' ';
+    out[n++] = char('0' + h / 10);
+    out[n++] = char('0' + h % 10);
+    out[n++] = ':';
+    out[n++] = char('0' + mi / 10);
+    out[n++] = char('0' + mi % 10);
+    out[n++] = ':';
+    out[n++] = char('0' + s / 10);
+    out[n++] = char('0' + s % 10);
     if (ms) {
-        out[n++] = '.'; out[n++] = char('0' + ms / 100); out[n++] = char('0' + ms / 10 % 10); out[n++] = char('0' + ms % 10);
+        out[n++] = '.';
+        out[n++] = char('0' + ms / 100);
+        out[n++] = char('0' + ms / 10 % 10);
+        out[n++] = char('0' + ms % 10);
     }
     return n;
 }
@@ -80,7 +97,7 @@ struct BulkWriter::Impl {
     virtual void numero(double v) = 0;
     virtual void texto(const QString& v) = 0;
     virtual void textoAscii(const char* s, int n) = 0;  // dates and times
-    virtual void fimLinha() = 0;                         // the row is complete
+    virtual void fimLinha() = 0;  // the row is complete
     virtual void flush() = 0;
 
     void proximaColuna() {
@@ -93,9 +110,9 @@ struct BulkWriter::Impl {
     QString sql;
     int colunas;
     int porLote;
-    int col = 0;        // values given in the current row
-    int noLote = 0;     // rows of the current batch
-    qint64 total = 0;   // rows ended
+    int col = 0;  // values given in the current row
+    int noLote = 0;  // rows of the current batch
+    qint64 total = 0;  // rows ended
 };
 
 namespace {
@@ -138,8 +155,7 @@ public:
             const int ext = sqlite3_extended_errcode(m_db);
             const QString texto = QString::fromUtf8(sqlite3_errmsg(m_db));
             sqlite3_reset(m_stmt);
-            erroLote(tabela, total, texto, QString::number(ext),
-                     ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE, sql);
+            erroLote(tabela, total, texto, QString::number(ext), ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE, sql);
         }
         sqlite3_reset(m_stmt);
         if (++noLote >= porLote)
@@ -163,7 +179,10 @@ public:
         m_buf.reserve(1 << 20);
     }
 
-    void nulo() override { sep(); m_buf.append("\\N", 2); }
+    void nulo() override {
+        sep();
+        m_buf.append("\\N", 2);
+    }
     void inteiro(qint64 v) override {
         sep();
         char tmp[24];
@@ -193,7 +212,10 @@ public:
             escapar(char(ch));
         }
     }
-    void textoAscii(const char* p, int n) override { sep(); m_buf.append(p, n); }
+    void textoAscii(const char* p, int n) override {
+        sep();
+        m_buf.append(p, n);
+    }
     void fimLinha() override {
         m_buf.append('\n');
         if (++noLote >= porLote || m_buf.size() >= (8 << 20))
@@ -291,8 +313,18 @@ BulkWriter::~BulkWriter() {
         qWarning("Gravação em lote em %s encerrada sem flush(): linhas descartadas.", qPrintable(m->tabela));
 }
 
-BulkWriter& BulkWriter::nulo() { m->proximaColuna(); m->nulo(); ++m->col; return *this; }
-BulkWriter& BulkWriter::inteiro(qint64 v) { m->proximaColuna(); m->inteiro(v); ++m->col; return *this; }
+BulkWriter& BulkWriter::nulo() {
+    m->proximaColuna();
+    m->nulo();
+    ++m->col;
+    return *this;
+}
+BulkWriter& BulkWriter::inteiro(qint64 v) {
+    m->proximaColuna();
+    m->inteiro(v);
+    ++m->col;
+    return *this;
+}
 BulkWriter& BulkWriter::numero(double v) {
     m->proximaColuna();
     conferirNumero(v);
@@ -331,26 +363,30 @@ BulkWriter& BulkWriter::valor(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return nulo();
     switch (v.metaType().id()) {
-    case QMetaType::Bool:
-        return inteiro(v.toBool() ? 1 : 0);
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-        return inteiro(v.toLongLong());
-    case QMetaType::Double: case QMetaType::Float:
-        return numero(v.toDouble());
-    case QMetaType::QDate:
-        return data(v.toDate());
-    case QMetaType::QDateTime:
-        return dataHora(v.toDateTime());
-    default:
-        return texto(v.toString());
+    case QMetaType::Bool: return inteiro(v.toBool() ? 1 : 0);
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return inteiro(v.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: return numero(v.toDouble());
+    case QMetaType::QDate: return data(v.toDate());
+    case QMetaType::QDateTime: return dataHora(v.toDateTime());
+    default: return texto(v.toString());
     }
 }
 
 void BulkWriter::fimLinha() {
     if (m->col != m->colunas)
         throw nException(QStringLiteral("A linha %1 da gravação em lote em %2 tem %3 valores para %4 colunas.")
-                             .arg(m->total + 1).arg(m->tabela).arg(m->col).arg(m->colunas));
+                             .arg(m->total + 1)
+                             .arg(m->tabela)
+                             .arg(m->col)
+                             .arg(m->colunas));
     m->col = 0;
     ++m->total;
     m->fimLinha();
@@ -403,7 +439,8 @@ QString arrayPg(const QList<qint64>& chaves) {
     s.reserve(chaves.size() * 8 + 2);
     s += u'{';
     for (qsizetype i = 0; i < chaves.size(); ++i) {
-        if (i) s += u',';
+        if (i)
+            s += u',';
         s += QString::number(chaves[i]);
     }
     s += u'}';
@@ -413,7 +450,8 @@ QString arrayPg(const QList<qint64>& chaves) {
 QString arrayPg(const QStringList& chaves) {
     QString s = QStringLiteral("{");
     for (qsizetype i = 0; i < chaves.size(); ++i) {
-        if (i) s += u',';
+        if (i)
+            s += u',';
         QString e = chaves[i];
         e.replace(u'\\', QStringLiteral("\\\\"));
         e.replace(u'"', QStringLiteral("\\\""));
@@ -436,8 +474,8 @@ int porChaves(Connection& conn, const QString& antes, const QString& coluna, con
     if (conn.isPostgres()) {
         SqlParams p = params;
         p.set(QStringLiteral("pRukChaves"), arrayPg(chaves));
-        return conn.ExecutarSQLDireto(QStringLiteral("%1 WHERE %2 = ANY(CAST(:pRukChaves AS %3[]))%4")
-                                          .arg(antes, col, QLatin1String(tipoArray), resto), p);
+        return conn.ExecutarSQLDireto(
+            QStringLiteral("%1 WHERE %2 = ANY(CAST(:pRukChaves AS %3[]))%4").arg(antes, col, QLatin1String(tipoArray), resto), p);
     }
     int afetadas = 0;
     for (qsizetype ini = 0; ini < chaves.size(); ini += kChavesPorComando) {
@@ -445,7 +483,8 @@ int porChaves(Connection& conn, const QString& antes, const QString& coluna, con
         QString marcas;
         marcas.reserve(n * 10);
         for (qsizetype i = 0; i < n; ++i) {
-            if (i) marcas += u',';
+            if (i)
+                marcas += u',';
             marcas += QStringLiteral(":pRukK%1").arg(i);
         }
         const QString sql = QStringLiteral("%1 WHERE %2 IN (%3)%4").arg(antes, col, marcas, resto);
@@ -477,8 +516,8 @@ QString updateDe(const QString& tabela, const QString& atribuicoes) {
 
 }  // namespace
 
-int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QList<qint64>& chaves,
-                     const QString& condicao, const SqlParams& params) {
+int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QList<qint64>& chaves, const QString& condicao,
+                     const SqlParams& params) {
     return porChaves(conn, deleteDe(tabela), coluna, chaves, condicao, params, "BIGINT");
 }
 
@@ -490,13 +529,13 @@ int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& col
     return porChaves(conn, deleteDe(tabela), coluna, chaves, {}, {}, "TEXT");
 }
 
-int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna,
-                       const QList<qint64>& chaves, const QString& condicao, const SqlParams& params) {
+int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna, const QList<qint64>& chaves,
+                       const QString& condicao, const SqlParams& params) {
     return porChaves(conn, updateDe(tabela, atribuicoes), coluna, chaves, condicao, params, "BIGINT");
 }
 
-int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna,
-                       const QStringList& chaves, const QString& condicao, const SqlParams& params) {
+int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna, const QStringList& chaves,
+                       const QString& condicao, const SqlParams& params) {
     return porChaves(conn, updateDe(tabela, atribuicoes), coluna, chaves, condicao, params, "TEXT");
 }
 

@@ -28,11 +28,11 @@ public:
 
     BulkWriter& nulo();
     BulkWriter& inteiro(qint64 v);
-    BulkWriter& numero(double v);              // throws nException for NaN and infinities
-    BulkWriter& texto(const QString& v);       // a null QString is written as NULL
-    BulkWriter& data(const QDate& v);          // "yyyy-MM-dd"; invalid is NULL
+    BulkWriter& numero(double v);  // throws nException for NaN and infinities
+    BulkWriter& texto(const QString& v);  // a null QString is written as NULL
+    BulkWriter& data(const QDate& v);  // "yyyy-MM-dd"; invalid is NULL
     BulkWriter& dataHora(const QDateTime& v);  // "yyyy-MM-dd HH:mm:ss[.zzz]"; invalid is NULL
-    BulkWriter& valor(const QVariant& v);      // by the value's type
+    BulkWriter& valor(const QVariant& v);  // by the value's type
     // Ends the row; a full batch is written. Errors are EDatabaseError naming the row (1 = the first
     // row of this writer); the caller's transaction must then be rolled back.
     void fimLinha();
@@ -65,14 +65,14 @@ private:
 // Statements over sets of keys of one column: one statement on PostgreSQL (the keys as one array
 // parameter), IN lists of at most 1,000 bound keys on SQLite. `condicao` (optional) is ANDed with
 // the key test and takes named `params`; `atribuicoes` is the SET list. Give the rows affected.
-int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QList<qint64>& chaves,
-                     const QString& condicao, const SqlParams& params);
+int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QList<qint64>& chaves, const QString& condicao,
+                     const SqlParams& params);
 int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QList<qint64>& chaves);
 int ExcluirPorChaves(Connection& conn, const QString& tabela, const QString& coluna, const QStringList& chaves);
-int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna,
-                       const QList<qint64>& chaves, const QString& condicao, const SqlParams& params);
-int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna,
-                       const QStringList& chaves, const QString& condicao, const SqlParams& params);
+int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna, const QList<qint64>& chaves,
+                       const QString& condicao, const SqlParams& params);
+int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& atribuicoes, const QString& coluna, const QStringList& chaves,
+                       const QString& condicao, const SqlParams& params);
 
 // Refreshes the planner's figures for a table after a bulk write or delete inside the transaction
 // (PostgreSQL's ANALYZE, which counts the transaction's own rows). Without it a table emptied and

@@ -46,11 +46,9 @@ QVariant toBindValue(const QVariant& v) {
         const QDateTime dt = v.toDateTime();
         if (!dt.isValid())
             return QVariant(QMetaType::fromType<QString>());
-        return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz"))
-                                : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+        return dt.time().msec() ? dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss.zzz")) : dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
     }
-    default:
-        return v;
+    default: return v;
     }
 }
 
@@ -99,8 +97,7 @@ QVariant sqliteText(const char* p, int n, LeituraTexto leitura) {
         if (const QDate d = dataIso(p, n); d.isValid())
             return d;
         break;
-    case LeituraTexto::DataHora:
-        return dataHoraTexto(QString::fromUtf8(p, n));
+    case LeituraTexto::DataHora: return dataHoraTexto(QString::fromUtf8(p, n));
     case LeituraTexto::Expressao: {
         // An expression column (MAX(DATA), a CASE…): dates keep their ISO shape, so recognise it.
         static const QRegularExpression dtRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
@@ -115,8 +112,7 @@ QVariant sqliteText(const char* p, int n, LeituraTexto leitura) {
         }
         break;
     }
-    case LeituraTexto::Texto:
-        break;
+    case LeituraTexto::Texto: break;
     }
     return QString::fromUtf8(p, n);
 }
@@ -213,7 +209,8 @@ DatabaseUrl DatabaseUrl::parse(const QString& text) {
             throw nException(QStringLiteral("Nome de esquema inválido: \"%1\".").arg(u.schema));
         return u;
     }
-    throw nException(QStringLiteral("Endereço do banco de dados não reconhecido: use sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco."));
+    throw nException(
+        QStringLiteral("Endereço do banco de dados não reconhecido: use sqlite:CAMINHO ou postgresql://usuario@servidor:porta/banco."));
 }
 
 QString DatabaseUrl::display() const {
@@ -228,9 +225,7 @@ QString DatabaseUrl::display() const {
 // ---------------------------------------------------------------------------------------------
 std::unique_ptr<Connection> Connection::open(const QString& url) { return open(DatabaseUrl::parse(url)); }
 
-std::unique_ptr<Connection> Connection::open(const DatabaseUrl& url) {
-    return std::unique_ptr<Connection>(new Connection(url));
-}
+std::unique_ptr<Connection> Connection::open(const DatabaseUrl& url) { return std::unique_ptr<Connection>(new Connection(url)); }
 
 Connection::Connection(const DatabaseUrl& url)
     : m_url(url), m_dialect(url.tipo), m_name(QStringLiteral("ruk_%1").arg(g_connectionSeq.fetchAndAddRelaxed(1))) {
@@ -295,8 +290,7 @@ void Connection::clearStatementCache() {
     finalizarSqlite();
 }
 
-[[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action,
-                                    const SqlParams* params) const {
+[[noreturn]] void Connection::raise(const QSqlError& error, const QString& sql, const QString& action, const SqlParams* params) const {
     throw traduzirErroBanco(error, m_dialect.tipo(), sql, action, params);
 }
 
@@ -351,8 +345,7 @@ void Connection::RollBack(int) {
 
 void Connection::StartTransactionRO(int) {
     if (m_frames.empty())
-        execRaw(isPostgres() ? QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY")
-                             : QStringLiteral("BEGIN"));
+        execRaw(isPostgres() ? QStringLiteral("BEGIN TRANSACTION ISOLATION LEVEL REPEATABLE READ, READ ONLY") : QStringLiteral("BEGIN"));
     m_frames.push_back({true, {}, ++m_frameSeq});
 }
 
@@ -470,8 +463,7 @@ sqlite3* sqliteHandle(const QVariant& h) {
 }
 
 QSqlError erroSqlite(sqlite3* db) {
-    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError,
-                     QString::number(sqlite3_extended_errcode(db)));
+    return QSqlError(QString(), QString::fromUtf8(sqlite3_errmsg(db)), QSqlError::StatementError, QString::number(sqlite3_extended_errcode(db)));
 }
 
 int bindSqlite(sqlite3_stmt* st, int pos, const QVariant& v) {
@@ -489,11 +481,9 @@ int bindSqlite(sqlite3_stmt* st, int pos, const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-        return sqlite3_bind_int64(st, pos, v.toLongLong());
+    case QMetaType::ULongLong: return sqlite3_bind_int64(st, pos, v.toLongLong());
     case QMetaType::Double:
-    case QMetaType::Float:
-        return sqlite3_bind_double(st, pos, v.toDouble());
+    case QMetaType::Float: return sqlite3_bind_double(st, pos, v.toDouble());
     case QMetaType::QByteArray: {
         const QByteArray b = v.toByteArray();
         return sqlite3_bind_blob(st, pos, b.constData(), int(b.size()), SQLITE_TRANSIENT);
@@ -577,12 +567,8 @@ void Connection::fillSqlite(SQLDataSet& ds) {
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
-            case SQLITE_INTEGER:
-                row.append(QVariant(qint64(sqlite3_column_int64(st, i))));
-                break;
-            case SQLITE_FLOAT:
-                row.append(QVariant(sqlite3_column_double(st, i)));
-                break;
+            case SQLITE_INTEGER: row.append(QVariant(qint64(sqlite3_column_int64(st, i)))); break;
+            case SQLITE_FLOAT: row.append(QVariant(sqlite3_column_double(st, i))); break;
             case SQLITE_TEXT: {
                 const char* p = reinterpret_cast<const char*>(sqlite3_column_text(st, i));
                 row.append(sqliteText(p, sqlite3_column_bytes(st, i), leitura[i]));
@@ -593,9 +579,7 @@ void Connection::fillSqlite(SQLDataSet& ds) {
                 row.append(QVariant(QByteArray(p, sqlite3_column_bytes(st, i))));
                 break;
             }
-            default:
-                row.append(QVariant(QMetaType::fromType<QString>()));
-                break;
+            default: row.append(QVariant(QMetaType::fromType<QString>())); break;
             }
         }
         ds.m_rows.append(std::move(row));
@@ -636,8 +620,7 @@ static QString whereClause(const QString& condition) {
     return QStringLiteral(" WHERE ") + c;
 }
 
-QVariant Connection::PegarValorCampo(const QString& table, const QString& columns, const QString& condition,
-                                     const SqlParams& params) {
+QVariant Connection::PegarValorCampo(const QString& table, const QString& columns, const QString& condition, const SqlParams& params) {
     const auto ds = ExecutarSQL(QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(columns, table, whereClause(condition)), params);
     if (ds->IsEmpty())
         return {};
@@ -646,15 +629,14 @@ QVariant Connection::PegarValorCampo(const QString& table, const QString& column
     return QVariant(ds->rows().first());
 }
 
-bool Connection::PegarTemRegistro(const QString& table, const QString& column, const QString& condition,
-                                  const SqlParams& params) {
+bool Connection::PegarTemRegistro(const QString& table, const QString& column, const QString& condition, const SqlParams& params) {
     const QString col = column.trimmed().isEmpty() ? QStringLiteral("1") : column;
     const auto ds = ExecutarSQL(QStringLiteral("SELECT %1 FROM %2%3 LIMIT 1").arg(col, table, whereClause(condition)), params);
     return !ds->IsEmpty();
 }
 
-qint64 Connection::PegarProximoCodigo(const QString& table, const QString& column, const QString& condition,
-                                      qint64 limite, int passo, const SqlParams& params) {
+qint64 Connection::PegarProximoCodigo(const QString& table, const QString& column, const QString& condition, qint64 limite, int passo,
+                                      const SqlParams& params) {
     if (passo <= 0)
         passo = 1;
     const QVariant max = PegarValorCampo(table, QStringLiteral("MAX(%1)").arg(column), condition, params);
@@ -664,8 +646,8 @@ qint64 Connection::PegarProximoCodigo(const QString& table, const QString& colum
     return next;
 }
 
-int Connection::UpDateValorCampo(const QString& table, const QString& column, const QVariant& value,
-                                 const QString& condition, const SqlParams& params) {
+int Connection::UpDateValorCampo(const QString& table, const QString& column, const QVariant& value, const QString& condition,
+                                 const SqlParams& params) {
     SqlParams p = params;
     Q_ASSERT(!p.isPositional());
     p.set(QStringLiteral("pRukValorCampo"), value);
@@ -680,7 +662,8 @@ qint64 Connection::PegarProximaSequence(const QString& generator, int passo) {
         qint64 value = 0;
         for (int i = 0; i < passo; ++i)
             value = PegarValorCampo(QStringLiteral("(SELECT nextval(:pGen) AS V) g"), QStringLiteral("V"), {},
-                                    {{QStringLiteral("pGen"), gen.toLower()}}).toLongLong();
+                                    {{QStringLiteral("pGen"), gen.toLower()}})
+                        .toLongLong();
         return value;
     }
     const auto ds = ExecutarSQL(QStringLiteral("UPDATE RUK_GERADOR SET VALOR = VALOR + :pPasso WHERE NOME = :pNome RETURNING VALOR"),
@@ -733,8 +716,7 @@ QString Connection::ValorParaSQL(const QVariant& value, TipoValorSQL tipo) {
     if (value.isNull() || !value.isValid())
         return QStringLiteral("NULL");
     switch (tipo) {
-    case TipoValorSQL::Texto:
-        return quote(value.toString());
+    case TipoValorSQL::Texto: return quote(value.toString());
     case TipoValorSQL::Inteiro: {
         bool ok = false;
         const qlonglong n = value.toString().trimmed().toLongLong(&ok);
@@ -755,27 +737,28 @@ QString Connection::ValorParaSQL(const QVariant& value, TipoValorSQL tipo) {
         const QDateTime dt = value.toDateTime();
         return dt.isValid() ? quote(dt.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))) : QStringLiteral("NULL");
     }
-    case TipoValorSQL::Auto:
-        break;
+    case TipoValorSQL::Auto: break;
     }
     switch (value.metaType().id()) {
-    case QMetaType::Bool:
-        return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
-    case QMetaType::Int: case QMetaType::UInt: case QMetaType::LongLong: case QMetaType::ULongLong:
-    case QMetaType::Short: case QMetaType::UShort: case QMetaType::Long: case QMetaType::ULong:
-        return QString::number(value.toLongLong());
-    case QMetaType::Double: case QMetaType::Float: {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("'1'") : QStringLiteral("'0'");
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+    case QMetaType::Long:
+    case QMetaType::ULong: return QString::number(value.toLongLong());
+    case QMetaType::Double:
+    case QMetaType::Float: {
         const double d = value.toDouble();
         if (!std::isfinite(d))
             throw nException(QStringLiteral("Valor numérico inválido para o banco de dados."));
         return QString::number(d, 'g', QLocale::FloatingPointShortest);
     }
-    case QMetaType::QDate:
-        return ValorParaSQL(value, TipoValorSQL::Data);
-    case QMetaType::QDateTime:
-        return ValorParaSQL(value, TipoValorSQL::DataHora);
-    default:
-        return quote(value.toString());
+    case QMetaType::QDate: return ValorParaSQL(value, TipoValorSQL::Data);
+    case QMetaType::QDateTime: return ValorParaSQL(value, TipoValorSQL::DataHora);
+    default: return quote(value.toString());
     }
 }
 
@@ -811,10 +794,9 @@ bool Connection::falhaDisparou() const { return m_falha && m_falha->disparou; }
 bool Connection::comandoDeEscrita(const QString& sql) {
     static const QRegularExpression first(QStringLiteral("^(?:\\s+|--[^\\n]*\\n|/\\*.*?\\*/|\\()*([A-Za-z]+)"),
                                           QRegularExpression::DotMatchesEverythingOption);
-    static const QStringList writes = {
-        QStringLiteral("INSERT"), QStringLiteral("UPDATE"), QStringLiteral("DELETE"), QStringLiteral("MERGE"),
-        QStringLiteral("REPLACE"), QStringLiteral("UPSERT"), QStringLiteral("TRUNCATE"), QStringLiteral("COPY"),
-        QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP")};
+    static const QStringList writes = {QStringLiteral("INSERT"),  QStringLiteral("UPDATE"), QStringLiteral("DELETE"),   QStringLiteral("MERGE"),
+                                       QStringLiteral("REPLACE"), QStringLiteral("UPSERT"), QStringLiteral("TRUNCATE"), QStringLiteral("COPY"),
+                                       QStringLiteral("CREATE"),  QStringLiteral("ALTER"),  QStringLiteral("DROP")};
     static const QRegularExpression dml(QStringLiteral("\\b(INSERT|UPDATE|DELETE|MERGE)\\b"), QRegularExpression::CaseInsensitiveOption);
     static const QRegularExpression draw(QStringLiteral("\\b(nextval|setval)\\s*\\("), QRegularExpression::CaseInsensitiveOption);
     const auto m = first.match(sql);
@@ -883,7 +865,11 @@ Transacao::~Transacao() {
     while (m_conn.transactionDepth() > m_quadro.nivel)
         m_conn.RollBack();
     if (m_readOnly) {
-        try { m_conn.CommitRO(); } catch (const std::exception& e) { qWarning("%s", e.what()); }
+        try {
+            m_conn.CommitRO();
+        } catch (const std::exception& e) {
+            qWarning("%s", e.what());
+        }
     } else {
         m_conn.RollBack();
     }
@@ -902,8 +888,7 @@ void Transacao::commit() {
 }
 
 // ---------------------------------------------------------------------------------------------
-SQLDataSet::SQLDataSet(Connection& conn, QString sql, SqlParams params)
-    : m_conn(conn), m_sql(std::move(sql)), m_params(std::move(params)) {}
+SQLDataSet::SQLDataSet(Connection& conn, QString sql, SqlParams params) : m_conn(conn), m_sql(std::move(sql)), m_params(std::move(params)) {}
 
 void SQLDataSet::Refresh(const SqlParams& params) {
     m_params = params;

@@ -25,7 +25,7 @@ struct DatabaseUrl {
     int port = 5432;
 
     static DatabaseUrl parse(const QString& url);  // throws nException on a malformed URL
-    QString display() const;                        // without secrets, for messages
+    QString display() const;  // without secrets, for messages
 };
 
 // Kinds of literal ValorParaSQL writes.
@@ -63,7 +63,10 @@ public:
     int transactionDepth() const { return int(m_frames.size()); }
     // The top frame as a scoped transaction remembers it: its depth (1 = outermost) and an identity
     // that no later frame reuses, so a frame ended and started again at the same depth is not it.
-    struct Quadro { int nivel = 0; quint64 id = 0; };
+    struct Quadro {
+        int nivel = 0;
+        quint64 id = 0;
+    };
     Quadro quadroAtual() const { return m_frames.empty() ? Quadro{} : Quadro{int(m_frames.size()), m_frames.back().id}; }
     bool quadroAberto(const Quadro& q) const {
         return q.nivel > 0 && q.nivel <= int(m_frames.size()) && m_frames[size_t(q.nivel - 1)].id == q.id;
@@ -78,16 +81,14 @@ public:
     // First row's value of `columns` (a column, a list "A,B" or aggregate expressions) from `table`
     // (a table or a FROM clause) under `condition` (may be empty). Null when no row; with several
     // columns, a QVariantList.
-    QVariant PegarValorCampo(const QString& table, const QString& columns, const QString& condition,
-                             const SqlParams& params = {});
-    bool PegarTemRegistro(const QString& table, const QString& column, const QString& condition,
-                          const SqlParams& params = {});
+    QVariant PegarValorCampo(const QString& table, const QString& columns, const QString& condition, const SqlParams& params = {});
+    bool PegarTemRegistro(const QString& table, const QString& column, const QString& condition, const SqlParams& params = {});
     // Next code of `column` among the rows under `condition`: max + step, starting at step.
     // A positive `limite` is the highest code allowed; past it the call throws.
-    qint64 PegarProximoCodigo(const QString& table, const QString& column, const QString& condition,
-                              qint64 limite = 0, int passo = 1, const SqlParams& params = {});
-    int UpDateValorCampo(const QString& table, const QString& column, const QVariant& value,
-                         const QString& condition, const SqlParams& params = {});
+    qint64 PegarProximoCodigo(const QString& table, const QString& column, const QString& condition, qint64 limite = 0, int passo = 1,
+                              const SqlParams& params = {});
+    int UpDateValorCampo(const QString& table, const QString& column, const QVariant& value, const QString& condition,
+                         const SqlParams& params = {});
 
     // Named generators: PostgreSQL sequences; on SQLite a generator table updated atomically.
     qint64 PegarProximaSequence(const QString& generator, int passo = 1);
@@ -110,11 +111,11 @@ public:
     // CREATE, ALTER or DROP, or a query drawing a sequence; transaction control is none. The failing
     // statement is not run and throws the EDatabaseError of a real failure (on PostgreSQL the server
     // really fails, so the transaction is aborted as it would be). Disarmed, a statement pays one test.
-    void armarFalhaNaEscrita(int k);                 // the k-th write from now fails (1 = the next)
+    void armarFalhaNaEscrita(int k);  // the k-th write from now fails (1 = the next)
     void armarFalhaNaTabela(const QString& tabela);  // the first write naming the table or generator
-    void contarEscritas();                           // counts the writes, fails none
+    void contarEscritas();  // counts the writes, fails none
     void desarmarFalha();
-    int escritasContadas() const;                    // since the last arming
+    int escritasContadas() const;  // since the last arming
     bool falhaDisparou() const;
     static bool comandoDeEscrita(const QString& sql);
     // Writes that do not go through the statement functions (the bulk writer) announce themselves here.
@@ -125,13 +126,16 @@ public:
 
 private:
     explicit Connection(const DatabaseUrl& url);
-    struct Frame { bool readOnly; QString savepoint; quint64 id; };
+    struct Frame {
+        bool readOnly;
+        QString savepoint;
+        quint64 id;
+    };
 
     QSqlQuery& prepared(const QString& sql, ParsedSql* parsedOut);
     QSqlQuery& run(const QString& sql, const SqlParams& params, const QString& action);
     void bindAll(QSqlQuery& q, const ParsedSql& parsed, const SqlParams& params);
-    [[noreturn]] void raise(const QSqlError& error, const QString& sql, const QString& action,
-                            const SqlParams* params = nullptr) const;
+    [[noreturn]] void raise(const QSqlError& error, const QString& sql, const QString& action, const SqlParams* params = nullptr) const;
     void execRaw(const QString& sql);
     void fill(SQLDataSet& ds);
     // SQLite queries are read straight from the library: the driver's row cache and its text
@@ -151,7 +155,10 @@ private:
     std::vector<Frame> m_frames;
     int m_savepointSeq = 0;
     quint64 m_frameSeq = 0;
-    struct Cached { std::unique_ptr<QSqlQuery> query; ParsedSql parsed; };
+    struct Cached {
+        std::unique_ptr<QSqlQuery> query;
+        ParsedSql parsed;
+    };
     std::unordered_map<QString, Cached> m_cache;
     std::unique_ptr<QSqlQuery> m_direct;
     std::unordered_map<QString, std::unique_ptr<SqliteCmd>> m_sqliteCache;

@@ -27,6 +27,4 @@ QString Dialect::castText(const QString& expr, int n) const {
                         : QStringLiteral("SUBSTR(CAST(%1 AS TEXT), 1, %2)").arg(expr).arg(n);
 }
 
-QString Dialect::roundMoney(const QString& expr) const {
-    return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 2)").arg(expr);
-}
+QString Dialect::roundMoney(const QString& expr) const { return QStringLiteral("ROUND(CAST(%1 AS NUMERIC), 2)").arg(expr); }

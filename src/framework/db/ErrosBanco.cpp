@@ -13,8 +13,8 @@ std::atomic<bool> g_detalhes{false};
 bool chaveDuplicada(const QString& codigo, const QString& texto, TipoBanco tipo) {
     if (tipo == TipoBanco::PostgreSQL)
         return codigo == QLatin1String("23505");
-    return codigo == QLatin1String("1555") || codigo == QLatin1String("2067")
-        || texto.contains(QLatin1String("UNIQUE constraint failed")) || texto.contains(QLatin1String("PRIMARY KEY must be unique"));
+    return codigo == QLatin1String("1555") || codigo == QLatin1String("2067") || texto.contains(QLatin1String("UNIQUE constraint failed"))
+           || texto.contains(QLatin1String("PRIMARY KEY must be unique"));
 }
 
 QStringList separar(const QString& lista) {
@@ -108,8 +108,7 @@ QString mensagemChave(const QString& texto, TipoBanco tipo, const QString& sql, 
 
 }  // namespace
 
-EDatabaseError traduzirErroBanco(const QSqlError& erro, TipoBanco tipo, const QString& sql, const QString& acao,
-                                 const SqlParams* params) {
+EDatabaseError traduzirErroBanco(const QSqlError& erro, TipoBanco tipo, const QString& sql, const QString& acao, const SqlParams* params) {
     const QString codigo = erro.nativeErrorCode();
     QString texto = erro.databaseText().trimmed();
     if (texto.isEmpty())
@@ -123,18 +122,24 @@ EDatabaseError traduzirErroBanco(const QSqlError& erro, TipoBanco tipo, const QS
     if (chaveDuplicada(codigo, texto, tipo))
         return com(mensagemChave(texto, tipo, sql, params), EDatabaseError::ChaveDuplicada);
     const int sqliteBase = codigo.toInt() & 0xff;
-    if ((pg && codigo == QLatin1String("55P03")) || (!pg && (sqliteBase == 5 || sqliteBase == 6 || texto.contains(QLatin1String("database is locked")))))
-        return com(pg ? QStringLiteral("Um registro continuou ocupado por outro processo além do tempo de espera; nada foi gravado. Tente novamente.")
-                      : TravaEmpresa::erroEspera(0));
+    if ((pg && codigo == QLatin1String("55P03"))
+        || (!pg && (sqliteBase == 5 || sqliteBase == 6 || texto.contains(QLatin1String("database is locked")))))
+        return com(
+            pg ? QStringLiteral("Um registro continuou ocupado por outro processo além do tempo de espera; nada foi gravado. Tente novamente.")
+               : TravaEmpresa::erroEspera(0));
     if (pg && codigo == QLatin1String("40P01"))
-        return com(QStringLiteral("A operação e a de outro processo esperavam uma pela outra e o banco de dados desfez esta; nada foi gravado. Tente novamente."));
+        return com(QStringLiteral(
+            "A operação e a de outro processo esperavam uma pela outra e o banco de dados desfez esta; nada foi gravado. Tente novamente."));
     if (pg && codigo == QLatin1String("40001"))
         return com(QStringLiteral("A operação conflitou com a de outro processo e foi desfeita; nada foi gravado. Tente novamente."));
-    const bool conexao = erro.type() == QSqlError::ConnectionError || (pg && (codigo.startsWith(QLatin1String("08")) || codigo.startsWith(QLatin1String("57P"))))
-                      || texto.contains(QLatin1String("server closed the connection")) || texto.contains(QLatin1String("no connection to the server"))
-                      || texto.contains(QLatin1String("terminating connection"));
+    const bool conexao = erro.type() == QSqlError::ConnectionError
+                         || (pg && (codigo.startsWith(QLatin1String("08")) || codigo.startsWith(QLatin1String("57P"))))
+                         || texto.contains(QLatin1String("server closed the connection"))
+                         || texto.contains(QLatin1String("no connection to the server"))
+                         || texto.contains(QLatin1String("terminating connection"));
     if (conexao)
-        return com(QStringLiteral("A conexão com o banco de dados foi perdida; o que não foi confirmado não foi gravado. Verifique o servidor e tente novamente."));
+        return com(QStringLiteral(
+            "A conexão com o banco de dados foi perdida; o que não foi confirmado não foi gravado. Verifique o servidor e tente novamente."));
     // Anything else keeps the server's first line; the rest goes to the detail.
     const QString primeira = texto.section(u'\n', 0, 0).remove(QRegularExpression(QStringLiteral("^ERROR:\\s*"))).trimmed();
     return com(QStringLiteral("Erro no banco de dados ao %1: %2").arg(acao, primeira));

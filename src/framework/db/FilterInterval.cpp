@@ -10,7 +10,8 @@ namespace {
 
 [[noreturn]] void recusar(const QString& parte) {
     throw nException(QStringLiteral("Seleção inválida: \"%1\". Informe códigos separados por \";\" e intervalos com \"-\", "
-                                    "por exemplo 1;3-5;9.").arg(parte.trimmed()));
+                                    "por exemplo 1;3-5;9.")
+                         .arg(parte.trimmed()));
 }
 
 bool valido(const QString& s, TipoFiltro tipo) {

@@ -17,8 +17,7 @@ QList<ItemFiltro> ParseSelecao(const QString& texto, TipoFiltro tipo = TipoFiltr
 
 // " AND (COL IN (1, 9) OR COL BETWEEN 3 AND 5) ": the fragment carries its own surrounding spaces and,
 // unless `comConectivo` is false, its leading AND. An empty selection gives an empty text.
-QString FilterInterval(const QString& coluna, const QString& texto, TipoFiltro tipo = TipoFiltro::Numerico,
-                       bool comConectivo = true);
+QString FilterInterval(const QString& coluna, const QString& texto, TipoFiltro tipo = TipoFiltro::Numerico, bool comConectivo = true);
 
 // Whether a value lies in the selection (an empty selection holds every value).
 bool CheckInInclusion(const QVariant& valor, const QString& texto, TipoFiltro tipo = TipoFiltro::Numerico);

@@ -36,7 +36,10 @@ public:
     bool IsEmpty() const { return m_rows.isEmpty(); }
 
     void First() { m_pos = 0; }
-    void Next() { if (m_pos < m_rows.size()) ++m_pos; }
+    void Next() {
+        if (m_pos < m_rows.size())
+            ++m_pos;
+    }
     bool Eof() const { return m_pos >= m_rows.size(); }
     int RecNo() const { return int(m_pos); }
     void SetRecNo(int row) { m_pos = row; }

@@ -16,10 +16,10 @@ enum class TipoColuna { SmallInt, Integer, BigInt, Double, Money, Numeric, Varch
 struct ColunaDef {
     QString nome;
     TipoColuna tipo = TipoColuna::Integer;
-    int tamanho = 0;       // Varchar/Char length, Numeric precision
-    int decimais = 0;      // Numeric scale
+    int tamanho = 0;  // Varchar/Char length, Numeric precision
+    int decimais = 0;  // Numeric scale
     bool notNull = false;
-    QVariant padrao;       // default value; null for none
+    QVariant padrao;  // default value; null for none
     bool autoIncremento = false;  // single-column key filled by the database
 };
 
@@ -47,14 +47,13 @@ class TabelaDef {
 public:
     explicit TabelaDef(QString nome) : m_nome(std::move(nome).toUpper()) {}
     TabelaDef& col(const QString& nome, TipoColuna tipo, int tamanho = 0, int decimais = 0);
-    TabelaDef& notNull();                       // the last column
-    TabelaDef& padrao(const QVariant& valor);   // the last column
-    TabelaDef& autoIncremento();                // the last column, which is the key
+    TabelaDef& notNull();  // the last column
+    TabelaDef& padrao(const QVariant& valor);  // the last column
+    TabelaDef& autoIncremento();  // the last column, which is the key
     TabelaDef& chave(const QStringList& colunas);
     TabelaDef& indice(const QString& nome, const QStringList& colunas, bool unico = false);
     TabelaDef& mensagemDuplicada(IndiceDef::Mensagem mensagem);  // the last index
-    TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef,
-                           bool cascade = false);
+    TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef, bool cascade = false);
 
     const QString& nome() const { return m_nome; }
     const std::vector<ColunaDef>& colunas() const { return m_colunas; }

@@ -60,7 +60,10 @@ ParsedSql parseNamedPlaceholders(const QString& sql) {
             qsizetype j = i + 1;
             while (j < n) {
                 if (sql.at(j) == c) {
-                    if (j + 1 < n && sql.at(j + 1) == c) { j += 2; continue; }
+                    if (j + 1 < n && sql.at(j + 1) == c) {
+                        j += 2;
+                        continue;
+                    }
                     break;
                 }
                 ++j;
@@ -69,7 +72,8 @@ ParsedSql parseNamedPlaceholders(const QString& sql) {
             i = j;
         } else if (c == u'-' && i + 1 < n && sql.at(i + 1) == u'-') {
             qsizetype j = sql.indexOf(u'\n', i);
-            if (j < 0) j = n;
+            if (j < 0)
+                j = n;
             out.text += sql.mid(i, j - i);
             i = j - 1;
         } else if (c == u'/' && i + 1 < n && sql.at(i + 1) == u'*') {
@@ -80,10 +84,10 @@ ParsedSql parseNamedPlaceholders(const QString& sql) {
         } else if (c == u':' && i + 1 < n && sql.at(i + 1) == u':') {
             out.text += QStringLiteral("::");
             ++i;
-        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_')
-                   && (i == 0 || !isIdentChar(sql.at(i - 1)))) {
+        } else if (c == u':' && i + 1 < n && (sql.at(i + 1).isLetter() || sql.at(i + 1) == u'_') && (i == 0 || !isIdentChar(sql.at(i - 1)))) {
             qsizetype j = i + 1;
-            while (j < n && isIdentChar(sql.at(j))) ++j;
+            while (j < n && isIdentChar(sql.at(j)))
+                ++j;
             const QString name = sql.mid(i + 1, j - i - 1).toUpper();
             out.markerNames.append(name);
             const auto visto = vistos.constFind(name);

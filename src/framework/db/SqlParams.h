@@ -30,10 +30,10 @@ private:
 
 // A statement with its ":name" placeholders turned into "?" markers.
 struct ParsedSql {
-    QString text;                 // with '?' markers
-    QStringList markerNames;      // one per marker, upper case
-    QStringList distinctNames;    // in order of first appearance
-    QList<int> markerDistinct;    // per marker, its name's index in distinctNames
+    QString text;  // with '?' markers
+    QStringList markerNames;  // one per marker, upper case
+    QStringList distinctNames;  // in order of first appearance
+    QList<int> markerDistinct;  // per marker, its name's index in distinctNames
 };
 
 // Skips string literals, quoted identifiers, comments and "::" casts.

@@ -15,7 +15,7 @@
 namespace {
 
 // Advisory lock keys: (system, company) for the writers, (conversion, schema) for the conversion.
-constexpr int kClasseEmpresa = 0x52554B;      // "RUK"
+constexpr int kClasseEmpresa = 0x52554B;  // "RUK"
 constexpr int kClasseConversao = 0x52554B + 1;
 constexpr int kIntervaloMs = 20;
 
@@ -27,9 +27,7 @@ int esperaPadrao() {
     return ok && s >= 0 ? s * 1000 : 60000;
 }
 
-QString segundos(int ms) {
-    return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0, 'f', 1).replace(u'.', u',');
-}
+QString segundos(int ms) { return ms % 1000 == 0 ? QString::number(ms / 1000) : QString::number(ms / 1000.0, 'f', 1).replace(u'.', u','); }
 
 sqlite3* handleSqlite(const Connection& conn) {
     const QVariant h = conn.nativeHandle();

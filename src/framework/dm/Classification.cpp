@@ -139,8 +139,8 @@ void TnClassification::CheckDelete(const QVariantList& chaves) {
         throw nException(msgs.comSubordinadas);
 }
 
-void TnClassification::AdicionarRegistro(const QVariant& chaveEstrangeira, const QString& classificacao,
-                                         const QVariant& chaveLocal, TnClassificationType tipo) {
+void TnClassification::AdicionarRegistro(const QVariant& chaveEstrangeira, const QString& classificacao, const QVariant& chaveLocal,
+                                         TnClassificationType tipo) {
     Plano* p = planoCarregado(chaveEstrangeira);
     if (!p)
         return;  // not read yet: the next read brings the row from the table
@@ -196,8 +196,7 @@ QString MascaraGrupo(const QVariant& mascaras, int grupo) {
 }
 
 bool TeclaClassificacao(int tecla) {
-    return (tecla >= 48 && tecla <= 57) || (tecla >= 96 && tecla <= 105) || tecla == 110 || tecla == 188 || tecla == 190
-        || tecla == 194;
+    return (tecla >= 48 && tecla <= 57) || (tecla >= 96 && tecla <= 105) || tecla == 110 || tecla == 188 || tecla == 190 || tecla == 194;
 }
 
 ProblemaMascara VerificarMascaraGrupo(const QString& mascara) {

@@ -16,14 +16,12 @@ class Connection;
 enum TnClassificationType { ctSintetica = 0, ctAnalitica = 1 };
 
 // Texts of the framework that the chart registers raise.
-inline const QString nRukSEmpresaNaoUsaLocalFisico =
-    QStringLiteral("A empresa não utiliza Local Físico. Verifique a configuração da empresa!");
-inline const QString nRukSFaltaConfigLocalFisico =
-    QStringLiteral("É necessário configurar as máscaras do Local Físico antes de cadastrá-lo!");
-inline const QString nRukSValidarPrimDigClassificacao =
-    QStringLiteral("A máscara do grupo %1 deve começar por \"9.\": o primeiro nível é o dígito do grupo!");
-inline const QString nRukSFormatoMascGrupoInvalido =
-    QStringLiteral("Formato da máscara do grupo %1 inválido! Use apenas '9' e '.', sem níveis vazios, com até 30 caracteres.");
+inline const QString nRukSEmpresaNaoUsaLocalFisico = QStringLiteral("A empresa não utiliza Local Físico. Verifique a configuração da empresa!");
+inline const QString nRukSFaltaConfigLocalFisico = QStringLiteral("É necessário configurar as máscaras do Local Físico antes de cadastrá-lo!");
+inline const QString nRukSValidarPrimDigClassificacao = QStringLiteral(
+    "A máscara do grupo %1 deve começar por \"9.\": o primeiro nível é o dígito do grupo!");
+inline const QString nRukSFormatoMascGrupoInvalido = QStringLiteral(
+    "Formato da máscara do grupo %1 inválido! Use apenas '9' e '.', sem níveis vazios, com até 30 caracteres.");
 inline const QString nLuxSValidarPrimDigClassificacao = nRukSValidarPrimDigClassificacao;
 inline const QString nLuxSFormatoMascGrupoInvalido = nRukSFormatoMascGrupoInvalido;
 
@@ -35,10 +33,10 @@ public:
 
     // ---- settings: column and table names (identifiers, never values)
     QString CampoClassificacao;  // "ClassifLocalFisico"
-    QString CampoTipo;           // "TipoLocalFisico": 1 synthetic, 2 analytic
-    QString ChaveEstrangeira;    // "CodigoEmpresa": one chart per value
-    QString ChaveLocal;          // "CodigoLocalFisico": the row's own key
-    QString Tabela;              // "LocalFisico"
+    QString CampoTipo;  // "TipoLocalFisico": 1 synthetic, 2 analytic
+    QString ChaveEstrangeira;  // "CodigoEmpresa": one chart per value
+    QString ChaveLocal;  // "CodigoLocalFisico": the row's own key
+    QString Tabela;  // "LocalFisico"
     // The first level is the first character alone: a text with no dot after its first character
     // ("0123") hangs under that character ("0").
     bool PrimeiroNivel1 = false;
@@ -85,13 +83,12 @@ private:
     };
     struct Plano {
         std::map<QString, Linha> porClassificacao;  // sorted: the rows below X follow X
-        QHash<QString, QString> porChave;           // local key -> classification
+        QHash<QString, QString> porChave;  // local key -> classification
     };
     Plano& plano(const QVariant& chaveEstrangeira);
     Plano* planoCarregado(const QVariant& chaveEstrangeira);
     bool temSubordinadas(const Plano& p, const QString& classificacao) const;
-    void verificarPosicao(const Plano& p, const QString& classificacao, TnClassificationType tipo,
-                          const QString& chaveLocal) const;
+    void verificarPosicao(const Plano& p, const QString& classificacao, TnClassificationType tipo, const QString& chaveLocal) const;
     static QString texto(const QVariant& v);
 
     Connection* m_conexao = nullptr;

@@ -28,9 +28,7 @@ QStringList lista(const QString& campos) {
     return out;
 }
 
-bool vazio(const QVariant& v) {
-    return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty());
-}
+bool vazio(const QVariant& v) { return v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().trimmed().isEmpty()); }
 
 // Raises a flag for a scope, also when an exception leaves it.
 struct Bandeira {
@@ -69,7 +67,10 @@ TnDMClientDataSet::~TnDMClientDataSet() = default;
 
 void TnDMClientDataSet::ligarEventos() {
     TnClientDataSet& ds = *m_cds;
-    auto repassar = [](const TnClientDataSet::Event& e, TnClientDataSet& d) { if (e) e(d); };
+    auto repassar = [](const TnClientDataSet::Event& e, TnClientDataSet& d) {
+        if (e)
+            e(d);
+    };
     ds.BeforeOpen = [this, repassar](TnClientDataSet& d) { repassar(eventos.BeforeOpen, d); };
     ds.AfterOpen = [this, repassar](TnClientDataSet& d) {
         aplicarDefinicoes();
@@ -288,15 +289,14 @@ void TnDMClientDataSet::AvaliarExpressoes() {
                 // field itself stands until one of them changes (unless the value is forced).
                 const TnExpressao& e = expressao(d->expressaoValor);
                 const bool segue = d->valorForcado
-                    || (!m_campoMudou.isEmpty() && m_campoMudou != f.FieldName().toUpper() && e.Nomes().contains(m_campoMudou));
+                                   || (!m_campoMudou.isEmpty() && m_campoMudou != f.FieldName().toUpper() && e.Nomes().contains(m_campoMudou));
                 if (segue) {
                     const QVariant v = e.Avaliar(resolver);
                     if (!TnExpressao::Iguais(v, f.AsVariant()))
                         f.SetAsVariant(v);
                 }
             }
-            if (editando && !d->expressaoLimpar.isEmpty() && !f.IsNull()
-                && expressao(d->expressaoLimpar).AvaliarLogico(resolver))
+            if (editando && !d->expressaoLimpar.isEmpty() && !f.IsNull() && expressao(d->expressaoLimpar).AvaliarLogico(resolver))
                 gravarInterno(f, QVariant());
             if (!d->expressaoHabilitado.isEmpty() && !expressao(d->expressaoHabilitado).AvaliarLogico(resolver))
                 f.SetReadOnly(true);
@@ -409,10 +409,8 @@ void TnDMClientDataSet::verificarCampos() {
         if (!d || v.isNull())
             continue;
         if (d->TemFaixa() && f.IsNumeric() && !d->DentroDaFaixa(f.AsFloat()))
-            throw EnField(&f, d->mensagemFaixa.isEmpty() ? QStringLiteral("Valor inválido para o campo %1.").arg(rotulo(f))
-                                                         : d->mensagemFaixa);
-        if (d->tamanho > 0 && (f.DataType() == TnFieldType::String || f.DataType() == TnFieldType::Memo)
-            && f.AsString().size() > d->tamanho)
+            throw EnField(&f, d->mensagemFaixa.isEmpty() ? QStringLiteral("Valor inválido para o campo %1.").arg(rotulo(f)) : d->mensagemFaixa);
+        if (d->tamanho > 0 && (f.DataType() == TnFieldType::String || f.DataType() == TnFieldType::Memo) && f.AsString().size() > d->tamanho)
             throw EnField(&f, QStringLiteral("O campo %1 aceita no máximo %2 caracteres.").arg(rotulo(f)).arg(d->tamanho));
     }
 }
@@ -490,12 +488,9 @@ void TnDMClientDataSet::SetForm(TnFrmCadastro* form) {
         form->modulo = this;
 }
 
-bool TnDMClientDataSet::GetFormInsercao() const {
-    return m_form && m_cds->Active() && m_cds->State() == TnDataSetState::dsInsert;
-}
+bool TnDMClientDataSet::GetFormInsercao() const { return m_form && m_cds->Active() && m_cds->State() == TnDataSetState::dsInsert; }
 
-void TnDMClientDataSet::AddInfoDetalhe(const QString& classe, const QString& camposMestre, const QString& camposDetalhe,
-                                       const QString& titulo) {
+void TnDMClientDataSet::AddInfoDetalhe(const QString& classe, const QString& camposMestre, const QString& camposDetalhe, const QString& titulo) {
     m_infoDetalhes.append({classe, camposMestre, camposDetalhe, titulo});
 }
 

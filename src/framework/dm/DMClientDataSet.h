@@ -59,9 +59,8 @@ public:
 
     // ---- the module's published handlers
     struct Eventos {
-        TnClientDataSet::Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit,
-            AfterEdit, BeforePost, AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll,
-            AfterScroll, AfterRefresh, OnCalcFields;
+        TnClientDataSet::Event BeforeOpen, AfterOpen, BeforeClose, AfterClose, BeforeInsert, AfterInsert, BeforeEdit, AfterEdit, BeforePost,
+            AfterPost, BeforeCancel, AfterCancel, BeforeDelete, AfterDelete, BeforeScroll, AfterScroll, AfterRefresh, OnCalcFields;
         std::function<void(TnClientDataSet&, TnUpdateKind, bool& applied)> ProviderBeforeUpdateRecord;
         std::function<void(TnClientDataSet&, TnUpdateKind)> ProviderAfterUpdateRecord;
         std::function<void(TnClientDataSet&, const nException&, TnUpdateKind, TnUpdateResponse&)> ProviderUpdateError;
@@ -97,8 +96,7 @@ public:
         QString classe, camposMestre, camposDetalhe, titulo;
     };
     // Declares a detail for the web variant; nothing is created.
-    void AddInfoDetalhe(const QString& classe, const QString& camposMestre, const QString& camposDetalhe,
-                        const QString& titulo = {});
+    void AddInfoDetalhe(const QString& classe, const QString& camposMestre, const QString& camposDetalhe, const QString& titulo = {});
     const QList<InfoDetalhe>& infoDetalhes() const { return m_infoDetalhes; }
     // This module shows only the rows whose `camposDetalhe` equal the master's current `camposMestre`,
     // re-read as the master scrolls or stores.
@@ -144,7 +142,10 @@ private:
     bool m_importacao = false;
     bool m_verificarConsultas = false;
     // Per field with a lookup: the table and key columns its codes must name (read once per module).
-    struct ConsultaCampo { QString tabela; QStringList colunas, locais; };
+    struct ConsultaCampo {
+        QString tabela;
+        QStringList colunas, locais;
+    };
     QHash<QString, std::optional<ConsultaCampo>> m_consultas;
     bool m_avaliando = false;
     QString m_campoMudou;  // the field whose change is being followed by the expressions

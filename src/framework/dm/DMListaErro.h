@@ -12,7 +12,7 @@ public:
     static QString CampoChaveOrigem() { return QStringLiteral("CHAVEORIGEM"); }
     static QString CampoMensagem() { return QStringLiteral("MENSAGEM"); }
     static QString CampoDescrOrigem() { return QStringLiteral("DESCRORIGEM"); }  // calculated
-    static QString CampoCodigoItem() { return QStringLiteral("CODIGOITEM"); }    // calculated
+    static QString CampoCodigoItem() { return QStringLiteral("CODIGOITEM"); }  // calculated
 
     void RegistrarErro(const QString& chaveOrigem, const QString& texto);
 

@@ -24,8 +24,7 @@ const TnDefinicao* TnFormDefinicao::find(const QString& nome) const {
 QString TnFormDefinicao::tabelaGravacao() const {
     if (!tabela.isEmpty())
         return tabela.toUpper();
-    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"),
-                                       QRegularExpression::CaseInsensitiveOption);
+    static const QRegularExpression re(QStringLiteral("\\bfrom\\s+([A-Za-z_][A-Za-z0-9_]*)"), QRegularExpression::CaseInsensitiveOption);
     const auto m = re.match(sql);
     return m.hasMatch() ? m.captured(1).toUpper() : QString();
 }

@@ -22,15 +22,15 @@ struct TnMenuDefinicao {
 
 class TnFormDefinicao {
 public:
-    QString sql;      // "Select t_t.A, t_t.B from TABELA t_t ORDER BY t_t.A"
-    QString tabela;   // the table the provider writes; taken from the SQL when empty
+    QString sql;  // "Select t_t.A, t_t.B from TABELA t_t ORDER BY t_t.A"
+    QString tabela;  // the table the provider writes; taken from the SQL when empty
     QString caption;
-    QString ordem;            // default order caption or fields
-    QString cadCons;          // the paired module's component name ("nRukDCRUKBEM")
+    QString ordem;  // default order caption or fields
+    QString cadCons;  // the paired module's component name ("nRukDCRUKBEM")
     QString verificaSelecao;  // "CodigoEmpresa"
-    QString pacote;           // "Pb", "PbCfg"
+    QString pacote;  // "Pb", "PbCfg"
     bool podeAlterarChave = true;
-    bool onLine = true;       // each post applied at once
+    bool onLine = true;  // each post applied at once
     bool logChanges = false;
     bool autoInsert = true;
     TipoForm tipoForm = TipoForm::CadGrid;

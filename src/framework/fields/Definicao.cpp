@@ -102,15 +102,12 @@ bool TnDefinicao::EhNumerico() const {
     case TipoDado::LargeInt:
     case TipoDado::Float:
     case TipoDado::Currency:
-    case TipoDado::Decimal:
-        return true;
-    default:
-        return false;
+    case TipoDado::Decimal: return true;
+    default: return false;
     }
 }
 
 bool TnDefinicao::TemExpressao() const {
-    return !expressaoValor.trimmed().isEmpty() || !expressaoHabilitado.trimmed().isEmpty() ||
-           !expressaoRequerido.trimmed().isEmpty() || !expressaoLimpar.trimmed().isEmpty() ||
-           !expressaoMascara.trimmed().isEmpty();
+    return !expressaoValor.trimmed().isEmpty() || !expressaoHabilitado.trimmed().isEmpty() || !expressaoRequerido.trimmed().isEmpty()
+           || !expressaoLimpar.trimmed().isEmpty() || !expressaoMascara.trimmed().isEmpty();
 }

@@ -16,11 +16,11 @@ struct TnNomeValor {
 
 // Link of a field to the register or data set it comes from.
 struct TnLookup {
-    QString chaves;          // key fields of the lookup, "CODIGOEMPRESA;CODIGOBEM"
-    QString camposLocais;    // the fields of this form that feed the keys; empty means the same names
-    QString modulo;          // lookup module or data set, "nRukDCRUKBEM"
+    QString chaves;  // key fields of the lookup, "CODIGOEMPRESA;CODIGOBEM"
+    QString camposLocais;  // the fields of this form that feed the keys; empty means the same names
+    QString modulo;  // lookup module or data set, "nRukDCRUKBEM"
     QString campoResultado;  // the field shown next to the code, "DESCRICAOCOMPLETA"
-    QString filtro;          // extra condition of the lookup, "SITUACAO <> 3"
+    QString filtro;  // extra condition of the lookup, "SITUACAO <> 3"
     bool semAbrirCadastro = false;  // the link control offers no button that opens the register
 
     bool Ativo() const { return !modulo.isEmpty(); }
@@ -39,13 +39,13 @@ public:
         Memo,
         Data,
         MesAno,
-        Combo,          // the name–value list, stored value behind a shown label
+        Combo,  // the name–value list, stored value behind a shown label
         CheckBox,
-        CheckList,      // several values of the list, value text ";"-joined
+        CheckList,  // several values of the list, value text ";"-joined
         CheckListHorizontal,
-        LinkEdit,       // code with a lookup button; several codes when multiple selection is on
+        LinkEdit,  // code with a lookup button; several codes when multiple selection is on
         Lookup,
-        Historico,      // accounting history text with its picker
+        Historico,  // accounting history text with its picker
         Diretorio,
         SalvarArquivo,
         AbrirArquivo,
@@ -76,7 +76,7 @@ public:
 
     TnLookup lookup;
 
-    QString gerador;              // "GEN_CODIGOBEM"
+    QString gerador;  // "GEN_CODIGOBEM"
     bool autoIncremento = false;  // next code as the column's maximum plus one, without generator
 
     QVariant minimo;  // null: no bound
@@ -85,10 +85,10 @@ public:
     QString restricao;  // "CAMPO >= 0"
     QString mensagemRestricao;
 
-    int tamanho = 0;   // characters of a text
-    int digitos = 0;   // total digits of a number
+    int tamanho = 0;  // characters of a text
+    int digitos = 0;  // total digits of a number
     int decimais = 0;
-    int largura = 0;   // display width in characters; 0 leaves it to the screen
+    int largura = 0;  // display width in characters; 0 leaves it to the screen
     QString formatoExibicao;  // "#,##0.00", "dd/mm/yyyy"
     QString formatoEdicao;
     QString caracteresValidos;  // empty accepts any character

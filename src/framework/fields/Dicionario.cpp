@@ -33,8 +33,8 @@ TnDefinicao texto(int tamanho, Ctrl controle = Ctrl::Edit, const QString& label 
     return d;
 }
 
-TnDefinicao codigo(Tipo tipo, int digitos, const QString& label, const QString& modulo, const QString& chaves,
-                   const QString& resultado, const QString& filtro = {}) {
+TnDefinicao codigo(Tipo tipo, int digitos, const QString& label, const QString& modulo, const QString& chaves, const QString& resultado,
+                   const QString& filtro = {}) {
     TnDefinicao d = numero(tipo, digitos, 0, QString(), label);
     d.controle = modulo.isEmpty() ? Ctrl::Edit : Ctrl::LinkEdit;
     d.caracteresValidos = QStringLiteral("0123456789");
@@ -116,9 +116,8 @@ struct Registro {
         por(QStringLiteral("CODIGOCENTROCUSTO"),
             codigo(Tipo::Integer, 10, QStringLiteral("Centro de Custo"), QStringLiteral("nLuxDCCentroCusto"),
                    QStringLiteral("CODIGOEMPRESA;CODIGOCENTROCUSTO"), QStringLiteral("DESCRICAO")));
-        por(QStringLiteral("CODIGOLOCALFISICO"),
-            codigo(Tipo::Integer, 10, QStringLiteral("Local Físico"), QStringLiteral("nRukDCLocalFisico"),
-                   QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), QStringLiteral("DESCRICAO")));
+        por(QStringLiteral("CODIGOLOCALFISICO"), codigo(Tipo::Integer, 10, QStringLiteral("Local Físico"), QStringLiteral("nRukDCLocalFisico"),
+                                                        QStringLiteral("CODIGOEMPRESA;CODIGOLOCALFISICO"), QStringLiteral("DESCRICAO")));
         const TnDefinicao conta = codigo(Tipo::LargeInt, 15, QStringLiteral("Conta Contábil"), QStringLiteral("nLuxDCPlanoEspec"),
                                          QStringLiteral("CODIGOEMPRESA;CONTACTB"), QStringLiteral("DESCRICAOCONTA"));
         por(QStringLiteral("CONTACTB"), conta);
@@ -130,9 +129,8 @@ struct Registro {
         seq.caracteresValidos = QStringLiteral("0123456789");
         por(QStringLiteral("SEQSMALLINT"), seq);
         por(QStringLiteral("REGRACALCULORUK"), texto(100, Ctrl::Edit, QStringLiteral("Regra de Cálculo")));
-        por(QStringLiteral("CODIGOTABCTBRUK"),
-            codigo(Tipo::Integer, 6, QStringLiteral("Tabela Contábil"), QStringLiteral("nRukDCRukTabelaCtb"),
-                   QStringLiteral("CODIGOEMPRESA;CODIGOTABCTBRUK"), QStringLiteral("DESCRICAO")));
+        por(QStringLiteral("CODIGOTABCTBRUK"), codigo(Tipo::Integer, 6, QStringLiteral("Tabela Contábil"), QStringLiteral("nRukDCRukTabelaCtb"),
+                                                      QStringLiteral("CODIGOEMPRESA;CODIGOTABCTBRUK"), QStringLiteral("DESCRICAO")));
         const QString operacoes = QStringLiteral("nRukDCRukControleOperacao");
         por(QStringLiteral("CODIGOCONTROLEOPERACAO"), codigo(Tipo::LargeInt, 15, QStringLiteral("Operação"), operacoes,
                                                              QStringLiteral("CODIGOCONTROLEOPERACAO"), QStringLiteral("DATAOPERACAO")));
@@ -160,8 +158,7 @@ struct Registro {
         por(QStringLiteral("CODIGOSITUACAOTRIBUTARIA"), situacao);
 
         TnDefinicao apuracao = entrada(Tipo::SmallInt, Ctrl::Combo);
-        apuracao.nomesValores =
-            QStringLiteral("Demais Receitas=0;Bebidas Frias Cervejas=62;Bebidas Frias Demais Bebidas=63");
+        apuracao.nomesValores = QStringLiteral("Demais Receitas=0;Bebidas Frias Cervejas=62;Bebidas Frias Demais Bebidas=63");
         apuracao.valorPadrao = 0;
         por(QStringLiteral("TIPOAPURACAOEFD"), apuracao);
 

@@ -16,7 +16,7 @@ struct TnExpressao::No {
     Tipo tipo = Tipo::Literal;
     Funcao funcao = Funcao::If;
     QVariant valor;  // literal
-    QString nome;    // name, or the function as written
+    QString nome;  // name, or the function as written
     int posicao = 0;  // 1-based
     std::vector<std::unique_ptr<No>> filhos;
 };
@@ -102,9 +102,10 @@ private:
             t.texto = m_texto.mid(m_i, j + 1 - m_i);
             t.valor = s;
             m_i = j + 1;
-        } else if (c.isDigit() || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_i + 1 < m_texto.size() &&
-                                   (m_texto.at(m_i + 1).isDigit() || m_texto.at(m_i + 1) == QLatin1Char('.'))) ||
-                   (c == QLatin1Char('.') && m_i + 1 < m_texto.size() && m_texto.at(m_i + 1).isDigit())) {
+        } else if (c.isDigit()
+                   || ((c == QLatin1Char('-') || c == QLatin1Char('+')) && m_i + 1 < m_texto.size()
+                       && (m_texto.at(m_i + 1).isDigit() || m_texto.at(m_i + 1) == QLatin1Char('.')))
+                   || (c == QLatin1Char('.') && m_i + 1 < m_texto.size() && m_texto.at(m_i + 1).isDigit())) {
             qsizetype j = m_i + 1;
             bool ponto = c == QLatin1Char('.');
             while (j < m_texto.size() && (m_texto.at(j).isDigit() || (!ponto && m_texto.at(j) == QLatin1Char('.')))) {
@@ -165,10 +166,8 @@ private:
             no->tipo = No::Tipo::Lista;
             argumentos(*no, Token::Tipo::FechaColchete, QStringLiteral("']'"));
             return no;
-        case Token::Tipo::Nome:
-            break;
-        default:
-            erro(QStringLiteral("esperado um valor, encontrado %1").arg(descreverAtual()), m_atual.posicao);
+        case Token::Tipo::Nome: break;
+        default: erro(QStringLiteral("esperado um valor, encontrado %1").arg(descreverAtual()), m_atual.posicao);
         }
 
         const QString nome = m_atual.texto;
@@ -224,7 +223,7 @@ private:
         argumentos(*no, Token::Tipo::FechaParen, QStringLiteral("')'"));
         const int n = int(no->filhos.size());
         if (n < minimo || (maximo >= 0 && n > maximo)) {
-            const QString esperado = maximo < 0 ? QStringLiteral("ao menos %1").arg(minimo)
+            const QString esperado = maximo < 0         ? QStringLiteral("ao menos %1").arg(minimo)
                                      : minimo == maximo ? QString::number(minimo)
                                                         : QStringLiteral("%1 a %2").arg(minimo).arg(maximo);
             erro(QStringLiteral("a função %1 espera %2 argumento(s) e recebeu %3").arg(f, esperado).arg(n), no->posicao);
@@ -256,8 +255,7 @@ public:
 
     QVariant valor(const No& no) const {
         switch (no.tipo) {
-        case No::Tipo::Literal:
-            return no.valor;
+        case No::Tipo::Literal: return no.valor;
         case No::Tipo::Nome: {
             std::optional<QVariant> v = m_resolver ? m_resolver(no.nome) : std::nullopt;
             if (!v)
@@ -270,8 +268,7 @@ public:
                 l.append(valor(*f));
             return l;
         }
-        case No::Tipo::Funcao:
-            return funcao(no);
+        case No::Tipo::Funcao: return funcao(no);
         }
         return {};
     }
@@ -311,18 +308,12 @@ private:
             if (TnExpressao::ParaLogico(valor(*a[0])))
                 return valor(*a[1]);
             return a.size() > 2 ? valor(*a[2]) : QVariant();
-        case No::Funcao::Vazio:
-            return TnExpressao::EhVazio(valor(*a[0]));
-        case No::Funcao::Igual:
-            return TnExpressao::Iguais(valor(*a[0]), valor(*a[1]));
-        case No::Funcao::Diferente:
-            return !TnExpressao::Iguais(valor(*a[0]), valor(*a[1]));
-        case No::Funcao::Not:
-            return !TnExpressao::ParaLogico(valor(*a[0]));
-        case No::Funcao::And:
-            return !algum(no, 0, [](const QVariant& v) { return !TnExpressao::ParaLogico(v); });
-        case No::Funcao::Or:
-            return algum(no, 0, [](const QVariant& v) { return TnExpressao::ParaLogico(v); });
+        case No::Funcao::Vazio: return TnExpressao::EhVazio(valor(*a[0]));
+        case No::Funcao::Igual: return TnExpressao::Iguais(valor(*a[0]), valor(*a[1]));
+        case No::Funcao::Diferente: return !TnExpressao::Iguais(valor(*a[0]), valor(*a[1]));
+        case No::Funcao::Not: return !TnExpressao::ParaLogico(valor(*a[0]));
+        case No::Funcao::And: return !algum(no, 0, [](const QVariant& v) { return !TnExpressao::ParaLogico(v); });
+        case No::Funcao::Or: return algum(no, 0, [](const QVariant& v) { return TnExpressao::ParaLogico(v); });
         case No::Funcao::In: {
             const QVariant x = valor(*a[0]);
             return algum(no, 1, [&x](const QVariant& v) { return TnExpressao::Iguais(x, v); });
@@ -358,16 +349,12 @@ bool ehNumeroVariant(const QVariant& v) {
     case QMetaType::Long:
     case QMetaType::ULong:
     case QMetaType::Double:
-    case QMetaType::Float:
-        return true;
-    default:
-        return false;
+    case QMetaType::Float: return true;
+    default: return false;
     }
 }
 
-bool ehDataVariant(const QVariant& v) {
-    return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime;
-}
+bool ehDataVariant(const QVariant& v) { return v.typeId() == QMetaType::QDate || v.typeId() == QMetaType::QDateTime; }
 
 bool comoNumero(const QVariant& v, double& n) {
     if (!v.isValid() || v.isNull())
@@ -434,21 +421,18 @@ bool TnExpressao::ParaLogico(const QVariant& v) {
     if (TentarStrToFloat(t, n))
         return n != 0;
     const QString u = t.toUpper();
-    return u != QLatin1String("F") && u != QLatin1String("FALSE") && u != QLatin1String("N") &&
-           u != QLatin1String("NAO") && u != QStringLiteral("NÃO");
+    return u != QLatin1String("F") && u != QLatin1String("FALSE") && u != QLatin1String("N") && u != QLatin1String("NAO")
+           && u != QStringLiteral("NÃO");
 }
 
 QString TnExpressao::ParaTexto(const QVariant& v) {
     if (!v.isValid() || v.isNull())
         return {};
     switch (v.typeId()) {
-    case QMetaType::Bool:
-        return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
+    case QMetaType::Bool: return v.toBool() ? QStringLiteral("1") : QStringLiteral("0");
     case QMetaType::Double:
-    case QMetaType::Float:
-        return FloatToStr(v.toDouble());
-    case QMetaType::QDate:
-        return FormatarData(v.toDate(), QStringLiteral("dd/mm/yyyy"));
+    case QMetaType::Float: return FloatToStr(v.toDouble());
+    case QMetaType::QDate: return FormatarData(v.toDate(), QStringLiteral("dd/mm/yyyy"));
     case QMetaType::QDateTime: {
         const QDateTime dt = v.toDateTime();
         return FormatarData(dt, dt.time() == QTime(0, 0) ? QStringLiteral("dd/mm/yyyy") : QStringLiteral("dd/mm/yyyy hh:nn:ss"));
@@ -459,8 +443,7 @@ QString TnExpressao::ParaTexto(const QVariant& v) {
             partes.append(ParaTexto(item));
         return partes.join(QLatin1Char(';'));
     }
-    default:
-        return v.toString();
+    default: return v.toString();
     }
 }
 

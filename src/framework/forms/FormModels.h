@@ -21,7 +21,10 @@ class TnFrmCadastro;
 struct TnItemMenu {
     QString caption;
     std::function<void()> handler;
-    void Click() const { if (handler) handler(); }
+    void Click() const {
+        if (handler)
+            handler();
+    }
 };
 
 struct TnToolButton {
@@ -34,7 +37,10 @@ struct TnToolButton {
     bool visivel = true;
     // When not empty, pressing the button drops this menu under it (the handler, if any, runs first).
     std::vector<TnItemMenu> menu;
-    void Click() const { if (handler && habilitado) handler(); }
+    void Click() const {
+        if (handler && habilitado)
+            handler();
+    }
 };
 
 struct TnLabel {
@@ -42,12 +48,12 @@ struct TnLabel {
     QString texto;
     int tamanhoFonte = 8;
     bool negrito = false;
-    int cor = 0;      // RGB as the rules give it (8421504 = grey)
+    int cor = 0;  // RGB as the rules give it (8421504 = grey)
     int largura = 0;
     int esquerda = 0;
     int topo = 0;
     QString alinhamento = QStringLiteral("left");  // of the text: "left", "right"
-    QString painel;   // the panel it sits on, by name; empty: the form's label row
+    QString painel;  // the panel it sits on, by name; empty: the form's label row
     bool visivel = true;
 };
 
@@ -56,7 +62,7 @@ struct TnPainel {
     QString alinhamento;  // "top", "bottom", "client", "right"
     int altura = 0;
     int largura = 0;
-    QString controle;     // "right" of a field's line: the field; empty: the form
+    QString controle;  // "right" of a field's line: the field; empty: the form
     bool visivel = true;
 };
 
@@ -117,8 +123,7 @@ public:
     int altura = 0;
     QPointer<TnDM> modulo;  // the data module or process the form shows
 
-    TnToolButton& CriarToolButton(const QString& caption, const QString& hint, int imagem, const QString& atalho,
-                                  std::function<void()> handler);
+    TnToolButton& CriarToolButton(const QString& caption, const QString& hint, int imagem, const QString& atalho, std::function<void()> handler);
     const std::vector<std::unique_ptr<TnToolButton>>& toolButtons() const { return m_botoes; }
     TnToolButton* toolButton(const QString& caption) const;
 

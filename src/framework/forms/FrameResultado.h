@@ -18,10 +18,10 @@
 class TnClientDataSet;
 
 struct TnGradeFrame {
-    QString nome;        // "nDBGridAlocacoes"
+    QString nome;  // "nDBGridAlocacoes"
     QString dataSource;  // "dsAlocacoes"
-    int altura = 0;      // fixed height in pixels; 0: shares the rest of the page
-    QString titulo;      // a caption drawn above the grid
+    int altura = 0;  // fixed height in pixels; 0: shares the rest of the page
+    QString titulo;  // a caption drawn above the grid
     // RGB of the row's text (-1: the default colour); the data set argument is positioned on the row.
     std::function<int(const TnClientDataSet& linha)> corLinha;
     // A double click on a row (the data set is first placed on it).
@@ -29,7 +29,7 @@ struct TnGradeFrame {
 };
 
 struct TnValorFrame {
-    QString nome;   // "TotalDebContabil"
+    QString nome;  // "TotalDebContabil"
     QString texto;  // "Total Débito:"
     QString valor = QStringLiteral("0");
     int linha = 0;  // values of one line are drawn side by side, lines in order
@@ -37,9 +37,9 @@ struct TnValorFrame {
 };
 
 struct TnPaginaFrame {
-    QString nome;     // "TabBaixa"
+    QString nome;  // "TabBaixa"
     QString caption;  // "Baixa"
-    QString pai;      // the page holding this one as a sub-page; empty on the main page control
+    QString pai;  // the page holding this one as a sub-page; empty on the main page control
     bool visivel = true;
     std::vector<TnGradeFrame> grades;
     std::vector<TnValorFrame> valores;

@@ -13,7 +13,7 @@ class TnClientDataSet;
 class TnDMPower;
 
 struct TnGradeResultado {
-    QString nome;        // "nDBGridFiscal"
+    QString nome;  // "nDBGridFiscal"
     QString dataSource;  // "DSContaContabil": bound to the process's "cdsContaContabil"
     QPointer<TnClientDataSet> dataSet;
     bool titulos = true;
@@ -21,8 +21,8 @@ struct TnGradeResultado {
     bool linhasColuna = true;
     bool linhasLinha = true;
     bool linhaInteira = true;
-    bool rodape = false;      // docked at the bottom of its tab, the rest of the tab to the grids above
-    bool autoAjuste = true;   // columns sized to their contents
+    bool rodape = false;  // docked at the bottom of its tab, the rest of the tab to the grids above
+    bool autoAjuste = true;  // columns sized to their contents
     // RGB of the row's text (-1: the default colour); the data set argument is positioned on the row.
     std::function<int(const TnClientDataSet& linha)> corLinha;
     // The cell style by the row's kind; it wins over corLinha where it gives one.
@@ -46,8 +46,8 @@ public:
 
     TnAbaResultado& CriarAba(const QString& nome, const QString& caption);
     const std::vector<std::unique_ptr<TnAbaResultado>>& abas() const { return m_abas; }
-    TnAbaResultado* aba(const QString& nome) const;        // by name, without case
-    TnGradeResultado* grade(const QString& nome) const;    // any tab's
+    TnAbaResultado* aba(const QString& nome) const;  // by name, without case
+    TnGradeResultado* grade(const QString& nome) const;  // any tab's
     QList<TnGradeResultado*> grades() const;
 
     // Binds every grid whose data source is "DS…" to the process's data set "cds…" (the name without

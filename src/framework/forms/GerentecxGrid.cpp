@@ -39,8 +39,7 @@ int indiceDe(const QStringList& l, const QString& s) {
 
 }  // namespace
 
-TnGerentecxGrid::TnGerentecxGrid(const QString& nome, TnClientDataSet* ds, QObject* owner)
-    : QObject(owner), m_nome(nome), m_ds(ds) {}
+TnGerentecxGrid::TnGerentecxGrid(const QString& nome, TnClientDataSet* ds, QObject* owner) : QObject(owner), m_nome(nome), m_ds(ds) {}
 
 TnGerentecxGrid::~TnGerentecxGrid() = default;
 
@@ -88,8 +87,7 @@ void TnGerentecxGrid::AtualizarBandasGrid() {
                 return int(i);
         return int(m_bandas.size());
     };
-    std::stable_sort(m_ordem.begin(), m_ordem.end(),
-                     [&](const QString& a, const QString& b) { return posicao(a) < posicao(b); });
+    std::stable_sort(m_ordem.begin(), m_ordem.end(), [&](const QString& a, const QString& b) { return posicao(a) < posicao(b); });
     emit bandasMudaram();
     emit layoutMudou();
 }
@@ -207,9 +205,7 @@ double TnGerentecxGrid::Soma(const QString& campo) const {
     return soma;
 }
 
-QString TnGerentecxGrid::TextoSoma(double v) {
-    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2);
-}
+QString TnGerentecxGrid::TextoSoma(double v) { return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(v, 'f', 2); }
 
 // ---- grouping
 
@@ -331,8 +327,7 @@ void TnGerentecxGrid::SetExpandido(const QVariant& chave, bool expandido) {
     if (expandido)
         m_expandidos << chave;
     else
-        m_expandidos.erase(std::remove_if(m_expandidos.begin(), m_expandidos.end(),
-                                          [&](const QVariant& v) { return mesmoValor(v, chave); }),
+        m_expandidos.erase(std::remove_if(m_expandidos.begin(), m_expandidos.end(), [&](const QVariant& v) { return mesmoValor(v, chave); }),
                            m_expandidos.end());
     emit expansaoMudou();
 }
@@ -444,8 +439,8 @@ void TnGerentecxGrid::CarregarCfg() {
 // ---- the form of banded tabs
 
 TnGerentecxGrid& TnFrmBandas::CriarTabSheetBanded(const QString& caption, TnClientDataSet* ds) {
-    const QString nome = (objectName().isEmpty() ? metaObject()->className() : objectName()) + u'.' +
-                         (ds && !ds->objectName().isEmpty() ? ds->objectName() : caption);
+    const QString nome = (objectName().isEmpty() ? metaObject()->className() : objectName()) + u'.'
+                         + (ds && !ds->objectName().isEmpty() ? ds->objectName() : caption);
     auto* g = new TnGerentecxGrid(nome, ds, this);
     m_bandas.append({caption, g});
     Atualizar();

@@ -95,7 +95,7 @@ public:
     void AdicionarSoma(const QString& campo);
     const QStringList& camposSoma() const { return m_somas; }
     double Soma(const QString& campo) const;  // over the rows the data set shows and the filter keeps
-    static QString TextoSoma(double v);       // "1.234,56"
+    static QString TextoSoma(double v);  // "1.234,56"
 
     // ---- grouping
     void SetAgrupamento(const QString& campo);  // empty: no grouping
@@ -103,8 +103,8 @@ public:
     QList<TnGrupoGrid> Grupos() const;  // in the order of their values
 
     // ---- detail levels
-    TnNivelDetalhe& AdicionarDetalhe(const QString& nome, TnClientDataSet* ds, const QStringList& camposMestre,
-                                     const QStringList& camposDetalhe, const QString& mestre = {});
+    TnNivelDetalhe& AdicionarDetalhe(const QString& nome, TnClientDataSet* ds, const QStringList& camposMestre, const QStringList& camposDetalhe,
+                                     const QString& mestre = {});
     TnNivelDetalhe* Detalhe(const QString& nome) const;  // without case
     QList<TnNivelDetalhe*> Subniveis(const QString& mestre) const;  // levels right below `mestre`
     // The 1-based record numbers of `nivel`'s rows matching the key values of the row above.
@@ -130,7 +130,7 @@ public:
     bool gravarCfgGrid() const { return m_gravarCfg; }
     void SetUsuario(const QString& u) { m_usuario = u; }
     QString usuario() const;  // the session's user when none was set
-    void GravarCfg() const;   // nothing when saving is off
+    void GravarCfg() const;  // nothing when saving is off
     void CarregarCfg();
     static void SetPastaConfiguracao(const QString& pasta);  // tests; default the user's data folder
     static QString PastaConfiguracao();
@@ -150,7 +150,7 @@ private:
     QPointer<TnClientDataSet> m_ds;
     std::vector<TnBandaGrid> m_bandas;
     QHash<QString, QString> m_bandaDoCampo;  // upper-case field → band
-    mutable QStringList m_ordem;             // field names, hidden included
+    mutable QStringList m_ordem;  // field names, hidden included
     QStringList m_ocultas;
     QHash<QString, int> m_larguras;
     QStringList m_somas;

@@ -38,17 +38,28 @@ QString nomeTeclaVirtual(int vk) {
 
 QString nomeTeclaTexto(const QString& t) {
     static const QHash<QString, QString> nomes{
-        {QStringLiteral("ENTER"), QStringLiteral("Return")},   {QStringLiteral("RETURN"), QStringLiteral("Return")},
-        {QStringLiteral("ESC"), QStringLiteral("Esc")},        {QStringLiteral("ESCAPE"), QStringLiteral("Esc")},
-        {QStringLiteral("DEL"), QStringLiteral("Del")},        {QStringLiteral("DELETE"), QStringLiteral("Del")},
-        {QStringLiteral("INS"), QStringLiteral("Ins")},        {QStringLiteral("INSERT"), QStringLiteral("Ins")},
-        {QStringLiteral("PGUP"), QStringLiteral("PgUp")},      {QStringLiteral("PAGEUP"), QStringLiteral("PgUp")},
-        {QStringLiteral("PGDN"), QStringLiteral("PgDown")},    {QStringLiteral("PGDOWN"), QStringLiteral("PgDown")},
-        {QStringLiteral("PAGEDOWN"), QStringLiteral("PgDown")}, {QStringLiteral("BKSP"), QStringLiteral("Backspace")},
-        {QStringLiteral("BACKSPACE"), QStringLiteral("Backspace")}, {QStringLiteral("SPACE"), QStringLiteral("Space")},
-        {QStringLiteral("TAB"), QStringLiteral("Tab")},        {QStringLiteral("HOME"), QStringLiteral("Home")},
-        {QStringLiteral("END"), QStringLiteral("End")},        {QStringLiteral("LEFT"), QStringLiteral("Left")},
-        {QStringLiteral("UP"), QStringLiteral("Up")},          {QStringLiteral("RIGHT"), QStringLiteral("Right")},
+        {QStringLiteral("ENTER"), QStringLiteral("Return")},
+        {QStringLiteral("RETURN"), QStringLiteral("Return")},
+        {QStringLiteral("ESC"), QStringLiteral("Esc")},
+        {QStringLiteral("ESCAPE"), QStringLiteral("Esc")},
+        {QStringLiteral("DEL"), QStringLiteral("Del")},
+        {QStringLiteral("DELETE"), QStringLiteral("Del")},
+        {QStringLiteral("INS"), QStringLiteral("Ins")},
+        {QStringLiteral("INSERT"), QStringLiteral("Ins")},
+        {QStringLiteral("PGUP"), QStringLiteral("PgUp")},
+        {QStringLiteral("PAGEUP"), QStringLiteral("PgUp")},
+        {QStringLiteral("PGDN"), QStringLiteral("PgDown")},
+        {QStringLiteral("PGDOWN"), QStringLiteral("PgDown")},
+        {QStringLiteral("PAGEDOWN"), QStringLiteral("PgDown")},
+        {QStringLiteral("BKSP"), QStringLiteral("Backspace")},
+        {QStringLiteral("BACKSPACE"), QStringLiteral("Backspace")},
+        {QStringLiteral("SPACE"), QStringLiteral("Space")},
+        {QStringLiteral("TAB"), QStringLiteral("Tab")},
+        {QStringLiteral("HOME"), QStringLiteral("Home")},
+        {QStringLiteral("END"), QStringLiteral("End")},
+        {QStringLiteral("LEFT"), QStringLiteral("Left")},
+        {QStringLiteral("UP"), QStringLiteral("Up")},
+        {QStringLiteral("RIGHT"), QStringLiteral("Right")},
         {QStringLiteral("DOWN"), QStringLiteral("Down")},
     };
     const QString up = t.trimmed().toUpper();
@@ -67,9 +78,12 @@ QString montar(bool ctrl, bool alt, bool shift, const QString& tecla) {
     if (tecla.isEmpty())
         return {};
     QString s;
-    if (ctrl) s += QStringLiteral("Ctrl+");
-    if (alt) s += QStringLiteral("Alt+");
-    if (shift) s += QStringLiteral("Shift+");
+    if (ctrl)
+        s += QStringLiteral("Ctrl+");
+    if (alt)
+        s += QStringLiteral("Alt+");
+    if (shift)
+        s += QStringLiteral("Shift+");
     return s + tecla;
 }
 
@@ -145,8 +159,7 @@ void TnAction::Execute() {
         Menu::ExecutarAction(*this);
 }
 
-TnActionAbrir::TnActionAbrir(const QString& nome, Tipo t, const QString& classe)
-    : TnAction(), tipo(t), classeAbrir(classe) {
+TnActionAbrir::TnActionAbrir(const QString& nome, Tipo t, const QString& classe) : TnAction(), tipo(t), classeAbrir(classe) {
     name = nome;
     nomeClasse = classe;
 }
@@ -154,8 +167,10 @@ TnActionAbrir::TnActionAbrir(const QString& nome, Tipo t, const QString& classe)
 void TnActionAbrir::SetCampos(const QString& m, const QString& d) {
     camposMestre = m.split(u';', Qt::SkipEmptyParts);
     camposDetalhe = d.split(u';', Qt::SkipEmptyParts);
-    for (QString& s : camposMestre) s = s.trimmed();
-    for (QString& s : camposDetalhe) s = s.trimmed();
+    for (QString& s : camposMestre)
+        s = s.trimmed();
+    for (QString& s : camposDetalhe)
+        s = s.trimmed();
 }
 
 QList<QPair<QString, QVariant>> TnActionAbrir::valores(const QVariantMap& linha) const {

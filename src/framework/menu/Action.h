@@ -24,21 +24,21 @@ public:
     explicit TnAction(const QString& nomeClasse = {});
     virtual ~TnAction() = default;
 
-    QString name;          // "act" + class name
-    QString nomeClasse;    // the class it opens
-    QString category;      // menu path, "\"-separated ("01 Cadastros\Bem"); a trailing "\" is allowed
+    QString name;  // "act" + class name
+    QString nomeClasse;  // the class it opens
+    QString category;  // menu path, "\"-separated ("01 Cadastros\Bem"); a trailing "\" is allowed
     QString caption;
     QString hint;
-    int index = 0;         // order inside its menu group; -1 for actions that sit on a form, not a menu
+    int index = 0;  // order inside its menu group; -1 for actions that sit on a form, not a menu
     int imageIndex = -1;
-    QString selecao;       // PegarVerificaSelecao of the class: ";"-list of the selection fields
-    bool separador = false;        // separator before the item
-    bool criarMenu = true;         // CriarMenu: whether a menu item is made
-    bool controlaDireito = true;   // SetControlaDireito: the user needs the right to run it
+    QString selecao;  // PegarVerificaSelecao of the class: ";"-list of the selection fields
+    bool separador = false;  // separator before the item
+    bool criarMenu = true;  // CriarMenu: whether a menu item is made
+    bool controlaDireito = true;  // SetControlaDireito: the user needs the right to run it
     int tag = 0;
-    bool flagAdicional = true;     // the further yes/no flag of the suite; no meaning here
-    int modulo = 0;                // module the action belongs to (12 this program, 4 fiscal)
-    int tipoAcao = 0;              // 10: custom query, run by the runner of that type
+    bool flagAdicional = true;  // the further yes/no flag of the suite; no meaning here
+    int modulo = 0;  // module the action belongs to (12 this program, 4 fiscal)
+    int tipoAcao = 0;  // 10: custom query, run by the runner of that type
     ActionHandler onExecute;
 
     const QString& shortcut() const { return m_atalho; }
@@ -70,11 +70,11 @@ public:
     explicit TnActionAbrir(const QString& nome, Tipo tipo, const QString& classeAbrir);
 
     Tipo tipo;
-    QString classeAbrir;      // "TnRukDPRukTabelaCtb"
-    QStringList camposMestre; // fields of the current row ("CodigoEmpresa;ContaCtb")
+    QString classeAbrir;  // "TnRukDPRukTabelaCtb"
+    QStringList camposMestre;  // fields of the current row ("CodigoEmpresa;ContaCtb")
     QStringList camposDetalhe;  // fields (register) or parameter aliases (process) they fill, in the same order
-    QString mestre;           // the data set the row comes from (empty: the form's own)
-    QString estilo;           // style class of the web button ("btn-grid-green")
+    QString mestre;  // the data set the row comes from (empty: the form's own)
+    QString estilo;  // style class of the web button ("btn-grid-green")
     QString dadosAdicionais;  // "custom"
     bool modal = false;
     bool registrarLog = true;

@@ -1,8 +1,6 @@
 #include "menu/DireitosModulos.h"
 
-void TnGerarPrincActionMods::Set(int modulo, GerarPrincActionModulo hook, const void* dono) {
-    m_entradas.insert(modulo, Entrada{hook, dono});
-}
+void TnGerarPrincActionMods::Set(int modulo, GerarPrincActionModulo hook, const void* dono) { m_entradas.insert(modulo, Entrada{hook, dono}); }
 
 void TnGerarPrincActionMods::Remover(int modulo, const void* dono) {
     auto it = m_entradas.find(modulo);

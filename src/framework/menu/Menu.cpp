@@ -76,9 +76,9 @@ void ordenar(MenuNo& no, bool raiz = true) {
             f.separador = false;  // a menu never starts with a separator
         } else {
             const MenuNo& anterior = *no.filhos[i - 1];
-            f.separador = f.origem != anterior.origem || (!f.ehGrupo() && f.acao->separador) ||
-                          (!f.ehGrupo() && !anterior.ehGrupo() && f.familia != anterior.familia) ||
-                          (!raiz && grupoOferecido(f) && !grupoOferecido(anterior));
+            f.separador = f.origem != anterior.origem || (!f.ehGrupo() && f.acao->separador)
+                          || (!f.ehGrupo() && !anterior.ehGrupo() && f.familia != anterior.familia)
+                          || (!raiz && grupoOferecido(f) && !grupoOferecido(anterior));
         }
         if (f.ehGrupo())
             ordenar(f, false);
@@ -172,9 +172,7 @@ QString chaveCaminho(const QString& caminho) {
     return partes.join(u'\\').toUpper();
 }
 
-OfertaRegistrar::OfertaRegistrar(QString caminho, QStringList acoes) {
-    ofertas().push_back({this, std::move(caminho), std::move(acoes)});
-}
+OfertaRegistrar::OfertaRegistrar(QString caminho, QStringList acoes) { ofertas().push_back({this, std::move(caminho), std::move(acoes)}); }
 
 OfertaRegistrar::~OfertaRegistrar() {
     auto& o = ofertas();
@@ -224,8 +222,7 @@ QStringList MenuModelo::lugar(const TnAction& a) const {
     if (const Oferta* o = ofertaDe(a.name))
         return niveisDe(o->caminho);
     QStringList niveis = a.caminho();
-    if (niveis.isEmpty() || niveis.front().compare(Menu::categoriaWeb(), Qt::CaseInsensitive) != 0 ||
-        m_classes.value(&a).parametrosOcultos)
+    if (niveis.isEmpty() || niveis.front().compare(Menu::categoriaWeb(), Qt::CaseInsensitive) != 0 || m_classes.value(&a).parametrosOcultos)
         return {};
     niveis.front() = Menu::menuRelatorios();
     return niveis;

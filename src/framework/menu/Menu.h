@@ -36,7 +36,7 @@ QString chaveCaminho(const QString& caminho);
 
 // The category of the web client's screens: the framework offers its actions without a menu
 // item under its own reports menu.
-QString categoriaWeb();     // "Ruk 2.0"
+QString categoriaWeb();  // "Ruk 2.0"
 // The framework's reports menu, declared "02 Relatórios" so that it sits with the queries.
 QString menuRelatorios();
 
@@ -53,15 +53,15 @@ public:
 }  // namespace Menu
 
 struct MenuNo {
-    QString titulo;              // shown: group title without its number, or the action's caption
-    TnAction* acao = nullptr;    // null for a group
-    int numero = -1;             // group: the smallest number of the levels merged into it
-    int origem = -1;             // the number of the declared level it sits under; items of
-                                 // different numbers are separated
-    bool separador = false;      // a separator is drawn before it
-    QStringList declarados;      // group: the declared levels merged into it ("00 Cadastros", "Cadastros")
-    QString familia;             // an offered web report: the registered base its class is a variant of
-    bool oferta = false;         // an item the framework offers (OfertaRegistrar), a group holding only such items
+    QString titulo;  // shown: group title without its number, or the action's caption
+    TnAction* acao = nullptr;  // null for a group
+    int numero = -1;  // group: the smallest number of the levels merged into it
+    int origem = -1;  // the number of the declared level it sits under; items of
+        // different numbers are separated
+    bool separador = false;  // a separator is drawn before it
+    QStringList declarados;  // group: the declared levels merged into it ("00 Cadastros", "Cadastros")
+    QString familia;  // an offered web report: the registered base its class is a variant of
+    bool oferta = false;  // an item the framework offers (OfertaRegistrar), a group holding only such items
     std::vector<std::unique_ptr<MenuNo>> filhos;
 
     bool ehGrupo() const { return acao == nullptr; }
@@ -100,7 +100,7 @@ private:
     // Where an action's item goes: its declared levels; empty for none.
     QStringList lugar(const TnAction& a) const;
     struct Classe {
-        QString familia;                 // the registered base it is a variant of, else itself
+        QString familia;  // the registered base it is a variant of, else itself
         bool parametrosOcultos = false;  // a process whose every parameter is hidden
     };
     void inserir(TnAction& a, const QStringList& niveis, const QString& familia, bool oferta);

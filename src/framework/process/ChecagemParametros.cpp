@@ -54,8 +54,8 @@ void faixaInteira(TipoParametro& t, const std::optional<TnDefinicao>& d) {
 bool controleDeArquivoOuTexto(const TnkxParamItem& item, const std::optional<TnDefinicao>& d) {
     if (item.controle == C::ArquivoSalvar || item.controle == C::Diretorio || item.controle == C::Memo)
         return true;
-    return item.controle == C::Padrao && d &&
-           (d->controle == K::SalvarArquivo || d->controle == K::AbrirArquivo || d->controle == K::Diretorio || d->controle == K::Memo);
+    return item.controle == C::Padrao && d
+           && (d->controle == K::SalvarArquivo || d->controle == K::AbrirArquivo || d->controle == K::Diretorio || d->controle == K::Memo);
 }
 
 // The listed value a typed text stands for: the value itself, the same number ("01" for "1"), or the
@@ -80,8 +80,8 @@ std::optional<QString> valorDaLista(const QList<TnNomeValor>& lista, const QStri
     const QString u = t.toUpper();
     if (sim.contains(u) || nao.contains(u))
         for (const TnNomeValor& nv : lista)
-            if ((sim.contains(u) && nv.nome.trimmed().toUpper() == u"SIM") ||
-                (nao.contains(u) && (nv.nome.trimmed().toUpper() == u"NÃO" || nv.nome.trimmed().toUpper() == u"NAO")))
+            if ((sim.contains(u) && nv.nome.trimmed().toUpper() == u"SIM")
+                || (nao.contains(u) && (nv.nome.trimmed().toUpper() == u"NÃO" || nv.nome.trimmed().toUpper() == u"NAO")))
                 return nv.valor.trimmed();
     return std::nullopt;
 }
@@ -138,8 +138,8 @@ int empresaDoConjunto(const TnkxPowerParam& params, int empresaSessao) {
     return empresaSessao;
 }
 
-void checarCadastro(const TnkxPowerParam& params, const TnkxParamItem& item, const TipoParametro& t, Connection& conn,
-                    int empresaSessao, int estabSessao) {
+void checarCadastro(const TnkxPowerParam& params, const TnkxParamItem& item, const TipoParametro& t, Connection& conn, int empresaSessao,
+                    int estabSessao) {
     const int empresa = t.estab ? empresaDoConjunto(params, empresaSessao) : 0;
     for (qint64 codigo : codigosNomeados(item, t)) {
         if (codigo <= 0)
@@ -148,16 +148,16 @@ void checarCadastro(const TnkxPowerParam& params, const TnkxParamItem& item, con
         if ((t.empresa && codigo == empresaSessao) || (t.estab && empresa == empresaSessao && codigo == estabSessao))
             continue;
         if (t.empresa) {
-            if (!conn.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"),
-                                       QStringLiteral("CODIGOEMPRESA = :pCodigo"), {{QStringLiteral("pCodigo"), codigo}}))
+            if (!conn.PegarTemRegistro(QStringLiteral("EMPRESA"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA = :pCodigo"),
+                                       {{QStringLiteral("pCodigo"), codigo}}))
                 recusar(item, QString::number(codigo), QStringLiteral("não é uma empresa cadastrada"));
         } else if (empresa > 0) {
             if (!conn.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
                                        QStringLiteral("CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pCodigo"),
                                        {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pCodigo"), codigo}}))
                 recusar(item, QString::number(codigo), QStringLiteral("não é um estabelecimento cadastrado da empresa %1").arg(empresa));
-        } else if (!conn.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"),
-                                          QStringLiteral("CODIGOESTAB = :pCodigo"), {{QStringLiteral("pCodigo"), codigo}})) {
+        } else if (!conn.PegarTemRegistro(QStringLiteral("ESTAB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOESTAB = :pCodigo"),
+                                          {{QStringLiteral("pCodigo"), codigo}})) {
             recusar(item, QString::number(codigo), QStringLiteral("não é um estabelecimento cadastrado"));
         }
     }
@@ -211,10 +211,9 @@ void checarItem(TnkxParamItem& item, const TipoParametro& t) {
         return;
     }
     case Especie::SimNao: {
-        static const QStringList aceitos = {QStringLiteral("S"),    QStringLiteral("N"),     QStringLiteral("SIM"),
-                                            QStringLiteral("NAO"),  QStringLiteral("NÃO"),   QStringLiteral("1"),
-                                            QStringLiteral("0"),    QStringLiteral("T"),     QStringLiteral("F"),
-                                            QStringLiteral("TRUE"), QStringLiteral("FALSE")};
+        static const QStringList aceitos = {QStringLiteral("S"),   QStringLiteral("N"),    QStringLiteral("SIM"),  QStringLiteral("NAO"),
+                                            QStringLiteral("NÃO"), QStringLiteral("1"),    QStringLiteral("0"),    QStringLiteral("T"),
+                                            QStringLiteral("F"),   QStringLiteral("TRUE"), QStringLiteral("FALSE")};
         if (!aceitos.contains(texto.toUpper()))
             recusar(item, texto, QStringLiteral("não é Sim nem Não"));
         return;
@@ -277,8 +276,8 @@ TipoParametro TipoDoItem(const TnkxParamItem& item) {
             t.lista << nv;
     if (!t.lista.isEmpty()) {
         t.especie = Especie::Lista;
-        t.multiplo = item.selecaoMultipla || item.controle == C::CheckList || item.controle == C::CheckListHorizontal ||
-                     (item.controle == C::Padrao && d && (d->controle == K::CheckList || d->controle == K::CheckListHorizontal));
+        t.multiplo = item.selecaoMultipla || item.controle == C::CheckList || item.controle == C::CheckListHorizontal
+                     || (item.controle == C::Padrao && d && (d->controle == K::CheckList || d->controle == K::CheckListHorizontal));
         t.empresa = t.estab = false;
         return t;
     }
@@ -300,9 +299,14 @@ TipoParametro TipoDoItem(const TnkxParamItem& item) {
             t.especie = Especie::SimNao;
         else
             switch (d->tipo) {
-            case T::Date: case T::DateTime: t.especie = Especie::Data; break;
-            case T::SmallInt: case T::Integer: case T::LargeInt: t.especie = Especie::Inteiro; break;
-            case T::Float: case T::Currency: case T::Decimal: t.especie = Especie::Valor; break;
+            case T::Date:
+            case T::DateTime: t.especie = Especie::Data; break;
+            case T::SmallInt:
+            case T::Integer:
+            case T::LargeInt: t.especie = Especie::Inteiro; break;
+            case T::Float:
+            case T::Currency:
+            case T::Decimal: t.especie = Especie::Valor; break;
             case T::Logico: t.especie = Especie::SimNao; break;
             default: break;
             }

@@ -20,11 +20,11 @@ enum class Especie { Texto, Data, MesAno, Inteiro, Valor, SimNao, Lista };
 struct TipoParametro {
     Especie especie = Especie::Texto;
     bool multiplo = false;  // a ";"-list of values, or a selection of codes and ranges ("1;3-5")
-    bool empresa = false;   // names companies
-    bool estab = false;     // names establishments
+    bool empresa = false;  // names companies
+    bool estab = false;  // names establishments
     qint64 minimo = 0, maximo = 0;  // Inteiro
-    double limite = 0;              // Valor: the largest magnitude; 0 for none
-    QList<TnNomeValor> lista;       // Lista
+    double limite = 0;  // Valor: the largest magnitude; 0 for none
+    QList<TnNomeValor> lista;  // Lista
     TipoFiltro filtro = TipoFiltro::Numerico;  // a selection's codes
 };
 

@@ -20,9 +20,12 @@ const QString kTabelaParams = QStringLiteral("RUK_PARAMUSUARIO");
 
 const SchemaRegistrar registrarParams([](Schema& s) {
     s.tabela(kTabelaParams)
-        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("CLASSE"), TipoColuna::Varchar, 100).notNull()
-        .col(QStringLiteral("ALIAS"), TipoColuna::Varchar, 60).notNull()
+        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("CLASSE"), TipoColuna::Varchar, 100)
+        .notNull()
+        .col(QStringLiteral("ALIAS"), TipoColuna::Varchar, 60)
+        .notNull()
         .col(QStringLiteral("VALOR"), TipoColuna::Memo)
         .chave({QStringLiteral("CODIGOUSUARIO"), QStringLiteral("CLASSE"), QStringLiteral("ALIAS")});
 });
@@ -31,8 +34,7 @@ const SchemaRegistrar registrarParams([](Schema& s) {
 // previous binding comes back (a driver's run goes on after a driven one).
 class LigacaoControleMensagem {
 public:
-    explicit LigacaoControleMensagem(const std::shared_ptr<TnMsgTreeLista>& tree)
-        : m_anterior(ControleMensagem().FraListaMensagemTree()) {
+    explicit LigacaoControleMensagem(const std::shared_ptr<TnMsgTreeLista>& tree) : m_anterior(ControleMensagem().FraListaMensagemTree()) {
         ControleMensagem().SetFraListaMensagemTree(tree);
     }
     ~LigacaoControleMensagem() { ControleMensagem().SetFraListaMensagemTree(m_anterior); }
@@ -47,7 +49,8 @@ public:
     explicit GuardaTransacao(Connection* conn) : m_conn(conn), m_nivel(conn ? conn->transactionDepth() : 0) {}
     ~GuardaTransacao() { desfazer(); }
     bool desfazer() {
-        if (!m_conn) return false;
+        if (!m_conn)
+            return false;
         bool havia = false;
         while (m_conn->transactionDepth() > m_nivel) {
             havia = true;
@@ -83,9 +86,7 @@ TnDMPower::~TnDMPower() = default;
 
 TnMsgNode* TnDMPower::MsgTree(int tipo, const QString& texto, TnMsgNode* pai) { return m_tree->Add(tipo, texto, pai); }
 
-void TnDMPower::SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree) {
-    m_tree = tree ? std::move(tree) : std::make_shared<TnMsgTreeLista>();
-}
+void TnDMPower::SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree) { m_tree = tree ? std::move(tree) : std::make_shared<TnMsgTreeLista>(); }
 
 void TnDMPower::LimparMensagens() {
     m_tree->Limpar();
@@ -101,16 +102,14 @@ QObject* TnDMPower::AddDataSet(QObject* dataSet, const QString& nome) {
 
 QObject* TnDMPower::DataSet(const QString& nome) const {
     for (QObject* c : children())
-        if (c->objectName().compare(nome, Qt::CaseInsensitive) == 0) return c;
+        if (c->objectName().compare(nome, Qt::CaseInsensitive) == 0)
+            return c;
     return nullptr;
 }
 
 QString TnDMPower::TempoFinal() const {
     const qint64 s = m_tempo.isValid() ? m_tempo.elapsed() / 1000 : 0;
-    return QStringLiteral("%1:%2:%3")
-        .arg(s / 3600, 2, 10, QChar(u'0'))
-        .arg((s / 60) % 60, 2, 10, QChar(u'0'))
-        .arg(s % 60, 2, 10, QChar(u'0'));
+    return QStringLiteral("%1:%2:%3").arg(s / 3600, 2, 10, QChar(u'0')).arg((s / 60) % 60, 2, 10, QChar(u'0')).arg(s % 60, 2, 10, QChar(u'0'));
 }
 
 TnFraProgresso* TnDMPower::CriarProgresso() { return new TnFraProgresso(this); }
@@ -130,7 +129,8 @@ TnDMPowerParam::~TnDMPowerParam() {
 
 void TnDMPowerParam::ValidarDado() {
     for (TnkxParamItem* item : m_params->ItensOrdenados()) {
-        if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio()) continue;
+        if (item->Oculto() || !item->Habilitado() || !item->Requerido() || !item->Vazio())
+            continue;
         throw EnParam(*item, QStringLiteral("O parâmetro \"%1\" é obrigatório.").arg(item->Rotulo()));
     }
 }
@@ -139,7 +139,8 @@ bool TnDMPowerParam::Processar() {
     LimparMensagens();
     m_aliasErro.clear();
     const auto lembrarItem = [this](const nException& e) {
-        if (auto* p = dynamic_cast<const EnParam*>(&e)) m_aliasErro = p->alias();
+        if (auto* p = dynamic_cast<const EnParam*>(&e))
+            m_aliasErro = p->alias();
     };
     LigacaoControleMensagem ligacao(GetMsgTreeLista());
     try {
@@ -155,7 +156,8 @@ bool TnDMPowerParam::Processar() {
         MsgTree(TipoMsg::Erro, e.message());
         return false;
     }
-    if (TemErro()) return false;
+    if (TemErro())
+        return false;
 
     if (TemTela()) {
         try {
@@ -172,8 +174,7 @@ bool TnDMPowerParam::Processar() {
             trava.emplace(*sessao().conexao(), empresaDaGravacao(*m_params));
         Executar();
         if (guarda.desfazer())
-            MsgTree(TipoMsg::Erro,
-                    QStringLiteral("O processo terminou com uma transação aberta; as alterações foram desfeitas."));
+            MsgTree(TipoMsg::Erro, QStringLiteral("O processo terminou com uma transação aberta; as alterações foram desfeitas."));
     } catch (const EAbort&) {
         guarda.desfazer();
         return false;
@@ -204,44 +205,46 @@ QString TnDMPowerParam::ClasseParams() const {
 
 void TnDMPowerParam::SalvarParams() {
     Connection* conn = sessao().conexao();
-    if (!conn) return;
+    if (!conn)
+        return;
     const int usuario = sessao().usuario().codigo;
     const QString classe = ClasseParams();
     Transacao tx(*conn);
-    conn->ExecutarSQLDireto(
-        QStringLiteral("DELETE FROM RUK_PARAMUSUARIO WHERE CODIGOUSUARIO = :pUsuario AND CLASSE = :pClasse"),
-        {{QStringLiteral("pUsuario"), usuario}, {QStringLiteral("pClasse"), classe}});
+    conn->ExecutarSQLDireto(QStringLiteral("DELETE FROM RUK_PARAMUSUARIO WHERE CODIGOUSUARIO = :pUsuario AND CLASSE = :pClasse"),
+                            {{QStringLiteral("pUsuario"), usuario}, {QStringLiteral("pClasse"), classe}});
     for (TnkxParamItem* item : m_params->ItensOrdenados()) {
-        if (item->Oculto() || !item->lembrar) continue;
-        conn->ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO RUK_PARAMUSUARIO (CODIGOUSUARIO, CLASSE, ALIAS, VALOR) "
-                           "VALUES (:pUsuario, :pClasse, :pAlias, :pValor)"),
-            {{QStringLiteral("pUsuario"), usuario},
-             {QStringLiteral("pClasse"), classe},
-             {QStringLiteral("pAlias"), item->alias().toUpper()},
-             {QStringLiteral("pValor"), item->AsString()}});
+        if (item->Oculto() || !item->lembrar)
+            continue;
+        conn->ExecutarSQLDireto(QStringLiteral("INSERT INTO RUK_PARAMUSUARIO (CODIGOUSUARIO, CLASSE, ALIAS, VALOR) "
+                                               "VALUES (:pUsuario, :pClasse, :pAlias, :pValor)"),
+                                {{QStringLiteral("pUsuario"), usuario},
+                                 {QStringLiteral("pClasse"), classe},
+                                 {QStringLiteral("pAlias"), item->alias().toUpper()},
+                                 {QStringLiteral("pValor"), item->AsString()}});
     }
     tx.commit();
 }
 
 void TnDMPowerParam::CarregarParams() {
     Connection* conn = sessao().conexao();
-    if (!conn) return;
+    if (!conn)
+        return;
     const auto ds = conn->ExecutarSQL(
         QStringLiteral("SELECT ALIAS, VALOR FROM RUK_PARAMUSUARIO WHERE CODIGOUSUARIO = :pUsuario AND CLASSE = :pClasse"),
         {{QStringLiteral("pUsuario"), sessao().usuario().codigo}, {QStringLiteral("pClasse"), ClasseParams()}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         TnkxParamItem* item = m_params->FindParam(ds->Value(0).toString());
-        if (item && !item->Oculto() && item->lembrar) item->SetAsString(ds->Value(1).toString());
+        if (item && !item->Oculto() && item->lembrar)
+            item->SetAsString(ds->Value(1).toString());
     }
 }
 
 void TnDMPowerParam::LimparParamsINI() {
     Connection* conn = sessao().conexao();
-    if (!conn) return;
-    conn->ExecutarSQLDireto(
-        QStringLiteral("DELETE FROM RUK_PARAMUSUARIO WHERE CODIGOUSUARIO = :pUsuario AND CLASSE = :pClasse"),
-        {{QStringLiteral("pUsuario"), sessao().usuario().codigo}, {QStringLiteral("pClasse"), ClasseParams()}});
+    if (!conn)
+        return;
+    conn->ExecutarSQLDireto(QStringLiteral("DELETE FROM RUK_PARAMUSUARIO WHERE CODIGOUSUARIO = :pUsuario AND CLASSE = :pClasse"),
+                            {{QStringLiteral("pUsuario"), sessao().usuario().codigo}, {QStringLiteral("pClasse"), ClasseParams()}});
 }
 
 // ---------------------------------------------------------------- TnDMPowerParamTab
@@ -252,7 +255,8 @@ int TnDMPowerParamTab::CriarTab(const QString& caption) {
 }
 
 void TnDMPowerParamTab::SetFrameTab(int tab, TnFrameResultado* frame) {
-    if (tab >= 0 && tab < m_tabs.size()) m_tabs[tab].frame = frame;
+    if (tab >= 0 && tab < m_tabs.size())
+        m_tabs[tab].frame = frame;
 }
 
 TnFrameResultado* TnDMPowerParamTab::FrameTab(int tab) const {
@@ -260,18 +264,22 @@ TnFrameResultado* TnDMPowerParamTab::FrameTab(int tab) const {
 }
 
 void TnDMPowerParamTab::SetTabAlterado(int tab, bool a) {
-    if (tab >= 0 && tab < m_tabs.size()) m_tabs[tab].alterado = a;
+    if (tab >= 0 && tab < m_tabs.size())
+        m_tabs[tab].alterado = a;
 }
 
 bool TnDMPowerParamTab::TemAlteracao() const {
-    if (m_temAlteracao) return true;
+    if (m_temAlteracao)
+        return true;
     for (const Tab& t : m_tabs)
-        if (t.alterado) return true;
+        if (t.alterado)
+            return true;
     return false;
 }
 
 bool TnDMPowerParamTab::acionar(bool habilitada, void (TnDMPowerParamTab::*handler)()) {
-    if (!habilitada) return false;
+    if (!habilitada)
+        return false;
     try {
         (this->*handler)();
     } catch (const EAbort&) {
@@ -281,7 +289,8 @@ bool TnDMPowerParamTab::acionar(bool habilitada, void (TnDMPowerParamTab::*handl
         return false;
     }
     m_temAlteracao = false;
-    for (Tab& t : m_tabs) t.alterado = false;
+    for (Tab& t : m_tabs)
+        t.alterado = false;
     return true;
 }
 

@@ -33,7 +33,10 @@ public:
     TnMsgNode* MsgErro(const QString& prefixo, const nException& e, TnMsgNode* pai = nullptr) {
         return MsgTree(TipoMsg::Erro, prefixo + e.message(), pai);
     }
-    void SetarIconErro(TnMsgNode* node) { if (node) node->SetarIconErro(); }
+    void SetarIconErro(TnMsgNode* node) {
+        if (node)
+            node->SetarIconErro();
+    }
     std::shared_ptr<TnMsgTreeLista> GetMsgTreeLista() const { return m_tree; }
     void SetMsgTreeLista(std::shared_ptr<TnMsgTreeLista> tree);
     void SetMsgTreeExibir(bool e) { m_msgTreeExibir = e; }
@@ -60,7 +63,10 @@ public:
     // Result data sets are children found by name without case ("cdsEncargo").
     QObject* AddDataSet(QObject* dataSet, const QString& nome);  // takes ownership
     QObject* DataSet(const QString& nome) const;
-    template <typename T> T* DataSetAs(const QString& nome) const { return qobject_cast<T*>(DataSet(nome)); }
+    template <typename T>
+    T* DataSetAs(const QString& nome) const {
+        return qobject_cast<T*>(DataSet(nome));
+    }
 
     // Elapsed time of a run.
     void TempoInicio() { m_tempo.start(); }
@@ -100,8 +106,14 @@ public:
     // Hooks. ValidarDado refuses an empty required item that is enabled; overrides call it first.
     virtual void ValidarDado();
     virtual void Executar() {}
-    virtual void nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
-    virtual void nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) { Q_UNUSED(sender); Q_UNUSED(item); }
+    virtual void nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) {
+        Q_UNUSED(sender);
+        Q_UNUSED(item);
+    }
+    virtual void nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) {
+        Q_UNUSED(sender);
+        Q_UNUSED(item);
+    }
 
     // The framework's run: clears the messages, a writing process's right, the parameters' check by
     // kind (process/ChecagemParametros.h), ValidarDado (an exception or an error line stops
@@ -188,7 +200,11 @@ class TnDMPowerParamTab : public TnDMPowerParamGrid {
 public:
     using TnDMPowerParamGrid::TnDMPowerParamGrid;
 
-    struct Tab { QString caption; bool alterado = false; QPointer<QObject> frame; };
+    struct Tab {
+        QString caption;
+        bool alterado = false;
+        QPointer<QObject> frame;
+    };
     int CriarTab(const QString& caption);  // the new tab's index
     const QList<Tab>& Tabs() const { return m_tabs; }
     void SetTabAlterado(int tab, bool a);

@@ -5,9 +5,7 @@
 #include <cstdio>
 
 namespace {
-QString descrever(const PerguntaFeita& p) {
-    return QStringLiteral("\"%1\" [%2]").arg(p.texto, p.botoes.join(QStringLiteral(" | ")));
-}
+QString descrever(const PerguntaFeita& p) { return QStringLiteral("\"%1\" [%2]").arg(p.texto, p.botoes.join(QStringLiteral(" | "))); }
 }  // namespace
 
 // ---------------------------------------------------------------- scripted
@@ -65,8 +63,7 @@ DialogosRoteirizados::Resposta DialogosRoteirizados::proxima(const PerguntaFeita
     return r;
 }
 
-int DialogosRoteirizados::nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes,
-                                      int botaoPadrao) {
+int DialogosRoteirizados::nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao) {
     PerguntaFeita p;
     p.chamada = PerguntaFeita::MessageDlg;
     p.texto = texto;
@@ -80,10 +77,10 @@ int DialogosRoteirizados::nMessageDlg(const QString& texto, TipoDialogo tipo, co
         indice = r.indice;
     } else if (r.tipo == Resposta::Caption) {
         for (int i = 0; i < botoes.size(); ++i)
-            if (botoes.at(i).trimmed().compare(r.texto, Qt::CaseInsensitive) == 0) indice = i;
+            if (botoes.at(i).trimmed().compare(r.texto, Qt::CaseInsensitive) == 0)
+                indice = i;
     } else {
-        throw PerguntaInesperada(QStringLiteral("O roteiro esperava uma entrada de valor, veio a pergunta ") +
-                                 descrever(p));
+        throw PerguntaInesperada(QStringLiteral("O roteiro esperava uma entrada de valor, veio a pergunta ") + descrever(p));
     }
     if (indice < 0 || indice >= botoes.size())
         throw PerguntaInesperada(QStringLiteral("A resposta do roteiro não é um botão da pergunta ") + descrever(p));
@@ -104,8 +101,8 @@ void DialogosRoteirizados::nShowMessageTipo(const QString& texto, TipoDialogo ti
     m_perguntas.back().tipo = tipo;
 }
 
-bool DialogosRoteirizados::nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo,
-                                          const QString& dica, QString& valor) {
+bool DialogosRoteirizados::nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
+                                          QString& valor) {
     PerguntaFeita p;
     p.chamada = PerguntaFeita::InputQuery;
     p.texto = rotulo;
@@ -115,10 +112,10 @@ bool DialogosRoteirizados::nInputQueryBox(const QString& dicionario, const QStri
     p.valorInicial = valor;
     m_perguntas.push_back(p);
     const Resposta r = proxima(p);
-    if (r.tipo == Resposta::Cancelar) return false;
+    if (r.tipo == Resposta::Cancelar)
+        return false;
     if (r.tipo != Resposta::Entrada)
-        throw PerguntaInesperada(QStringLiteral("O roteiro esperava uma pergunta com botões, veio a entrada \"%1\"")
-                                     .arg(rotulo));
+        throw PerguntaInesperada(QStringLiteral("O roteiro esperava uma pergunta com botões, veio a entrada \"%1\"").arg(rotulo));
     valor = r.texto;
     return true;
 }
@@ -126,30 +123,32 @@ bool DialogosRoteirizados::nInputQueryBox(const QString& dicionario, const QStri
 QStringList DialogosRoteirizados::mensagens() const {
     QStringList m;
     for (const auto& p : m_perguntas)
-        if (p.chamada == PerguntaFeita::ShowMessage) m << p.texto;
+        if (p.chamada == PerguntaFeita::ShowMessage)
+            m << p.texto;
     return m;
 }
 
 // ---------------------------------------------------------------- job runner
 
 int DialogosExecutorJobs::RespostaAutomatica(const QStringList& botoes, int botaoPadrao) {
-    static const QStringList afirmativas{QStringLiteral("Sim"), QStringLiteral("Ok"), QStringLiteral("Continuar"),
-                                         QStringLiteral("Confirmar")};
+    static const QStringList afirmativas{QStringLiteral("Sim"), QStringLiteral("Ok"), QStringLiteral("Continuar"), QStringLiteral("Confirmar")};
     for (int i = 0; i < botoes.size(); ++i)
         for (const QString& a : afirmativas)
-            if (botoes.at(i).trimmed().compare(a, Qt::CaseInsensitive) == 0) return i;
-    if (botoes.isEmpty()) return 0;
+            if (botoes.at(i).trimmed().compare(a, Qt::CaseInsensitive) == 0)
+                return i;
+    if (botoes.isEmpty())
+        return 0;
     return botaoPadrao >= 0 && botaoPadrao < botoes.size() ? botaoPadrao : 0;
 }
 
 TnMsgNode* DialogosExecutorJobs::linha(int tipo, const QString& texto, TnMsgNode* pai) {
     std::shared_ptr<TnMsgTreeLista> tree = m_tree.lock();
-    if (!tree) tree = ControleMensagem().FraListaMensagemTree();
+    if (!tree)
+        tree = ControleMensagem().FraListaMensagemTree();
     return tree ? tree->Add(tipo, texto, pai) : nullptr;
 }
 
-int DialogosExecutorJobs::nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes,
-                                      int botaoPadrao) {
+int DialogosExecutorJobs::nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao) {
     const int resposta = RespostaAutomatica(botoes, botaoPadrao);
     const int kind = tipo == TipoDialogo::Erro ? TipoMsg::Erro : TipoMsg::Informacao;
     TnMsgNode* node = linha(kind, texto);
@@ -164,8 +163,7 @@ void DialogosExecutorJobs::nShowMessageTipo(const QString& texto, TipoDialogo ti
     linha(tipo == TipoDialogo::Erro ? TipoMsg::Erro : tipo == TipoDialogo::Aviso ? TipoMsg::Aviso : TipoMsg::Informacao, texto);
 }
 
-bool DialogosExecutorJobs::nInputQueryBox(const QString&, const QString& titulo, const QString& rotulo, const QString&,
-                                          QString&) {
+bool DialogosExecutorJobs::nInputQueryBox(const QString&, const QString& titulo, const QString& rotulo, const QString&, QString&) {
     const QString nome = rotulo.isEmpty() ? titulo : rotulo;
     linha(TipoMsg::Aviso, QStringLiteral("Valor não informado no executor de jobs: ") + nome);
     return false;
@@ -178,7 +176,8 @@ void ProgressoContador::iniciar(const QString& texto, int total) {
     m_total = total;
     m_posicao = 0;
     m_ativo = true;
-    if (!texto.isEmpty()) m_textos << texto;
+    if (!texto.isEmpty())
+        m_textos << texto;
 }
 
 ProgressoExecutorJobs::ProgressoExecutorJobs(bool porEtapa, Saida saida) : m_porEtapa(porEtapa), m_saida(std::move(saida)) {
@@ -190,7 +189,8 @@ ProgressoExecutorJobs::ProgressoExecutorJobs(bool porEtapa, Saida saida) : m_por
 }
 
 void ProgressoExecutorJobs::escrever(const QString& texto) {
-    if (!m_porEtapa || texto.isEmpty() || texto == m_ultimo) return;
+    if (!m_porEtapa || texto.isEmpty() || texto == m_ultimo)
+        return;
     m_ultimo = texto;
     m_saida(texto);
 }

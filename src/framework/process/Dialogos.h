@@ -23,19 +23,19 @@ public:
 struct PerguntaFeita {
     enum Tipo { MessageDlg, ShowMessage, InputQuery, Grade };
     Tipo chamada = MessageDlg;
-    QString texto;               // the question; for an input, the label
+    QString texto;  // the question; for an input, the label
     TipoDialogo tipo = TipoDialogo::Confirmacao;
-    QStringList botoes;          // the captions as the caller gave them
+    QStringList botoes;  // the captions as the caller gave them
     int botaoPadrao = 0;
     QString titulo, dicionario, dica, valorInicial;  // inputs only
-    int resposta = -1;           // the button index given back
+    int resposta = -1;  // the button index given back
 };
 
 class DialogosRoteirizados final : public Dialogs {
 public:
     // Answers, in the order the questions will come.
     DialogosRoteirizados& Responder(const QString& caption);  // by the button's caption (trimmed, no case)
-    DialogosRoteirizados& Responder(int botao);               // by 0-based index
+    DialogosRoteirizados& Responder(int botao);  // by 0-based index
     DialogosRoteirizados& ResponderEntrada(const QString& valor);
     DialogosRoteirizados& CancelarEntrada();
     // A grid dialog: `editar` changes the rows as the person would and says OK (true) or Cancel.
@@ -44,8 +44,7 @@ public:
     int nMessageDlg(const QString& texto, TipoDialogo tipo, const QStringList& botoes, int botaoPadrao = 0) override;
     void nShowMessage(const QString& texto) override;  // recorded; needs no answer
     void nShowMessageTipo(const QString& texto, TipoDialogo tipo) override;  // recorded with its kind
-    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
-                        QString& valor) override;
+    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica, QString& valor) override;
     bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) override;
 
     const std::vector<PerguntaFeita>& perguntas() const { return m_perguntas; }
@@ -74,8 +73,7 @@ public:
     void nShowMessage(const QString& texto) override;  // a notice line
     void nShowMessageTipo(const QString& texto, TipoDialogo tipo) override;  // an error or warning line by kind
     // Nobody can type: a warning line, and the input counts as cancelled.
-    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica,
-                        QString& valor) override;
+    bool nInputQueryBox(const QString& dicionario, const QString& titulo, const QString& rotulo, const QString& dica, QString& valor) override;
 
     static int RespostaAutomatica(const QStringList& botoes, int botaoPadrao);
 
@@ -88,10 +86,16 @@ private:
 class ProgressoContador final : public Progress {
 public:
     void iniciar(const QString& texto, int total) override;
-    void avancar(int passos = 1) override { m_posicao += passos; ++m_avancos; }
+    void avancar(int passos = 1) override {
+        m_posicao += passos;
+        ++m_avancos;
+    }
     void setTexto(const QString& texto) override { m_textos << texto; }
     void setTextoParcial(const QString& texto) override { m_textosParciais << texto; }
-    void finalizar() override { ++m_finalizacoes; m_ativo = false; }
+    void finalizar() override {
+        ++m_finalizacoes;
+        m_ativo = false;
+    }
     bool cancelado() const override { return m_cancelarApos >= 0 && m_posicao >= m_cancelarApos; }
 
     void CancelarApos(int passos) { m_cancelarApos = passos; }  // cancelled once this many steps were made

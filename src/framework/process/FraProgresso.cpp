@@ -12,7 +12,8 @@ TnFraProgresso::~TnFraProgresso() { Esconder(); }
 Progress& TnFraProgresso::servico() const { return Sessao::atual().progress(); }
 
 void TnFraProgresso::processarEventos() {
-    if (QCoreApplication::instance()) QCoreApplication::processEvents();
+    if (QCoreApplication::instance())
+        QCoreApplication::processEvents();
 }
 
 void TnFraProgresso::MostrarSimples() { SetProgressoVisivel(1); }
@@ -47,7 +48,8 @@ void TnFraProgresso::ConfigurarProgressoTotal(int total, const QString& texto) {
 }
 
 void TnFraProgresso::IncProgressoTotal(int passo, const QString& texto) {
-    if (!texto.isEmpty()) servico().setTexto(texto);
+    if (!texto.isEmpty())
+        servico().setTexto(texto);
     if (passo > 0) {
         m_posicao += passo;
         servico().avancar(passo);
@@ -60,12 +62,14 @@ void TnFraProgresso::SetTextoTotal(const QString& texto) { servico().setTexto(te
 void TnFraProgresso::ConfigurarProgressoParcial(int total, const QString& texto) {
     m_totalParcial = total;
     m_posicaoParcial = 0;
-    if (!texto.isEmpty()) servico().setTextoParcial(texto);
+    if (!texto.isEmpty())
+        servico().setTextoParcial(texto);
 }
 
 void TnFraProgresso::IncProgressoParcial(int passo, const QString& texto) {
     m_posicaoParcial += passo;
-    if (!texto.isEmpty()) servico().setTextoParcial(texto);
+    if (!texto.isEmpty())
+        servico().setTextoParcial(texto);
     processarEventos();
 }
 
@@ -77,7 +81,8 @@ void TnFraProgresso::LimparProgressos() {
 }
 
 void TnFraProgresso::Esconder() {
-    if (!m_visivel) return;
+    if (!m_visivel)
+        return;
     m_visivel = false;
     servico().finalizar();
 }

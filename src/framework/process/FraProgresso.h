@@ -16,7 +16,7 @@ public:
     void MostrarSimples();
     void MostrarMultiplo();
     void MostrarTexto(const QString& texto);  // a text until the run ends
-    void SetProgressoVisivel(int modo);       // 0 hidden; 1 simple; 2 total and partial
+    void SetProgressoVisivel(int modo);  // 0 hidden; 1 simple; 2 total and partial
     void SetEhCircular(bool c) { m_circular = c; }
     void SetEhCircularParcial(bool c) { m_circularParcial = c; }
 

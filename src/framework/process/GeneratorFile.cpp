@@ -59,8 +59,7 @@ QString renderizar(const TCampoRegistro& c) {
         f.replace(QStringLiteral("YYYY"), QStringLiteral("yyyy")).replace(QStringLiteral("DD"), QStringLiteral("dd"));
         return d.isValid() ? d.toString(f) : QString(c.tamanho, u' ');
     }
-    case TCampoRegistro::Tipo::Texto:
-        break;
+    case TCampoRegistro::Tipo::Texto: break;
     }
     const QString t = c.valor.toString();
     return c.tamanho > 0 ? t.left(c.tamanho).leftJustified(c.tamanho, u' ') : t;

@@ -19,7 +19,7 @@ struct TCampoRegistro {
     Tipo tipo = Tipo::Texto;
     int tamanho = 0;
     int decimais = 0;
-    QString formato;           // dates: "YYYYMMDD"
+    QString formato;  // dates: "YYYYMMDD"
     QChar preenchimento = u'0';  // numbers are filled on the left
     QChar separadorDecimal = u',';
     QVariant valor;
@@ -52,9 +52,9 @@ public:
     std::function<bool(TRegistroArquivo&)> OnNeedData;
 
     QString Caminho() const;
-    void IniciarArquivo();     // throws when the file cannot be opened
-    void ProcessarArquivo();   // the records of the events, until OnNextRecord says no
-    void FinalizarArquivo();   // the file takes its name; throws when it cannot
+    void IniciarArquivo();  // throws when the file cannot be opened
+    void ProcessarArquivo();  // the records of the events, until OnNextRecord says no
+    void FinalizarArquivo();  // the file takes its name; throws when it cannot
     int Registros() const { return m_registros; }
 
 private:

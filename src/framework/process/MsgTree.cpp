@@ -1,9 +1,11 @@
 #include "process/MsgTree.h"
 
 bool TnMsgNode::TemErro() const {
-    if (m_tipo == TipoMsg::Erro || m_iconErro) return true;
+    if (m_tipo == TipoMsg::Erro || m_iconErro)
+        return true;
     for (const auto& f : m_filhos)
-        if (f->TemErro()) return true;
+        if (f->TemErro())
+            return true;
     return false;
 }
 
@@ -28,7 +30,8 @@ TnMsgNode* TnMsgTreeLista::Add(int tipo, const QString& texto, TnMsgNode* pai) {
 
 bool TnMsgTreeLista::TemErro() const {
     for (const auto& r : m_raizes)
-        if (r->TemErro()) return true;
+        if (r->TemErro())
+            return true;
     return false;
 }
 
@@ -51,7 +54,8 @@ int TnMsgTreeLista::ContarTipo(int tipo) const {
 QStringList TnMsgTreeLista::Textos(int tipo) const {
     QStringList t;
     percorrer(m_raizes, [&](const TnMsgNode& node) {
-        if (node.tipo() == tipo) t << node.texto();
+        if (node.tipo() == tipo)
+            t << node.texto();
     });
     return t;
 }
@@ -60,7 +64,8 @@ QString TnMsgTreeLista::Texto() const {
     QString out;
     percorrer(m_raizes, [&](const TnMsgNode& node) {
         out += QString(qsizetype(node.nivel()) * 2, u' ') + TagTipoMsg(node.tipo()) + node.texto();
-        if (node.iconErro()) out += QStringLiteral(" (!)");
+        if (node.iconErro())
+            out += QStringLiteral(" (!)");
         out += u'\n';
     });
     return out;
@@ -68,13 +73,15 @@ QString TnMsgTreeLista::Texto() const {
 
 bool TnMsgLista::TemErro() const {
     for (const auto& l : m_linhas)
-        if (l.tipo == TipoMsg::Erro) return true;
+        if (l.tipo == TipoMsg::Erro)
+            return true;
     return false;
 }
 
 QString TnMsgLista::Texto() const {
     QString out;
-    for (const auto& l : m_linhas) out += TagTipoMsg(l.tipo) + l.texto + u'\n';
+    for (const auto& l : m_linhas)
+        out += TagTipoMsg(l.tipo) + l.texto + u'\n';
     return out;
 }
 
@@ -85,22 +92,20 @@ TnMsgNode* TnControleMensagem::AddMensagem(int tipo, const QString& texto, TnMsg
 
 TnMsgNode* TnControleMensagem::add(int tipo, const QString& texto, const QString& e1, const QString& e2) {
     const auto tree = m_tree.lock();
-    if (!tree) return nullptr;
+    if (!tree)
+        return nullptr;
     TnMsgNode* node = tree->Add(tipo, texto);
     for (const QString& e : {e1, e2})
-        if (!e.isEmpty()) tree->Add(TipoMsg::Nenhum, e, node);
+        if (!e.isEmpty())
+            tree->Add(TipoMsg::Nenhum, e, node);
     return node;
 }
 
 TnMsgNode* TnControleMensagem::AddConfirmacao(const QString& t, const QString& e1, const QString& e2) {
     return add(TipoMsg::Sucesso, t, e1, e2);
 }
-TnMsgNode* TnControleMensagem::AddErro(const QString& t, const QString& e1, const QString& e2) {
-    return add(TipoMsg::Erro, t, e1, e2);
-}
-TnMsgNode* TnControleMensagem::AddAviso(const QString& t, const QString& e1, const QString& e2) {
-    return add(TipoMsg::Aviso, t, e1, e2);
-}
+TnMsgNode* TnControleMensagem::AddErro(const QString& t, const QString& e1, const QString& e2) { return add(TipoMsg::Erro, t, e1, e2); }
+TnMsgNode* TnControleMensagem::AddAviso(const QString& t, const QString& e1, const QString& e2) { return add(TipoMsg::Aviso, t, e1, e2); }
 TnMsgNode* TnControleMensagem::AddInformacao(const QString& t, const QString& e1, const QString& e2) {
     return add(TipoMsg::Informacao, t, e1, e2);
 }

@@ -70,7 +70,10 @@ using ITreeMessager = TnMsgTreeLista;
 // The plain list of Msg(kind, text).
 class TnMsgLista {
 public:
-    struct Linha { int tipo; QString texto; };
+    struct Linha {
+        int tipo;
+        QString texto;
+    };
     void Add(int tipo, const QString& texto) { m_linhas.push_back({tipo, texto}); }
     void Limpar() { m_linhas.clear(); }
     const std::vector<Linha>& linhas() const { return m_linhas; }

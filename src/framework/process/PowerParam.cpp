@@ -16,33 +16,40 @@ namespace nConversao {
 bool paraInt64(const QString& texto, qint64* out) {
     bool ok = false;
     const qint64 v = texto.trimmed().toLongLong(&ok);
-    if (ok && out) *out = v;
+    if (ok && out)
+        *out = v;
     return ok;
 }
 
 bool paraDouble(const QString& texto, double* out) {
     QString t = texto.trimmed();
-    if (t.isEmpty()) return false;
+    if (t.isEmpty())
+        return false;
     if (t.contains(u',')) {  // Brazilian: dots group thousands, the comma is the decimal point
         t.remove(u'.');
         t.replace(u',', u'.');
     }
     bool ok = false;
     const double v = QLocale::c().toDouble(t, &ok);
-    if (!ok || !std::isfinite(v)) return false;
-    if (out) *out = v;
+    if (!ok || !std::isfinite(v))
+        return false;
+    if (out)
+        *out = v;
     return true;
 }
 
 bool paraData(const QString& texto, QDate* out) {
     const QString t = texto.trimmed();
-    if (t.isEmpty()) return false;
+    if (t.isEmpty())
+        return false;
     static const char* const formatos[] = {"dd/MM/yyyy", "d/M/yyyy", "dd/MM/yy", "yyyy-MM-dd", "MM/yyyy", "M/yyyy"};
     for (const char* f : formatos) {
         QDate d = QDate::fromString(t, QLatin1String(f));
         if (d.isValid()) {
-            if (qstrcmp(f, "dd/MM/yy") == 0 && d.year() < 1950) d = d.addYears(100);
-            if (out) *out = d;
+            if (qstrcmp(f, "dd/MM/yy") == 0 && d.year() < 1950)
+                d = d.addYears(100);
+            if (out)
+                *out = d;
             return true;
         }
     }
@@ -50,9 +57,7 @@ bool paraData(const QString& texto, QDate* out) {
 }
 
 QString erroInteiro(const QString& texto) { return QStringLiteral("'%1' não é um valor inteiro válido").arg(texto); }
-QString erroFloat(const QString& texto) {
-    return QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto);
-}
+QString erroFloat(const QString& texto) { return QStringLiteral("'%1' não é um valor de ponto flutuante válido").arg(texto); }
 QString erroData(const QString& texto) { return QStringLiteral("'%1' não é uma data válida").arg(texto); }
 
 }  // namespace nConversao
@@ -71,7 +76,8 @@ bool TnkxParamItem::Habilitado() const {
 }
 
 bool TnkxParamItem::Requerido() const {
-    if (requerido) return true;
+    if (requerido)
+        return true;
     return !expressaoRequerido.trimmed().isEmpty() && m_dono.Avaliar(expressaoRequerido);
 }
 
@@ -80,9 +86,7 @@ void TnkxParamItem::SetAsString(const QString& valor) {
     m_textoControle = valor;
 }
 
-void TnkxParamItem::SetAsFloat(double v) {
-    SetAsString(QLocale::c().toString(v, 'g', 15));
-}
+void TnkxParamItem::SetAsFloat(double v) { SetAsString(QLocale::c().toString(v, 'g', 15)); }
 
 int TnkxParamItem::AsInteger() const {
     qint64 v = 0;
@@ -108,7 +112,8 @@ QDateTime TnkxParamItem::AsDateTime() const {
     const QString t = m_valor.trimmed();
     for (const char* f : {"dd/MM/yyyy HH:mm:ss", "dd/MM/yyyy HH:mm", "yyyy-MM-ddTHH:mm:ss", "yyyy-MM-dd HH:mm:ss"}) {
         const QDateTime dt = QDateTime::fromString(t, QLatin1String(f));
-        if (dt.isValid()) return dt;
+        if (dt.isValid())
+            return dt;
     }
     const QDate d = AsDate();
     return d.isValid() ? QDateTime(d, QTime(0, 0)) : QDateTime();
@@ -128,19 +133,22 @@ int TnkxParamItem::AsIntegerOuErro() const {
 
 qint64 TnkxParamItem::AsInt64OuErro() const {
     qint64 v = 0;
-    if (!nConversao::paraInt64(m_valor, &v)) recusarConversao(*this, nConversao::erroInteiro(m_valor));
+    if (!nConversao::paraInt64(m_valor, &v))
+        recusarConversao(*this, nConversao::erroInteiro(m_valor));
     return v;
 }
 
 double TnkxParamItem::AsFloatOuErro() const {
     double v = 0;
-    if (!nConversao::paraDouble(m_valor, &v)) recusarConversao(*this, nConversao::erroFloat(m_valor));
+    if (!nConversao::paraDouble(m_valor, &v))
+        recusarConversao(*this, nConversao::erroFloat(m_valor));
     return v;
 }
 
 QDate TnkxParamItem::AsDateOuErro() const {
     QDate d;
-    if (!nConversao::paraData(m_valor, &d)) recusarConversao(*this, nConversao::erroData(m_valor));
+    if (!nConversao::paraData(m_valor, &d))
+        recusarConversao(*this, nConversao::erroData(m_valor));
     return d;
 }
 
@@ -150,7 +158,8 @@ void TnkxParamItem::Digitar(const QString& texto) {
 }
 
 void TnkxParamItem::Confirmar() {
-    if (m_textoControle == m_valor) return;
+    if (m_textoControle == m_valor)
+        return;
     m_valor = m_textoControle;
     m_dono.disparar(m_dono.OnParamChange, *this);
 }
@@ -174,20 +183,23 @@ QList<QPair<QString, QString>> TnkxParamItem::ListaNomeValor() const {
 
 QString TnkxParamItem::ValorDoNome(const QString& nome) const {
     for (const auto& [n, v] : ListaNomeValor())
-        if (n.compare(nome.trimmed(), Qt::CaseInsensitive) == 0) return v;
+        if (n.compare(nome.trimmed(), Qt::CaseInsensitive) == 0)
+            return v;
     return {};
 }
 
 QString TnkxParamItem::NomeDoValor(const QString& valor) const {
     for (const auto& [n, v] : ListaNomeValor())
-        if (v == valor.trimmed()) return n;
+        if (v == valor.trimmed())
+            return n;
     return {};
 }
 
 QStringList TnkxParamItem::ValoresMarcados() const {
     QStringList valores;
     for (const QString& v : m_valor.split(u';', Qt::SkipEmptyParts))
-        if (!v.trimmed().isEmpty()) valores << v.trimmed();
+        if (!v.trimmed().isEmpty())
+            valores << v.trimmed();
     return valores;
 }
 
@@ -198,9 +210,7 @@ TnkxPowerParam::Avaliador& avaliadorGlobal() {
 }
 }  // namespace
 
-TnkxPowerParam::TnkxPowerParam(QObject* parent) : QObject(parent) {
-    setObjectName(QStringLiteral("nkxPowerParam"));
-}
+TnkxPowerParam::TnkxPowerParam(QObject* parent) : QObject(parent) { setObjectName(QStringLiteral("nkxPowerParam")); }
 
 TnkxPowerParam::~TnkxPowerParam() = default;
 
@@ -217,18 +227,18 @@ TnkxParamItem& TnkxPowerParam::Add(const QString& alias, const QString& caption,
     return ref;
 }
 
-TnkxParamItem* TnkxPowerParam::FindParam(const QString& alias) const {
-    return m_porAlias.value(alias.trimmed().toUpper(), nullptr);
-}
+TnkxParamItem* TnkxPowerParam::FindParam(const QString& alias) const { return m_porAlias.value(alias.trimmed().toUpper(), nullptr); }
 
 TnkxParamItem& TnkxPowerParam::ParamByName(const QString& alias) const {
-    if (auto* item = FindParam(alias)) return *item;
+    if (auto* item = FindParam(alias))
+        return *item;
     throw nException(QStringLiteral("Parâmetro '%1' não encontrado.").arg(alias));
 }
 
 bool TnkxPowerParam::Remove(const QString& alias) {
     TnkxParamItem* item = FindParam(alias);
-    if (!item) return false;
+    if (!item)
+        return false;
     m_porAlias.remove(alias.trimmed().toUpper());
     std::erase_if(m_itens, [item](const auto& p) { return p.get() == item; });
     return true;
@@ -236,13 +246,15 @@ bool TnkxPowerParam::Remove(const QString& alias) {
 
 std::vector<TnkxParamItem*> TnkxPowerParam::ItensOrdenados() const {
     std::vector<TnkxParamItem*> v;
-    for (const auto& p : m_itens) v.push_back(p.get());
+    for (const auto& p : m_itens)
+        v.push_back(p.get());
     std::stable_sort(v.begin(), v.end(), [](auto* a, auto* b) { return a->posicao < b->posicao; });
     return v;
 }
 
 void TnkxPowerParam::AplicarPadroes() {
-    for (const auto& p : m_itens) p->SetAsString(p->padrao);
+    for (const auto& p : m_itens)
+        p->SetAsString(p->padrao);
 }
 
 void TnkxPowerParam::SetAvaliadorGlobal(Avaliador a) { avaliadorGlobal() = std::move(a); }
@@ -260,25 +272,25 @@ void TnkxPowerParam::RemoveDataSet(const QString& chave) { m_dataSets.remove(cha
 
 QObject* TnkxPowerParam::DataSet(const QString& chave) const {
     const QString c = chave.trimmed().toUpper();
-    if (c == u"NKXPOWERPARAM") return const_cast<TnkxPowerParam*>(this);
+    if (c == u"NKXPOWERPARAM")
+        return const_cast<TnkxPowerParam*>(this);
     return m_dataSets.value(c).data();
 }
 
 QStringList TnkxPowerParam::ChavesDataSets() const { return m_dataSets.keys(); }
 
-void TnkxPowerParam::AddAction(const QString& nome, std::function<void()> acao) {
-    m_actions.emplace(nome.trimmed().toUpper(), std::move(acao));
-}
+void TnkxPowerParam::AddAction(const QString& nome, std::function<void()> acao) { m_actions.emplace(nome.trimmed().toUpper(), std::move(acao)); }
 
 bool TnkxPowerParam::ExecutarAction(const QString& nome) {
     const auto it = m_actions.constFind(nome.trimmed().toUpper());
-    if (it == m_actions.constEnd() || !*it) return false;
+    if (it == m_actions.constEnd() || !*it)
+        return false;
     const auto acao = *it;  // a copy: the action may replace itself
     acao();
     return true;
 }
 
-void TnkxPowerParam::disparar(const std::function<void(TnkxPowerParam&, TnkxParamItem&)>& evento,
-                              TnkxParamItem& item) {
-    if (evento) evento(*this, item);
+void TnkxPowerParam::disparar(const std::function<void(TnkxPowerParam&, TnkxParamItem&)>& evento, TnkxParamItem& item) {
+    if (evento)
+        evento(*this, item);
 }

@@ -20,13 +20,27 @@ enum TnkxParamKind { nkxptUser, nkxptHidden };
 
 // How the screen draws an item. Padrao lets the dictionary entry decide.
 enum class TnkxControle {
-    Padrao, Edit, ComboBox, CheckList, CheckListHorizontal, Memo, Data, MesAno, Valor, Inteiro, SimNao,
-    LinkEdit, ScrollBox, ArquivoSalvar, Diretorio, BotaoBusca
+    Padrao,
+    Edit,
+    ComboBox,
+    CheckList,
+    CheckListHorizontal,
+    Memo,
+    Data,
+    MesAno,
+    Valor,
+    Inteiro,
+    SimNao,
+    LinkEdit,
+    ScrollBox,
+    ArquivoSalvar,
+    Diretorio,
+    BotaoBusca
 };
 
 struct TnkxLookup {
-    QString modulo;          // query module class, e.g. "nRukDCRUKBEM"
-    QString camposChave;     // "CODIGOEMPRESA;CODIGOBEM"
+    QString modulo;  // query module class, e.g. "nRukDCRUKBEM"
+    QString camposChave;  // "CODIGOEMPRESA;CODIGOBEM"
     QString campoResultado;  // "NUMEROBEM"
     QString filtro;
     bool vazio() const { return modulo.isEmpty() && camposChave.isEmpty(); }
@@ -44,17 +58,17 @@ public:
     int posicao = 0;
     TnkxParamKind kind = nkxptUser;
     bool requerido = false;
-    QString padrao;            // default text, applied by TnkxPowerParam::AplicarPadroes
-    QString dicionario;        // dictionary entry, e.g. "DICDATA", "CODIGOEMPRESA"
+    QString padrao;  // default text, applied by TnkxPowerParam::AplicarPadroes
+    QString dicionario;  // dictionary entry, e.g. "DICDATA", "CODIGOEMPRESA"
     QString hint;
     QString expressaoHabilitado;  // evaluated by the set's evaluator; empty means always
     QString expressaoRequerido;
     bool selecaoMultipla = false;  // the value is a list-and-range text ("1;3;5-9")
     TnkxLookup lookup;
-    QString nomeValor;         // "Normal=LN;Fiscal=LF;Societário=LS"
-    int tamanhoMaximo = 0;     // 0: no limit
+    QString nomeValor;  // "Normal=LN;Fiscal=LF;Societário=LS"
+    int tamanhoMaximo = 0;  // 0: no limit
     TnkxControle controle = TnkxControle::Padrao;
-    bool lembrar = true;       // remembered between uses of the screen
+    bool lembrar = true;  // remembered between uses of the screen
 
     bool Oculto() const { return kind == nkxptHidden; }
     // What screens and messages call the item: its caption, else its dictionary entry's label, else
@@ -126,7 +140,7 @@ private:
 namespace nConversao {
 bool paraInt64(const QString& texto, qint64* out);
 bool paraDouble(const QString& texto, double* out);  // "1.234,56", "1234,56" and "1234.56"
-bool paraData(const QString& texto, QDate* out);     // "dd/MM/yyyy", "dd/MM/yy", "MM/yyyy" (first day), ISO
+bool paraData(const QString& texto, QDate* out);  // "dd/MM/yyyy", "dd/MM/yy", "MM/yyyy" (first day), ISO
 QString erroInteiro(const QString& texto);
 QString erroFloat(const QString& texto);
 QString erroData(const QString& texto);

@@ -22,8 +22,8 @@ QString emPalavras(const QString& alias) {
             out += u' ';
             continue;
         }
-        const bool novaPalavra = i > 0 && ((c.isUpper() && !a.at(i - 1).isUpper() && a.at(i - 1) != u'_')
-                                           || (c.isDigit() && !a.at(i - 1).isDigit()));
+        const bool novaPalavra = i > 0
+                                 && ((c.isUpper() && !a.at(i - 1).isUpper() && a.at(i - 1) != u'_') || (c.isDigit() && !a.at(i - 1).isDigit()));
         if (novaPalavra && !out.endsWith(u' '))
             out += u' ';
         out += out.isEmpty() || out.endsWith(u' ') ? c.toUpper() : c;

@@ -20,8 +20,7 @@ bool existe(const QDir& dir, const QString& nome) {
 }  // namespace
 
 QStringList CarregadorPacotes::pacotesPadrao() {
-    return {QStringLiteral("nRukPk"), QStringLiteral("nRukPkPb"), QStringLiteral("nRukPkGrid"),
-            QStringLiteral("nRukPkPbCfg")};
+    return {QStringLiteral("nRukPk"), QStringLiteral("nRukPkPb"), QStringLiteral("nRukPkGrid"), QStringLiteral("nRukPkPbCfg")};
 }
 
 QString CarregadorPacotes::pastaPadrao() {
@@ -44,11 +43,10 @@ QStringList CarregadorPacotes::carregar(const QStringList& nomes) {
         // QLibrary adds the platform's prefix and suffix (libnRukPk.so).
         auto lib = std::make_unique<QLibrary>(dir.filePath(nome));
         if (!lib->load()) {
-            const QString aviso = existe(dir, nome)
-                                      ? QStringLiteral("Pacote %1 não carregado de %2: %3")
-                                            .arg(nome, QDir::toNativeSeparators(m_pasta), lib->errorString())
-                                      : QStringLiteral("Pacote %1 não encontrado em %2.")
-                                            .arg(nome, QDir::toNativeSeparators(m_pasta));
+            const QString aviso =
+                existe(dir, nome)
+                    ? QStringLiteral("Pacote %1 não carregado de %2: %3").arg(nome, QDir::toNativeSeparators(m_pasta), lib->errorString())
+                    : QStringLiteral("Pacote %1 não encontrado em %2.").arg(nome, QDir::toNativeSeparators(m_pasta));
             qWarning().noquote() << aviso;
             avisos << aviso;
             continue;

@@ -19,9 +19,9 @@ struct Entrada {
 
 struct Instancia {
     QPointer<TnDM> dm;
-    QString chaveClasse;   // upper-case class name
-    QString contexto;      // upper case; only for shared ones
-    quint64 entrada = 0;   // the registration that made it
+    QString chaveClasse;  // upper-case class name
+    QString contexto;  // upper case; only for shared ones
+    quint64 entrada = 0;  // the registration that made it
     bool compartilhada = false;
 };
 
@@ -158,9 +158,7 @@ Registro& registro() {
     return r;
 }
 
-QString erroClasse(const QString& nome) {
-    return QStringLiteral("A classe \"%1\" não está registrada.").arg(nome);
-}
+QString erroClasse(const QString& nome) { return QStringLiteral("A classe \"%1\" não está registrada.").arg(nome); }
 
 }  // namespace
 
@@ -171,9 +169,7 @@ QString nNomeComponente(const QString& className) {
     return n;
 }
 
-void nRegisterClass(const QString& className, DMFactory factory, const void* dono) {
-    registro().registrar(className, std::move(factory), dono);
-}
+void nRegisterClass(const QString& className, DMFactory factory, const void* dono) { registro().registrar(className, std::move(factory), dono); }
 
 void nUnRegisterClass(const QString& className, const void* dono) {
     // A registrar outliving the registry at process exit has nothing left to remove.
@@ -223,9 +219,8 @@ void DestruirDM(const QString& className, const QString& contexto) {
 
 void DestruirDMDefinitivo(const QString& name) {
     const QString k = registro().chave(name);
-    registro().destruirCompartilhadas([&](const Instancia& i) {
-        return i.chaveClasse == k || i.dm->objectName().compare(name, Qt::CaseInsensitive) == 0;
-    });
+    registro().destruirCompartilhadas(
+        [&](const Instancia& i) { return i.chaveClasse == k || i.dm->objectName().compare(name, Qt::CaseInsensitive) == 0; });
 }
 
 void DestruirDMDefinitivo(TnDM* instance) {
@@ -236,8 +231,7 @@ void DestruirDMDefinitivo(TnDM* instance) {
 TnDM* FindGlobalDataModule(const QString& name) {
     const QString k = registro().chave(name);
     const auto achadas = registro().instancias([&](const Instancia& i) {
-        return i.compartilhada &&
-               (i.chaveClasse == k || i.dm->objectName().compare(name, Qt::CaseInsensitive) == 0);
+        return i.compartilhada && (i.chaveClasse == k || i.dm->objectName().compare(name, Qt::CaseInsensitive) == 0);
     });
     for (const QPointer<TnDM>& p : achadas)
         if (p->contexto().isEmpty())

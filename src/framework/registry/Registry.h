@@ -64,7 +64,8 @@ template <class T>
 class nClassRegistrar {
 public:
     explicit nClassRegistrar(const char* className) : m_nome(QString::fromLatin1(className)) {
-        nRegisterClass(m_nome, [](QObject* owner) -> TnDM* { return new T(owner); }, this);
+        nRegisterClass(
+            m_nome, [](QObject* owner) -> TnDM* { return new T(owner); }, this);
     }
     ~nClassRegistrar() { nUnRegisterClass(m_nome, this); }
     nClassRegistrar(const nClassRegistrar&) = delete;

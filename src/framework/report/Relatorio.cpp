@@ -47,8 +47,7 @@ QList<TnColunaRelatorio> colunasDe(const TnClientDataSet& ds) {
     return out;
 }
 
-TnLinhaRelatorio linhaDe(const TnClientDataSet& ds, QList<TnColunaRelatorio>& colunas, const TnEstiloDeLinha& estilo,
-                         int nivel) {
+TnLinhaRelatorio linhaDe(const TnClientDataSet& ds, QList<TnColunaRelatorio>& colunas, const TnEstiloDeLinha& estilo, int nivel) {
     TnLinhaRelatorio l;
     l.nivel = nivel;
     for (TnColunaRelatorio& c : colunas) {
@@ -113,7 +112,6 @@ QString nomeEmpresa() {
     }
     return QString::number(s.codigoEmpresa());
 }
-
 
 // A detail data set hangs under the main one by its first index field when the main one has it too.
 QString campoLigacao(const TnClientDataSet& principal, const TnClientDataSet& detalhe) {

@@ -35,7 +35,7 @@ struct TnColunaRelatorio {
     QString campo;
     QString titulo;
     bool direita = false;  // numbers
-    int largura = 0;       // in characters: the widest of title and cells, at most 60
+    int largura = 0;  // in characters: the widest of title and cells, at most 60
 };
 
 struct TnLinhaRelatorio {
@@ -55,8 +55,8 @@ struct TnSecaoRelatorio {
 
 class TnRelatorio {
 public:
-    QString nome;     // the report's name ("nRukRRCreditosDacon"), or the class's
-    QString titulo;   // the process's caption
+    QString nome;  // the report's name ("nRukRRCreditosDacon"), or the class's
+    QString titulo;  // the process's caption
     QString empresa;  // "1 - Empresa Demonstração Ltda"
     QString usuario;
     QDateTime emissao;
@@ -71,8 +71,8 @@ public:
     // `estilo` overrides how rows are drawn; by default the process's row colour and row kind.
     static TnRelatorio DoProcesso(TnDMPowerParam& processo, const TnEstiloDeLinha& estilo = {});
     // One data set alone (a grid's export).
-    static TnSecaoRelatorio Secao(const TnClientDataSet& ds, const TnEstiloDeLinha& estilo = {},
-                                  const TnClientDataSet* detalhe = nullptr, const QString& campoLigacao = {});
+    static TnSecaoRelatorio Secao(const TnClientDataSet& ds, const TnEstiloDeLinha& estilo = {}, const TnClientDataSet* detalhe = nullptr,
+                                  const QString& campoLigacao = {});
 
     // CSV: UTF-8, ';', a header of the labels, cells as shown; detail rows follow their parent with
     // their own cells; sections one after another, separated by a blank line and their title.

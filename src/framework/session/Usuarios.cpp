@@ -12,22 +12,31 @@ namespace {
 
 const SchemaRegistrar esquema([](Schema& s) {
     s.tabela(QStringLiteral("USUARIO"))
-        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("NOMEUSUARIO"), TipoColuna::Varchar, 60).notNull()
+        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("NOMEUSUARIO"), TipoColuna::Varchar, 60)
+        .notNull()
         .col(QStringLiteral("SENHAHASH"), TipoColuna::Varchar, 64)
         .col(QStringLiteral("SENHASAL"), TipoColuna::Varchar, 32)
         .col(QStringLiteral("SENHAITERACOES"), TipoColuna::Integer)
-        .col(QStringLiteral("ADMINISTRADOR"), TipoColuna::Char, 1).notNull().padrao(QStringLiteral("0"))
-        .col(QStringLiteral("ATIVO"), TipoColuna::Char, 1).notNull().padrao(QStringLiteral("1"))
+        .col(QStringLiteral("ADMINISTRADOR"), TipoColuna::Char, 1)
+        .notNull()
+        .padrao(QStringLiteral("0"))
+        .col(QStringLiteral("ATIVO"), TipoColuna::Char, 1)
+        .notNull()
+        .padrao(QStringLiteral("1"))
         .chave({QStringLiteral("CODIGOUSUARIO")})
         .indice(QStringLiteral("IDX_USUARIO_NOME"), {QStringLiteral("NOMEUSUARIO")}, true);
     s.tabela(QStringLiteral("USUARIODIREITO"))
-        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer).notNull()
-        .col(QStringLiteral("NOMEACAO"), TipoColuna::Varchar, 100).notNull()
-        .col(QStringLiteral("PERMITIDO"), TipoColuna::Char, 1).notNull().padrao(QStringLiteral("1"))
+        .col(QStringLiteral("CODIGOUSUARIO"), TipoColuna::Integer)
+        .notNull()
+        .col(QStringLiteral("NOMEACAO"), TipoColuna::Varchar, 100)
+        .notNull()
+        .col(QStringLiteral("PERMITIDO"), TipoColuna::Char, 1)
+        .notNull()
+        .padrao(QStringLiteral("1"))
         .chave({QStringLiteral("CODIGOUSUARIO"), QStringLiteral("NOMEACAO")})
-        .estrangeira({QStringLiteral("CODIGOUSUARIO")}, QStringLiteral("USUARIO"), {QStringLiteral("CODIGOUSUARIO")},
-                     true);
+        .estrangeira({QStringLiteral("CODIGOUSUARIO")}, QStringLiteral("USUARIO"), {QStringLiteral("CODIGOUSUARIO")}, true);
 });
 
 QString invalidos() { return QStringLiteral("Usuário ou senha inválidos."); }
@@ -106,15 +115,14 @@ Usuario criar(Connection& conn, int codigo, const QString& nome, const QString& 
                               {{QStringLiteral("pNome"), n}, {QStringLiteral("pCodigo"), codigo}}))
         throw nException(QStringLiteral("Já existe um usuário com o código %1 ou o nome %2.").arg(codigo).arg(n));
     const Segredo s = novoSegredo(senha);
-    conn.ExecutarSQLDireto(
-        QStringLiteral("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, SENHAHASH, SENHASAL, SENHAITERACOES, "
-                       "ADMINISTRADOR, ATIVO) VALUES (:pCodigo, :pNome, :pHash, :pSal, :pIter, :pAdm, '1')"),
-        {{QStringLiteral("pCodigo"), codigo},
-         {QStringLiteral("pNome"), n},
-         {QStringLiteral("pHash"), s.hash},
-         {QStringLiteral("pSal"), s.sal},
-         {QStringLiteral("pIter"), s.iteracoes},
-         {QStringLiteral("pAdm"), administrador ? QStringLiteral("1") : QStringLiteral("0")}});
+    conn.ExecutarSQLDireto(QStringLiteral("INSERT INTO USUARIO (CODIGOUSUARIO, NOMEUSUARIO, SENHAHASH, SENHASAL, SENHAITERACOES, "
+                                          "ADMINISTRADOR, ATIVO) VALUES (:pCodigo, :pNome, :pHash, :pSal, :pIter, :pAdm, '1')"),
+                           {{QStringLiteral("pCodigo"), codigo},
+                            {QStringLiteral("pNome"), n},
+                            {QStringLiteral("pHash"), s.hash},
+                            {QStringLiteral("pSal"), s.sal},
+                            {QStringLiteral("pIter"), s.iteracoes},
+                            {QStringLiteral("pAdm"), administrador ? QStringLiteral("1") : QStringLiteral("0")}});
     tx.commit();
     return Usuario{codigo, n, administrador};
 }
@@ -145,13 +153,12 @@ Usuario autenticar(Connection& conn, const QString& nome, const QString& senha) 
 void alterarSenha(Connection& conn, int codigo, const QString& novaSenha) {
     validarSenha(novaSenha);
     const Segredo s = novoSegredo(novaSenha);
-    const int n = conn.ExecutarSQLDireto(
-        QStringLiteral("UPDATE USUARIO SET SENHAHASH = :pHash, SENHASAL = :pSal, SENHAITERACOES = :pIter "
-                       "WHERE CODIGOUSUARIO = :pCodigo"),
-        {{QStringLiteral("pHash"), s.hash},
-         {QStringLiteral("pSal"), s.sal},
-         {QStringLiteral("pIter"), s.iteracoes},
-         {QStringLiteral("pCodigo"), codigo}});
+    const int n = conn.ExecutarSQLDireto(QStringLiteral("UPDATE USUARIO SET SENHAHASH = :pHash, SENHASAL = :pSal, SENHAITERACOES = :pIter "
+                                                        "WHERE CODIGOUSUARIO = :pCodigo"),
+                                         {{QStringLiteral("pHash"), s.hash},
+                                          {QStringLiteral("pSal"), s.sal},
+                                          {QStringLiteral("pIter"), s.iteracoes},
+                                          {QStringLiteral("pCodigo"), codigo}});
     if (n == 0)
         throw nException(QStringLiteral("Usuário %1 não encontrado.").arg(codigo));
 }
@@ -181,8 +188,7 @@ bool podeExecutar(Connection& conn, const Usuario& usuario, const QString& nomeA
     if (usuario.codigo == 0)
         return false;
     const QVariant v = conn.PegarValorCampo(
-        QStringLiteral("USUARIODIREITO"), QStringLiteral("PERMITIDO"),
-        QStringLiteral("CODIGOUSUARIO = :pUsuario AND NOMEACAO = :pAcao"),
+        QStringLiteral("USUARIODIREITO"), QStringLiteral("PERMITIDO"), QStringLiteral("CODIGOUSUARIO = :pUsuario AND NOMEACAO = :pAcao"),
         {{QStringLiteral("pUsuario"), usuario.codigo}, {QStringLiteral("pAcao"), nomeAcao.trimmed().toUpper()}});
     return v.toString().trimmed() == QLatin1String("1");
 }
@@ -196,18 +202,16 @@ bool podeExecutar(Connection& conn, const Usuario& usuario, const TnAction& acao
 void conceder(Connection& conn, int codigoUsuario, const QString& nomeAcao, bool permitido) {
     Transacao tx(conn);
     revogar(conn, codigoUsuario, nomeAcao);
-    conn.ExecutarSQLDireto(
-        QStringLiteral("INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEACAO, PERMITIDO) VALUES (:pUsuario, :pAcao, :pPerm)"),
-        {{QStringLiteral("pUsuario"), codigoUsuario},
-         {QStringLiteral("pAcao"), nomeAcao.trimmed().toUpper()},
-         {QStringLiteral("pPerm"), permitido ? QStringLiteral("1") : QStringLiteral("0")}});
+    conn.ExecutarSQLDireto(QStringLiteral("INSERT INTO USUARIODIREITO (CODIGOUSUARIO, NOMEACAO, PERMITIDO) VALUES (:pUsuario, :pAcao, :pPerm)"),
+                           {{QStringLiteral("pUsuario"), codigoUsuario},
+                            {QStringLiteral("pAcao"), nomeAcao.trimmed().toUpper()},
+                            {QStringLiteral("pPerm"), permitido ? QStringLiteral("1") : QStringLiteral("0")}});
     tx.commit();
 }
 
 void revogar(Connection& conn, int codigoUsuario, const QString& nomeAcao) {
     conn.ExecutarSQLDireto(QStringLiteral("DELETE FROM USUARIODIREITO WHERE CODIGOUSUARIO = :pUsuario AND NOMEACAO = :pAcao"),
-                           {{QStringLiteral("pUsuario"), codigoUsuario},
-                            {QStringLiteral("pAcao"), nomeAcao.trimmed().toUpper()}});
+                           {{QStringLiteral("pUsuario"), codigoUsuario}, {QStringLiteral("pAcao"), nomeAcao.trimmed().toUpper()}});
 }
 
 void VerificarDireito(const TnAction& acao) {
@@ -229,9 +233,7 @@ void VerificarDireitoDaClasse(TnDM& dm, const QString& acaoHospedeira, const QSt
     TnActionList acoes;
     dm.GerarPrincAction(acoes, {}, s.nDMPersonalizacao().modulos);
     const TnAction* acao = acoes.Find(nome);
-    const auto negar = [](const QString& oque) {
-        throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(oque));
-    };
+    const auto negar = [](const QString& oque) { throw nException(QStringLiteral("Usuário sem direito de acesso a %1.").arg(oque)); };
     Connection& conn = s.nDMConexao();
     if (!acao) {
         if (!podeExecutar(conn, s.usuario(), nome))

@@ -347,7 +347,12 @@ TnTelaCadastro::Controle& TnTelaCadastro::criarControle(const TnField& f, QWidge
 }
 
 void TnTelaCadastro::construirBarra() {
-    struct Def { BotaoForm b; const char* caption; QKeySequence atalho; bool (TnTelaCadastro::*f)(); };
+    struct Def {
+        BotaoForm b;
+        const char* caption;
+        QKeySequence atalho;
+        bool (TnTelaCadastro::*f)();
+    };
     const Def defs[] = {{BotaoForm::Incluir, "Incluir", QKeySequence(Qt::Key_Insert), &TnTelaCadastro::incluir},
                         {BotaoForm::Alterar, "Alterar", QKeySequence(Qt::Key_F2), &TnTelaCadastro::alterar},
                         {BotaoForm::Gravar, "Gravar", QKeySequence(Qt::CTRL | Qt::Key_S), &TnTelaCadastro::gravar},
@@ -594,7 +599,8 @@ void TnTelaCadastro::atualizar() {
             continue;
         const auto estado = m_form->estadoControle(c->campo);
         const bool visivel = f->Visible() && (!estado || estado->visivel.value_or(true));
-        const bool habilitado = ativo && !f->ReadOnly() && (!estado || (estado->habilitado.value_or(true) && !estado->somenteLeitura.value_or(false)));
+        const bool habilitado = ativo && !f->ReadOnly()
+                                && (!estado || (estado->habilitado.value_or(true) && !estado->somenteLeitura.value_or(false)));
         const bool requerido = f->Required() || (estado && estado->requerido.value_or(false));
         const QString rotulo = c->tituloColuna.isEmpty() ? f->DisplayLabel() : c->tituloColuna;
         c->rotulo->setText(requerido ? rotulo + QStringLiteral(" *") : rotulo);
@@ -857,7 +863,8 @@ bool TnTelaCadastro::excluir() {
         return false;
     try {
         if (Sessao::atual().dialogs().nMessageDlg(QStringLiteral("Confirma a exclusão do registro?"), TipoDialogo::Confirmacao,
-                                                  {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) != 0)
+                                                  {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+            != 0)
             return false;
         ds.Delete();
         return true;

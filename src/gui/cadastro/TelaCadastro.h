@@ -60,13 +60,13 @@ protected:
 private:
     struct Controle {
         QString campo;
-        QWidget* widget = nullptr;   // the editor (line edit, combo, check box, memo)
-        QWidget* linha = nullptr;    // the editor with its search button, shown or hidden together
+        QWidget* widget = nullptr;  // the editor (line edit, combo, check box, memo)
+        QWidget* linha = nullptr;  // the editor with its search button, shown or hidden together
         QLabel* rotulo = nullptr;
-        QLabel* resultado = nullptr; // a lookup's description
-        bool sujo = false;           // typed and not yet stored
-        QString tituloColuna;        // the caption a column block gives the field, instead of its label
-        int negritoColuna = -1;      // and its weight there: -1 as the label's, 0 plain, 1 bold
+        QLabel* resultado = nullptr;  // a lookup's description
+        bool sujo = false;  // typed and not yet stored
+        QString tituloColuna;  // the caption a column block gives the field, instead of its label
+        int negritoColuna = -1;  // and its weight there: -1 as the label's, 0 plain, 1 bold
     };
     void construirFormulario();
     void aplicarDivisao();

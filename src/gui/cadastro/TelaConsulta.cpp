@@ -26,8 +26,7 @@ QStringList lista(const QString& s) {
 }
 }  // namespace
 
-TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent)
-    : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
+TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent) : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
     setObjectName(QStringLiteral("TnTelaConsulta"));
     PrepararFormModulo(modulo, *m_form, *this);
     const TnFormDefinicao& def = modulo.Definicao();

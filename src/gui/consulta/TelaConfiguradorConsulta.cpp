@@ -136,7 +136,8 @@ TnTelaConfiguradorConsulta::TnTelaConfiguradorConsulta(TnDPConfiguradorConsultaP
     m_filtros->setObjectName(QStringLiteral("lstFiltros"));
     lf->addWidget(m_filtros, 1);
     auto* excluirFiltro = botao(QStringLiteral("Excluir Filtro"), QStringLiteral("btnExcluirFiltro"), caixaFiltros);
-    connect(excluirFiltro, &QPushButton::clicked, this, [this] { tentar([this] { m_form->Consulta().ExcluirFiltro(m_filtros->currentRow()); }); });
+    connect(excluirFiltro, &QPushButton::clicked, this,
+            [this] { tentar([this] { m_form->Consulta().ExcluirFiltro(m_filtros->currentRow()); }); });
     lf->addWidget(excluirFiltro, 0, Qt::AlignLeft);
     lm->addWidget(caixaFiltros, 3);
 

@@ -61,8 +61,8 @@ QStringList camposVisiveis(const TnClientDataSet& ds) {
 }  // namespace
 
 TnGradeBandas::TnGradeBandas(TnGerentecxGrid& gerente, QWidget* parent)
-    : QWidget(parent), m_gerente(gerente), m_arvore(new QTreeView(this)), m_modelo(new QStandardItemModel(this)),
-      m_filtro(new QLineEdit(this)), m_faixaBandas(new Faixa(this)), m_rodape(new Faixa(this)) {
+    : QWidget(parent), m_gerente(gerente), m_arvore(new QTreeView(this)), m_modelo(new QStandardItemModel(this)), m_filtro(new QLineEdit(this)),
+      m_faixaBandas(new Faixa(this)), m_rodape(new Faixa(this)) {
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
@@ -361,8 +361,8 @@ QList<QRect> TnGradeBandas::retangulosBanda(const QString& banda) const {
     bool continuo = false;
     for (int v = 0; v < h->count(); ++v) {
         const QString campo = m_colunas.value(h->logicalIndex(v));
-        const bool dela = !campo.isEmpty() && m_gerente.BandaDoCampo(campo).compare(banda, Qt::CaseInsensitive) == 0 &&
-                          !h->isSectionHidden(h->logicalIndex(v));
+        const bool dela = !campo.isEmpty() && m_gerente.BandaDoCampo(campo).compare(banda, Qt::CaseInsensitive) == 0
+                          && !h->isSectionHidden(h->logicalIndex(v));
         if (dela) {
             const QRect c = retanguloColuna(campo);
             if (continuo)

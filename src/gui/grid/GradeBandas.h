@@ -23,7 +23,7 @@ public:
     enum Tipo { Grupo = 0, Registro = 1, TituloDetalhe = 2, Detalhe = 3 };
     static constexpr int TipoLinha = Qt::UserRole + 1;
     static constexpr int RegistroLinha = Qt::UserRole + 2;  // 1-based record number of its data set
-    static constexpr int NivelLinha = Qt::UserRole + 3;     // the detail level's name
+    static constexpr int NivelLinha = Qt::UserRole + 3;  // the detail level's name
 
     TnGradeBandas(TnGerentecxGrid& gerente, QWidget* parent);
     ~TnGradeBandas() override;
@@ -72,8 +72,8 @@ private:
     QWidget* m_rodape;
     QStringList m_colunas;
     QHash<int, QStringList> m_textos;  // record → texts of m_colunas
-    QSet<int> m_numericas;             // model columns of numeric fields, drawn to the right
-    QList<QStandardItem*> m_titulos;   // title rows of detail levels, while building
+    QSet<int> m_numericas;  // model columns of numeric fields, drawn to the right
+    QList<QStandardItem*> m_titulos;  // title rows of detail levels, while building
     std::unique_ptr<TnClientDataSet> m_cursorEstilo;  // the rows' own cursor for their style, while building
     bool m_construindo = false;
     QList<QMetaObject::Connection> m_conexoes;

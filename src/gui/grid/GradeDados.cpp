@@ -186,9 +186,7 @@ void TnGradeDados::resizeEvent(QResizeEvent* e) {
         agendarAjuste();
 }
 
-bool TnGradeDados::exportarCsv(const QString& arquivo, QString* erro) const {
-    return ExportarCsvArquivo(*m_modelo, arquivo, erro);
-}
+bool TnGradeDados::exportarCsv(const QString& arquivo, QString* erro) const { return ExportarCsvArquivo(*m_modelo, arquivo, erro); }
 
 void TnGradeDados::seguirDataSet(int linha) {
     if (m_sincronizando)

@@ -45,8 +45,8 @@ private:
     bool m_ajustePendente = false;
     bool m_cabecalhoPressionado = false;
     bool m_larguraDaPessoa = false;  // the person resized a column of these columns
-    QString m_colunasAjustadas;      // the field names the widths were made for
-    int m_linhasAjustadas = -1;      // and the number of rows
+    QString m_colunasAjustadas;  // the field names the widths were made for
+    int m_linhasAjustadas = -1;  // and the number of rows
     QString m_campoDescricao;
 };
 

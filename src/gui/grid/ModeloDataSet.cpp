@@ -19,8 +19,8 @@ QString RotuloDoCampo(const TnField& f) { return RotuloExibicaoCampo(f); }
 TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor, TnEstiloDeLinha estiloLinha) {
     if (!estilo && !cor && !estiloLinha)
         return {};
-    return [estilo = std::move(estilo), cor = std::move(cor), estiloLinha = std::move(estiloLinha)](
-               const TnClientDataSet& linha, const TnField& campo, int role) -> QVariant {
+    return [estilo = std::move(estilo), cor = std::move(cor), estiloLinha = std::move(estiloLinha)](const TnClientDataSet& linha,
+                                                                                                    const TnField& campo, int role) -> QVariant {
         if (role != Qt::DisplayRole && role != Qt::FontRole && role != Qt::ForegroundRole && role != Qt::BackgroundRole)
             return {};
         TnEstiloCelula e;
@@ -50,9 +50,7 @@ TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(
     };
 }
 
-TnModeloDataSet::TnModeloDataSet(TnClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent) {
-    setDataSet(ds);
-}
+TnModeloDataSet::TnModeloDataSet(TnClientDataSet* ds, QObject* parent) : QAbstractTableModel(parent) { setDataSet(ds); }
 
 TnModeloDataSet::~TnModeloDataSet() {
     for (const auto& c : std::as_const(m_conexoes))
@@ -109,9 +107,7 @@ void TnModeloDataSet::recarregar() {
     emit linhaAtualMudou(linhaAtual());
 }
 
-bool TnModeloDataSet::linhaInserida(int linha) const {
-    return m_ds && m_ds->State() == TnDataSetState::dsInsert && linha == m_linhasCursor;
-}
+bool TnModeloDataSet::linhaInserida(int linha) const { return m_ds && m_ds->State() == TnDataSetState::dsInsert && linha == m_linhasCursor; }
 
 bool TnModeloDataSet::linhaEmEdicao(int linha) const {
     if (!m_ds || m_ds->State() != TnDataSetState::dsEdit || linha < 0 || linha >= m_linhasCursor)
@@ -145,9 +141,7 @@ int TnModeloDataSet::rowCount(const QModelIndex& parent) const {
     return m_linhasCursor + (m_ds && m_ds->State() == TnDataSetState::dsInsert ? 1 : 0);
 }
 
-int TnModeloDataSet::columnCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : int(m_colunas.size());
-}
+int TnModeloDataSet::columnCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(m_colunas.size()); }
 
 TnField* TnModeloDataSet::campoDaColuna(int coluna) const {
     if (!m_ds || coluna < 0 || coluna >= m_colunas.size())

@@ -63,7 +63,7 @@ private:
 
     QPointer<TnClientDataSet> m_ds;
     TnClientDataSet* m_cursor = nullptr;  // child of the model
-    QList<int> m_colunas;                 // field indexes
+    QList<int> m_colunas;  // field indexes
     int m_linhasCursor = 0;
     bool m_somenteLeitura = false;
     QString m_ordemCampo;
@@ -83,5 +83,4 @@ QString RotuloDoCampo(const TnField& f);
 // A model's style from the rules' cell style (bold, colours, own texts), else their row style (the one
 // printing uses: titles and totals bold, totals grey unless it gives a background), and the row
 // colour (0xRRGGBB, -1 none) where neither gives one; any may be empty.
-TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor = {},
-                                        TnEstiloDeLinha linha = {});
+TnModeloDataSet::Estilo EstiloDasLinhas(TnEstiloGrade estilo, std::function<int(const TnClientDataSet&)> cor = {}, TnEstiloDeLinha linha = {});

@@ -92,8 +92,8 @@ void TnTelaFormResultado::atualizar() {
             grade->ajustarColunas();
         if (g->rodape) {
             const int linhas = grade->modelo()->rowCount();
-            grade->setFixedHeight(grade->verticalHeader()->defaultSectionSize() * qMax(linhas, 1) + 2 * grade->frameWidth() +
-                                  (g->titulos ? grade->horizontalHeader()->height() : 0));
+            grade->setFixedHeight(grade->verticalHeader()->defaultSectionSize() * qMax(linhas, 1) + 2 * grade->frameWidth()
+                                  + (g->titulos ? grade->horizontalHeader()->height() : 0));
         }
     }
 }

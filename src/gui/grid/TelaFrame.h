@@ -49,7 +49,7 @@ private:
     QLabel* m_situacao = nullptr;
     QList<QPair<QString, QLineEdit*>> m_cabecalho;
     QList<QPair<QString, TnGradeDados*>> m_grades;  // name, grid
-    QList<QPair<QString, QString>> m_fontes;        // name, data source
+    QList<QPair<QString, QString>> m_fontes;  // name, data source
     QList<QPair<QString, QLabel*>> m_valores;
     QList<QPair<QString, QTabWidget*>> m_controles;  // page, the control it lies on
     bool m_atualizando = false;

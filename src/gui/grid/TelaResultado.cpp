@@ -12,9 +12,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) {
-    return EstiloDasLinhas({}, std::move(cor));
-}
+TnModeloDataSet::Estilo EstiloCorLinha(std::function<int(const TnClientDataSet&)> cor) { return EstiloDasLinhas({}, std::move(cor)); }
 
 TnTelaResultado::TnTelaResultado(TnDMPowerParamGrid& processo, QWidget* parent) : QWidget(parent), m_processo(processo) {
     setObjectName(QStringLiteral("TnTelaResultado"));
@@ -89,8 +87,9 @@ void TnTelaResultado::atualizar() {
             g->modelo()->setDataSet(d);
         const bool somenteLeitura = m_processo.DBGridReadOnly();
         g->modelo()->setSomenteLeitura(somenteLeitura);
-        g->setEditTriggers(somenteLeitura ? QAbstractItemView::NoEditTriggers
-                                          : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+        g->setEditTriggers(somenteLeitura
+                               ? QAbstractItemView::NoEditTriggers
+                               : QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
         g->setSortingEnabled(m_processo.DBGridOrdenar());
         g->modelo()->setEstilo(EstiloDasLinhas(m_processo.estiloCelula(), m_processo.corLinha(), m_processo.estiloLinha()));
         // The process's auto-sized field takes the width the other columns leave.

@@ -88,9 +88,8 @@ void TnRukFMComparativoDepreciacoes::ActReconfigurarBandasExecute() {
 namespace {
 struct Registro {
     Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFMComparativoDepreciacoes"), [](TnDMPowerParam* p, QWidget* parent) -> QWidget* {
-            return new TnRukFMComparativoDepreciacoes(p, parent);
-        });
+        Telas::registrarFormulario(QStringLiteral("TnRukFMComparativoDepreciacoes"),
+                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFMComparativoDepreciacoes(p, parent); });
     }
     ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFMComparativoDepreciacoes")); }
 };

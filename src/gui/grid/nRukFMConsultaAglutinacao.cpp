@@ -79,9 +79,8 @@ void TnRukFMConsultaAglutinacao::ligar() {
 void TnRukFMConsultaAglutinacao::filtrarItens() {
     TnClientDataSet* bens = dataSet(m_processo, "cdsBemAglutinado");
     const qint64 atual = bens && bens->Active() && !bens->IsEmpty() ? bens->FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt() : -1;
-    m_itens->modelo()->setFiltroLinhas([atual](TnClientDataSet& linha) {
-        return linha.FieldByName(QStringLiteral("CODIGOBEMAGLUTINADO")).AsLargeInt() == atual;
-    });
+    m_itens->modelo()->setFiltroLinhas(
+        [atual](TnClientDataSet& linha) { return linha.FieldByName(QStringLiteral("CODIGOBEMAGLUTINADO")).AsLargeInt() == atual; });
 }
 
 namespace {

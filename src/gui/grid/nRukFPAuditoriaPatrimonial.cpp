@@ -68,15 +68,13 @@ QString TnRukFPAuditoriaPatrimonial::ConvertCaptionEmNome(const QString& caption
 }
 
 TnRukFPAuditoriaPatrimonial::TnRukFPAuditoriaPatrimonial(TnDMPowerParam* processo, QWidget* parent)
-    : QWidget(parent),
-      m_abasDef{{"cdsCentroCusto", "Alocação Por Centro de Custo", 2, false},
-                {"cdsLocalFisico", "Alocação Por Local Físico", 3, false},
-                {"cdsSaldoAnterior", "Saldos Anteriores", 5, false},
-                {"cdsContasBem", "Contas Contábeis Débito Encargo no Bem", 6, false},
-                {"cdsDocFiscalCompra", "Documentos Fiscais Compra", 7, false},
-                {"cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", 8, true}},
-      m_processo(processo),
-      m_rukBem(acaoAbrir("nActRukBem", "TnRukDMRukBem", QStringLiteral("CodigoBem"))),
+    : QWidget(parent), m_abasDef{{"cdsCentroCusto", "Alocação Por Centro de Custo", 2, false},
+                                 {"cdsLocalFisico", "Alocação Por Local Físico", 3, false},
+                                 {"cdsSaldoAnterior", "Saldos Anteriores", 5, false},
+                                 {"cdsContasBem", "Contas Contábeis Débito Encargo no Bem", 6, false},
+                                 {"cdsDocFiscalCompra", "Documentos Fiscais Compra", 7, false},
+                                 {"cdsContasCtbEncargo", "Contas Contábeis dos Lançamentos", 8, true}},
+      m_processo(processo), m_rukBem(acaoAbrir("nActRukBem", "TnRukDMRukBem", QStringLiteral("CodigoBem"))),
       m_rukTabelaCtb(acaoAbrir("nActRukTabelaCtb", "TnRukDMRUKTABELACTB", QStringLiteral("CodigoEmpresa;ContaCtb"))) {
     setObjectName(QStringLiteral("TnRukFPAuditoriaPatrimonial"));
     auto* l = new QVBoxLayout(this);

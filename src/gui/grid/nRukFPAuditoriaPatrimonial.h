@@ -41,8 +41,8 @@ private:
     struct Aba {
         const char* chave;
         const char* caption;
-        int codigo;         // the audit's code in pAuditoria
-        bool tabelaCtb;     // opens the posting-table register
+        int codigo;  // the audit's code in pAuditoria
+        bool tabelaCtb;  // opens the posting-table register
         TnGradeDados* grade = nullptr;
     };
     QList<Aba> m_abasDef;

@@ -33,8 +33,8 @@ QFont fonte(qreal pontos, bool negrito = false) {
 }
 
 // Natural width of a block's columns with this font: the widest of the bold title and the cells.
-QList<qreal> medirColunas(const TnSecaoRelatorio& s, const QList<TnColunaRelatorio>& colunas, int nivel, const QFont& f,
-                          const QFontMetricsF& fm, const QFontMetricsF& fmNegrito) {
+QList<qreal> medirColunas(const TnSecaoRelatorio& s, const QList<TnColunaRelatorio>& colunas, int nivel, const QFont& f, const QFontMetricsF& fm,
+                          const QFontMetricsF& fmNegrito) {
     Q_UNUSED(f);
     QList<qreal> out;
     const qreal folga = fm.horizontalAdvance(QStringLiteral("00"));
@@ -155,9 +155,10 @@ qreal TnLayoutRelatorio::cabecalho(QPainter& p, const QRectF& area, bool desenha
     if (desenhar) {
         p.drawText(QRectF(area.left(), y, area.width(), hTitulo), Qt::AlignLeft | Qt::AlignVCenter, m_rel.titulo);
         p.setFont(fonte(m_pontos));
-        p.drawText(QRectF(area.left(), y, area.width(), hTitulo), Qt::AlignRight | Qt::AlignVCenter,
-                   QStringLiteral("Emissão: %1   Usuário: %2")
-                       .arg(m_rel.emissao.toString(QStringLiteral("dd/MM/yyyy hh:mm")), m_rel.usuario.isEmpty() ? QStringLiteral("-") : m_rel.usuario));
+        p.drawText(
+            QRectF(area.left(), y, area.width(), hTitulo), Qt::AlignRight | Qt::AlignVCenter,
+            QStringLiteral("Emissão: %1   Usuário: %2")
+                .arg(m_rel.emissao.toString(QStringLiteral("dd/MM/yyyy hh:mm")), m_rel.usuario.isEmpty() ? QStringLiteral("-") : m_rel.usuario));
     }
     y += hTitulo;
     p.setFont(fonte(m_pontos));
@@ -221,8 +222,8 @@ void TnLayoutRelatorio::pintarPagina(QPainter& p, const QRectF& area, const Pagi
     const QList<qreal> larg = larguras(s, false, area.width());
     const qreal recuo = larguraEmCaracteres(int(kRecuoDetalhe));
     const QList<qreal> largDet = larguras(s, true, area.width() - recuo);
-    const auto desenharLinha = [&](const QStringList& celulas, const QList<TnColunaRelatorio>& colunas, const QList<qreal>& l,
-                                   qreal x0, const QFont& f) {
+    const auto desenharLinha = [&](const QStringList& celulas, const QList<TnColunaRelatorio>& colunas, const QList<qreal>& l, qreal x0,
+                                   const QFont& f) {
         p.setFont(f);
         const QFontMetricsF fm(f, p.device());
         qreal x = x0;
@@ -390,7 +391,8 @@ void AdicionarAcoes(QToolBar* barra, TnDMPowerParam& processo, QWidget* dono) {
         if (!p)
             return;
         const TnRelatorio r = TnRelatorio::DoProcesso(*p);
-        const QString arquivo = arquivoPara(dono, QStringLiteral("Salvar PDF"), QStringLiteral("Arquivos PDF (*.pdf)"), sugestao(r, QStringLiteral(".pdf")));
+        const QString arquivo = arquivoPara(dono, QStringLiteral("Salvar PDF"), QStringLiteral("Arquivos PDF (*.pdf)"),
+                                            sugestao(r, QStringLiteral(".pdf")));
         if (arquivo.isEmpty())
             return;
         QString erro;
@@ -403,7 +405,8 @@ void AdicionarAcoes(QToolBar* barra, TnDMPowerParam& processo, QWidget* dono) {
         if (!p)
             return;
         const TnRelatorio r = TnRelatorio::DoProcesso(*p);
-        const QString arquivo = arquivoPara(dono, QStringLiteral("Exportar para CSV"), QStringLiteral("Arquivos CSV (*.csv)"), sugestao(r, QStringLiteral(".csv")));
+        const QString arquivo = arquivoPara(dono, QStringLiteral("Exportar para CSV"), QStringLiteral("Arquivos CSV (*.csv)"),
+                                            sugestao(r, QStringLiteral(".csv")));
         if (arquivo.isEmpty())
             return;
         QString erro;

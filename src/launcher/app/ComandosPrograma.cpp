@@ -48,7 +48,8 @@ int demo(Contexto& ctx) {
 }  // namespace
 
 void registrarComandosPrograma() {
-    registrar({QStringLiteral("demo"), QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
+    registrar({QStringLiteral("demo"),
+               QStringLiteral("carrega a empresa de demonstração (rodar de novo não duplica nada)"),
                {QCommandLineOption(QStringLiteral("se-vazio"), QStringLiteral("Só quando o banco ainda não tem empresas."))},
                demo});
     const QList<QCommandLineOption> opcoesRun = {

@@ -171,14 +171,23 @@ void carregarEstrutura(int e, const QDate& inicio, const QDate& fim) {
     } volta{s, anterior};
     const QString sim = QStringLiteral("1"), nao = QStringLiteral("0");
     carregarPorNome(QStringLiteral("TnRukDMCfgEmpresaRuk"),
-                    {{{E, e}, {QStringLiteral("DATAINICIALEXERC"), inicio}, {QStringLiteral("DATAFINALEXERC"), fim},
-                      {QStringLiteral("USANUMERACAOAUTO"), sim}, {QStringLiteral("USACONTROLECHAPEIRA"), nao},
-                      {QStringLiteral("USACONTROLEGARANTIA"), nao}, {QStringLiteral("USACONTROLEGRUPO"), sim},
-                      {QStringLiteral("DEPRECIACAORETROATIVA"), nao}, {QStringLiteral("UTILCENTROCUSTO"), sim},
-                      {QStringLiteral("INICIOUTILCENTROCUSTO"), inicio}, {QStringLiteral("UTILIZARATEIOGERENCIAL"), nao},
-                      {QStringLiteral("UTILLOCALFISICO"), sim}, {QStringLiteral("INICIOUTILLOCALFISICO"), inicio},
-                      {QStringLiteral("TIPOCONTABILIZACAO"), 1}, {QStringLiteral("TIPOCONTABILIZACAODACON"), 2},
-                      {QStringLiteral("CONTROLEENCARGO"), sim}, {QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), nao}}},
+                    {{{E, e},
+                      {QStringLiteral("DATAINICIALEXERC"), inicio},
+                      {QStringLiteral("DATAFINALEXERC"), fim},
+                      {QStringLiteral("USANUMERACAOAUTO"), sim},
+                      {QStringLiteral("USACONTROLECHAPEIRA"), nao},
+                      {QStringLiteral("USACONTROLEGARANTIA"), nao},
+                      {QStringLiteral("USACONTROLEGRUPO"), sim},
+                      {QStringLiteral("DEPRECIACAORETROATIVA"), nao},
+                      {QStringLiteral("UTILCENTROCUSTO"), sim},
+                      {QStringLiteral("INICIOUTILCENTROCUSTO"), inicio},
+                      {QStringLiteral("UTILIZARATEIOGERENCIAL"), nao},
+                      {QStringLiteral("UTILLOCALFISICO"), sim},
+                      {QStringLiteral("INICIOUTILLOCALFISICO"), inicio},
+                      {QStringLiteral("TIPOCONTABILIZACAO"), 1},
+                      {QStringLiteral("TIPOCONTABILIZACAODACON"), 2},
+                      {QStringLiteral("CONTROLEENCARGO"), sim},
+                      {QStringLiteral("ALTERARBSCALCULOVLOPERACAO"), nao}}},
                     {E});
     const auto mascaras = [&](const QString& mascara) {
         Valores v{{E, e}};
@@ -188,7 +197,8 @@ void carregarEstrutura(int e, const QDate& inicio, const QDate& fim) {
     };
     carregarPorNome(QStringLiteral("TnRukDMCfgLocalFisico"), mascaras(QStringLiteral("9.99.999")), {E});
     const auto local = [&](const char* classif, const char* descr, bool sintetico) {
-        return Valores{{E, e}, {QStringLiteral("TIPOLOCALFISICO"), sintetico ? 1 : 2},
+        return Valores{{E, e},
+                       {QStringLiteral("TIPOLOCALFISICO"), sintetico ? 1 : 2},
                        {QStringLiteral("CLASSIFLOCALFISICO"), QString::fromUtf8(classif)},
                        {QStringLiteral("DESCRLOCALFISICO"), QString::fromUtf8(descr)}};
     };
@@ -198,7 +208,9 @@ void carregarEstrutura(int e, const QDate& inicio, const QDate& fim) {
                     {E, QStringLiteral("CLASSIFLOCALFISICO")});
     carregarPorNome(QStringLiteral("TnRukDMRukCfgGrupo"), mascaras(QStringLiteral("9.99")), {E});
     const auto grupo = [&](const char* classif, const char* descr, bool sintetico) {
-        return Valores{{E, e}, {QStringLiteral("TIPO"), sintetico ? 1 : 2}, {QStringLiteral("CLASSIFICACAO"), QString::fromUtf8(classif)},
+        return Valores{{E, e},
+                       {QStringLiteral("TIPO"), sintetico ? 1 : 2},
+                       {QStringLiteral("CLASSIFICACAO"), QString::fromUtf8(classif)},
                        {QStringLiteral("DESCRICAO"), QString::fromUtf8(descr)}};
     };
     carregarPorNome(QStringLiteral("TnRukDMRukGrupo"),
@@ -223,7 +235,7 @@ struct BemDemo {
     int quantidade;
     double valor;
     std::vector<Alocacao> alocacoes;
-    double taxaFiscal;   // annual rate of its fiscal configuration
+    double taxaFiscal;  // annual rate of its fiscal configuration
     int vidaSocietaria;  // months of a straight-line corporate configuration; 0: none
 };
 
@@ -274,8 +286,9 @@ void carregarBens(Connection& c, int e, int ano) {
         detalhe->PrepararDetalhe(codigo.toLongLong());
         TnClientDataSet& ds = detalhe->nClientDataSet();
         for (const Alocacao& a : b.alocacoes) {
-            if (!ds.IsEmpty() && ds.Locate(QStringLiteral("CONTACTB;CODIGOCENTROCUSTO"),
-                                           {QVariant::fromValue<qlonglong>(a.conta), QVariant::fromValue<qlonglong>(a.centroCusto)}))
+            if (!ds.IsEmpty()
+                && ds.Locate(QStringLiteral("CONTACTB;CODIGOCENTROCUSTO"),
+                             {QVariant::fromValue<qlonglong>(a.conta), QVariant::fromValue<qlonglong>(a.centroCusto)}))
                 continue;
             ds.Append();
             ++g_acrescentados;
@@ -301,21 +314,37 @@ void carregarBens(Connection& c, int e, int ano) {
         const QVariant codigo = c.PegarValorCampo(QStringLiteral("RUKBEM"), QStringLiteral("CODIGOBEM"),
                                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND NUMEROBEM = :pNumero AND ADICAO = 0"),
                                                   {{QStringLiteral("pCodigoEmpresa"), e}, {QStringLiteral("pNumero"), b.numero}});
-        if (codigo.isNull() || c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"), QStringLiteral("CODIGOBEM = :pBem"),
-                                                  {{QStringLiteral("pBem"), codigo}}))
+        if (codigo.isNull()
+            || c.PegarTemRegistro(QStringLiteral("RUKCFGBEM"), QStringLiteral("CODIGOCFGBEM"), QStringLiteral("CODIGOBEM = :pBem"),
+                                  {{QStringLiteral("pBem"), codigo}}))
             continue;
         const QDate aquisicao(ano, b.mes, b.dia);
         // The charges' debit account, so that the posting run's audit finds nothing to correct.
-        const qint64 despesa = codigoPorClassificacao(c, QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("CLASSIFCONTA"), e,
-                                                      "3.1.01.001")
+        const qint64 despesa = codigoPorClassificacao(c, QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"),
+                                                      QStringLiteral("CLASSIFCONTA"), e, "3.1.01.001")
                                    .toLongLong();
         ++g_acrescentados;
-        InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(1).SetTipoConfiguracao(1)
-            .SetDataInicial(aquisicao).SetPercentualEncargo(b.taxaFiscal).SetContaCtbEncargo(despesa).ExecSQL();
+        InsertRukCFGBem()
+            .SetCodigoEmpresa(e)
+            .SetCodigoBem(codigo.toLongLong())
+            .SetTipoDepreciacao(1)
+            .SetTipoConfiguracao(1)
+            .SetDataInicial(aquisicao)
+            .SetPercentualEncargo(b.taxaFiscal)
+            .SetContaCtbEncargo(despesa)
+            .ExecSQL();
         if (b.vidaSocietaria > 0) {
-            InsertRukCFGBem().SetCodigoEmpresa(e).SetCodigoBem(codigo.toLongLong()).SetTipoDepreciacao(2).SetTipoConfiguracao(1)
-                .SetDataInicial(aquisicao).SetValorSocietario(b.valor).SetValorResidual(0).SetVidaUtil(b.vidaSocietaria)
-                .SetContaCtbEncargo(despesa).ExecSQL();
+            InsertRukCFGBem()
+                .SetCodigoEmpresa(e)
+                .SetCodigoBem(codigo.toLongLong())
+                .SetTipoDepreciacao(2)
+                .SetTipoConfiguracao(1)
+                .SetDataInicial(aquisicao)
+                .SetValorSocietario(b.valor)
+                .SetValorResidual(0)
+                .SetVidaUtil(b.vidaSocietaria)
+                .SetContaCtbEncargo(despesa)
+                .ExecSQL();
             // Both views configured: the asset posts both (Fiscal/Societária).
             c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = :pTipo WHERE CODIGOBEM = :pBem"),
                                 {{QStringLiteral("pTipo"), 4}, {QStringLiteral("pBem"), codigo}});
@@ -335,7 +364,8 @@ bool CarregarEmpresaDemo(Connection& conn) {
     const int ano = QDate::currentDate().year();
     const QDate inicio(ano, 1, 1), fim(ano, 12, 31);
 
-    carregar<TnOrqDMEmpresa>({{{E, e}, {QStringLiteral("NOMEEMPRESA"), kNomeEmpresa},
+    carregar<TnOrqDMEmpresa>({{{E, e},
+                               {QStringLiteral("NOMEEMPRESA"), kNomeEmpresa},
                                {QStringLiteral("APELIDOEMPRESA"), QStringLiteral("Demonstração")},
                                {QStringLiteral("INSCRFEDERAL"), QStringLiteral("11.222.333/0001-81")}}});
     auto estab = [&](int codigo, const char* nome, const char* apelido, const char* cnpj, bool controles) {
@@ -350,8 +380,8 @@ bool CarregarEmpresaDemo(Connection& conn) {
                        {QStringLiteral("UTILCENTROCUSTO"), controles ? QStringLiteral("1") : QStringLiteral("0")},
                        {QStringLiteral("UTILLOCALFISICO"), controles ? QStringLiteral("1") : QStringLiteral("0")}};
     };
-    carregar<TnOrqDMEstab>({estab(1, "Matriz", "Matriz", "11.222.333/0001-81", true),
-                            estab(2, "Filial São Paulo", "Filial SP", "11.222.333/0002-62", false)});
+    carregar<TnOrqDMEstab>(
+        {estab(1, "Matriz", "Matriz", "11.222.333/0001-81", true), estab(2, "Filial São Paulo", "Filial SP", "11.222.333/0002-62", false)});
 
     auto mascaras = [&](const QString& mascara) {
         Valores v{{E, e}};
@@ -393,8 +423,7 @@ bool CarregarEmpresaDemo(Connection& conn) {
         return Valores{{E, e}, {QStringLiteral("CODIGOHISTCTB"), codigo}, {QStringLiteral("DESCRHISTCTB"), QString::fromUtf8(descr)}};
     };
     carregar<TnLuxDMHistoricoCtb>({historico(1, "Depreciação do mês"), historico(2, "Aquisição de bem do imobilizado"),
-                                   historico(3, "Baixa de bem do imobilizado"),
-                                   historico(4, "Transferência de bem entre estabelecimentos")});
+                                   historico(3, "Baixa de bem do imobilizado"), historico(4, "Transferência de bem entre estabelecimentos")});
 
     // Posting rules of each fixed-asset account: the month's charge in both books, expense against
     // the accumulated depreciation account.
@@ -429,27 +458,27 @@ bool CarregarEmpresaDemo(Connection& conn) {
                        {QStringLiteral("NOMEPESSOA"), QString::fromUtf8(nome)},
                        {QStringLiteral("INSCRFEDERAL"), QString::fromUtf8(inscr)}};
     };
-    carregar<TnOrqDMPessoa>({pessoa(1, "Móveis Brasil Indústria Ltda", "22.333.444/0001-05"),
-                             pessoa(2, "Auto Veículos Comércio S.A.", "33.444.555/0001-10")});
+    carregar<TnOrqDMPessoa>(
+        {pessoa(1, "Móveis Brasil Indústria Ltda", "22.333.444/0001-05"), pessoa(2, "Auto Veículos Comércio S.A.", "33.444.555/0001-10")});
 
     auto cst = [](int codigo, const char* descr, const char* tipo) {
         return Valores{{QStringLiteral("CODIGOCST"), codigo},
                        {QStringLiteral("DESCRICAOCST"), QString::fromUtf8(descr)},
                        {QStringLiteral("TIPOCST"), QString::fromUtf8(tipo)}};
     };
-    carregar<TnOrqDMCodigoCST>({cst(1, "Operação Tributável com Alíquota Básica", "S"),
-                                cst(49, "Outras Operações de Saída", "S"),
+    carregar<TnOrqDMCodigoCST>({cst(1, "Operação Tributável com Alíquota Básica", "S"), cst(49, "Outras Operações de Saída", "S"),
                                 cst(50, "Operação com Direito a Crédito - Vinculada Exclusivamente a Receita Tributada no Mercado Interno", "E"),
-                                cst(56, "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
-                                        "Interno, e de Exportação", "E"),
-                                cst(70, "Operação de Aquisição sem Direito a Crédito", "E"),
-                                cst(98, "Outras Operações de Entrada", "E")});
+                                cst(56,
+                                    "Operação com Direito a Crédito - Vinculada a Receitas Tributadas e Não-Tributadas no Mercado "
+                                    "Interno, e de Exportação",
+                                    "E"),
+                                cst(70, "Operação de Aquisição sem Direito a Crédito", "E"), cst(98, "Outras Operações de Entrada", "E")});
 
     auto modelo = [](const char* codigo, const char* descr) {
         return Valores{{QStringLiteral("CDMODELO"), QString::fromUtf8(codigo)}, {QStringLiteral("DESCRMODELO"), QString::fromUtf8(descr)}};
     };
-    carregar<TnOrqDMModeloDocumento>({modelo("01", "Nota Fiscal"), modelo("55", "Nota Fiscal Eletrônica"),
-                                      modelo("65", "Nota Fiscal de Consumidor Eletrônica")});
+    carregar<TnOrqDMModeloDocumento>(
+        {modelo("01", "Nota Fiscal"), modelo("55", "Nota Fiscal Eletrônica"), modelo("65", "Nota Fiscal de Consumidor Eletrônica")});
     carregarEstrutura(e, inicio, fim);
     {
         // The asset registers read the company from the session as the structure does.

@@ -80,31 +80,34 @@ int CarregarItensAntigosDemo(Connection& conn, int e, int ano) {
                           {QStringLiteral("DESCRPATRIMONIO"), QString::fromUtf8(i.descricao)},
                           {QStringLiteral("BAIXADO"), QStringLiteral("0")},
                           {QStringLiteral("TIPOENTRADA"), 1}});
-    int n = carregar(QStringLiteral("TnRukDMPatrimonioObjCtb"), linhas,
-                     {E, QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("NUMEROADICAO")});
+    int n = carregar(
+        QStringLiteral("TnRukDMPatrimonioObjCtb"), linhas,
+        {E, QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("NUMEROADICAO")});
     if (n == 0)
         return 0;  // the demo's older items were there already
 
     auto chave = [&](int conta, int numero) {
-        return conn.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                    QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = 1 and CONTACTB = :pC and NUMEROITEM = :pN"),
-                                    {{QStringLiteral("pE"), e}, {QStringLiteral("pC"), conta}, {QStringLiteral("pN"), numero}})
+        return conn
+            .PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                             QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = 1 and CONTACTB = :pC and NUMEROITEM = :pN"),
+                             {{QStringLiteral("pE"), e}, {QStringLiteral("pC"), conta}, {QStringLiteral("pN"), numero}})
             .toLongLong();
     };
     // Two analytic cost centres and locations of the company.
     auto analiticos = [&](const QString& tabela, const QString& coluna, const QString& tipo) {
         QList<qint64> r;
-        auto rs = conn.ExecutarSQL(QStringLiteral("select %1 from %2 where CODIGOEMPRESA = :pE and %3 <> '1' order by %1").arg(coluna, tabela, tipo),
-                                   {{QStringLiteral("pE"), e}});
+        auto rs = conn.ExecutarSQL(
+            QStringLiteral("select %1 from %2 where CODIGOEMPRESA = :pE and %3 <> '1' order by %1").arg(coluna, tabela, tipo),
+            {{QStringLiteral("pE"), e}});
         for (; !rs->Eof() && r.size() < 2; rs->Next())
             r << rs->Value(0).toLongLong();
         return r;
     };
     std::vector<Valores> centros, locais;
     const QList<qint64> cc = analiticos(QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"));
-    const QList<qint64> lf = conn.tableExists(QStringLiteral("LOCALFISICO"))
-                                 ? analiticos(QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"))
-                                 : QList<qint64>();
+    const QList<qint64> lf = conn.tableExists(QStringLiteral("LOCALFISICO")) ? analiticos(
+                                 QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"))
+                                                                             : QList<qint64>();
     for (const Item& i : itens) {
         const qint64 item = chave(i.conta, i.numero);
         // The first item is split half and half; the others stand in one place.
@@ -113,12 +116,18 @@ int CarregarItensAntigosDemo(Connection& conn, int e, int ano) {
             const int quantidade = i.quantidade / partes;
             const double valor = i.valor / partes;
             if (p < cc.size())
-                centros.push_back({{E, e}, {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), item}, {QStringLiteral("CODIGOCENTROCUSTO"), cc.at(p)},
-                                   {QStringLiteral("DATALCTORUK"), i.data}, {QStringLiteral("QUANTIDADE"), quantidade},
+                centros.push_back({{E, e},
+                                   {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), item},
+                                   {QStringLiteral("CODIGOCENTROCUSTO"), cc.at(p)},
+                                   {QStringLiteral("DATALCTORUK"), i.data},
+                                   {QStringLiteral("QUANTIDADE"), quantidade},
                                    {QStringLiteral("VALORPATRIMONIO"), valor}});
             if (p < lf.size())
-                locais.push_back({{E, e}, {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), item}, {QStringLiteral("CODIGOLOCALFISICO"), lf.at(p)},
-                                  {QStringLiteral("DATALCTORUK"), i.data}, {QStringLiteral("QUANTIDADE"), quantidade},
+                locais.push_back({{E, e},
+                                  {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), item},
+                                  {QStringLiteral("CODIGOLOCALFISICO"), lf.at(p)},
+                                  {QStringLiteral("DATALCTORUK"), i.data},
+                                  {QStringLiteral("QUANTIDADE"), quantidade},
                                   {QStringLiteral("VALORPATRIMONIO"), valor}});
         }
     }
@@ -128,15 +137,26 @@ int CarregarItensAntigosDemo(Connection& conn, int e, int ano) {
 
     // The server at 25 % a year in its first quarter.
     n += carregar(QStringLiteral("TnRukDMPatrimonioObjPerc"),
-                  {{{E, e}, {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chave(12, 2)}, {QStringLiteral("DATAINICIAL"), QDate(ano, 2, 5)},
-                    {QStringLiteral("DATAFINAL"), QDate(ano, 3, 31)}, {QStringLiteral("PERCENTUAL"), 25.0}}},
+                  {{{E, e},
+                    {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chave(12, 2)},
+                    {QStringLiteral("DATAINICIAL"), QDate(ano, 2, 5)},
+                    {QStringLiteral("DATAFINAL"), QDate(ano, 3, 31)},
+                    {QStringLiteral("PERCENTUAL"), 25.0}}},
                   {E, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("DATAINICIAL")});
     // Two of the four notebooks sold on 10/03; the row goes on with the other two.
     n += carregar(QStringLiteral("TnRukDMPatrimonioObjBaixa"),
-                  {{{E, e}, {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chave(12, 1)}, {QStringLiteral("SEQ"), 1}, {QStringLiteral("CODIGOESTAB"), 1},
-                    {QStringLiteral("CONTACTB"), 12}, {QStringLiteral("TIPOBAIXA"), 1}, {QStringLiteral("DATABAIXA"), QDate(ano, 3, 10)},
-                    {QStringLiteral("QUANTIDADE"), 4}, {QStringLiteral("VALORPATRIMONIO"), 8000.00}, {QStringLiteral("QUANTIDADEBAIXA"), 2},
-                    {QStringLiteral("VALORBAIXA"), 4000.00}, {QStringLiteral("SUMARIABAIXA"), QStringLiteral("Venda de dois notebooks")},
+                  {{{E, e},
+                    {QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chave(12, 1)},
+                    {QStringLiteral("SEQ"), 1},
+                    {QStringLiteral("CODIGOESTAB"), 1},
+                    {QStringLiteral("CONTACTB"), 12},
+                    {QStringLiteral("TIPOBAIXA"), 1},
+                    {QStringLiteral("DATABAIXA"), QDate(ano, 3, 10)},
+                    {QStringLiteral("QUANTIDADE"), 4},
+                    {QStringLiteral("VALORPATRIMONIO"), 8000.00},
+                    {QStringLiteral("QUANTIDADEBAIXA"), 2},
+                    {QStringLiteral("VALORBAIXA"), 4000.00},
+                    {QStringLiteral("SUMARIABAIXA"), QStringLiteral("Venda de dois notebooks")},
                     {QStringLiteral("BAIXA"), 1}}},
                   {E, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ")});
 

@@ -11,14 +11,14 @@ namespace EncargoItem {
 
 // One item and month: what the computation knows of the item before the month.
 struct Item {
-    Currency percentEncargo;    // annual rate in percent
-    Currency valorPatrimonio;   // the item's value
-    Currency valorBaixaTotal;   // written off before the month
+    Currency percentEncargo;  // annual rate in percent
+    Currency valorPatrimonio;  // the item's value
+    Currency valorBaixaTotal;  // written off before the month
     Currency valorEncargoAcum;  // carried from closed fiscal years
-    Currency valorEncTotal;     // charged before the month
-    Currency limiteEncargo;     // the account's limit in percent of the value (100: none)
-    QDate dataAquisicao;        // invalid: the zero date (30/12/1899)
-    int controleEncargo = 1;    // 2: no end date, the cap alone ends the charges
+    Currency valorEncTotal;  // charged before the month
+    Currency limiteEncargo;  // the account's limit in percent of the value (100: none)
+    QDate dataAquisicao;  // invalid: the zero date (30/12/1899)
+    int controleEncargo = 1;  // 2: no end date, the cap alone ends the charges
     bool terminaPorData() const { return controleEncargo != 2; }
 };
 
@@ -27,7 +27,7 @@ struct Periodo {
     QDate dataInicial, dataFinal;
     Currency valorPatrimonio;
     std::optional<double> taxaMensal;  // monthly rate in percent; empty for a percentage period
-    double percentual = 0;             // the percentage row's monthly percentage (empty counts as 0)
+    double percentual = 0;  // the percentage row's monthly percentage (empty counts as 0)
 };
 
 // Whole months of 100 / (annual rate / 12); with no rate (or one above 1,200 %), those of
@@ -43,8 +43,8 @@ int DiasDoPeriodo(const QDate& inicial, const QDate& final_);
 // What the earlier periods of the same month charged: the cap of a period counts them, and the last
 // month's periods share one rounding of the days up to the full-depreciation date.
 struct Mes {
-    QDate inicio;        // first day of the month these figures belong to
-    Currency cobrado;    // the rounded charges of the earlier periods
+    QDate inicio;  // first day of the month these figures belong to
+    Currency cobrado;  // the rounded charges of the earlier periods
     Currency semArredondar;  // the last month: their charges before rounding
 };
 

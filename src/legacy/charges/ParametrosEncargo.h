@@ -6,9 +6,9 @@
 namespace ParametrosEncargo {
 
 enum class Ordem {
-    Padrao,       // "Percentual Encargo" before "Limite Encargo", "Gravar Encargos" before "Individual"
+    Padrao,  // "Percentual Encargo" before "Limite Encargo", "Gravar Encargos" before "Individual"
     CentroCusto,  // "Limite Encargo" first, "Individual" first
-    Conta,        // as Padrao, with "Individual" before "Gravar Encargos"
+    Conta,  // as Padrao, with "Individual" before "Gravar Encargos"
 };
 
 inline void Declarar(TnkxPowerParam& p, Ordem ordem) {
@@ -51,7 +51,8 @@ inline void Declarar(TnkxPowerParam& p, Ordem ordem) {
              QStringLiteral("Informe se deseja gravar os encargos calculados para o objeto"));
     };
     auto individual = [&] {
-        item("pIndividual", QStringLiteral("Individual"), "DICSIMNAO", true, QStringLiteral("Informe se o processamento é individual (cadastro)"));
+        item("pIndividual", QStringLiteral("Individual"), "DICSIMNAO", true,
+             QStringLiteral("Informe se o processamento é individual (cadastro)"));
     };
     if (ordem == Ordem::Padrao) {
         gravar();

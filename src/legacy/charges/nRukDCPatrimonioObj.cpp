@@ -5,9 +5,10 @@
 
 TnRukDCPatrimonioObj::TnRukDCPatrimonioObj(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.TIPOPATRIMONIO,t_t.DATALCTORUK,t_t.QUANTIDADE,"
-                           "t_t.VALORPATRIMONIO,t_t.DESCRPATRIMONIO from PATRIMONIOOBJ t_t "
-                           "ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.TIPOPATRIMONIO,t_t.DATALCTORUK,t_t.QUANTIDADE,"
+        "t_t.VALORPATRIMONIO,t_t.DESCRPATRIMONIO from PATRIMONIOOBJ t_t "
+        "ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ");
     d.caption = QStringLiteral("Patrimônio - Itens");
     d.cadCons = QStringLiteral("nRukDMPatrimonioObj");
     d.tipoForm = TipoForm::ConGrid;

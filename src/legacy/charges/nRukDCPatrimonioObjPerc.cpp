@@ -11,8 +11,13 @@ TnRukDCPatrimonioObjPerc::TnRukDCPatrimonioObjPerc(QObject* owner) : TnDMClientD
     d.cadCons = QStringLiteral("nRukDMPatrimonioObjPerc");
     d.tipoForm = TipoForm::ConGrid;
     d.logChanges = false;
-    d.menus = {{QStringLiteral("Percentuais de Encargo"), QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas"), {},
-                QStringLiteral("nRuk"), -1, 4, true}};
+    d.menus = {{QStringLiteral("Percentuais de Encargo"),
+                QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas"),
+                {},
+                QStringLiteral("nRuk"),
+                -1,
+                4,
+                true}};
 }
 
 void TnRukDCPatrimonioObjPerc::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {

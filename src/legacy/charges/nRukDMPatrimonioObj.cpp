@@ -8,10 +8,11 @@
 
 TnRukDMPatrimonioObj::TnRukDMPatrimonioObj(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.TIPOPATRIMONIO,t_t.DATALCTORUK,t_t.QUANTIDADE,"
-                           "t_t.VALORPATRIMONIO,t_t.DACONCREDITO,t_t.DACONBASECALCULO,t_t.NUMEROCHAP,t_t.DATAGARANTIA,"
-                           "t_t.DESCRPATRIMONIO,t_t.DATAINICIALCRED,t_t.DATAFINALCRED "
-                           "from PATRIMONIOOBJ t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.TIPOPATRIMONIO,t_t.DATALCTORUK,t_t.QUANTIDADE,"
+        "t_t.VALORPATRIMONIO,t_t.DACONCREDITO,t_t.DACONBASECALCULO,t_t.NUMEROCHAP,t_t.DATAGARANTIA,"
+        "t_t.DESCRPATRIMONIO,t_t.DATAINICIALCRED,t_t.DATAFINALCRED "
+        "from PATRIMONIOOBJ t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ");
     d.caption = QStringLiteral("Patrimônio - Itens");
     d.ordem = QStringLiteral("CodigoEmpresa, CodigoPatrimonioObj");
     d.cadCons = QStringLiteral("nRukDCPatrimonioObj");

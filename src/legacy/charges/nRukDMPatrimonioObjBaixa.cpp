@@ -29,14 +29,16 @@ void dinheiro(TnDefinicao& d, const QString& label, const QString& hint) {
 
 TnRukDMPatrimonioObjBaixa::TnRukDMPatrimonioObjBaixa(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CONTACTB,t_t.SEQ,t_t.TIPOBAIXA,"
-                           "t_t.DATABAIXA,t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.QUANTIDADEBAIXA,t_t.VALORBAIXA,t_t.SUMARIABAIXA,"
-                           "t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO,t_t.ORIGEMDADO,t_t.BAIXA "
-                           "from PATRIMONIOOBJBAIXA t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.SEQ");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOESTAB,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CONTACTB,t_t.SEQ,t_t.TIPOBAIXA,"
+        "t_t.DATABAIXA,t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.QUANTIDADEBAIXA,t_t.VALORBAIXA,t_t.SUMARIABAIXA,"
+        "t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO,t_t.ORIGEMDADO,t_t.BAIXA "
+        "from PATRIMONIOOBJBAIXA t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.SEQ");
     d.caption = QStringLiteral("Patrimônio - Baixas");
     d.ordem = QStringLiteral("CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ");
     d.podeAlterarChave = false;
-    d.menus = {{QStringLiteral("Patrimônio - Baixas"), QStringLiteral("02 Movimentos\\01 Patrimônio"), {}, QStringLiteral("nRuk"), -1, 10, true}};
+    d.menus = {
+        {QStringLiteral("Patrimônio - Baixas"), QStringLiteral("02 Movimentos\\01 Patrimônio"), {}, QStringLiteral("nRuk"), -1, 10, true}};
 
     d.campo(QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA")).requerido = true;
     d.campo(QStringLiteral("CODIGOESTAB")).requerido = true;

@@ -14,8 +14,9 @@ const QString kItem = QStringLiteral("CODIGOPATRIMONIOOBJCTB");
 }  // namespace
 
 void TnRukDMPatrimonioObjPerc::DefinirCampos(TnFormDefinicao& d) {
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.PERCENTUAL "
-                           "from PATRIMONIOOBJPERC t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.DATAINICIAL");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.DATAINICIAL,t_t.DATAFINAL,t_t.PERCENTUAL "
+        "from PATRIMONIOOBJPERC t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.DATAINICIAL");
     d.caption = QStringLiteral("Percentuais de Encargo");
     d.podeAlterarChave = false;
     d.campo(QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOEMPRESA")).requerido = true;
@@ -45,15 +46,19 @@ TnRukDMPatrimonioObjPerc::TnRukDMPatrimonioObjPerc(QObject* owner) : TnRukDMObje
     DefinirCampos(d);
     d.ordem = QStringLiteral("CodigoEmpresa, CodigoPatrimonioObjCtb, DataInicial");
     d.cadCons = QStringLiteral("nRukDCPatrimonioObjPerc");
-    d.menus = {{QStringLiteral("Percentuais de Encargo"), QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item"), {},
-                QStringLiteral("nRuk"), -1, 4, true}};
+    d.menus = {{QStringLiteral("Percentuais de Encargo"),
+                QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item"),
+                {},
+                QStringLiteral("nRuk"),
+                -1,
+                4,
+                true}};
     eventos.BeforeDelete = [this](TnClientDataSet& ds) { nClientDataSetBeforeDelete(ds); };
 }
 
 void TnRukDMPatrimonioObjPerc::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDMPatrimonioObjPerc"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item"), QStringLiteral("Percentuais de Encargo"), 4,
-                           true);
+                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item"), QStringLiteral("Percentuais de Encargo"), 4, true);
 }
 
 void TnRukDMPatrimonioObjPerc::DepoisConfigurar(TnFrmVisual* form) {
@@ -78,7 +83,8 @@ void TnRukDMPatrimonioObjPerc::ValidarDado() {
                                                               "Exclua a apuração para poder cadastrar esta data."));
     TnField& inicial = ds.FieldByName(kInicial);
     if (!VerificarDataObjeto(empresa, item, inicial.AsDate()))
-        throw EnField(&inicial, QStringLiteral("A ") + inicial.DisplayLabel() + QStringLiteral(" não pode ser anterior à data de cadastro do item."));
+        throw EnField(&inicial,
+                      QStringLiteral("A ") + inicial.DisplayLabel() + QStringLiteral(" não pode ser anterior à data de cadastro do item."));
     // A percentage of an item that does not exist would never be read.
     if (!ExisteObjeto(empresa, item))
         throw EnField(&ds.FieldByName(kItem), QStringLiteral("Item não cadastrado nesta empresa!"));

@@ -67,7 +67,8 @@ TnRukDPApuracaoEncargos::TnRukDPApuracaoEncargos(QObject* owner) : TnDMPowerPara
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = kCaption;
     int posicao = 0;
-    auto item = [&p, &posicao](const char* alias, const QString& caption, const char* dicionario, bool requerido, const QString& hint) -> TnkxParamItem& {
+    auto item = [&p, &posicao](const char* alias, const QString& caption, const char* dicionario, bool requerido,
+                               const QString& hint) -> TnkxParamItem& {
         TnkxParamItem& i = p.Add(QString::fromLatin1(alias), caption);
         i.dicionario = QString::fromLatin1(dicionario);
         i.requerido = requerido;
@@ -77,7 +78,8 @@ TnRukDPApuracaoEncargos::TnRukDPApuracaoEncargos(QObject* owner) : TnDMPowerPara
     };
     item("pCodigoEmpresa", {}, "CODIGOEMPRESA", false, QStringLiteral("Informe o código da empresa que deseja fazer o processamento"))
         .selecaoMultipla = true;
-    item("pCodigoPatrimonioObjCtb", {}, "CODIGOPATRIMONIOOBJCTB", false, QStringLiteral("Informe o código do objeto que deseja fazer o processamento"));
+    item("pCodigoPatrimonioObjCtb", {}, "CODIGOPATRIMONIOOBJCTB", false,
+         QStringLiteral("Informe o código do objeto que deseja fazer o processamento"));
     item("pDataInicial", QStringLiteral("Data Inicial"), "DICDATA", true, QStringLiteral("Informe a data inicial para filtro do movimento"));
     item("pDataFinal", QStringLiteral("Data Final"), "DICDATA", true, QStringLiteral("Informe a data final para filtro do movimento"));
     item("pEncargoCtb", QStringLiteral("Apurar Encargo Contábil"), "DICSIMNAO", false, {});
@@ -100,8 +102,8 @@ TnRukDPApuracaoEncargos::~TnRukDPApuracaoEncargos() {
 
 void TnRukDPApuracaoEncargos::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     // It writes every charge of a company's month: the right to run it is checked.
-    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApuracaoEncargos"), actions, handler, modulos, QStringLiteral("Processos"), kCaption,
-                           1, true);
+    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApuracaoEncargos"), actions, handler, modulos, QStringLiteral("Processos"), kCaption, 1,
+                           true);
 }
 
 void TnRukDPApuracaoEncargos::LimparParamsINI() {

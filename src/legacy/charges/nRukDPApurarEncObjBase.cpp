@@ -72,8 +72,8 @@ void TnRukDPApurarEncObjBase::CarregarEncargosCtb() {
     SQLDataSet& ds = m_encargosCtb.Abrir(conexao(), parametrosItem(true));
     m_encCtb.clear();
     for (ds.First(); !ds.Eof(); ds.Next())
-        m_encCtb.push_back({ds.Value(0).toDate(), ds.Value(1).toDate(), ds.Value(2).toDouble(), ds.Value(3).toDouble(),
-                            ds.Value(5).toDouble(), ds.Value(4).toInt()});
+        m_encCtb.push_back({ds.Value(0).toDate(), ds.Value(1).toDate(), ds.Value(2).toDouble(), ds.Value(3).toDouble(), ds.Value(5).toDouble(),
+                            ds.Value(4).toInt()});
     std::sort(m_encCtb.begin(), m_encCtb.end(), [](const EncCtb& a, const EncCtb& b) { return a.inicial < b.inicial; });
     m_encCtbCarregados = true;
 }
@@ -101,9 +101,7 @@ std::vector<TnRukDPApurarEncObjBase::Alocacao> TnRukDPApurarEncObjBase::lerAloca
     for (ds.First(); !ds.Eof(); ds.Next())
         r.push_back({ds.Value(0).toDate(), ds.Value(1).toDouble(), ds.Value(2).toDouble(), ds.Value(3).toInt()});
     // "DataLctoRuk;CodigoAlocacao"
-    std::sort(r.begin(), r.end(), [](const Alocacao& a, const Alocacao& b) {
-        return a.data != b.data ? a.data < b.data : a.codigo < b.codigo;
-    });
+    std::sort(r.begin(), r.end(), [](const Alocacao& a, const Alocacao& b) { return a.data != b.data ? a.data < b.data : a.codigo < b.codigo; });
     return r;
 }
 
@@ -234,9 +232,8 @@ void TnRukDPApurarEncObjBase::CalcularEncargo() {
         while (diferenca != 0 && !pecas.empty()) {
             const int passo = diferenca > 0 ? 1 : -1;
             auto resto = [](const Peca& p) { return p.exato * 100.0 - double(p.centavos); };
-            auto escolhida = std::max_element(pecas.begin(), pecas.end(), [&](const Peca& a, const Peca& b) {
-                return passo > 0 ? resto(a) < resto(b) : resto(a) > resto(b);
-            });
+            auto escolhida = std::max_element(
+                pecas.begin(), pecas.end(), [&](const Peca& a, const Peca& b) { return passo > 0 ? resto(a) < resto(b) : resto(a) > resto(b); });
             escolhida->centavos += passo;
             diferenca -= passo;
         }

@@ -80,7 +80,10 @@ private:
     ConsultaReaberta m_encargosCtb;
     std::vector<EncCtb> m_encCtb;
     bool m_encCtbCarregados = false;
-    struct Percentual { QDate inicial, final_; double percentual; };
+    struct Percentual {
+        QDate inicial, final_;
+        double percentual;
+    };
     std::vector<Percentual> m_percentuais;
     // Per day of the month: the sum of the values of the allocations in force and their number.
     double m_somaDia[32] = {};

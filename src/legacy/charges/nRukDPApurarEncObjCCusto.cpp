@@ -17,18 +17,21 @@ TnRukDPApurarEncObjCCusto::TnRukDPApurarEncObjCCusto(QObject* owner) : TnRukDPAp
 
 void TnRukDPApurarEncObjCCusto::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     // It writes charges when asked: the right to run it is checked.
-    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApurarEncObjCCusto"), actions, handler, modulos, QStringLiteral("Processos"), kCaption, 10, true);
+    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApurarEncObjCCusto"), actions, handler, modulos, QStringLiteral("Processos"), kCaption,
+                           10, true);
 }
 
 QString TnRukDPApurarEncObjCCusto::GetSQL_Alocacao() {
     return QStringLiteral(
-        "select P.DATALCTORUK ,P.CODIGOCENTROCUSTO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJCCUSTO P where P.CODIGOEMPRESA = "
+        "select P.DATALCTORUK ,P.CODIGOCENTROCUSTO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJCCUSTO P where "
+        "P.CODIGOEMPRESA = "
         ":pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and P.DATALCTORUK between :pDataInicial and :pDataFinal ");
 }
 
 QString TnRukDPApurarEncObjCCusto::GetSQL_AlocacaoAnterior() {
     return QStringLiteral(
-        "select P.DATALCTORUK ,P.CODIGOCENTROCUSTO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJCCUSTO P where P.CODIGOEMPRESA = "
+        "select P.DATALCTORUK ,P.CODIGOCENTROCUSTO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJCCUSTO P where "
+        "P.CODIGOEMPRESA = "
         ":pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and P.DATALCTORUK = (select max(PC.DATALCTORUK) from "
         "PATRIMONIOOBJCCUSTO PC where PC.CODIGOEMPRESA = P.CODIGOEMPRESA and PC.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and "
         "PC.DATALCTORUK < :pDataInicial) ");
@@ -42,7 +45,8 @@ QString TnRukDPApurarEncObjCCusto::GetSQL_Delete() {
 
 QString TnRukDPApurarEncObjCCusto::GetSQL_Insert() {
     return QStringLiteral(
-        "insert into PATRIMONIOENCCCUSTO ( CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOCENTROCUSTO ,DATAINICIAL ,DATAFINAL ,CONTACTB ,VALORENCARGO) values ( "
+        "insert into PATRIMONIOENCCCUSTO ( CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOCENTROCUSTO ,DATAINICIAL ,DATAFINAL ,CONTACTB "
+        ",VALORENCARGO) values ( "
         ":pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOCENTROCUSTO ,:pDATAINICIAL ,:pDATAFINAL ,:pCONTACTB ,:pVALORENCARGO) ");
 }
 

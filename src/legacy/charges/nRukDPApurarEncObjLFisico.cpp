@@ -17,18 +17,21 @@ TnRukDPApurarEncObjLFisico::TnRukDPApurarEncObjLFisico(QObject* owner) : TnRukDP
 
 void TnRukDPApurarEncObjLFisico::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     // It writes charges when asked: the right to run it is checked.
-    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApurarEncObjLFisico"), actions, handler, modulos, QStringLiteral("Processos"), kCaption, 10, true);
+    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApurarEncObjLFisico"), actions, handler, modulos, QStringLiteral("Processos"), kCaption,
+                           10, true);
 }
 
 QString TnRukDPApurarEncObjLFisico::GetSQL_Alocacao() {
     return QStringLiteral(
-        "select P.DATALCTORUK ,P.CODIGOLOCALFISICO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJLFISICO P where P.CODIGOEMPRESA = "
+        "select P.DATALCTORUK ,P.CODIGOLOCALFISICO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJLFISICO P where "
+        "P.CODIGOEMPRESA = "
         ":pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and P.DATALCTORUK between :pDataInicial and :pDataFinal ");
 }
 
 QString TnRukDPApurarEncObjLFisico::GetSQL_AlocacaoAnterior() {
     return QStringLiteral(
-        "select P.DATALCTORUK ,P.CODIGOLOCALFISICO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJLFISICO P where P.CODIGOEMPRESA = "
+        "select P.DATALCTORUK ,P.CODIGOLOCALFISICO CODIGOALOCACAO ,P.VALORPATRIMONIO ,P.QUANTIDADE from PATRIMONIOOBJLFISICO P where "
+        "P.CODIGOEMPRESA = "
         ":pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and P.DATALCTORUK = (select max(PC.DATALCTORUK) from "
         "PATRIMONIOOBJLFISICO PC where PC.CODIGOEMPRESA = P.CODIGOEMPRESA and PC.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and "
         "PC.DATALCTORUK < :pDataInicial) ");
@@ -42,7 +45,8 @@ QString TnRukDPApurarEncObjLFisico::GetSQL_Delete() {
 
 QString TnRukDPApurarEncObjLFisico::GetSQL_Insert() {
     return QStringLiteral(
-        "insert into PATRIMONIOENCLFISICO ( CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOLOCALFISICO ,DATAINICIAL ,DATAFINAL ,CONTACTB ,VALORENCARGO) values ( "
+        "insert into PATRIMONIOENCLFISICO ( CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOLOCALFISICO ,DATAINICIAL ,DATAFINAL ,CONTACTB "
+        ",VALORENCARGO) values ( "
         ":pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOLOCALFISICO ,:pDATAINICIAL ,:pDATAFINAL ,:pCONTACTB ,:pVALORENCARGO) ");
 }
 

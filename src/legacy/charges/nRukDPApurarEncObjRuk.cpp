@@ -98,11 +98,19 @@ void TnRukDPApurarEncObjRuk::EstruturarCalculo() {
     CarregarPercentual();
     if (!FDataInicial.isValid() || !FDataFinal.isValid())
         return;
-    struct Baixa { QDate data; double valor; int quantidade; int baixa; };
+    struct Baixa {
+        QDate data;
+        double valor;
+        int quantidade;
+        int baixa;
+    };
     std::vector<Baixa> baixas;
     for (SQLDataSet& b = *curBaixas(); !b.Eof(); b.Next())
         baixas.push_back({b.Value(0).toDate(), b.Value(1).toDouble(), b.Value(2).toInt(), b.Value(3).toInt()});
-    struct Percentual { QDate inicial, final_; double percentual; };
+    struct Percentual {
+        QDate inicial, final_;
+        double percentual;
+    };
     std::vector<Percentual> percentuais;
     TnClientDataSet& perc = *curPercentual();
     for (perc.First(); !perc.Eof(); perc.Next())
@@ -126,8 +134,7 @@ void TnRukDPApurarEncObjRuk::EstruturarCalculo() {
 
     const bool adquiridoNoMes = aquisicao.year() == FDataInicial.year() && aquisicao.month() == FDataInicial.month();
     if (!adquiridoNoMes && baixas.empty() && percentuais.empty()) {
-        AdicionarLinha(31, primeiro, ultimo, {}, conta, RoundValor(valor * limite / 100.0, 2), quantidade,
-                       taxa, {});
+        AdicionarLinha(31, primeiro, ultimo, {}, conta, RoundValor(valor * limite / 100.0, 2), quantidade, taxa, {});
         return;
     }
 
@@ -173,22 +180,22 @@ void TnRukDPApurarEncObjRuk::InserirEncargos() {
     if (ds.IsEmpty())
         return;
     // The item row's establishment, once: every row is of the same item.
-    const QVariant estab = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOESTAB"),
-                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
-                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), inteiro64(FCodigoObjRukCtb)}});
+    const QVariant estab = c.PegarValorCampo(
+        QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOESTAB"),
+        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), inteiro64(FCodigoObjRukCtb)}});
     const QVariant semEstab(QMetaType(QMetaType::Int));
     for (ds.First(); !ds.Eof(); ds.Next())
-        c.ExecutarSQLDireto(m_sqlInsert,
-                            {{QStringLiteral("pCodigoEmpresa"), ds.FieldByName(QStringLiteral("CodigoEmpresa")).AsInteger()},
-                             {QStringLiteral("pCodigoPatrimonioObjCtb"), inteiro64(ds.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat())},
-                             {QStringLiteral("pContaCtb"), inteiro64(ds.FieldByName(QStringLiteral("ContaCtb")).AsFloat())},
-                             {QStringLiteral("pDataInicial"), ds.FieldByName(QStringLiteral("DataInicial")).AsDate()},
-                             {QStringLiteral("pDataFinal"), ds.FieldByName(QStringLiteral("DataFinal")).AsDate()},
-                             {QStringLiteral("pValorEncargo"), ds.FieldByName(QStringLiteral("Encargo")).AsFloat()},
-                             {QStringLiteral("pValorPatrimonio"), ds.FieldByName(QStringLiteral("ValorPatrimonio")).AsFloat()},
-                             {QStringLiteral("pQuantidade"), ds.FieldByName(QStringLiteral("Quantidade")).AsInteger()},
-                             {QStringLiteral("pCodigoEstab"), estab.isNull() ? semEstab : estab}});
+        c.ExecutarSQLDireto(m_sqlInsert, {{QStringLiteral("pCodigoEmpresa"), ds.FieldByName(QStringLiteral("CodigoEmpresa")).AsInteger()},
+                                          {QStringLiteral("pCodigoPatrimonioObjCtb"),
+                                           inteiro64(ds.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat())},
+                                          {QStringLiteral("pContaCtb"), inteiro64(ds.FieldByName(QStringLiteral("ContaCtb")).AsFloat())},
+                                          {QStringLiteral("pDataInicial"), ds.FieldByName(QStringLiteral("DataInicial")).AsDate()},
+                                          {QStringLiteral("pDataFinal"), ds.FieldByName(QStringLiteral("DataFinal")).AsDate()},
+                                          {QStringLiteral("pValorEncargo"), ds.FieldByName(QStringLiteral("Encargo")).AsFloat()},
+                                          {QStringLiteral("pValorPatrimonio"), ds.FieldByName(QStringLiteral("ValorPatrimonio")).AsFloat()},
+                                          {QStringLiteral("pQuantidade"), ds.FieldByName(QStringLiteral("Quantidade")).AsInteger()},
+                                          {QStringLiteral("pCodigoEstab"), estab.isNull() ? semEstab : estab}});
 }
 
 static const nClassRegistrar<TnRukDPApurarEncObjRuk> reg("TnRukDPApurarEncObjRuk");

@@ -152,8 +152,7 @@ void TnRukDPApurarEncargoBase::AdicionarDia(const QDate& dia, const QVariant& co
 }
 
 void TnRukDPApurarEncargoBase::AdicionarLinha(int numeroDia, const QDate& dia, const QDate& dataFinal, const QVariant& codigo, double contaCtb,
-                                              double valorPatrimonio, int quantidade, const QVariant& taxaMensal,
-                                              const QVariant& percentual) {
+                                              double valorPatrimonio, int quantidade, const QVariant& taxaMensal, const QVariant& percentual) {
     TnClientDataSet& ds = *m_cdsEncargo;
     ds.Append();
     ds.FieldByName(QStringLiteral("Dia")).SetAsInteger(numeroDia);
@@ -195,11 +194,10 @@ void TnRukDPApurarEncargoBase::AgruparDados() {
         periodos.push_back(aberto);
     };
     for (copia->First(); !copia->Eof(); copia->Next()) {
-        const bool continua =
-            !aberto.isEmpty() && a4(copia->Fields(iValor)) == Currency::fromDouble(aberto[iValor].toDouble())
-            && mesmoCodigo(copia->Fields(iCodigo).AsVariant(), aberto[iCodigo])
-            && copia->Fields(iQuantidade).AsInteger() == aberto[iQuantidade].toInt()
-            && a4(copia->Fields(iPercentual)) == Currency::fromDouble(aberto[iPercentual].toDouble());
+        const bool continua = !aberto.isEmpty() && a4(copia->Fields(iValor)) == Currency::fromDouble(aberto[iValor].toDouble())
+                              && mesmoCodigo(copia->Fields(iCodigo).AsVariant(), aberto[iCodigo])
+                              && copia->Fields(iQuantidade).AsInteger() == aberto[iQuantidade].toInt()
+                              && a4(copia->Fields(iPercentual)) == Currency::fromDouble(aberto[iPercentual].toDouble());
         if (continua) {
             ultimoDia = copia->Fields(iInicial).AsDate();
             continue;
@@ -235,8 +233,8 @@ void TnRukDPApurarEncargoBase::CalcularEncargo() {
     ds.SetIndexFieldNames(IndiceAgrupamento());
     ds.First();
     const double percentualPrimeiro = ds.Eof() ? 0.0 : ds.FieldByName(QStringLiteral("Percentual")).AsFloat();
-    const QDate limite =
-        EncargoItem::DataDepreciacaoTotal(item.dataAquisicao, EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
+    const QDate limite = EncargoItem::DataDepreciacaoTotal(item.dataAquisicao,
+                                                           EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
 
     TnField& inicial = ds.FieldByName(QStringLiteral("DataInicial"));
     TnField& final_ = ds.FieldByName(QStringLiteral("DataFinal"));

@@ -45,11 +45,11 @@ public:
 
 protected:
     // Appends one day row to cdsEncargo (Encargo empty); `taxaMensal` or `percentual` may be null.
-    void AdicionarDia(const QDate& data, const QVariant& codigo, double valorPatrimonio, int quantidade,
-                      const QVariant& taxaMensal, const QVariant& percentual);
+    void AdicionarDia(const QDate& data, const QVariant& codigo, double valorPatrimonio, int quantidade, const QVariant& taxaMensal,
+                      const QVariant& percentual);
     // The same with the day number, last day and account given (a whole-month row is day 31).
-    void AdicionarLinha(int dia, const QDate& data, const QDate& dataFinal, const QVariant& codigo, double contaCtb, double valorPatrimonio, int quantidade,
-                        const QVariant& taxaMensal, const QVariant& percentual);
+    void AdicionarLinha(int dia, const QDate& data, const QDate& dataFinal, const QVariant& codigo, double contaCtb, double valorPatrimonio,
+                        int quantidade, const QVariant& taxaMensal, const QVariant& percentual);
 
     bool FGravarEncargo = true;
     bool FIndividual = true;

@@ -30,7 +30,8 @@ struct Empresa {
 // is parsed into codes before any SQL is built.
 std::vector<Empresa> listaEmpresas(Connection& c, const QString& selecao) {
     const auto ds = c.ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, NOMEEMPRESA FROM EMPRESA WHERE 1 = 1")
-                                  + FilterInterval(QStringLiteral("CODIGOEMPRESA"), selecao.trimmed()) + QStringLiteral(" ORDER BY CODIGOEMPRESA"));
+                                  + FilterInterval(QStringLiteral("CODIGOEMPRESA"), selecao.trimmed())
+                                  + QStringLiteral(" ORDER BY CODIGOEMPRESA"));
     std::vector<Empresa> r;
     for (ds->First(); !ds->Eof(); ds->Next())
         r.push_back({ds->Value(0).toInt(), ds->Value(1).toString().trimmed()});
@@ -65,7 +66,8 @@ TnRukDPApurarEncargos::~TnRukDPApurarEncargos() { DestruirDM(kClasseMes, kContex
 
 void TnRukDPApurarEncargos::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPApurarEncargos"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\10 Apuração\\"), QStringLiteral("Apuração dos Encargos"), 1, true);
+                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\10 Apuração\\"), QStringLiteral("Apuração dos Encargos"), 1,
+                           true);
     if (TnAction* a = actions.Find(QStringLiteral("actTnRukDPApurarEncargos"), Modulo::Patrimonio))
         a->imageIndex = 233;
 }
@@ -119,8 +121,9 @@ bool TnRukDPApurarEncargos::ValidarEmpresa(TnMsgNode* node) {
         // The month before the range itself must be computed.
         const QDate anterior = IncMes(FDataInicial, -1);
         if (!ControleApuracao().TemAlgumaApuracao(FCodigoEmpresa, anterior, FDataInicial.addDays(-1)))
-            return !TestarErro(node, QStringLiteral("As apurações devem seguir a ordem cronológica! É necessário apurar ") + NomeMes(anterior.month())
-                                         + QLatin1Char('/') + QString::number(anterior.year()) + QStringLiteral(" para prosseguir!"));
+            return !TestarErro(node, QStringLiteral("As apurações devem seguir a ordem cronológica! É necessário apurar ")
+                                         + NomeMes(anterior.month()) + QLatin1Char('/') + QString::number(anterior.year())
+                                         + QStringLiteral(" para prosseguir!"));
     }
     return true;
 }
@@ -178,8 +181,8 @@ void TnRukDPApurarEncargos::Executar() {
                 TestarErro(node, e.message());
                 break;
             }
-            MsgTree(TipoMsg::Informacao, QStringLiteral("Apurando ") + textoData(mes.DataInicial) + QStringLiteral(" e ") + textoData(mes.DataFinal),
-                    node);
+            MsgTree(TipoMsg::Informacao,
+                    QStringLiteral("Apurando ") + textoData(mes.DataInicial) + QStringLiteral(" e ") + textoData(mes.DataFinal), node);
         }
     }
 }

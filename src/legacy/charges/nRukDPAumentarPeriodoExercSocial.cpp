@@ -28,7 +28,8 @@ TnRukDPAumentarPeriodoExercSocial::TnRukDPAumentarPeriodoExercSocial(QObject* ow
 
 void TnRukDPAumentarPeriodoExercSocial::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPAumentarPeriodoExercSocial"), actions, handler, modulos,
-                           QStringLiteral("15 Utilitários\\99 -Exercício Social"), QStringLiteral("Aumentar Exercício Social das Empresas"), 2, true);
+                           QStringLiteral("15 Utilitários\\99 -Exercício Social"), QStringLiteral("Aumentar Exercício Social das Empresas"), 2,
+                           true);
 }
 
 void TnRukDPAumentarPeriodoExercSocial::Executar() {

@@ -20,7 +20,8 @@ namespace {
 
 const QString kAlterado = QStringLiteral("Alterado");
 const QString kConta = QStringLiteral("ContaCtbEncargo");
-const char* const kExibicao[] = {"CodigoEstab", "ContaCtb", "DescrContaCtb", "ItemAdicao", "CodigoPatrimonioObjCtb", "DescrRukObjCtb", "DescrEstab"};
+const char* const kExibicao[] = {"CodigoEstab",    "ContaCtb",  "DescrContaCtb", "ItemAdicao", "CodigoPatrimonioObjCtb",
+                                 "DescrRukObjCtb", "DescrEstab"};
 
 }  // namespace
 
@@ -94,17 +95,18 @@ void TnRukDPConfigContabilizacaoItem::GerarPrincAction(TnActionList& actions, co
 void TnRukDPConfigContabilizacaoItem::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
     if (form)
-        form->CriarToolButton(QStringLiteral("Configurar Todos"), QStringLiteral("Configurar Todos os Itens"), 24, QStringLiteral("Shift+F6"), [this] {
-            TnkxPowerParam dialogo;
-            AddParamEmpresa(dialogo, QStringLiteral("Empresa"), nkxptHidden).SetAsInteger(FCodigoEmpresa);
-            TnkxParamItem& conta = dialogo.Add(QStringLiteral("pContaCtb"), QStringLiteral("Conta Contábil Encargo"));
-            conta.dicionario = QStringLiteral("CONTACTB");
-            conta.hint = QStringLiteral("Informe a conta contábil do encargo a ser utilizada");
-            if (m_cds->Active() && !m_cds->IsEmpty())
-                conta.SetAsString(m_cds->FieldByName(kConta).AsString());
-            if (sessao().dialogs().nDlgScrollBox(dialogo, QStringLiteral("Informe a conta contábil do Encargo")))
-                ConfigurarTodos(conta.AsInt64());
-        });
+        form->CriarToolButton(QStringLiteral("Configurar Todos"), QStringLiteral("Configurar Todos os Itens"), 24, QStringLiteral("Shift+F6"),
+                              [this] {
+                                  TnkxPowerParam dialogo;
+                                  AddParamEmpresa(dialogo, QStringLiteral("Empresa"), nkxptHidden).SetAsInteger(FCodigoEmpresa);
+                                  TnkxParamItem& conta = dialogo.Add(QStringLiteral("pContaCtb"), QStringLiteral("Conta Contábil Encargo"));
+                                  conta.dicionario = QStringLiteral("CONTACTB");
+                                  conta.hint = QStringLiteral("Informe a conta contábil do encargo a ser utilizada");
+                                  if (m_cds->Active() && !m_cds->IsEmpty())
+                                      conta.SetAsString(m_cds->FieldByName(kConta).AsString());
+                                  if (sessao().dialogs().nDlgScrollBox(dialogo, QStringLiteral("Informe a conta contábil do Encargo")))
+                                      ConfigurarTodos(conta.AsInt64());
+                              });
 }
 
 void TnRukDPConfigContabilizacaoItem::ValidarDado() {
@@ -171,10 +173,13 @@ void TnRukDPConfigContabilizacaoItem::carregar() {
         m_cds->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
         m_cds->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(e);
         m_cds->FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(rs->Value(2).toDouble());
-        m_cds->FieldByName(QStringLiteral("DescrContaCtb")).SetAsString(QStringLiteral("%1 - %2").arg(rs->Value(2).toLongLong()).arg(rs->Value(3).toString()));
-        m_cds->FieldByName(QStringLiteral("ItemAdicao")).SetAsString(QStringLiteral("%1 / %2").arg(rs->Value(4).toLongLong()).arg(rs->Value(5).toLongLong()));
+        m_cds->FieldByName(QStringLiteral("DescrContaCtb"))
+            .SetAsString(QStringLiteral("%1 - %2").arg(rs->Value(2).toLongLong()).arg(rs->Value(3).toString()));
+        m_cds->FieldByName(QStringLiteral("ItemAdicao"))
+            .SetAsString(QStringLiteral("%1 / %2").arg(rs->Value(4).toLongLong()).arg(rs->Value(5).toLongLong()));
         m_cds->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(rs->Value(6).toDouble());
-        m_cds->FieldByName(QStringLiteral("DescrRukObjCtb")).SetAsString(QStringLiteral("%1 - %2").arg(rs->Value(6).toLongLong()).arg(rs->Value(7).toString()).left(70));
+        m_cds->FieldByName(QStringLiteral("DescrRukObjCtb"))
+            .SetAsString(QStringLiteral("%1 - %2").arg(rs->Value(6).toLongLong()).arg(rs->Value(7).toString()).left(70));
         m_cds->FieldByName(kConta).SetAsFloat(rs->Value(8).isNull() ? 0.0 : rs->Value(8).toDouble());
         m_cds->FieldByName(kAlterado).SetAsInteger(0);
         m_cds->Post();

@@ -21,9 +21,12 @@ const QString kEmpresaP = QStringLiteral("pCodigoEmpresa");
 // The merge links between items, which the closing purges with their written-off items.
 void declarar(Schema& s) {
     s.tabela(QStringLiteral("PATRIMONIOOBJGRUPO"))
-        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt).notNull()
-        .col(QStringLiteral("CODIGOPATRIMONIOOBJCTB"), TipoColuna::BigInt).notNull()
-        .col(QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"), TipoColuna::BigInt).notNull()
+        .col(QStringLiteral("CODIGOEMPRESA"), TipoColuna::SmallInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOPATRIMONIOOBJCTB"), TipoColuna::BigInt)
+        .notNull()
+        .col(QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"), TipoColuna::BigInt)
+        .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTBORI")});
 }
 const SchemaRegistrar registrar(declarar);
@@ -52,13 +55,17 @@ TnRukDPEncerrarPeriodoExercSocial::TnRukDPEncerrarPeriodoExercSocial(QObject* ow
     item(kEmpresaP, {}, QStringLiteral("CODIGOEMPRESA"), QStringLiteral("Informe a empresa para encerrar o exercício"), 0);
     const QString dic = QStringLiteral("DICDATA");
     item(QStringLiteral("pDataInicialAtual"), QStringLiteral("Data Inicio Exercício - Atual"), dic,
-         QStringLiteral("Data Inicial atual do exercício social da empresa"), 1).controle = TnkxControle::Data;
+         QStringLiteral("Data Inicial atual do exercício social da empresa"), 1)
+        .controle = TnkxControle::Data;
     item(QStringLiteral("pDataFinalAtual"), QStringLiteral("Data Final Exercício - Atual"), dic,
-         QStringLiteral("Data Final atual do exercício social da empresa"), 2).controle = TnkxControle::Data;
+         QStringLiteral("Data Final atual do exercício social da empresa"), 2)
+        .controle = TnkxControle::Data;
     item(QStringLiteral("pDataInicial"), QStringLiteral("Data Início Exercício - Novo"), dic,
-         QStringLiteral("Informe a nova data inicial para o exercício social da empresa"), 3).controle = TnkxControle::Data;
+         QStringLiteral("Informe a nova data inicial para o exercício social da empresa"), 3)
+        .controle = TnkxControle::Data;
     item(QStringLiteral("pDataFinal"), QStringLiteral("Data Final Exercício - Novo"), dic,
-         QStringLiteral("Informe a nova data final para o exercício social da empresa"), 4).controle = TnkxControle::Data;
+         QStringLiteral("Informe a nova data final para o exercício social da empresa"), 4)
+        .controle = TnkxControle::Data;
     // Only the company and the new final date are the user's; the rest follows the configuration.
     for (const char* a : {"pDataInicialAtual", "pDataFinalAtual", "pDataInicial"}) {
         Param(QString::fromLatin1(a)).SetHabilitado(false);
@@ -70,7 +77,8 @@ TnRukDPEncerrarPeriodoExercSocial::TnRukDPEncerrarPeriodoExercSocial(QObject* ow
 
 void TnRukDPEncerrarPeriodoExercSocial::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPEncerrarPeriodoExercSocial"), actions, handler, modulos,
-                           QStringLiteral("15 Utilitários\\99 Exercício Social"), QStringLiteral("Encerrar Exercício Social da Empresa"), 3, true);
+                           QStringLiteral("15 Utilitários\\99 Exercício Social"), QStringLiteral("Encerrar Exercício Social da Empresa"), 3,
+                           true);
 }
 
 void TnRukDPEncerrarPeriodoExercSocial::DepoisConfigurar(TnFrmVisual* form) {
@@ -124,9 +132,10 @@ void TnRukDPEncerrarPeriodoExercSocial::ValidarDado() {
     // Headless runs have no one to ask.
     if (TemTela()) {
         const int resposta = sessao().dialogs().nMessageDlg(
-            QStringLiteral("Verifique se foram emitidos todos os relatórios e se foi feita, ao menos, uma cópia de segurança, pois esta opção elimina "
-                           "os movimentos do exercício atual e atualiza o cálculo dos bens até a data final do exercício. Será impossível desfazer "
-                           "esta rotina sem a cópia de segurança anterior a mesma. Continuar?"),
+            QStringLiteral(
+                "Verifique se foram emitidos todos os relatórios e se foi feita, ao menos, uma cópia de segurança, pois esta opção elimina "
+                "os movimentos do exercício atual e atualiza o cálculo dos bens até a data final do exercício. Será impossível desfazer "
+                "esta rotina sem a cópia de segurança anterior a mesma. Continuar?"),
             TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
         if (resposta != 0)
             throw EnParam(Param(kEmpresaP), QStringLiteral("Processo cancelado pelo usuário!"));
@@ -168,12 +177,13 @@ void TnRukDPEncerrarPeriodoExercSocial::ExcluirBaixados() {
 }
 
 void TnRukDPEncerrarPeriodoExercSocial::AtualizaEncargo() {
-    const auto ds = conexao().ExecutarSQL(QStringLiteral("select E.CODIGOPATRIMONIOOBJCTB, sum(E.VALORENCARGO) from PATRIMONIOENCCTB E where "
-                                                         "E.CODIGOEMPRESA = :pCodigoEmpresa and E.DATAFINAL between :pDataInicial and :pDataFinal "
-                                                         "group by E.CODIGOPATRIMONIOOBJCTB order by 1"),
-                                          {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                           {QStringLiteral("pDataInicial"), FInicialAtual},
-                                           {QStringLiteral("pDataFinal"), FFinalAtual}});
+    const auto ds = conexao().ExecutarSQL(
+        QStringLiteral("select E.CODIGOPATRIMONIOOBJCTB, sum(E.VALORENCARGO) from PATRIMONIOENCCTB E where "
+                       "E.CODIGOEMPRESA = :pCodigoEmpresa and E.DATAFINAL between :pDataInicial and :pDataFinal "
+                       "group by E.CODIGOPATRIMONIOOBJCTB order by 1"),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+         {QStringLiteral("pDataInicial"), FInicialAtual},
+         {QStringLiteral("pDataFinal"), FFinalAtual}});
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const double valor = std::round(ds->Value(1).toDouble() * 100) / 100;
         sqlUpdateDelete(QStringLiteral("update PATRIMONIOOBJCTB set VALORENCARGOACUM = coalesce(VALORENCARGOACUM, 0) + :pValorEnc where "
@@ -187,10 +197,11 @@ void TnRukDPEncerrarPeriodoExercSocial::AtualizaEncargo() {
 void TnRukDPEncerrarPeriodoExercSocial::VerificaCentCustos() {
     for (const char* t : {"PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJLFISICO"}) {
         const QString tabela = QString::fromLatin1(t);
-        sqlUpdateDelete(QStringLiteral(" delete from %1 as P where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATALCTORUK < (select max(P1.DATALCTORUK) "
-                                       "from %1 P1 where P1.CODIGOEMPRESA = P.CODIGOEMPRESA and P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB)")
-                            .arg(tabela),
-                        empresa());
+        sqlUpdateDelete(
+            QStringLiteral(" delete from %1 as P where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATALCTORUK < (select max(P1.DATALCTORUK) "
+                           "from %1 P1 where P1.CODIGOEMPRESA = P.CODIGOEMPRESA and P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB)")
+                .arg(tabela),
+            empresa());
         sqlUpdateDelete(QStringLiteral(" update %1 set CODIGOUSUARIO = :pCodigoUsuario, DATAHORAUSUARIO = :pDataHoraUsuario where "
                                        "CODIGOEMPRESA = :pCodigoEmpresa ")
                             .arg(tabela),
@@ -244,8 +255,8 @@ void TnRukDPEncerrarPeriodoExercSocial::Executar() {
         throw nException(mensagem);
     }
     ControleEstab().Refresh();
-    Msg(TipoMsg::Sucesso, QStringLiteral("Alterações efetuadas com sucesso, novo Exercício Social: ") + curta(FDataInicial) + QStringLiteral(" á ")
-                              + curta(FDataFinal));
+    Msg(TipoMsg::Sucesso, QStringLiteral("Alterações efetuadas com sucesso, novo Exercício Social: ") + curta(FDataInicial)
+                              + QStringLiteral(" á ") + curta(FDataFinal));
 }
 
 static const nClassRegistrar<TnRukDPEncerrarPeriodoExercSocial> reg("TnRukDPEncerrarPeriodoExercSocial");

@@ -36,8 +36,8 @@ TnRukDPLimparApuracaoEncargos::TnRukDPLimparApuracaoEncargos(QObject* owner) : T
 
 void TnRukDPLimparApuracaoEncargos::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPLimparApuracaoEncargos"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\10 Apuração\\"), QStringLiteral("Limpar Apuração dos Encargos"), 2,
-                           true);
+                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\10 Apuração\\"),
+                           QStringLiteral("Limpar Apuração dos Encargos"), 2, true);
 }
 
 void TnRukDPLimparApuracaoEncargos::DepoisConfigurar(TnFrmVisual* form) {
@@ -57,7 +57,8 @@ void TnRukDPLimparApuracaoEncargos::ValidarDado() {
     SetCompetInicial(InicioDoMes(inicial));
     SetCompetFinal(FimDoMes(final_));
     if (FCompetFinal < FCompetInicial)
-        throw EnParam(Param(QStringLiteral("pCompetInicial")), QStringLiteral("Competência inicial não pode ser maior que a competência final!"));
+        throw EnParam(Param(QStringLiteral("pCompetInicial")),
+                      QStringLiteral("Competência inicial não pode ser maior que a competência final!"));
     // The selection is refused here when it is not one.
     ParseSelecao(Param(QStringLiteral("pCodigoEmpresa")).AsString());
 }
@@ -92,9 +93,10 @@ void TnRukDPLimparApuracaoEncargos::Executar() {
         if (resposta != 0)
             return;
     }
-    const auto empresas = conexao().ExecutarSQL(QStringLiteral("select CODIGOEMPRESA ,NOMEEMPRESA from EMPRESA  where 1 = 1")
-                                                + FilterInterval(QStringLiteral("CODIGOEMPRESA"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed())
-                                                + QStringLiteral("\n order by CODIGOEMPRESA"));
+    const auto empresas = conexao().ExecutarSQL(
+        QStringLiteral("select CODIGOEMPRESA ,NOMEEMPRESA from EMPRESA  where 1 = 1")
+        + FilterInterval(QStringLiteral("CODIGOEMPRESA"), Param(QStringLiteral("pCodigoEmpresa")).AsString().trimmed())
+        + QStringLiteral("\n order by CODIGOEMPRESA"));
     std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
     progresso->MostrarSimples();
     progresso->ConfigurarProgressoTotal(empresas->RecordCount());
@@ -103,7 +105,8 @@ void TnRukDPLimparApuracaoEncargos::Executar() {
 
     for (empresas->First(); !empresas->Eof(); empresas->Next()) {
         const int codigo = empresas->Value(0).toInt();
-        const QString texto = QStringLiteral("%1").arg(codigo, 4, 10, QLatin1Char('0')) + QStringLiteral(" - ") + empresas->Value(1).toString().trimmed();
+        const QString texto = QStringLiteral("%1").arg(codigo, 4, 10, QLatin1Char('0')) + QStringLiteral(" - ")
+                              + empresas->Value(1).toString().trimmed();
         progresso->IncProgressoTotal(1, texto);
         TnMsgNode* node = MsgTree(TipoMsg::Sucesso, texto);
 
@@ -114,7 +117,8 @@ void TnRukDPLimparApuracaoEncargos::Executar() {
             continue;
         }
         if (ControleApuracao().CarregarPosterior(codigo, FCompetFinal)) {
-            MsgTree(TipoMsg::Erro, QStringLiteral("Existem apurações superiores a competência final, não foi possível limpar a apuração!"), node);
+            MsgTree(TipoMsg::Erro, QStringLiteral("Existem apurações superiores a competência final, não foi possível limpar a apuração!"),
+                    node);
             SetarIconErro(node);
             continue;
         }

@@ -13,9 +13,7 @@ namespace {
 qint64 inteiro(const QVariant& v) { return qint64(v.toDouble()); }
 }  // namespace
 
-MotorRazaoAntigo::Plano MotorRazaoAntigo::PlanoConta() {
-    return {QStringLiteral("CONTACTB"), QStringLiteral("PATRIMONIOENCCTB"), {}};
-}
+MotorRazaoAntigo::Plano MotorRazaoAntigo::PlanoConta() { return {QStringLiteral("CONTACTB"), QStringLiteral("PATRIMONIOENCCTB"), {}}; }
 MotorRazaoAntigo::Plano MotorRazaoAntigo::PlanoCentroCusto() {
     return {QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("PATRIMONIOENCCCUSTO"), QStringLiteral("PATRIMONIOOBJCCUSTO")};
 }
@@ -130,12 +128,14 @@ struct MotorRazaoAntigo::Dados {
         if (!alocado)
             return;
         const QString campo = plano.campoChave;
-        auto q = c.ExecutarSQL(QStringLiteral("SELECT C.CODIGOPATRIMONIOOBJCTB, C.%1, C.DATALCTORUK, C.VALORPATRIMONIO FROM %2 C "
-                                              "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = C.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB "
-                                              "WHERE C.CODIGOEMPRESA = :pCodigoEmpresa AND C.DATALCTORUK <= :pDataFinal ")
-                                       .arg(campo, plano.tabelaAlocacao)
-                                   + filtroEstab,
-                               params);
+        auto q = c.ExecutarSQL(
+            QStringLiteral(
+                "SELECT C.CODIGOPATRIMONIOOBJCTB, C.%1, C.DATALCTORUK, C.VALORPATRIMONIO FROM %2 C "
+                "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = C.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB "
+                "WHERE C.CODIGOEMPRESA = :pCodigoEmpresa AND C.DATALCTORUK <= :pDataFinal ")
+                    .arg(campo, plano.tabelaAlocacao)
+                + filtroEstab,
+            params);
         for (const QVariantList& r : q->rows()) {
             const auto it = itens.constFind(inteiro(r[0]));
             if (it == itens.cend())
@@ -145,11 +145,13 @@ struct MotorRazaoAntigo::Dados {
     }
 
     void carregarBaixas() {
-        auto q = c.ExecutarSQL(QStringLiteral("SELECT B.CODIGOPATRIMONIOOBJCTB, B.SEQ, B.DATABAIXA, B.TIPOBAIXA, B.VALORBAIXA FROM PATRIMONIOOBJBAIXA B "
-                                              "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB "
-                                              "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND B.DATABAIXA <= :pDataFinal ")
-                                   + filtroEstab,
-                               params);
+        auto q = c.ExecutarSQL(
+            QStringLiteral(
+                "SELECT B.CODIGOPATRIMONIOOBJCTB, B.SEQ, B.DATABAIXA, B.TIPOBAIXA, B.VALORBAIXA FROM PATRIMONIOOBJBAIXA B "
+                "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB "
+                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND B.DATABAIXA <= :pDataFinal ")
+                + filtroEstab,
+            params);
         QHash<QPair<qint64, int>, Baixa*> porChave;
         for (const QVariantList& r : q->rows()) {
             const auto it = itens.constFind(inteiro(r[0]));
@@ -166,16 +168,20 @@ struct MotorRazaoAntigo::Dados {
         const QString ramo = QStringLiteral(
             "SELECT B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1, SUM(E.VALORENCARGO) FROM PATRIMONIOOBJBAIXA B "
             "JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB %3"
-            "JOIN %2 E ON E.CODIGOEMPRESA = B.CODIGOEMPRESA AND E.CODIGOPATRIMONIOOBJCTB = %4.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= B.DATABAIXA "
+            "JOIN %2 E ON E.CODIGOEMPRESA = B.CODIGOEMPRESA AND E.CODIGOPATRIMONIOOBJCTB = %4.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= "
+            "B.DATABAIXA "
             "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND B.DATABAIXA <= :pDataFinal %5 GROUP BY B.CODIGOPATRIMONIOOBJCTB, B.SEQ, %1");
-        const QString p1 = QStringLiteral("JOIN PATRIMONIOOBJCTB P1 ON P.TIPOENTRADA = 2 AND P1.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                          "AND P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI ");
-        const QString p2 = p1 + QStringLiteral("JOIN PATRIMONIOOBJCTB P2 ON P1.TIPOENTRADA = 2 AND P2.CODIGOEMPRESA = P1.CODIGOEMPRESA "
-                                               "AND P2.CODIGOPATRIMONIOOBJCTB = P1.CODIGOPATRIMONIOOBJCTBORI ");
+        const QString p1 = QStringLiteral(
+            "JOIN PATRIMONIOOBJCTB P1 ON P.TIPOENTRADA = 2 AND P1.CODIGOEMPRESA = P.CODIGOEMPRESA "
+            "AND P1.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI ");
+        const QString p2 = p1
+                           + QStringLiteral(
+                               "JOIN PATRIMONIOOBJCTB P2 ON P1.TIPOENTRADA = 2 AND P2.CODIGOEMPRESA = P1.CODIGOEMPRESA "
+                               "AND P2.CODIGOPATRIMONIOOBJCTB = P1.CODIGOPATRIMONIOOBJCTBORI ");
         const QString cod = codigoEncargo();
         const QString sqlEnc = ramo.arg(cod, plano.tabelaEnc, QString(), QStringLiteral("P"), filtroEstab) + QStringLiteral(" UNION ALL ")
-                             + ramo.arg(cod, plano.tabelaEnc, p1, QStringLiteral("P1"), filtroEstab) + QStringLiteral(" UNION ALL ")
-                             + ramo.arg(cod, plano.tabelaEnc, p2, QStringLiteral("P2"), filtroEstab);
+                               + ramo.arg(cod, plano.tabelaEnc, p1, QStringLiteral("P1"), filtroEstab) + QStringLiteral(" UNION ALL ")
+                               + ramo.arg(cod, plano.tabelaEnc, p2, QStringLiteral("P2"), filtroEstab);
         auto e = c.ExecutarSQL(sqlEnc, params);
         for (const QVariantList& r : e->rows())
             if (Baixa* b = porChave.value({inteiro(r[0]), r[1].toInt()}))
@@ -185,8 +191,9 @@ struct MotorRazaoAntigo::Dados {
     // The database's sums of the charges: before the period into the opening, within it per end date.
     void carregarEncargos() {
         const QString cod = codigoEncargo();
-        const QString base = QStringLiteral("FROM %1 E JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = E.CODIGOEMPRESA "
-                                            "AND P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB WHERE E.CODIGOEMPRESA = :pCodigoEmpresa ")
+        const QString base = QStringLiteral(
+                                 "FROM %1 E JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = E.CODIGOEMPRESA "
+                                 "AND P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB WHERE E.CODIGOEMPRESA = :pCodigoEmpresa ")
                                  .arg(plano.tabelaEnc);
         auto a = c.ExecutarSQL(QStringLiteral("SELECT P.CODIGOESTAB, %1, P.CONTACTB, SUM(E.VALORENCARGO) ").arg(cod) + base
                                    + QStringLiteral("AND E.DATAFINAL < :pDataInicial ") + filtroEstab
@@ -238,7 +245,8 @@ struct MotorRazaoAntigo::Dados {
         const Item& raiz = itens[cad.raiz];
         const int estab = raiz.estab;
         const qint64 conta = raiz.conta;
-        std::sort(cad.baixas.begin(), cad.baixas.end(), [](const Baixa& a, const Baixa& b) { return std::tie(a.data, a.seq) < std::tie(b.data, b.seq); });
+        std::sort(cad.baixas.begin(), cad.baixas.end(),
+                  [](const Baixa& a, const Baixa& b) { return std::tie(a.data, a.seq) < std::tie(b.data, b.seq); });
 
         // A registered row is an addition and brings its earlier charges as charges of its day; a row
         // a transfer or a merge made comes in by transfer with the charges it carries.
@@ -292,7 +300,8 @@ struct MotorRazaoAntigo::Dados {
             const double valorBaixa = std::min(b.valor, std::max(saldo, 0.0));
             const bool transf = b.tipo == 3;
             for (auto it = parte.cbegin(); it != parte.cend(); ++it)
-                somar(estab, it.key(), conta, 0, transf ? TipoRazaoAntigo::SaidaTransf : TipoRazaoAntigo::Baixas, b.data, valorBaixa * it.value());
+                somar(estab, it.key(), conta, 0, transf ? TipoRazaoAntigo::SaidaTransf : TipoRazaoAntigo::Baixas, b.data,
+                      valorBaixa * it.value());
             // Every code that holds charges of the chain gives up the same fraction of them.
             QHash<qint64, double> codigos = b.encargos;
             for (auto it = acumPorCodigo.cbegin(); it != acumPorCodigo.cend(); ++it)
@@ -322,7 +331,9 @@ struct MotorRazaoAntigo::Dados {
 void MotorRazaoAntigo::Rodar() {
     m_somas.clear();
     Dados d{m_c, m_plano, m_empresa, m_inicial, m_final, m_somas, {}, {}, !m_plano.tabelaAlocacao.isEmpty(), {}, {}};
-    d.params = {{QStringLiteral("pCodigoEmpresa"), m_empresa}, {QStringLiteral("pDataInicial"), m_inicial}, {QStringLiteral("pDataFinal"), m_final}};
-    d.filtroEstab = FilterInterval(QStringLiteral("P.CODIGOESTAB"), m_estabs) + FilterInterval(QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), m_itens);
+    d.params = {
+        {QStringLiteral("pCodigoEmpresa"), m_empresa}, {QStringLiteral("pDataInicial"), m_inicial}, {QStringLiteral("pDataFinal"), m_final}};
+    d.filtroEstab = FilterInterval(QStringLiteral("P.CODIGOESTAB"), m_estabs)
+                    + FilterInterval(QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), m_itens);
     d.rodar();
 }

@@ -38,9 +38,9 @@ inline bool Reduz(int tipo) { return tipo == Baixas || tipo == SaidaTransf || ti
 struct MotorRazaoAntigo {
     // What the chart needs: the code column and the tables (no allocation table: the item row's account).
     struct Plano {
-        QString campoChave;       // CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO
-        QString tabelaEnc;        // PATRIMONIOENCCTB, PATRIMONIOENCCCUSTO, PATRIMONIOENCLFISICO
-        QString tabelaAlocacao;   // empty, PATRIMONIOOBJCCUSTO, PATRIMONIOOBJLFISICO
+        QString campoChave;  // CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO
+        QString tabelaEnc;  // PATRIMONIOENCCTB, PATRIMONIOENCCCUSTO, PATRIMONIOENCLFISICO
+        QString tabelaAlocacao;  // empty, PATRIMONIOOBJCCUSTO, PATRIMONIOOBJLFISICO
     };
     static Plano PlanoConta();
     static Plano PlanoCentroCusto();

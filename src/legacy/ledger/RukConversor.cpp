@@ -35,11 +35,12 @@ struct Parte {
 
 // The allocation rows of the row in force on the date, as shares of their sum.
 QList<Parte> partes(Connection& c, const QString& tabela, const QString& campo, int empresa, qint64 item, const QDate& data) {
-    auto q = c.ExecutarSQL(QStringLiteral("SELECT A.%1, A.VALORPATRIMONIO FROM %2 A WHERE A.CODIGOEMPRESA = :pE AND A.CODIGOPATRIMONIOOBJCTB = :pI "
-                                          "AND A.DATALCTORUK = (SELECT MAX(X.DATALCTORUK) FROM %2 X WHERE X.CODIGOEMPRESA = A.CODIGOEMPRESA "
-                                          "AND X.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB AND X.DATALCTORUK <= :pD) ORDER BY A.%1")
-                               .arg(campo, tabela),
-                           {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), ValorGrande(item)}, {QStringLiteral("pD"), data}});
+    auto q = c.ExecutarSQL(
+        QStringLiteral("SELECT A.%1, A.VALORPATRIMONIO FROM %2 A WHERE A.CODIGOEMPRESA = :pE AND A.CODIGOPATRIMONIOOBJCTB = :pI "
+                       "AND A.DATALCTORUK = (SELECT MAX(X.DATALCTORUK) FROM %2 X WHERE X.CODIGOEMPRESA = A.CODIGOEMPRESA "
+                       "AND X.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB AND X.DATALCTORUK <= :pD) ORDER BY A.%1")
+            .arg(campo, tabela),
+        {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), ValorGrande(item)}, {QStringLiteral("pD"), data}});
     QList<Parte> r;
     double total = 0;
     for (const QVariantList& l : q->rows())
@@ -69,7 +70,8 @@ std::vector<double> repartir(double total, const std::vector<double>& fracoes) {
 
 }  // namespace
 
-TnRukConversor::TnRukConversor(int codigoEmpresa, const QString& estabs, const QDate& dia) : m_empresa(codigoEmpresa), m_estabs(estabs), m_dia(dia) {}
+TnRukConversor::TnRukConversor(int codigoEmpresa, const QString& estabs, const QDate& dia)
+    : m_empresa(codigoEmpresa), m_estabs(estabs), m_dia(dia) {}
 
 void TnRukConversor::Executar(const QDate& dia) {
     m_dia = dia;
@@ -84,7 +86,8 @@ void TnRukConversor::Executar(const QDate& dia) {
                        "P.VALORPATRIMONIO, P.VALORENCARGOACUM, P.PERCENTENCARGO, PE.TAXAENCARGO, O.DESCRPATRIMONIO, O.TIPOPATRIMONIO, "
                        "P.CONTACTBENCARGO, (SELECT SUM(E.VALORENCARGO) FROM PATRIMONIOENCCTB E WHERE E.CODIGOEMPRESA = P.CODIGOEMPRESA "
                        "AND E.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= :pD) ENCARGOS "
-                       "FROM PATRIMONIOOBJCTB P JOIN PATRIMONIOOBJ O ON O.CODIGOEMPRESA = P.CODIGOEMPRESA AND O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ "
+                       "FROM PATRIMONIOOBJCTB P JOIN PATRIMONIOOBJ O ON O.CODIGOEMPRESA = P.CODIGOEMPRESA AND O.CODIGOPATRIMONIOOBJ = "
+                       "P.CODIGOPATRIMONIOOBJ "
                        "LEFT JOIN PLANOESPEC PE ON PE.CODIGOEMPRESA = P.CODIGOEMPRESA AND PE.CONTACTB = P.CONTACTB "
                        "WHERE P.CODIGOEMPRESA = :pE AND P.DATALCTORUK <= :pD ")
             + filtro + QStringLiteral(" ORDER BY P.CODIGOPATRIMONIOOBJCTB"),
@@ -92,22 +95,24 @@ void TnRukConversor::Executar(const QDate& dia) {
     // Write-offs up to the date, with the row's charges up to each; and what rests took of each row.
     QHash<qint64, std::vector<Baixa>> baixas;
     {
-        auto q = c.ExecutarSQL(QStringLiteral("SELECT B.CODIGOPATRIMONIOOBJCTB, B.DATABAIXA, B.SEQ, B.VALORBAIXA, B.QUANTIDADEBAIXA, "
-                                              "(SELECT SUM(E.VALORENCARGO) FROM PATRIMONIOENCCTB E WHERE E.CODIGOEMPRESA = B.CODIGOEMPRESA "
-                                              "AND E.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= B.DATABAIXA) "
-                                              "FROM PATRIMONIOOBJBAIXA B JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA "
-                                              "AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB WHERE B.CODIGOEMPRESA = :pE AND B.DATABAIXA <= :pD ")
-                                   + filtro,
-                               p);
+        auto q = c.ExecutarSQL(
+            QStringLiteral("SELECT B.CODIGOPATRIMONIOOBJCTB, B.DATABAIXA, B.SEQ, B.VALORBAIXA, B.QUANTIDADEBAIXA, "
+                           "(SELECT SUM(E.VALORENCARGO) FROM PATRIMONIOENCCTB E WHERE E.CODIGOEMPRESA = B.CODIGOEMPRESA "
+                           "AND E.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB AND E.DATAFINAL <= B.DATABAIXA) "
+                           "FROM PATRIMONIOOBJBAIXA B JOIN PATRIMONIOOBJCTB P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA "
+                           "AND P.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB WHERE B.CODIGOEMPRESA = :pE AND B.DATABAIXA <= :pD ")
+                + filtro,
+            p);
         for (const QVariantList& l : q->rows())
             baixas[inteiro(l[0])].push_back({l[1].toDate(), l[2].toInt(), l[3].toDouble(), l[4].toInt(), l[5].toDouble()});
     }
     QHash<qint64, double> restos;
     {
-        auto q = c.ExecutarSQL(QStringLiteral("SELECT P.CODIGOPATRIMONIOOBJCTBORI, SUM(P.VALORPATRIMONIO) FROM PATRIMONIOOBJCTB P WHERE P.CODIGOEMPRESA = :pE "
-                                              "AND P.TIPOENTRADA = 2 AND P.CODIGOPATRIMONIOOBJCTBORI IS NOT NULL AND P.DATALCTORUK <= :pD ")
-                                   + filtro + QStringLiteral(" GROUP BY P.CODIGOPATRIMONIOOBJCTBORI"),
-                               p);
+        auto q = c.ExecutarSQL(
+            QStringLiteral("SELECT P.CODIGOPATRIMONIOOBJCTBORI, SUM(P.VALORPATRIMONIO) FROM PATRIMONIOOBJCTB P WHERE P.CODIGOEMPRESA = :pE "
+                           "AND P.TIPOENTRADA = 2 AND P.CODIGOPATRIMONIOOBJCTBORI IS NOT NULL AND P.DATALCTORUK <= :pD ")
+                + filtro + QStringLiteral(" GROUP BY P.CODIGOPATRIMONIOOBJCTBORI"),
+            p);
         for (const QVariantList& l : q->rows())
             restos.insert(inteiro(l[0]), l[1].toDouble());
     }
@@ -162,9 +167,11 @@ void TnRukConversor::Executar(const QDate& dia) {
             .SetDescrisao(l[11].toString());
         const qint64 codigoBem = bem.ExecSQL();
 
-        const QList<Parte> centros = usaCC ? partes(c, QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), m_empresa, item, data)
+        const QList<Parte> centros = usaCC ? partes(c, QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), m_empresa,
+                                                    item, data)
                                            : QList<Parte>{{QVariant(), 1.0}};
-        const QList<Parte> locais = usaLF ? partes(c, QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("CODIGOLOCALFISICO"), m_empresa, item, data)
+        const QList<Parte> locais = usaLF ? partes(c, QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("CODIGOLOCALFISICO"), m_empresa,
+                                                   item, data)
                                           : QList<Parte>{{QVariant(), 1.0}};
         std::vector<double> fracoes;
         for (const Parte& cc : centros)
@@ -185,34 +192,49 @@ void TnRukConversor::Executar(const QDate& dia) {
                 a.ExecSQL();
                 if (encargos[k] != 0) {
                     InsertRukEncContaContabil e;
-                    e.SetCodigoBem(codigoBem).SetCodigoEmpresa(m_empresa).SetCodigoEstab(estab).SetContaCtb(conta).SetDataInicial(data).SetDataFinal(data);
+                    e.SetCodigoBem(codigoBem)
+                        .SetCodigoEmpresa(m_empresa)
+                        .SetCodigoEstab(estab)
+                        .SetContaCtb(conta)
+                        .SetDataInicial(data)
+                        .SetDataFinal(data);
                     if (!cc.codigo.isNull())
                         e.SetCodigoCentroCusto(cc.codigo.toLongLong());
                     if (!lf.codigo.isNull())
                         e.SetCodigoLocalFisico(lf.codigo.toLongLong());
-                    e.SetValor(encargos[k]).SetTipoEncargo(TiposEncargo::SaldoAnterior).SetTipoDepreciacao(TiposDepreciacao::Fiscal).SetTipoConfiguracao(TiposConfiguracao::VidaUtil);
+                    e.SetValor(encargos[k])
+                        .SetTipoEncargo(TiposEncargo::SaldoAnterior)
+                        .SetTipoDepreciacao(TiposDepreciacao::Fiscal)
+                        .SetTipoConfiguracao(TiposConfiguracao::VidaUtil);
                     e.ExecSQL();
                 }
                 ++k;
             }
 
         InsertRukCFGBem cfg;
-        cfg.SetCodigoEmpresa(m_empresa).SetCodigoBem(codigoBem).SetTipoDepreciacao(TiposDepreciacao::Fiscal).SetTipoConfiguracao(TiposConfiguracao::VidaUtil).SetDataInicial(dia).SetValorSocietario(valor)
-            .SetValorResidual(0).SetPercentualEncargo(taxa);
+        cfg.SetCodigoEmpresa(m_empresa)
+            .SetCodigoBem(codigoBem)
+            .SetTipoDepreciacao(TiposDepreciacao::Fiscal)
+            .SetTipoConfiguracao(TiposConfiguracao::VidaUtil)
+            .SetDataInicial(dia)
+            .SetValorSocietario(valor)
+            .SetValorResidual(0)
+            .SetPercentualEncargo(taxa);
         if (taxa > 0)
             cfg.SetVidaUtil(int(std::ceil(1200.0 / taxa - 1e-9)));
         if (!l[13].isNull())
             cfg.SetContaCtbEncargo(inteiro(l[13]));
         cfg.ExecSQL();
 
-        c.ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, "
-                                           "DATA, CODIGOBEM) VALUES (:pK, :pE, :pS, :pI, :pD, :pB)"),
-                            {{QStringLiteral("pK"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOHISTORICOCONVERSAO")))},
-                             {QStringLiteral("pE"), m_empresa},
-                             {QStringLiteral("pS"), estab},
-                             {QStringLiteral("pI"), ValorGrande(item)},
-                             {QStringLiteral("pD"), dia},
-                             {QStringLiteral("pB"), ValorGrande(codigoBem)}});
+        c.ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKHISTORICOCONVERSAO (CODIGOHISTORICOCONVERSAO, CODIGOEMPRESA, CODIGOESTAB, CODIGOPATRIMONIOOBJCTB, "
+                           "DATA, CODIGOBEM) VALUES (:pK, :pE, :pS, :pI, :pD, :pB)"),
+            {{QStringLiteral("pK"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOHISTORICOCONVERSAO")))},
+             {QStringLiteral("pE"), m_empresa},
+             {QStringLiteral("pS"), estab},
+             {QStringLiteral("pI"), ValorGrande(item)},
+             {QStringLiteral("pD"), dia},
+             {QStringLiteral("pB"), ValorGrande(codigoBem)}});
         bens.append(codigoBem);
         ++m_processados;
     }

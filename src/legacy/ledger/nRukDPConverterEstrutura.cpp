@@ -73,9 +73,10 @@ void TnRukDPConverterEstrutura::ValidarDado() {
 }
 
 void TnRukDPConverterEstrutura::ValidarPeriodosApurados() {
-    auto q = conexao().ExecutarSQL(QStringLiteral("select DATAFINAL from PERIODOAPURADORUK where CODIGOEMPRESA = :pCODIGOEMPRESA  and DATAFINAL <= "
-                                                  ":pDATAFINAL order by DATAFINAL "),
-                                   {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa}, {QStringLiteral("pDATAFINAL"), DataConversao()}});
+    auto q = conexao().ExecutarSQL(
+        QStringLiteral("select DATAFINAL from PERIODOAPURADORUK where CODIGOEMPRESA = :pCODIGOEMPRESA  and DATAFINAL <= "
+                       ":pDATAFINAL order by DATAFINAL "),
+        {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa}, {QStringLiteral("pDATAFINAL"), DataConversao()}});
     if (!q->IsEmpty() && q->ValueAt(q->RecordCount() - 1, 0).toDate() != DataConversao())
         throw nException(QStringLiteral("É necessário que a apuração do sistema anterior esteja efetuada até a data da conversão!"));
 }
@@ -86,8 +87,9 @@ void TnRukDPConverterEstrutura::ValidarConversao() {
 }
 
 void TnRukDPConverterEstrutura::ConfirmarOperacao() {
-    const int r = sessao().dialogs().nMessageDlg(QStringLiteral("Este processo é irreversível, salvo backup. Tem certeza que deseja executar o mesmo?"),
-                                                 TipoDialogo::Informacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
+    const int r = sessao().dialogs().nMessageDlg(
+        QStringLiteral("Este processo é irreversível, salvo backup. Tem certeza que deseja executar o mesmo?"), TipoDialogo::Informacao,
+        {QStringLiteral("Sim"), QStringLiteral("Não")}, 1);
     if (r != 0)
         throw nException(QStringLiteral("Cancelado pelo usuário!"));
 }

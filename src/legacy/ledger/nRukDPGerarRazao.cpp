@@ -297,7 +297,8 @@ void TnRukDPGerarRazao::Executar() {
             const int origem = o + 1;
             double saldo = RoundValor(l.abertura[o], 2);
             if (zeros || saldo != 0)
-                escrever(ds, estab, codigo, conta, origem, TipoRazaoAntigo::SaldoAnterior, o == 0 ? FDataInicial.addDays(-1) : FDataInicial, saldo);
+                escrever(ds, estab, codigo, conta, origem, TipoRazaoAntigo::SaldoAnterior, o == 0 ? FDataInicial.addDays(-1) : FDataInicial,
+                         saldo);
             for (const auto& [td, bruto] : l.mov[o]) {
                 const double v = RoundValor(bruto, 2);
                 if (v == 0)
@@ -326,9 +327,9 @@ void TnRukDPGerarRazao::Executar() {
         for (const auto& [k, l] : porConta) {
             const qint64 conta = std::get<2>(k);
             if (!m_contas.contains(conta)) {
-                const QVariant d = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
-                                                             QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
-                                                             {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
+                const QVariant d = conexao().PegarValorCampo(
+                    QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"), QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
+                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}});
                 m_contas.insert(conta, d.toString());
             }
             linhas(*m_relac, std::get<0>(k), std::get<1>(k), ValorGrande(conta), l, false);

@@ -73,5 +73,5 @@ private:
     TnClientDataSet* m_cds = nullptr;
     TnClientDataSet* m_relac = nullptr;
     QHash<qint64, QStringList> m_plano;  // per run
-    QHash<qint64, QString> m_contas;     // per run
+    QHash<qint64, QString> m_contas;  // per run
 };

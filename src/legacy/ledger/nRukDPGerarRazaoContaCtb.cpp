@@ -22,9 +22,10 @@ TnRukDPGerarRazaoContaCtb::TnRukDPGerarRazaoContaCtb(QObject* owner) : TnRukDPGe
     ds.FieldByName(QStringLiteral("Tipo")).OnGetText = [](const TnField& f) {
         if (!f.IsNull() && f.AsInteger() <= TipoRazaoAntigo::TituloEstab)
             return QString();  // a title row: its text stands in the date column
-        return TextoDaLista(QStringLiteral("Saldo Anterior=1;Acrescimos Período=2;Entrada Transferência=3;Baixas Período=4;Saidas Trasferência=5;"
-                                           "Saldo Atual=6;Encargos no Período=7;Baixa Enc. Período=8;Saldo Atual=10"),
-                            f.AsVariant());
+        return TextoDaLista(
+            QStringLiteral("Saldo Anterior=1;Acrescimos Período=2;Entrada Transferência=3;Baixas Período=4;Saidas Trasferência=5;"
+                           "Saldo Atual=6;Encargos no Período=7;Baixa Enc. Período=8;Saldo Atual=10"),
+            f.AsVariant());
     };
     for (const char* oculto : {"CodigoEstab", "Descricao", "Classificacao", "Codigo"})
         ds.FieldByName(QString::fromLatin1(oculto)).SetVisible(false);

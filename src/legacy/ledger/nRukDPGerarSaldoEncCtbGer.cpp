@@ -31,12 +31,12 @@ qint64 inteiro(const QVariant& v) { return qint64(v.toDouble()); }
 struct Grafico {
     QString tabela, codigo, tipo, classif, descr, mascaras;
 };
-const Grafico kContas{QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("TIPOCONTA"), QStringLiteral("CLASSIFCONTA"),
-                      QStringLiteral("DESCRCONTA"), QStringLiteral("CFGPLANOESPEC")};
-const Grafico kCentros{QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
-                       QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("DESCRCENTROCUSTO"), QStringLiteral("CFGCENTROCUSTO")};
-const Grafico kLocais{QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"),
-                      QStringLiteral("CLASSIFLOCALFISICO"), QStringLiteral("DESCRLOCALFISICO"), QStringLiteral("CFGLOCALFISICO")};
+const Grafico kContas{QStringLiteral("PLANOESPEC"),   QStringLiteral("CONTACTB"),   QStringLiteral("TIPOCONTA"),
+                      QStringLiteral("CLASSIFCONTA"), QStringLiteral("DESCRCONTA"), QStringLiteral("CFGPLANOESPEC")};
+const Grafico kCentros{QStringLiteral("CENTROCUSTO"),        QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
+                       QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("DESCRCENTROCUSTO"),  QStringLiteral("CFGCENTROCUSTO")};
+const Grafico kLocais{QStringLiteral("LOCALFISICO"),        QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"),
+                      QStringLiteral("CLASSIFLOCALFISICO"), QStringLiteral("DESCRLOCALFISICO"),  QStringLiteral("CFGLOCALFISICO")};
 
 }  // namespace
 
@@ -77,18 +77,22 @@ TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPow
     };
     TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
     empresa.hint = QStringLiteral("Informe apenas um código empresa");
-    add(QStringLiteral("pCodigoPatrimonio"), 1, {}, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Informe os códigos dos patrimônios"))
+    add(QStringLiteral("pCodigoPatrimonio"), 1, {}, QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+        QStringLiteral("Informe os códigos dos patrimônios"))
         .selecaoMultipla = true;
-    add(QStringLiteral("pCodigoEstab"), 2, {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais")).selecaoMultipla = true;
+    add(QStringLiteral("pCodigoEstab"), 2, {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais"))
+        .selecaoMultipla = true;
     add(QStringLiteral("pContaCtb"), 3, {}, QStringLiteral("CONTACTB"),
         QStringLiteral("Informe o filtro de contas inclusion, quando a conta = Sintética são inclusas suas subordinadas"))
         .selecaoMultipla = true;
     add(QStringLiteral("pCodigoCentroCusto"), 6, {}, QStringLiteral("CodigoCentroCusto"), {}).selecaoMultipla = true;
     add(QStringLiteral("pCodigoLocalFisico"), 9, {}, QStringLiteral("CodigoLocalFisico"), {}).selecaoMultipla = true;
-    TnkxParamItem& ini = add(QStringLiteral("pDataInicial"), 12, QStringLiteral("Data Inicial"), QStringLiteral("DICDATA"), QStringLiteral("Informe a data inicial do filtro"));
+    TnkxParamItem& ini = add(QStringLiteral("pDataInicial"), 12, QStringLiteral("Data Inicial"), QStringLiteral("DICDATA"),
+                             QStringLiteral("Informe a data inicial do filtro"));
     ini.controle = TnkxControle::Data;
     ini.requerido = true;
-    TnkxParamItem& fim = add(QStringLiteral("pDataFinal"), 13, QStringLiteral("Data Final"), QStringLiteral("DICDATA"), QStringLiteral("Informe a data final do filtro"));
+    TnkxParamItem& fim = add(QStringLiteral("pDataFinal"), 13, QStringLiteral("Data Final"), QStringLiteral("DICDATA"),
+                             QStringLiteral("Informe a data final do filtro"));
     fim.controle = TnkxControle::Data;
     fim.requerido = true;
     TnkxParamItem& rel = add(QStringLiteral("pRelacionarEstab"), 14, QStringLiteral("Relacionar Filiais"), {},
@@ -100,14 +104,16 @@ TnRukDPGerarSaldoEncCtbGer::TnRukDPGerarSaldoEncCtbGer(QObject* owner) : TnDMPow
                              QStringLiteral("Informe se deve totalizar as contas sintéticas. Quando NÃO as sintéticas são excluídas da lista"));
     tot.controle = TnkxControle::SimNao;
     tot.padrao = QStringLiteral("1");
-    TnkxParamItem& zero = add(QStringLiteral("pListarContasMovimentoZero"), 16, QStringLiteral("Listar Contas Movimento Zero"), QStringLiteral("DICSIMNAO"),
+    TnkxParamItem& zero = add(QStringLiteral("pListarContasMovimentoZero"), 16, QStringLiteral("Listar Contas Movimento Zero"),
+                              QStringLiteral("DICSIMNAO"),
                               QStringLiteral("Informe se deve ser listado as contas com movimentação igual a zero"));
     zero.controle = TnkxControle::SimNao;
     zero.padrao = QStringLiteral("0");
     TnkxParamItem& tipo = add(QStringLiteral("pTipoPlano"), 17, QStringLiteral("Tipo de Mescla para Planos"), {},
                               QStringLiteral("Informe o tipo de agrupamento dos planos"));
     tipo.controle = TnkxControle::ComboBox;
-    tipo.nomeValor = QStringLiteral("Contábil X Centro de Custo=1;Contábil X Local Físico=2;Centro de Custo X Contábil=3;Local Físico X Contábil=4;");
+    tipo.nomeValor = QStringLiteral(
+        "Contábil X Centro de Custo=1;Contábil X Local Físico=2;Centro de Custo X Contábil=3;Local Físico X Contábil=4;");
     tipo.padrao = QStringLiteral("1");
     p.AplicarPadroes();
 }
@@ -139,7 +145,8 @@ void TnRukDPGerarSaldoEncCtbGer::ValidarDado() {
     for (const QString* s : {&FCodigoPatrimonio, &FCodigoEstab, &FContaCtb, &FCentroCusto, &FLocalFisico})
         ParseSelecao(*s);
     qint64 v = 0;
-    FRelacionarEstab = nConversao::paraInt64(Param(QStringLiteral("pRelacionarEstab")).AsString().trimmed(), &v) && v >= 0 && v <= 3 ? int(v) : 0;
+    FRelacionarEstab = nConversao::paraInt64(Param(QStringLiteral("pRelacionarEstab")).AsString().trimmed(), &v) && v >= 0 && v <= 3 ? int(v)
+                                                                                                                                     : 0;
     FTotalizarSintetica = !nConversao::paraInt64(Param(QStringLiteral("pTotalizarSintetica")).AsString().trimmed(), &v) || v == 1;
     FListarZero = nConversao::paraInt64(Param(QStringLiteral("pListarContasMovimentoZero")).AsString().trimmed(), &v) && v == 1;
     FTipoPlano = nConversao::paraInt64(Param(QStringLiteral("pTipoPlano")).AsString().trimmed(), &v) && v >= 1 && v <= 4 ? int(v) : 1;
@@ -221,13 +228,15 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
         for (int i = 1; i <= 9; ++i)
             cols << QStringLiteral("MASCGRUPO%1").arg(i);
         if (conexao().tableExists(principal.mascaras)) {
-            const QVariant v = conexao().PegarValorCampo(principal.mascaras, cols.join(u','), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), pe);
+            const QVariant v = conexao().PegarValorCampo(principal.mascaras, cols.join(u','), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                                                         pe);
             for (const QVariant& m : v.toList())
                 mascaras << m.toString();
         }
     }
 
-    MotorRazaoAntigo motor(conexao(), FTipoPlano == 1 || FTipoPlano == 3 ? MotorRazaoAntigo::PlanoCentroCusto() : MotorRazaoAntigo::PlanoLocalFisico(),
+    MotorRazaoAntigo motor(conexao(),
+                           FTipoPlano == 1 || FTipoPlano == 3 ? MotorRazaoAntigo::PlanoCentroCusto() : MotorRazaoAntigo::PlanoLocalFisico(),
                            FCodigoEmpresa, FDataInicial, FDataFinal, FCodigoEstab);
     motor.FiltrarItens(FCodigoPatrimonio);
     {
@@ -255,7 +264,8 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
     QList<int> estabs;
     {
         auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :pCodigoEmpresa ")
-                                           + FilterInterval(QStringLiteral("CODIGOESTAB"), FCodigoEstab) + QStringLiteral(" ORDER BY CODIGOESTAB"),
+                                           + FilterInterval(QStringLiteral("CODIGOESTAB"), FCodigoEstab)
+                                           + QStringLiteral(" ORDER BY CODIGOESTAB"),
                                        pe);
         for (const QVariantList& l : q->rows())
             estabs << l[0].toInt();
@@ -263,10 +273,12 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
     QHash<qint64, QString> descrCruzado;
     const auto descricao = [&](qint64 codigo) {
         if (!descrCruzado.contains(codigo))
-            descrCruzado.insert(codigo, conexao()
-                                            .PegarValorCampo(cruzado.tabela, cruzado.descr, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pC").arg(cruzado.codigo),
-                                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}})
-                                            .toString());
+            descrCruzado.insert(
+                codigo, conexao()
+                            .PegarValorCampo(cruzado.tabela, cruzado.descr,
+                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa AND %1 = :pC").arg(cruzado.codigo),
+                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}})
+                            .toString());
         return descrCruzado.value(codigo);
     };
 

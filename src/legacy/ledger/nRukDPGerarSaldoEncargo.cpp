@@ -103,14 +103,17 @@ void TnRukDPGerarSaldoEncargo::CriarParametros(const QString& caption, const QSt
     empresa.hint = QStringLiteral("Informe apenas um código empresa");
     add(QStringLiteral("pCodigoPatrimonio"), {}, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Informe os códigos dos patrimônios"))
         .selecaoMultipla = true;
-    add(QStringLiteral("pCodigoEstab"), {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais")).selecaoMultipla = true;
+    add(QStringLiteral("pCodigoEstab"), {}, QStringLiteral("CODIGOESTAB"), QStringLiteral("Informe o filtro inclusion das filiais"))
+        .selecaoMultipla = true;
     add(GetNomeParam(), {}, dicionario, hintCodigo).selecaoMultipla = true;
-    add(QStringLiteral("pClassif"), QStringLiteral("Classificação"), {}, QStringLiteral("Informe o filtro pela classificação inclusion")).selecaoMultipla =
-        true;
-    TnkxParamItem& ini = add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"), QStringLiteral("DICDATA"), QStringLiteral("Informe a data inicial do filtro"));
+    add(QStringLiteral("pClassif"), QStringLiteral("Classificação"), {}, QStringLiteral("Informe o filtro pela classificação inclusion"))
+        .selecaoMultipla = true;
+    TnkxParamItem& ini = add(QStringLiteral("pDataInicial"), QStringLiteral("Data Inicial"), QStringLiteral("DICDATA"),
+                             QStringLiteral("Informe a data inicial do filtro"));
     ini.controle = TnkxControle::Data;
     ini.requerido = true;
-    TnkxParamItem& fim = add(QStringLiteral("pDataFinal"), QStringLiteral("Data Final"), QStringLiteral("DICDATA"), QStringLiteral("Informe a data final do filtro"));
+    TnkxParamItem& fim = add(QStringLiteral("pDataFinal"), QStringLiteral("Data Final"), QStringLiteral("DICDATA"),
+                             QStringLiteral("Informe a data final do filtro"));
     fim.controle = TnkxControle::Data;
     fim.requerido = true;
     TnkxParamItem& rel = add(QStringLiteral("pRelacionarEstab"), QStringLiteral("Relacionar Filiais"), {},
@@ -122,7 +125,8 @@ void TnRukDPGerarSaldoEncargo::CriarParametros(const QString& caption, const QSt
                              QStringLiteral("Informe se deve totalizar as contas sintéticas. Quando NÃO as sintéticas são excluídas da lista"));
     tot.controle = TnkxControle::SimNao;
     tot.padrao = QStringLiteral("1");
-    TnkxParamItem& zero = add(QStringLiteral("pListarMovimentoZero"), QStringLiteral("Listar Contas Movimento Zero"), QStringLiteral("DICSIMNAO"),
+    TnkxParamItem& zero = add(QStringLiteral("pListarMovimentoZero"), QStringLiteral("Listar Contas Movimento Zero"),
+                              QStringLiteral("DICSIMNAO"),
                               QStringLiteral("Informe se deve ser listado as contas com movimentação igual a zero"));
     zero.controle = TnkxControle::SimNao;
     zero.padrao = QStringLiteral("0");
@@ -147,7 +151,8 @@ void TnRukDPGerarSaldoEncargo::GerarPrincAction(TnActionList& actions, const Act
     a.SetControlaDireito(false);
 }
 
-void TnRukDPGerarSaldoEncargo::CriarAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const QString& caption) {
+void TnRukDPGerarSaldoEncargo::CriarAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos,
+                                           const QString& caption) {
     if (!modulos.contains(Modulo::Patrimonio))
         return;
     TnAction& a = actions.NovaAction(nomeClasse().isEmpty() ? QString::fromLatin1(metaObject()->className()) : nomeClasse());
@@ -184,7 +189,8 @@ void TnRukDPGerarSaldoEncargo::ValidarDado() {
     ParseSelecao(FCodigoEstab);
     ParseSelecao(FCodigo);
     qint64 v = 0;
-    FRelacionarEstab = nConversao::paraInt64(Param(QStringLiteral("pRelacionarEstab")).AsString().trimmed(), &v) && v >= 0 && v <= 3 ? int(v) : 0;
+    FRelacionarEstab = nConversao::paraInt64(Param(QStringLiteral("pRelacionarEstab")).AsString().trimmed(), &v) && v >= 0 && v <= 3 ? int(v)
+                                                                                                                                     : 0;
     const QString tot = Param(QStringLiteral("pTotalizarSintetica")).AsString().trimmed();
     FTotalizarSintetica = !nConversao::paraInt64(tot, &v) || v == 1;
     FListarMovimentoZero = nConversao::paraInt64(Param(QStringLiteral("pListarMovimentoZero")).AsString().trimmed(), &v) && v == 1;
@@ -192,9 +198,9 @@ void TnRukDPGerarSaldoEncargo::ValidarDado() {
 
 QList<TnRukDPGerarSaldoEncargo::Entrada> TnRukDPGerarSaldoEncargo::CriarEstrutura() {
     const QStringList c = GetColunasPlano();  // table, code, type, classification, description
-    auto q = conexao().ExecutarSQL(QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE CODIGOEMPRESA = :pCodigoEmpresa ORDER BY %3, %1")
-                                       .arg(c[1], c[2], c[3], c[4], c[0]),
-                                   {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
+    auto q = conexao().ExecutarSQL(
+        QStringLiteral("SELECT %1, %2, %3, %4 FROM %5 WHERE CODIGOEMPRESA = :pCodigoEmpresa ORDER BY %3, %1").arg(c[1], c[2], c[3], c[4], c[0]),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
     QList<Entrada> r;
     for (const QVariantList& l : q->rows())
         r.append({inteiro(l[0]), l[1].toInt(), l[2].toString(), l[3].toString()});
@@ -216,7 +222,7 @@ void TnRukDPGerarSaldoEncargo::Executar() {
     const bool filtrado = !FCodigo.isEmpty() || !FClassif.isEmpty();
     const auto passa = [&](const Entrada& e) {
         return (!FCodigo.isEmpty() && CheckInInclusion(ValorGrande(e.codigo), FCodigo))
-            || (!FClassif.isEmpty() && CheckInInclusion(e.classif, FClassif, TipoFiltro::Texto));
+               || (!FClassif.isEmpty() && CheckInInclusion(e.classif, FClassif, TipoFiltro::Texto));
     };
     if (filtrado)
         for (const Entrada& e : todas)
@@ -270,7 +276,8 @@ void TnRukDPGerarSaldoEncargo::Executar() {
     QList<int> estabs;
     {
         auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CODIGOESTAB, APELIDOESTAB FROM ESTAB WHERE CODIGOEMPRESA = :pCodigoEmpresa ")
-                                           + FilterInterval(QStringLiteral("CODIGOESTAB"), FCodigoEstab) + QStringLiteral(" ORDER BY CODIGOESTAB"),
+                                           + FilterInterval(QStringLiteral("CODIGOESTAB"), FCodigoEstab)
+                                           + QStringLiteral(" ORDER BY CODIGOESTAB"),
                                        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
         for (const QVariantList& l : q->rows()) {
             estabs << l[0].toInt();
@@ -341,11 +348,12 @@ void TnRukDPGerarSaldoEncargo::Executar() {
                 continue;
             const qint64 conta = std::get<2>(k);
             if (!descricoes.contains(conta))
-                descricoes.insert(conta, conexao()
-                                             .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
-                                                              QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
-                                                              {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
-                                             .toString());
+                descricoes.insert(conta,
+                                  conexao()
+                                      .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
+                                                       QStringLiteral("CODIGOEMPRESA = :pE AND CONTACTB = :pC"),
+                                                       {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
+                                      .toString());
             m_det->Append();
             m_det->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(std::get<0>(k));
             m_det->FieldByName(QStringLiteral("Codigo")).SetAsVariant(double(std::get<1>(k)));
@@ -371,7 +379,8 @@ void TnRukDPGerarSaldoEncargoCtb::GerarPrincAction(TnActionList& actions, const 
     CriarAction(actions, handler, modulos, QStringLiteral("Gerar Saldo Encargo Conta Contábil"));
 }
 QStringList TnRukDPGerarSaldoEncargoCtb::GetColunasPlano() const {
-    return {QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("TIPOCONTA"), QStringLiteral("CLASSIFCONTA"), QStringLiteral("DESCRCONTA")};
+    return {QStringLiteral("PLANOESPEC"), QStringLiteral("CONTACTB"), QStringLiteral("TIPOCONTA"), QStringLiteral("CLASSIFCONTA"),
+            QStringLiteral("DESCRCONTA")};
 }
 QList<TnRukDPGerarSaldoEncargo::Entrada> TnRukDPGerarSaldoEncargoCtb::CriarEstrutura() {
     auto q = conexao().ExecutarSQL(QStringLiteral("SELECT CONTACTB, TIPOCONTA, CLASSIFCONTA, DESCRCONTA, CONTAIMOB FROM PLANOESPEC "
@@ -398,9 +407,10 @@ QList<TnRukDPGerarSaldoEncargo::Entrada> TnRukDPGerarSaldoEncargoCtb::CriarEstru
 }
 
 TnRukDPGerarSaldoEncargoCCusto::TnRukDPGerarSaldoEncargoCCusto(QObject* owner) : TnRukDPGerarSaldoEncargo(owner) {
-    CriarParametros(QStringLiteral("Gerar Saldo Encargo Centro de Custo"), QStringLiteral("CODIGOCENTROCUSTO"),
-                    QStringLiteral("Informe o filtro de centro de custo inclusion, quando o centro de custo = Sintético são inclusos seus subordinados"),
-                    true);
+    CriarParametros(
+        QStringLiteral("Gerar Saldo Encargo Centro de Custo"), QStringLiteral("CODIGOCENTROCUSTO"),
+        QStringLiteral("Informe o filtro de centro de custo inclusion, quando o centro de custo = Sintético são inclusos seus subordinados"),
+        true);
 }
 void TnRukDPGerarSaldoEncargoCCusto::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     CriarAction(actions, handler, modulos, QStringLiteral("Gerar Saldo Encargo Centro de Custo"));
@@ -411,13 +421,14 @@ void TnRukDPGerarSaldoEncargoCCusto::ValidarDado() {
     FGerarDetalhe = nConversao::paraInt64(Param(QStringLiteral("pRelacConta")).AsString().trimmed(), &v) && v == 1;
 }
 QStringList TnRukDPGerarSaldoEncargoCCusto::GetColunasPlano() const {
-    return {QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"), QStringLiteral("CLASSIFCENTROCUSTO"),
-            QStringLiteral("DESCRCENTROCUSTO")};
+    return {QStringLiteral("CENTROCUSTO"), QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("TIPOCENTROCUSTO"),
+            QStringLiteral("CLASSIFCENTROCUSTO"), QStringLiteral("DESCRCENTROCUSTO")};
 }
 
 TnRukDPGerarSaldoEncargoLFisico::TnRukDPGerarSaldoEncargoLFisico(QObject* owner) : TnRukDPGerarSaldoEncargo(owner) {
-    CriarParametros(QStringLiteral("Gerar Saldo Encargo Local Físico"), QStringLiteral("CODIGOLOCALFISICO"),
-                    QStringLiteral("Informe o filtro de local físico inclusion, quando o local físico = Sintético são inclusos seus subordinados"), true);
+    CriarParametros(
+        QStringLiteral("Gerar Saldo Encargo Local Físico"), QStringLiteral("CODIGOLOCALFISICO"),
+        QStringLiteral("Informe o filtro de local físico inclusion, quando o local físico = Sintético são inclusos seus subordinados"), true);
 }
 void TnRukDPGerarSaldoEncargoLFisico::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     CriarAction(actions, handler, modulos, QStringLiteral("Gerar Saldo Encargo Local Físico"));
@@ -428,8 +439,8 @@ void TnRukDPGerarSaldoEncargoLFisico::ValidarDado() {
     FGerarDetalhe = nConversao::paraInt64(Param(QStringLiteral("pRelacConta")).AsString().trimmed(), &v) && v == 1;
 }
 QStringList TnRukDPGerarSaldoEncargoLFisico::GetColunasPlano() const {
-    return {QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"), QStringLiteral("CLASSIFLOCALFISICO"),
-            QStringLiteral("DESCRLOCALFISICO")};
+    return {QStringLiteral("LOCALFISICO"), QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("TIPOLOCALFISICO"),
+            QStringLiteral("CLASSIFLOCALFISICO"), QStringLiteral("DESCRLOCALFISICO")};
 }
 
 static const nClassRegistrar<TnRukDPGerarSaldoEncargo> regBase("TnRukDPGerarSaldoEncargo");

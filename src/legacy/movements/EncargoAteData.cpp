@@ -24,17 +24,15 @@ const QString kSql = QStringLiteral(
     "P.CONTACTB = PE.CONTACTB where P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and "
     "coalesce(PE.TIPOENCARGO, 0) <> 1 ");
 
-double CalcularParcial(double valor, double taxa, int dias) {
-    return RoundValor(valor * taxa / 100.0 / 12.0 / 30.0 * std::min(dias, 30), 2);
-}
+double CalcularParcial(double valor, double taxa, int dias) { return RoundValor(valor * taxa / 100.0 / 12.0 / 30.0 * std::min(dias, 30), 2); }
 
 QString txt(const QDate& d) { return d.toString(QStringLiteral("dd/MM/yyyy")); }
 
 }  // namespace
 
 double Calcular(Connection& c, int codigoEmpresa, qint64 item, const QDate& data, double valor, Corte corte) {
-    auto ds = c.ExecutarSQL(kSql, {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa},
-                                   {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}});
+    auto ds = c.ExecutarSQL(kSql,
+                            {{QStringLiteral("pCodigoEmpresa"), codigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}});
     if (ds->Eof() || !data.isValid())
         return 0;
     const QDate entrada = ds->Value(6).toDate();

@@ -6,9 +6,10 @@
 namespace ExclusaoObjCtb {
 
 const QStringList& TabelasDependentes() {
-    static const QStringList t{QStringLiteral("PATRIMONIOENCCTB"),    QStringLiteral("PATRIMONIOENCCCUSTO"),  QStringLiteral("PATRIMONIOENCLFISICO"),
-                               QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("PATRIMONIOOBJBAIXA"),
-                               QStringLiteral("PATRIMONIOOBJPERC"),   QStringLiteral("PATRIMONIOOBJGRUPO")};
+    static const QStringList t{QStringLiteral("PATRIMONIOENCCTB"),     QStringLiteral("PATRIMONIOENCCCUSTO"),
+                               QStringLiteral("PATRIMONIOENCLFISICO"), QStringLiteral("PATRIMONIOOBJCCUSTO"),
+                               QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("PATRIMONIOOBJBAIXA"),
+                               QStringLiteral("PATRIMONIOOBJPERC"),    QStringLiteral("PATRIMONIOOBJGRUPO")};
     return t;
 }
 
@@ -16,8 +17,8 @@ int Excluir(Connection& c, int empresa, qint64 item) {
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}};
     // Table names come from the fixed list above, never from input.
     for (const QString& t : TabelasDependentes())
-        c.ExecutarSQLDireto(QStringLiteral("delete from ") + t +
-                                QStringLiteral(" where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+        c.ExecutarSQLDireto(QStringLiteral("delete from ") + t
+                                + QStringLiteral(" where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
                             chave);
     c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJGRUPO where CODIGOEMPRESA = :pCodigoEmpresa and "
                                        "CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
@@ -31,16 +32,18 @@ bool TemSucessores(Connection& c, int empresa, qint64 item) {
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}};
     const QString cond = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
     return c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
-                              QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"), chave) ||
-           c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOEMPRESA"), cond, chave) ||
-           c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("CODIGOEMPRESA"),
-                              QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"), chave);
+                              QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"), chave)
+           || c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOEMPRESA"), cond, chave)
+           || c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("CODIGOEMPRESA"),
+                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
+                                 chave);
 }
 
 void RestaurarFimCredito(Connection& c, int empresa, qint64 item, const QDate& data) {
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}};
     const QString cond = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
-    const QVariantList l = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ,DATAFINALCRED"), cond, chave).toList();
+    const QVariantList l =
+        c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ,DATAFINALCRED"), cond, chave).toList();
     if (l.size() < 2 || l.value(1).toDate() != data)
         return;
     const QDate fim = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DATAFINALCRED"),

@@ -31,9 +31,10 @@ QString Codigo(double codigo) { return FloatToStr(codigo); }
 QString Valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 
 QDate UltimaBaixa(Connection& c, int empresa, qint64 item) {
-    return c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("max(DATABAIXA)"),
-                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
-                             {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
+    return c
+        .PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("max(DATABAIXA)"),
+                         QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+                         {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
         .toDate();
 }
 
@@ -51,11 +52,12 @@ const char* coluna(int tipo) { return tipo == 2 ? "CODIGOCENTROCUSTO" : "CODIGOL
 std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 origem, int tipo) {
     const QString t = QString::fromLatin1(tabela(tipo));
     const QString col = QString::fromLatin1(coluna(tipo));
-    auto ds = c.ExecutarSQL(QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where CODIGOEMPRESA = :pCodigoEmpresa and "
-                                           "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK in (select max(DATALCTORUK) from %2 "
-                                           "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb) order by 1")
-                                .arg(col, t),
-                            {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(origem)}});
+    auto ds = c.ExecutarSQL(
+        QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where CODIGOEMPRESA = :pCodigoEmpresa and "
+                       "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK in (select max(DATALCTORUK) from %2 "
+                       "where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb) order by 1")
+            .arg(col, t),
+        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(origem)}});
     std::vector<LinhaAlocacao> r;
     for (; !ds->Eof(); ds->Next())
         r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toInt(), ds->Value(2).toDouble()});
@@ -65,22 +67,23 @@ std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 orig
 void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, const QVariant& codigoOrig) {
     const QString t = QString::fromLatin1(tabela(tipo));
     const QString col = QString::fromLatin1(coluna(tipo));
-    c.ExecutarSQLDireto(QStringLiteral("insert into %1 (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,%2 ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE "
-                                       ",VALORPATRIMONIO ,CODIGOUSUARIO ,DATAHORAUSUARIO ,%2ORIG) values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB "
-                                       ",:pCODIGO ,:pDATALCTORUK ,:pCODIGOPESSOA ,:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pCODIGOUSUARIO "
-                                       ",:pDATAHORAUSUARIO ,:pORIG)")
-                            .arg(t, col),
-                        {{QStringLiteral("pCODIGOEMPRESA"), a.empresa},
-                         {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(a.item)},
-                         {QStringLiteral("pCODIGO"), ValorGrande(codigo)},
-                         {QStringLiteral("pDATALCTORUK"), Data(a.data)},
-                         {QStringLiteral("pCODIGOPESSOA"), a.pessoa},
-                         {QStringLiteral("pNUMERONF"), a.notaFiscal},
-                         {QStringLiteral("pQUANTIDADE"), quantidade},
-                         {QStringLiteral("pVALORPATRIMONIO"), RoundValor(valor, 2)},
-                         {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
-                         {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
-                         {QStringLiteral("pORIG"), codigoOrig.isValid() ? codigoOrig : QVariant(QMetaType(QMetaType::LongLong))}});
+    c.ExecutarSQLDireto(
+        QStringLiteral("insert into %1 (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,%2 ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE "
+                       ",VALORPATRIMONIO ,CODIGOUSUARIO ,DATAHORAUSUARIO ,%2ORIG) values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB "
+                       ",:pCODIGO ,:pDATALCTORUK ,:pCODIGOPESSOA ,:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pCODIGOUSUARIO "
+                       ",:pDATAHORAUSUARIO ,:pORIG)")
+            .arg(t, col),
+        {{QStringLiteral("pCODIGOEMPRESA"), a.empresa},
+         {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(a.item)},
+         {QStringLiteral("pCODIGO"), ValorGrande(codigo)},
+         {QStringLiteral("pDATALCTORUK"), Data(a.data)},
+         {QStringLiteral("pCODIGOPESSOA"), a.pessoa},
+         {QStringLiteral("pNUMERONF"), a.notaFiscal},
+         {QStringLiteral("pQUANTIDADE"), quantidade},
+         {QStringLiteral("pVALORPATRIMONIO"), RoundValor(valor, 2)},
+         {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
+         {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
+         {QStringLiteral("pORIG"), codigoOrig.isValid() ? codigoOrig : QVariant(QMetaType(QMetaType::LongLong))}});
 }
 
 std::vector<Distribuida> DividirNoDialogo(int tipo, const NovaAlocacao& a, const std::vector<LinhaAlocacao>& referencia,

@@ -56,15 +56,16 @@ void TnRukDMTransfMultCtb::CarregarCabecalho() {
     if (FCodigoEmpresa == 0 || FCodigoPatrimonioObjCtb == 0)
         return;
     auto ds = conexao().ExecutarSQL(
-        QStringLiteral("select C.CODIGOEMPRESA ,C.CODIGOPATRIMONIOOBJCTB ,C.CODIGOESTAB ,C.CONTACTB ,C.NUMEROITEM ,C.NUMEROADICAO ,C.QUANTIDADE "
-                       ",C.VALORPATRIMONIO ,O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on C.CODIGOEMPRESA = O.CODIGOEMPRESA and "
-                       "C.CODIGOPATRIMONIOOBJ = O.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pCodigoEmpresa and C.CODIGOPATRIMONIOOBJCTB = :pCodigoObj "),
+        QStringLiteral(
+            "select C.CODIGOEMPRESA ,C.CODIGOPATRIMONIOOBJCTB ,C.CODIGOESTAB ,C.CONTACTB ,C.NUMEROITEM ,C.NUMEROADICAO ,C.QUANTIDADE "
+            ",C.VALORPATRIMONIO ,O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on C.CODIGOEMPRESA = O.CODIGOEMPRESA and "
+            "C.CODIGOPATRIMONIOOBJ = O.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pCodigoEmpresa and C.CODIGOPATRIMONIOOBJCTB = :pCodigoObj "),
         {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
          {QStringLiteral("pCodigoObj"), ValorGrande(std::llround(FCodigoPatrimonioObjCtb))}});
     for (; !ds->Eof(); ds->Next()) {
         m_cabecalho->Append();
-        for (const char* campo : {"CodigoEmpresa", "CodigoPatrimonioObjCtb", "CodigoEstab", "ContaCtb", "NumeroItem", "NumeroAdicao", "Quantidade",
-                                  "ValorPatrimonio", "DescrPatrimonio"}) {
+        for (const char* campo : {"CodigoEmpresa", "CodigoPatrimonioObjCtb", "CodigoEstab", "ContaCtb", "NumeroItem", "NumeroAdicao",
+                                  "Quantidade", "ValorPatrimonio", "DescrPatrimonio"}) {
             const QString nome = QString::fromLatin1(campo);
             m_cabecalho->FieldByName(nome).SetAsVariant(ds->Value(ds->FieldIndex(nome.toUpper())));
         }
@@ -131,7 +132,8 @@ void TnRukDMTransfMultCtb::ValidaDadosOnCloseQuery() const {
     if (v < 0)
         throw nException(QStringLiteral("O Valor do item restante não pode ser negativo!"));
     if ((v != 0 && q == 0) || (v == 0 && q != 0))
-        throw nException(QStringLiteral("Se a quantidade ou o valor do item restante for zero, deve-se zerar completamente os valores do item!"));
+        throw nException(
+            QStringLiteral("Se a quantidade ou o valor do item restante for zero, deve-se zerar completamente os valores do item!"));
     for (const Linha& l : Linhas()) {
         if (l.quantidade == 0)
             throw nException(QStringLiteral("A quantidade informada não pode ser zero!"));
@@ -139,10 +141,9 @@ void TnRukDMTransfMultCtb::ValidaDadosOnCloseQuery() const {
             throw nException(QStringLiteral("Quantidade inválida!"));
         if (RoundValor(l.valor, 2) == 0)
             throw nException(QStringLiteral("O valor do item informado não pode ser zero!"));
-        const QVariant r = conexao().PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
-                                                     QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                     {{QStringLiteral("pE"), FCodigoEmpresa},
-                                                      {QStringLiteral("pC"), ValorGrande(std::llround(l.conta))}});
+        const QVariant r = conexao().PegarValorCampo(
+            QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"), QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+            {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(l.conta))}});
         const QVariantList c = r.toList();
         if (c.value(0).isNull() || c.value(0).toInt() == 0)
             throw nException(QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));

@@ -56,10 +56,9 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
     item("pDataGarantia", QStringLiteral("Data da Garantia"), "DICDATA", true).controle = TnkxControle::Data;
     item("pDescricao", QStringLiteral("Descrição"), "DICMEMO", false).controle = TnkxControle::Memo;
 
-    m_lista = CriarDataSet(QStringLiteral("nClientDataSet"),
-                           {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
-                            {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
-                            {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"}});
+    m_lista = CriarDataSet(QStringLiteral("nClientDataSet"), {{"CodigoEmpresa", TnFieldType::Integer, 0, nullptr, false},
+                                                              {"CodigoPatrimonioObjCtb", TnFieldType::Float, 0, "Número Lançamento"},
+                                                              {"ValorPatrimonio", TnFieldType::Float, 0, "Valor Patrimônio", true, "#,##0.00"}});
     m_lista->SetIndexFieldNames(kItem);
     m_lista->AfterInsert = [this](TnClientDataSet& ds) { ds.FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa); };
     m_lista->BeforePost = [this](TnClientDataSet& ds) {
@@ -69,7 +68,8 @@ TnRukDPAglutinarRukObjCtb::TnRukDPAglutinarRukObjCtb(QObject* owner) : TnDMPower
         if (ds.FieldByName(kValor).IsNull())
             ds.FieldByName(kValor).SetAsFloat(disponivel);
         else if (RoundValor(ds.FieldByName(kValor).AsFloat(), 2) != disponivel)
-            throw nException(QStringLiteral("O valor do item %1 deve ser o seu valor disponível (Total - Baixados) = ").arg(codigo) + Valor(disponivel));
+            throw nException(QStringLiteral("O valor do item %1 deve ser o seu valor disponível (Total - Baixados) = ").arg(codigo)
+                             + Valor(disponivel));
     };
     m_lista->AfterPost = [this](TnClientDataSet& ds) {
         SetTemAlteracao(true);
@@ -108,7 +108,8 @@ void TnRukDPAglutinarRukObjCtb::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParamTab::DepoisConfigurar(form);
     if (!form)
         return;
-    form->CriarToolButton(QStringLiteral("Deletar"), QStringLiteral("Deletar Item"), 6, QStringLiteral("Ctrl+Del"), [this] { actDeletarObjeto(); });
+    form->CriarToolButton(QStringLiteral("Deletar"), QStringLiteral("Deletar Item"), 6, QStringLiteral("Ctrl+Del"),
+                          [this] { actDeletarObjeto(); });
     form->CriarToolButton(QStringLiteral("Adicionar itens de uma conta contábil"), QStringLiteral("Deletar Item"), 106, QStringLiteral("Ctrl+G"),
                           [this] { actAdicionarObjetos(); });
 }
@@ -123,18 +124,22 @@ void TnRukDPAglutinarRukObjCtb::actDeletarObjeto() {
 
 void TnRukDPAglutinarRukObjCtb::actAdicionarObjetos() {
     std::unique_ptr<TnClientDataSet> contas(new TnClientDataSet);
-    contas->AbrirSQL(conexao(), QStringLiteral("select CONTACTB ,DESCRCONTA ,CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = '1' "
-                                               "and TIPOCONTA <> '1' order by CLASSIFCONTA "),
-                     {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
+    contas->AbrirSQL(
+        conexao(),
+        QStringLiteral("select CONTACTB ,DESCRCONTA ,CLASSIFCONTA from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = '1' "
+                       "and TIPOCONTA <> '1' order by CLASSIFCONTA "),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
     contas->SetIndexFieldNames(QStringLiteral("CLASSIFCONTA;CONTACTB"));
-    for (const auto& [campo, rotulo] : {std::pair{"CONTACTB", "Conta Ctb"}, std::pair{"DESCRCONTA", "Descrição"}, std::pair{"CLASSIFCONTA", "Classificação"}}) {
+    for (const auto& [campo, rotulo] :
+         {std::pair{"CONTACTB", "Conta Ctb"}, std::pair{"DESCRCONTA", "Descrição"}, std::pair{"CLASSIFCONTA", "Classificação"}}) {
         TnField& f = contas->FieldByName(QString::fromLatin1(campo));
         f.SetDisplayLabel(QString::fromUtf8(rotulo));
         f.SetReadOnly(true);
     }
     contas->First();
-    if (contas->IsEmpty() ||
-        !sessao().dialogs().nDlgGrade(*contas, QStringLiteral("Escolha uma conta contábil para adicionar todos os itens dela na aglutinação:"), 600, 400))
+    if (contas->IsEmpty()
+        || !sessao().dialogs().nDlgGrade(
+            *contas, QStringLiteral("Escolha uma conta contábil para adicionar todos os itens dela na aglutinação:"), 600, 400))
         return;
     AdicionarItensDaConta(contas->FieldByName(QStringLiteral("CONTACTB")).AsVariant().toLongLong());
 }
@@ -181,9 +186,10 @@ void TnRukDPAglutinarRukObjCtb::ValidarDado() {
     if (!limite.isEmpty())
         throw nException(QStringLiteral("Data de aglutinação inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
     Connection& c = conexao();
-    const QVariantList conta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(FContaCtb))}})
+    const QVariantList conta = c.PegarValorCampo(
+                                    QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
+                                    QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(FContaCtb))}})
                                    .toList();
     if (conta.value(0).isNull() || conta.value(0).toInt() == 0)
         throw EnParam(QStringLiteral("pContaCtb"), QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
@@ -221,16 +227,15 @@ void TnRukDPAglutinarRukObjCtb::actCancelarExecute() {
     SetTemAlteracao(false);
 }
 
-double TnRukDPAglutinarRukObjCtb::Disponivel(qint64 codigo) const {
-    return ObjCtb::TotalMenosBaixados(conexao(), FCodigoEmpresa, codigo).valor;
-}
+double TnRukDPAglutinarRukObjCtb::Disponivel(qint64 codigo) const { return ObjCtb::TotalMenosBaixados(conexao(), FCodigoEmpresa, codigo).valor; }
 
 void TnRukDPAglutinarRukObjCtb::ChecarEncargo(qint64 codigo) {
     if (conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOEMPRESA"),
                                    QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(codigo)}})) {
         m_lista->Delete();
-        throw EnParam(QStringLiteral("pDataLctoRuk"), QStringLiteral("Item possui encargos, portanto não pode ser aglutinado! Excluido da lista."));
+        throw EnParam(QStringLiteral("pDataLctoRuk"),
+                      QStringLiteral("Item possui encargos, portanto não pode ser aglutinado! Excluido da lista."));
     }
 }
 
@@ -250,12 +255,14 @@ void TnRukDPAglutinarRukObjCtb::AdicionarItensDaConta(qint64 conta) {
     if (!Perguntar(QStringLiteral("Deseja realmente adicionar todos os itens da conta contábil %1?").arg(conta)))
         return;
     Connection& c = conexao();
-    auto ds = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJCTB from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB = "
-                                           ":pContaCtb and DATALCTORUK <= :pDataTransf and CODIGOPATRIMONIOOBJCTB not in (select "
-                                           "CODIGOPATRIMONIOOBJCTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :pCodigoEmpresa) order by "
-                                           "CODIGOPATRIMONIOOBJCTB "),
-                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pContaCtb"), ValorGrande(conta)},
-                             {QStringLiteral("pDataTransf"), Data(FDataLctoRuk)}});
+    auto ds = c.ExecutarSQL(
+        QStringLiteral("select CODIGOPATRIMONIOOBJCTB from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pCodigoEmpresa and CONTACTB = "
+                       ":pContaCtb and DATALCTORUK <= :pDataTransf and CODIGOPATRIMONIOOBJCTB not in (select "
+                       "CODIGOPATRIMONIOOBJCTB from PATRIMONIOENCCTB where CODIGOEMPRESA = :pCodigoEmpresa) order by "
+                       "CODIGOPATRIMONIOOBJCTB "),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+         {QStringLiteral("pContaCtb"), ValorGrande(conta)},
+         {QStringLiteral("pDataTransf"), Data(FDataLctoRuk)}});
     for (; !ds->Eof(); ds->Next()) {
         const qint64 codigo = ds->Value(0).toLongLong();
         if (m_lista->Locate(kItem, double(codigo)))
@@ -321,39 +328,44 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                                                            {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(f)}})
                                              .toDouble();
                 acumulado = RoundValor(
-                    acumulado + RoundValor(acumFonte + EncargoAteData::Calcular(c, FCodigoEmpresa, f, vespera, disponivel, EncargoAteData::Corte::Baixa), 2),
+                    acumulado
+                        + RoundValor(
+                            acumFonte + EncargoAteData::Calcular(c, FCodigoEmpresa, f, vespera, disponivel, EncargoAteData::Corte::Baixa), 2),
                     2);
             }
             const qint64 objeto = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
                                                        QStringLiteral("CODIGOEMPRESA = :pE"), 0, 1, {{QStringLiteral("pE"), FCodigoEmpresa}});
-            novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA = :pE"), 0,
-                                        1, {{QStringLiteral("pE"), FCodigoEmpresa}});
-            c.ExecutarSQLDireto(QStringLiteral("insert into PATRIMONIOOBJ (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJ ,TIPOPATRIMONIO ,DATALCTORUK ,QUANTIDADE "
-                                               ",VALORPATRIMONIO ,DACONCREDITO ,NUMEROCHAP ,DATAGARANTIA ,DESCRPATRIMONIO) values(:pCODIGOEMPRESA "
-                                               ",:pCODIGOPATRIMONIOOBJ ,:pTIPOPATRIMONIO ,:pDATALCTORUK ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pDACONCREDITO "
-                                               ",:pNUMEROCHAP ,:pDATAGARANTIA ,:pDESCRPATRIMONIO) "),
-                                {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), ValorGrande(objeto)},
-                                 {QStringLiteral("pTIPOPATRIMONIO"), 1},
-                                 {QStringLiteral("pDATALCTORUK"), Data(FDataLctoRuk)},
-                                 {QStringLiteral("pQUANTIDADE"), 1},
-                                 {QStringLiteral("pVALORPATRIMONIO"), valor},
-                                 {QStringLiteral("pDACONCREDITO"), FDacon},
-                                 {QStringLiteral("pNUMEROCHAP"), chapa.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(chapa.toString())},
-                                 {QStringLiteral("pDATAGARANTIA"), Data(FDataGarantia)},
-                                 {QStringLiteral("pDESCRPATRIMONIO"), FDescricao}});
+            novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                                        QStringLiteral("CODIGOEMPRESA = :pE"), 0, 1, {{QStringLiteral("pE"), FCodigoEmpresa}});
+            c.ExecutarSQLDireto(
+                QStringLiteral("insert into PATRIMONIOOBJ (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJ ,TIPOPATRIMONIO ,DATALCTORUK ,QUANTIDADE "
+                               ",VALORPATRIMONIO ,DACONCREDITO ,NUMEROCHAP ,DATAGARANTIA ,DESCRPATRIMONIO) values(:pCODIGOEMPRESA "
+                               ",:pCODIGOPATRIMONIOOBJ ,:pTIPOPATRIMONIO ,:pDATALCTORUK ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pDACONCREDITO "
+                               ",:pNUMEROCHAP ,:pDATAGARANTIA ,:pDESCRPATRIMONIO) "),
+                {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
+                 {QStringLiteral("pCODIGOPATRIMONIOOBJ"), ValorGrande(objeto)},
+                 {QStringLiteral("pTIPOPATRIMONIO"), 1},
+                 {QStringLiteral("pDATALCTORUK"), Data(FDataLctoRuk)},
+                 {QStringLiteral("pQUANTIDADE"), 1},
+                 {QStringLiteral("pVALORPATRIMONIO"), valor},
+                 {QStringLiteral("pDACONCREDITO"), FDacon},
+                 {QStringLiteral("pNUMEROCHAP"), chapa.isNull() ? QVariant(QMetaType(QMetaType::QString)) : QVariant(chapa.toString())},
+                 {QStringLiteral("pDATAGARANTIA"), Data(FDataGarantia)},
+                 {QStringLiteral("pDESCRPATRIMONIO"), FDescricao}});
             const qint64 numeroItem = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
                                                            QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
                                                            {{QStringLiteral("pE"), FCodigoEmpresa},
                                                             {QStringLiteral("pS"), FCodigoEstab},
                                                             {QStringLiteral("pC"), ValorGrande(std::llround(FContaCtb))}});
             c.ExecutarSQLDireto(
-                QStringLiteral("insert into PATRIMONIOOBJCTB (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM "
-                               ",NUMEROADICAO ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE ,VALORPATRIMONIO ,PERCENTENCARGO ,VALORENCARGOACUM "
-                               ",CODIGOUSUARIO ,DATAHORAUSUARIO ,ORIGEMDADO ,BAIXADO ,TIPOENTRADA) values (:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB "
-                               ",:pCODIGOPATRIMONIOOBJ ,:pCODIGOESTAB ,:pCONTACTB ,:pNUMEROITEM ,:pNUMEROADICAO ,:pDATALCTORUK ,:pCODIGOPESSOA "
-                               ",:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pPERCENTENCARGO ,:pVALORENCARGOACUM ,:pCODIGOUSUARIO "
-                               ",:pDATAHORAUSUARIO ,:pORIGEMDADO ,:pBAIXADO ,:pTIPOENTRADA)"),
+                QStringLiteral(
+                    "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB "
+                    ",NUMEROITEM "
+                    ",NUMEROADICAO ,DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE ,VALORPATRIMONIO ,PERCENTENCARGO ,VALORENCARGOACUM "
+                    ",CODIGOUSUARIO ,DATAHORAUSUARIO ,ORIGEMDADO ,BAIXADO ,TIPOENTRADA) values (:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB "
+                    ",:pCODIGOPATRIMONIOOBJ ,:pCODIGOESTAB ,:pCONTACTB ,:pNUMEROITEM ,:pNUMEROADICAO ,:pDATALCTORUK ,:pCODIGOPESSOA "
+                    ",:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pPERCENTENCARGO ,:pVALORENCARGOACUM ,:pCODIGOUSUARIO "
+                    ",:pDATAHORAUSUARIO ,:pORIGEMDADO ,:pBAIXADO ,:pTIPOENTRADA)"),
                 {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
                  {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
                  {QStringLiteral("pCODIGOPATRIMONIOOBJ"), ValorGrande(objeto)},
@@ -366,7 +378,8 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
                  {QStringLiteral("pNUMERONF"), nf},
                  {QStringLiteral("pQUANTIDADE"), 1},
                  {QStringLiteral("pVALORPATRIMONIO"), valor},
-                 {QStringLiteral("pPERCENTENCARGO"), ControleContaCtb().AsFloat(FCodigoEmpresa, std::llround(FContaCtb), QStringLiteral("TaxaEncargo"))},
+                 {QStringLiteral("pPERCENTENCARGO"),
+                  ControleContaCtb().AsFloat(FCodigoEmpresa, std::llround(FContaCtb), QStringLiteral("TaxaEncargo"))},
                  {QStringLiteral("pVALORENCARGOACUM"), acumulado},
                  {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
                  {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
@@ -387,11 +400,12 @@ void TnRukDPAglutinarRukObjCtb::actGravarExecute() {
             baixa->Param(QStringLiteral("pDataBaixa")).SetAsDate(vespera);
             baixa->Param(QStringLiteral("pSumariaBaixa")).SetAsString(QStringLiteral("Baixa realizada por aglutinação."));
             baixa->Executar();
-            c.ExecutarSQLDireto(QStringLiteral("insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJCTBORI) "
-                                               "values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOPATRIMONIOOBJCTBORI)"),
-                                {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
-                                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(f)}});
+            c.ExecutarSQLDireto(
+                QStringLiteral("insert into PATRIMONIOOBJGRUPO (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJCTBORI) "
+                               "values(:pCODIGOEMPRESA ,:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOPATRIMONIOOBJCTBORI)"),
+                {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
+                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
+                 {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(f)}});
         }
         t.commit();
     } catch (const nException& e) {

@@ -33,8 +33,9 @@ TnRukDPAuditoriaRuk::TnRukDPAuditoriaRuk(QObject* owner) : TnDMPowerParamGrid(ow
     p.caption = QStringLiteral("Auditoria Dados Patrimoniais");
     TnkxParamItem& auditoria = p.Add(QStringLiteral("pAuditoria"), QStringLiteral("Auditoria"));
     auditoria.controle = TnkxControle::ComboBox;
-    auditoria.nomeValor = QStringLiteral("Executar Todas=1;Itens sem Centro Custo=2;Itens sem Local Físico=3;Valores Conta Contábil X Centro "
-                                         "Custo=4;Valores Conta Contábil X Local Físico=5;");
+    auditoria.nomeValor = QStringLiteral(
+        "Executar Todas=1;Itens sem Centro Custo=2;Itens sem Local Físico=3;Valores Conta Contábil X Centro "
+        "Custo=4;Valores Conta Contábil X Local Físico=5;");
     // No kind chosen at first: a default outside the list would only be refused.
     auditoria.requerido = true;
     AddParamEmpresa(p, QStringLiteral("Empresa")).requerido = true;

@@ -24,7 +24,8 @@ namespace {
 const QString kCaption = QStringLiteral("Baixar Item");
 
 const QString kSqlBaixa = QStringLiteral(
-    "insert into PATRIMONIOOBJBAIXA (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,SEQ ,TIPOBAIXA ,DATABAIXA ,QUANTIDADE ,VALORPATRIMONIO ,SUMARIABAIXA "
+    "insert into PATRIMONIOOBJBAIXA (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,SEQ ,TIPOBAIXA ,DATABAIXA ,QUANTIDADE ,VALORPATRIMONIO "
+    ",SUMARIABAIXA "
     ",CODIGOUSUARIO ,DATAHORAUSUARIO ,ORIGEMDADO ,QUANTIDADEBAIXA ,VALORBAIXA ,BAIXA ,CODIGOESTAB ,CONTACTB) values (:pCODIGOEMPRESA "
     ",:pCODIGOPATRIMONIOOBJCTB ,:pSEQ ,:pTIPOBAIXA ,:pDATABAIXA ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pSUMARIABAIXA ,:pCODIGOUSUARIO "
     ",:pDATAHORAUSUARIO ,:pORIGEMDADO ,:pQUANTIDADEBAIXA ,:pVALORBAIXA ,:pBAIXA ,:pCODIGOESTAB ,:pCONTACTB)");
@@ -119,8 +120,10 @@ qint64 TnRukDPBaixarRukObjCtb::Item() const { return std::llround(FCodigoPatrimo
 
 int TnRukDPBaixarRukObjCtb::TipoBaixaGravado() const {
     switch (FTipoBaixa) {
-    case 1: case 2: return 1;
-    case 3: case 4: return 2;
+    case 1:
+    case 2: return 1;
+    case 3:
+    case 4: return 2;
     case 5: return 3;
     case 6: return 4;
     default: return FTipoBaixa;
@@ -188,7 +191,7 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
         throw EnParam(QStringLiteral("pDataBaixa"),
                       // clang-format off
                       QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);
-                      // clang-format on
+    // clang-format on
     const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataBaixa, FDataBaixa, false);
     if (!limite.isEmpty())
         throw nException(QStringLiteral("Data de baixa inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
@@ -203,11 +206,12 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
             if (FQuantidade > FQuantidadeDisponivel)
                 throw EnParam(QStringLiteral("pQuantidade"),
                               QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\n"
-                                             "Quantidade máxima permitida (Total - Baixados) = ") +
-                                  QString::number(FQuantidadeDisponivel));
+                                             "Quantidade máxima permitida (Total - Baixados) = ")
+                                  + QString::number(FQuantidadeDisponivel));
             if (FQuantidade == FQuantidadeDisponivel) {
-                if (!Perguntar(QStringLiteral("Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: ") +
-                               QString::number(FQuantidadeDisponivel) + QStringLiteral("! Deseja continuar?")))
+                if (!Perguntar(QStringLiteral(
+                                   "Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: ")
+                               + QString::number(FQuantidadeDisponivel) + QStringLiteral("! Deseja continuar?")))
                     throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
                 SetTipoBaixa(FTipoBaixa - 1);
             }
@@ -215,13 +219,14 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
             if (FValorPatrimonio < 0)
                 throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item não pode ser menor que zero!"));
             if (RoundValor(FValorPatrimonio, 2) > FValorPatrimonioDisponivel)
-                throw EnParam(QStringLiteral("pValorPatrimonio"),
-                              QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
-                                             "Valor máximo permitido (Total - Baixados) = ") +
-                                  Valor(FValorPatrimonioDisponivel));
+                throw EnParam(
+                    QStringLiteral("pValorPatrimonio"),
+                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
+                                   "Valor máximo permitido (Total - Baixados) = ")
+                        + Valor(FValorPatrimonioDisponivel));
             if (RoundValor(FValorPatrimonio, 2) == FValorPatrimonioDisponivel) {
-                if (!Perguntar(QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ") +
-                               Valor(FValorPatrimonioDisponivel) + QStringLiteral("! Deseja continuar?")))
+                if (!Perguntar(QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ")
+                               + Valor(FValorPatrimonioDisponivel) + QStringLiteral("! Deseja continuar?")))
                     throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("Processo cancelado pelo usuário!"));
                 SetTipoBaixa(FTipoBaixa - 1);
             }
@@ -248,27 +253,27 @@ void TnRukDPBaixarRukObjCtb::Executar() {
     Connection& c = conexao();
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
-    const QString descricao =
-        c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
-                          QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                          {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
-            .toString();
+    const QString descricao = c.PegarValorCampo(
+                                   QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
+                                   QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
+                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
+                                  .toString();
     if (TemTela() && !Perguntar(QStringLiteral("Deseja realmente realizar a baixa do item: ") + descricao))
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Baixa cancelada pelo usuário!"));
     if (FTipoBaixa == 1 || FTipoBaixa == 3 || FTipoBaixa == 5 || FTipoBaixa == 6)
         BaixarTotal();
     else
         BaixarParcial();
-    for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDCPatrimonioObjCtb", "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico",
-                               "TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto"})
+    for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDCPatrimonioObjCtb", "TnRukDMPatrimonioObjLFisico",
+                               "TnRukDCPatrimonioObjLFisico", "TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto"})
         AtualizarDM(QString::fromLatin1(classe), {}, FCodigoEmpresa);
 }
 
 void TnRukDPBaixarRukObjCtb::InserirBaixa(qint64 estab, qint64 conta, int quantidadeBaixa, double valorBaixa, int baixa) {
     Connection& c = conexao();
-    const qint64 seq = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem, 0, 1,
-                                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
+    const qint64 seq = c.PegarProximoCodigo(
+        QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem, 0, 1,
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
     c.ExecutarSQLDireto(kSqlBaixa, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
                                     {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(Item())},
                                     {QStringLiteral("pSEQ"), int(seq)},
@@ -310,7 +315,8 @@ void TnRukDPBaixarRukObjCtb::BaixarTotal() {
     } catch (const nException& e) {
         RelancarComPrefixo(e);
     }
-    Msg(TipoMsg::Sucesso, QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
+    Msg(TipoMsg::Sucesso,
+        QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
 }
 
 void TnRukDPBaixarRukObjCtb::BaixarParcial() {
@@ -326,47 +332,50 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     try {
         Transacao t(c);
-        auto o = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
-                                              ",PERCENTENCARGO ,VALORENCARGOACUM ,CODIGOPATRIMONIOOBJCTBORI ,DATAINICIALCRED ,DATAFINALCRED "
-                                              ",DACONBASECALCULO from PATRIMONIOOBJCTB where ") +
-                                   kCondItem,
-                               chave);
+        auto o = c.ExecutarSQL(
+            QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
+                           ",PERCENTENCARGO ,VALORENCARGOACUM ,CODIGOPATRIMONIOOBJCTBORI ,DATAINICIALCRED ,DATAFINALCRED "
+                           ",DACONBASECALCULO from PATRIMONIOOBJCTB where ")
+                + kCondItem,
+            chave);
         const QDate inicialCred = o->Value(10).toDate();
         const QDate finalCred = o->Value(11).toDate();
         const qint64 novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
                                                  QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
                                                  {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
         const double base = o->Value(12).toDouble();
-        const double dacon = !o->Value(12).isNull() && base > 0 ? RoundValor(base - valorBaixa * Dividir(base, FValorPatrimonioDisponivel), 2) : 0;
-        const double encargo = EncargoAteData::Calcular(c, FCodigoEmpresa, Item(), FDataBaixa, FValorPatrimonioDisponivel, EncargoAteData::Corte::Baixa);
-        const double acumulado =
-            RoundValor((o->Value(8).toDouble() + encargo) * (1.0 - Dividir(valorBaixa, FValorPatrimonioDisponivel)), 2);
+        const double dacon = !o->Value(12).isNull() && base > 0 ? RoundValor(base - valorBaixa * Dividir(base, FValorPatrimonioDisponivel), 2)
+                                                                : 0;
+        const double encargo = EncargoAteData::Calcular(c, FCodigoEmpresa, Item(), FDataBaixa, FValorPatrimonioDisponivel,
+                                                        EncargoAteData::Corte::Baixa);
+        const double acumulado = RoundValor((o->Value(8).toDouble() + encargo) * (1.0 - Dividir(valorBaixa, FValorPatrimonioDisponivel)), 2);
         const int quantidadeResto = FQuantidadeDisponivel - quantidadeBaixa;
         const double valorResto = RoundValor(FValorPatrimonioDisponivel - valorBaixa, 2);
-        c.ExecutarSQLDireto(kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
-                                       {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o->Value(0), QMetaType::LongLong)},
-                                       {QStringLiteral("pCODIGOESTAB"), copia(o->Value(1), QMetaType::Int)},
-                                       {QStringLiteral("pCONTACTB"), copia(o->Value(2), QMetaType::LongLong)},
-                                       {QStringLiteral("pNUMEROITEM"), copia(o->Value(3), QMetaType::LongLong)},
-                                       {QStringLiteral("pNUMEROADICAO"), copia(o->Value(4), QMetaType::Int)},
-                                       {QStringLiteral("pDATALCTORUK"), Data(FDataBaixa)},
-                                       {QStringLiteral("pCODIGOPESSOA"), copia(o->Value(5), QMetaType::Int)},
-                                       {QStringLiteral("pNUMERONF"), copia(o->Value(6), QMetaType::Int)},
-                                       {QStringLiteral("pQUANTIDADE"), quantidadeResto},
-                                       {QStringLiteral("pVALORPATRIMONIO"), valorResto},
-                                       {QStringLiteral("pPERCENTENCARGO"), copia(o->Value(7), QMetaType::Double)},
-                                       {QStringLiteral("pVALORENCARGOACUM"), acumulado},
-                                       {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
-                                       {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
-                                       {QStringLiteral("pORIGEMDADO"), 1},
-                                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Item())},
-                                       {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
-                                       {QStringLiteral("pTIPOENTRADA"), 2},
-                                       // an empty credit date stays empty
-                                       {QStringLiteral("pDATAINICIALCRED"), Data(finalCred.isValid() && finalCred > FDataBaixa ? FDataBaixa : inicialCred)},
-                                       {QStringLiteral("pDATAFINALCRED"), Data(finalCred)},
-                                       {QStringLiteral("pDACONBASECALCULO"), dacon}});
+        c.ExecutarSQLDireto(
+            kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
+                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
+                       {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o->Value(0), QMetaType::LongLong)},
+                       {QStringLiteral("pCODIGOESTAB"), copia(o->Value(1), QMetaType::Int)},
+                       {QStringLiteral("pCONTACTB"), copia(o->Value(2), QMetaType::LongLong)},
+                       {QStringLiteral("pNUMEROITEM"), copia(o->Value(3), QMetaType::LongLong)},
+                       {QStringLiteral("pNUMEROADICAO"), copia(o->Value(4), QMetaType::Int)},
+                       {QStringLiteral("pDATALCTORUK"), Data(FDataBaixa)},
+                       {QStringLiteral("pCODIGOPESSOA"), copia(o->Value(5), QMetaType::Int)},
+                       {QStringLiteral("pNUMERONF"), copia(o->Value(6), QMetaType::Int)},
+                       {QStringLiteral("pQUANTIDADE"), quantidadeResto},
+                       {QStringLiteral("pVALORPATRIMONIO"), valorResto},
+                       {QStringLiteral("pPERCENTENCARGO"), copia(o->Value(7), QMetaType::Double)},
+                       {QStringLiteral("pVALORENCARGOACUM"), acumulado},
+                       {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
+                       {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
+                       {QStringLiteral("pORIGEMDADO"), 1},
+                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Item())},
+                       {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
+                       {QStringLiteral("pTIPOENTRADA"), 2},
+                       // an empty credit date stays empty
+                       {QStringLiteral("pDATAINICIALCRED"), Data(finalCred.isValid() && finalCred > FDataBaixa ? FDataBaixa : inicialCred)},
+                       {QStringLiteral("pDATAFINALCRED"), Data(finalCred)},
+                       {QStringLiteral("pDACONBASECALCULO"), dacon}});
         FCodigoNovo = double(novo);
 
         const Configuracao cfg = Ler(FCodigoEmpresa);
@@ -392,7 +401,8 @@ void TnRukDPBaixarRukObjCtb::BaixarParcial() {
         if (FBaixa == 3 && finalCred.isValid() && finalCred > FDataBaixa)
             AtualizaItemProporcionalBaixa();
         t.commit();
-        Msg(TipoMsg::Sucesso, QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
+        Msg(TipoMsg::Sucesso,
+            QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
         Msg(TipoMsg::Sucesso, QStringLiteral("Item número lançamento: ") + Codigo(double(novo)) + QStringLiteral(" - Criado com sucesso!"));
     } catch (const nException& e) {
         FCodigoNovo = 0;

@@ -77,9 +77,9 @@ void TnRukDPCancAglutinarRukObjCtb::Executar() {
         ValidarDado();
     FValidado = false;
     Connection& c = conexao();
-    const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
-                                              {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                               {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
+    const QVariant objeto = c.PegarValorCampo(
+        QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
     const QString descricao = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), ValorGrande(objeto)}})
@@ -102,16 +102,18 @@ void TnRukDPCancAglutinarRukObjCtb::CancelarAglutinacao() {
         depois.set(QStringLiteral("pData"), Data(FDataLctoRuk));
         bool movido = ExclusaoObjCtb::TemSucessores(c, FCodigoEmpresa, Item());
         for (const char* tabela : {"PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJLFISICO"})
-            movido = movido || c.PegarTemRegistro(QString::fromLatin1(tabela), QStringLiteral("CODIGOEMPRESA"),
-                                                  kCondItem + QStringLiteral(" and DATALCTORUK > :pData"), depois);
+            movido = movido
+                     || c.PegarTemRegistro(QString::fromLatin1(tabela), QStringLiteral("CODIGOEMPRESA"),
+                                           kCondItem + QStringLiteral(" and DATALCTORUK > :pData"), depois);
         if (movido)
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
                           QStringLiteral("O item aglutinado foi baixado ou transferido depois da aglutinação. Cancele esses movimentos antes de "
                                          "cancelar a aglutinação!"));
         // The sources' write-offs were dated the day before.
         if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, vespera, true))
-            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                          QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a aglutinação do item"));
+            throw EnParam(
+                QStringLiteral("pCodigoPatrimonioObjCtb"),
+                QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a aglutinação do item"));
         std::vector<qint64> fontes;
         {
             auto ds = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJCTBORI from PATRIMONIOOBJGRUPO where ") + kCondItem, chave);
@@ -120,22 +122,26 @@ void TnRukDPCancAglutinarRukObjCtb::CancelarAglutinacao() {
         }
         for (qint64 f : fontes) {
             // Only the merge's own write-off: another of the same day stays.
-            c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = "
-                                               ":pCodigoPatrimonioObjCtb and DATABAIXA = :pDataBaixa and TIPOBAIXA = 4"),
-                                {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(f)},
-                                 {QStringLiteral("pDataBaixa"), Data(vespera)}});
+            c.ExecutarSQLDireto(
+                QStringLiteral("delete from PATRIMONIOOBJBAIXA where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = "
+                               ":pCodigoPatrimonioObjCtb and DATABAIXA = :pDataBaixa and TIPOBAIXA = 4"),
+                {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(f)},
+                 {QStringLiteral("pDataBaixa"), Data(vespera)}});
             AtualizaBaixaObjCtb(c, FCodigoEmpresa, f);
             ExclusaoObjCtb::RestaurarFimCredito(c, FCodigoEmpresa, f, vespera);
         }
         const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
         ExclusaoObjCtb::Excluir(c, FCodigoEmpresa, Item());
-        const SqlParams doObjeto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObj"), ValorGrande(objeto)}};
-        if (!objeto.isNull() && !c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
-                                                    QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = :pCodigoPatrimonioObj"),
-                                                    doObjeto))
-            c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = :pCodigoPatrimonioObj"),
-                                doObjeto);
+        const SqlParams doObjeto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                                 {QStringLiteral("pCodigoPatrimonioObj"), ValorGrande(objeto)}};
+        if (!objeto.isNull()
+            && !c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
+                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = :pCodigoPatrimonioObj"), doObjeto))
+            c.ExecutarSQLDireto(
+                QStringLiteral(
+                    "delete from PATRIMONIOOBJ where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = :pCodigoPatrimonioObj"),
+                doObjeto);
         t.commit();
     } catch (const nException& e) {
         RelancarComPrefixo(e);

@@ -118,8 +118,9 @@ void TnRukDPCancBaixarRukObjCtb::CancelarBaixa() {
         // cancellations undo it with them.
         if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOEMPRESA"),
                                doDiaCond + QStringLiteral(" and TIPOBAIXA in (3, 4)"), doDia))
-            throw EnParam(QStringLiteral("pDataBaixa"),
-                          QStringLiteral("Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item."));
+            throw EnParam(
+                QStringLiteral("pDataBaixa"),
+                QStringLiteral("Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item."));
         const bool parcial = c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOEMPRESA"),
                                                 doDiaCond + QStringLiteral(" and BAIXA = 2"), doDia);
         int n = 0;
@@ -150,26 +151,33 @@ int TnRukDPCancBaixarRukObjCtb::CalcelarBaixaParc() {
     SqlParams doDia = chave;
     doDia.set(QStringLiteral("pDataBaixa"), Data(FDataBaixa));
     // The rest row this write-off created: entry 2 from the item, dated on the write-off.
-    const QVariant resto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb "
-                                                            "and TIPOENTRADA = 2 and DATALCTORUK = :pDataBaixa"),
-                                             doDia);
+    const QVariant resto = c.PegarValorCampo(
+        QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb "
+                       "and TIPOENTRADA = 2 and DATALCTORUK = :pDataBaixa"),
+        doDia);
     if (resto.isNull() || resto.toLongLong() == 0)
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                      QStringLiteral("Não foram encontradas baixas parciais para este Item. É necessário informar o Item de origem da baixa, por favor verifique."));
+        throw EnParam(
+            QStringLiteral("pCodigoPatrimonioObjCtb"),
+            QStringLiteral(
+                "Não foram encontradas baixas parciais para este Item. É necessário informar o Item de origem da baixa, por favor verifique."));
     const qint64 codigoResto = resto.toLongLong();
-    const SqlParams doResto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(codigoResto)}};
+    const SqlParams doResto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                            {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(codigoResto)}};
     if (ExclusaoObjCtb::TemSucessores(c, FCodigoEmpresa, codigoResto))
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                      QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!"));
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOEMPRESA"), kCondItem, doResto) &&
-        !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
+        throw EnParam(
+            QStringLiteral("pCodigoPatrimonioObjCtb"),
+            QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!"));
+    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOEMPRESA"), kCondItem, doResto)
+        && !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), kCancelado);
     // Only this write-off's rows: an earlier one of another date stays.
-    c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJBAIXA where ") + kCondItem + QStringLiteral(" and DATABAIXA = :pDataBaixa"), doDia);
+    c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJBAIXA where ") + kCondItem + QStringLiteral(" and DATABAIXA = :pDataBaixa"),
+                        doDia);
     AtualizaBaixaObjCtb(c, FCodigoEmpresa, Item());
     const int n = ExclusaoObjCtb::Excluir(c, FCodigoEmpresa, codigoResto);
-    Msg(TipoMsg::Sucesso, QStringLiteral("A baixa parcial do item: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" foi cancelada com sucesso!"));
+    Msg(TipoMsg::Sucesso,
+        QStringLiteral("A baixa parcial do item: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" foi cancelada com sucesso!"));
     return n;
 }
 

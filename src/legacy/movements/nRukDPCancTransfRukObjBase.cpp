@@ -42,8 +42,8 @@ void TnRukDPCancTransfRukObjBase::Declarar(const QString& caption) {
 
 void TnRukDPCancTransfRukObjBase::Gerar(const QString& classe, const QString& caption, int indice, TnActionList& actions,
                                         const ActionHandler& handler, const ModuleSet& modulos) {
-    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos, QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"),
-                           caption, indice, true);
+    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos,
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"), caption, indice, true);
 }
 
 qint64 TnRukDPCancTransfRukObjBase::Item() const { return std::llround(FCodigoPatrimonioObjCtb); }
@@ -67,9 +67,9 @@ void TnRukDPCancTransfRukObjBase::ValidarDado() {
 void TnRukDPCancTransfRukObjBase::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
-                                              {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                               {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
+    const QVariant objeto = c.PegarValorCampo(
+        QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
     const QString descricao = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), ValorGrande(objeto)}})
@@ -77,7 +77,8 @@ void TnRukDPCancTransfRukObjBase::Executar() {
     if (!Perguntar(QStringLiteral("Deseja realmente realizar o cancelamento da transferência do item: ") + descricao))
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), kCancelado);
     CancelarTransf();
-    for (const char* classe : {"TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto", "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico"})
+    for (const char* classe :
+         {"TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto", "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico"})
         AtualizarDM(QString::fromLatin1(classe), {}, FCodigoEmpresa);
 }
 
@@ -91,24 +92,27 @@ void TnRukDPCancTransfRukObjBase::CancelarTransf() {
     const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
     // The rows of the item's first date are its entry, not a transfer: without them the row
     // would have no allocation at all.
-    const bool temDoDia = c.PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"), kCondItem + QStringLiteral(" and DATALCTORUK = :pDataLctoRuk"), doDia);
-    const bool temAnterior = c.PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"), kCondItem + QStringLiteral(" and DATALCTORUK < :pDataLctoRuk"), doDia);
+    const bool temDoDia = c.PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
+                                             kCondItem + QStringLiteral(" and DATALCTORUK = :pDataLctoRuk"), doDia);
+    const bool temAnterior = c.PegarTemRegistro(tabela, QStringLiteral("CODIGOEMPRESA"),
+                                                kCondItem + QStringLiteral(" and DATALCTORUK < :pDataLctoRuk"), doDia);
     if (!temDoDia || !temAnterior)
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Não foram encontradas transferências deste item nesta data!"));
-    if (c.PegarTemRegistro(GetNomeTabelaEncargo(), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), kCondItem, chave) &&
-        !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
+    if (c.PegarTemRegistro(GetNomeTabelaEncargo(), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), kCondItem, chave)
+        && !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), kCancelado);
     try {
         Transacao t(c);
         // The charges of a computed month were split by this allocation: the computation goes first.
-        if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataLctoRuk, true) || ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataLctoRuk, false))
+        if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataLctoRuk, true)
+            || ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataLctoRuk, false))
             throw EnParam(QStringLiteral("pDataLctoRuk"),
                           QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência"));
-        c.ExecutarSQLDireto(QStringLiteral("delete from ") + tabela + QStringLiteral(" where ") + kCondItem +
-                                QStringLiteral(" and DATALCTORUK = :pDataLctoRuk"),
-                            doDia);
-        Msg(TipoMsg::Sucesso,
-            QStringLiteral("A transferência do Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" foi cancelada com sucesso!"));
+        c.ExecutarSQLDireto(
+            QStringLiteral("delete from ") + tabela + QStringLiteral(" where ") + kCondItem + QStringLiteral(" and DATALCTORUK = :pDataLctoRuk"),
+            doDia);
+        Msg(TipoMsg::Sucesso, QStringLiteral("A transferência do Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb)
+                                  + QStringLiteral(" foi cancelada com sucesso!"));
         t.commit();
     } catch (const nException& e) {
         RelancarComPrefixo(e);

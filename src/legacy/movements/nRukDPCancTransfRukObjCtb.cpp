@@ -66,9 +66,9 @@ void TnRukDPCancTransfRukObjCtb::ValidarDado() {
 void TnRukDPCancTransfRukObjCtb::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
-                                              {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                               {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
+    const QVariant objeto = c.PegarValorCampo(
+        QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem,
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
     const QString descricao = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), ValorGrande(objeto)}})
@@ -83,7 +83,8 @@ void TnRukDPCancTransfRukObjCtb::Executar() {
 
 void TnRukDPCancTransfRukObjCtb::CancelarTransfCtb() {
     Connection& c = conexao();
-    const SqlParams origem{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtbOri"), ValorGrande(Item())}};
+    const SqlParams origem{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                           {QStringLiteral("pCodigoPatrimonioObjCtbOri"), ValorGrande(Item())}};
     std::vector<qint64> derivados;
     QDate dataTransf;
     {
@@ -96,31 +97,35 @@ void TnRukDPCancTransfRukObjCtb::CancelarTransfCtb() {
     }
     if (derivados.empty())
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                      QStringLiteral("Não foram encontradas transferências para este Item. É necessário informar o Item de origem da transferência, por favor verifique."));
+                      QStringLiteral("Não foram encontradas transferências para este Item. É necessário informar o Item de origem da "
+                                     "transferência, por favor verifique."));
     // The charges of the rows to go, and the span they cover.
     QDate primeiroEncargo, ultimoEncargo;
     {
-        auto ds = c.ExecutarSQL(QStringLiteral("select min(E.DATAINICIAL) ,max(E.DATAFINAL) from PATRIMONIOOBJCTB P join PATRIMONIOENCCTB E on "
-                                               "P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where "
-                                               "P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtbOri and "
-                                               "P.TIPOENTRADA = 3"),
-                                origem);
+        auto ds = c.ExecutarSQL(
+            QStringLiteral("select min(E.DATAINICIAL) ,max(E.DATAFINAL) from PATRIMONIOOBJCTB P join PATRIMONIOENCCTB E on "
+                           "P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where "
+                           "P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtbOri and "
+                           "P.TIPOENTRADA = 3"),
+            origem);
         if (!ds->Eof()) {
             primeiroEncargo = ds->Value(0).toDate();
             ultimoEncargo = ds->Value(1).toDate();
         }
     }
-    if (primeiroEncargo.isValid() && !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
+    if (primeiroEncargo.isValid()
+        && !Perguntar(QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?")))
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), kCancelado);
     try {
         Transacao t(c);
         for (qint64 d : derivados)
             if (ExclusaoObjCtb::TemSucessores(c, FCodigoEmpresa, d))
                 throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                              QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a transferência dos outros itens antes de cancelar este!"));
+                              QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a transferência dos outros itens "
+                                             "antes de cancelar este!"));
         // Charges of computed months are never deleted here: the computation is undone first.
-        if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, dataTransf, true) ||
-            (primeiroEncargo.isValid() && ControleApuracao().TemAlgumaApuracao(FCodigoEmpresa, primeiroEncargo, ultimoEncargo)))
+        if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, dataTransf, true)
+            || (primeiroEncargo.isValid() && ControleApuracao().TemAlgumaApuracao(FCodigoEmpresa, primeiroEncargo, ultimoEncargo)))
             throw nException(QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência"));
         c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJBAIXA where CodigoEmpresa = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = "
                                            ":pCodigoPatrimonioObjCtb and DATABAIXA = :pDataLctoRuk and TIPOBAIXA = 3"),
@@ -135,8 +140,8 @@ void TnRukDPCancTransfRukObjCtb::CancelarTransfCtb() {
     } catch (const nException& e) {
         RelancarComPrefixo(e);
     }
-    Msg(TipoMsg::Sucesso,
-        QStringLiteral("A transferência do item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" foi cancelada com sucesso!"));
+    Msg(TipoMsg::Sucesso, QStringLiteral("A transferência do item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb)
+                              + QStringLiteral(" foi cancelada com sucesso!"));
 }
 
 static const nClassRegistrar<TnRukDPCancTransfRukObjCtb> reg("TnRukDPCancTransfRukObjCtb");

@@ -45,8 +45,9 @@ TnRukDPLimparPatrimonioObjRuk::TnRukDPLimparPatrimonioObjRuk(QObject* owner) : T
     };
     item("pDataInicial", QStringLiteral("Data Inicial"), "DICDATA", true).controle = TnkxControle::Data;
     item("pDataFinal", QStringLiteral("Data Final"), "DICDATA", true).controle = TnkxControle::Data;
-    for (const auto& [alias, caption, valores] : {std::tuple{"pTipo", QStringLiteral("Tipo"), QStringLiteral("Todos=0;Aquisição=1;Reavaliação=2;")},
-                                                 std::tuple{"pSituacao", QStringLiteral("Situação"), QStringLiteral("Todos=0;Ativos=1;Baixados=2;")}}) {
+    for (const auto& [alias, caption, valores] :
+         {std::tuple{"pTipo", QStringLiteral("Tipo"), QStringLiteral("Todos=0;Aquisição=1;Reavaliação=2;")},
+          std::tuple{"pSituacao", QStringLiteral("Situação"), QStringLiteral("Todos=0;Ativos=1;Baixados=2;")}}) {
         TnkxParamItem& i = item(alias, caption, "", true);
         i.controle = TnkxControle::ComboBox;
         i.nomeValor = valores;
@@ -93,19 +94,22 @@ void TnRukDPLimparPatrimonioObjRuk::ValidarDado() {
 
 void TnRukDPLimparPatrimonioObjRuk::Executar() {
     TnDMPowerParam::Executar();
-    if (!Perguntar(QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de segurança da base de "
-                                  "dados.\nDeseja realmente efetuar a limpeza dos itens desta empresa?")))
+    if (!Perguntar(
+            QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de segurança da base de "
+                           "dados.\nDeseja realmente efetuar a limpeza dos itens desta empresa?")))
         return;
     Connection& c = conexao();
     // Every filter is a fixed text with its value bound.
-    QString sql = QStringLiteral("select PC.CODIGOPATRIMONIOOBJCTB ,PC.CODIGOPATRIMONIOOBJ ,PC.VALORPATRIMONIO ,PC.CONTACTB ,PC.DATALCTORUK from "
-                                 "PATRIMONIOOBJCTB PC ");
+    QString sql = QStringLiteral(
+        "select PC.CODIGOPATRIMONIOOBJCTB ,PC.CODIGOPATRIMONIOOBJ ,PC.VALORPATRIMONIO ,PC.CONTACTB ,PC.DATALCTORUK from "
+        "PATRIMONIOOBJCTB PC ");
     SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
                 {QStringLiteral("pDataInicial"), Data(FDataInicial)},
                 {QStringLiteral("pDataFinal"), Data(FDataFinal)}};
     if (FTipo != 0) {
-        sql += QStringLiteral("join PATRIMONIOOBJ PO on PC.CODIGOEMPRESA = PO.CODIGOEMPRESA and PC.CODIGOPATRIMONIOOBJ = PO.CODIGOPATRIMONIOOBJ and "
-                              "PO.TIPOPATRIMONIO = :pTipo ");
+        sql += QStringLiteral(
+            "join PATRIMONIOOBJ PO on PC.CODIGOEMPRESA = PO.CODIGOEMPRESA and PC.CODIGOPATRIMONIOOBJ = PO.CODIGOPATRIMONIOOBJ and "
+            "PO.TIPOPATRIMONIO = :pTipo ");
         p.set(QStringLiteral("pTipo"), FTipo);
     }
     sql += QStringLiteral("where PC.CODIGOEMPRESA = :pCodigoEmpresa and PC.DATALCTORUK between :pDataInicial and :pDataFinal ");
@@ -130,7 +134,8 @@ void TnRukDPLimparPatrimonioObjRuk::Executar() {
     {
         auto ds = c.ExecutarSQL(sql, p);
         for (; !ds->Eof(); ds->Next()) {
-            Candidato k{ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(3).toLongLong(), ds->Value(2).toDouble(), ds->Value(4).toDate()};
+            Candidato k{ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(3).toLongLong(), ds->Value(2).toDouble(),
+                        ds->Value(4).toDate()};
             if (CheckInInclusion(k.conta, contas))
                 candidatos.push_back(k);
         }
@@ -158,33 +163,38 @@ void TnRukDPLimparPatrimonioObjRuk::Executar() {
         Transacao t(c);
         for (const Candidato& k : candidatos) {
             const QString codigo = QString::number(k.codigo);
-            const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(k.codigo)}};
+            const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                                  {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(k.codigo)}};
             const bool derivados =
                 c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
-                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"), chave) ||
-                c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("CODIGOEMPRESA"),
-                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"), chave);
+                                   QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
+                                   chave)
+                || c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("CODIGOEMPRESA"),
+                                      QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
+                                      chave);
             if (derivados) {
-                MsgTree(TipoMsg::Aviso, QStringLiteral("Não foi possível deletar o item: ") + codigo + QStringLiteral(" pois ele gera ") +
-                                            QStringLiteral("itens apartir dele que não serão deletados!"));
+                MsgTree(TipoMsg::Aviso, QStringLiteral("Não foi possível deletar o item: ") + codigo + QStringLiteral(" pois ele gera ")
+                                            + QStringLiteral("itens apartir dele que não serão deletados!"));
                 continue;
             }
             // Any charge of the row, whatever its account or period, or an entry in a computed month.
             bool apurado = ControleApuracao().ProcurarApuracao(FCodigoEmpresa, k.data, true);
             for (const char* tabela : {"PATRIMONIOENCCTB", "PATRIMONIOENCCCUSTO", "PATRIMONIOENCLFISICO"})
-                apurado = apurado || c.PegarTemRegistro(QString::fromLatin1(tabela), QStringLiteral("CODIGOEMPRESA"),
-                                                        QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
-                                                        chave);
+                apurado = apurado
+                          || c.PegarTemRegistro(
+                              QString::fromLatin1(tabela), QStringLiteral("CODIGOEMPRESA"),
+                              QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"), chave);
             if (apurado) {
-                MsgTree(TipoMsg::Aviso, QStringLiteral("Não foi possível deletar o item: ") + codigo + QStringLiteral(" pois já existe ") +
-                                            QStringLiteral("apuração para este bem!"));
+                MsgTree(TipoMsg::Aviso, QStringLiteral("Não foi possível deletar o item: ") + codigo + QStringLiteral(" pois já existe ")
+                                            + QStringLiteral("apuração para este bem!"));
                 continue;
             }
             c.ExecutarSQLDireto(QStringLiteral("update LCTOBEM set CODIGOPATRIMONIOOBJCTB = null where CODIGOEMPRESA = :pCodigoEmpresa and "
                                                "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
                                 chave);
             itens += ExclusaoObjCtb::Excluir(c, FCodigoEmpresa, k.codigo);
-            const SqlParams objeto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObj"), ValorGrande(k.objeto)}};
+            const SqlParams objeto{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                                   {QStringLiteral("pCodigoPatrimonioObj"), ValorGrande(k.objeto)}};
             if (!c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOEMPRESA"),
                                     QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = :pCodigoPatrimonioObj"), objeto))
                 c.ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJ = "
@@ -208,14 +218,15 @@ void TnRukDPLimparPatrimonioObjRuk::Executar() {
 
 int TnRukDPLimparPatrimonioObjRuk::RemoverObjetosPerdidos() {
     try {
-        return conexao().ExecutarSQLDireto(QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :pCodigoEmpresa and not exists (select 1 "
-                                                          "from PATRIMONIOOBJCTB C where C.CODIGOEMPRESA = PATRIMONIOOBJ.CODIGOEMPRESA and "
-                                                          "C.CODIGOPATRIMONIOOBJ = PATRIMONIOOBJ.CODIGOPATRIMONIOOBJ)"),
-                                           {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
+        return conexao().ExecutarSQLDireto(
+            QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :pCodigoEmpresa and not exists (select 1 "
+                           "from PATRIMONIOOBJCTB C where C.CODIGOEMPRESA = PATRIMONIOOBJ.CODIGOEMPRESA and "
+                           "C.CODIGOPATRIMONIOOBJ = PATRIMONIOOBJ.CODIGOPATRIMONIOOBJ)"),
+            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
     } catch (const nException& e) {
         // The problem in words; the statement's text means nothing to the user.
-        throw nException(e.message() + QStringLiteral("\nProblemas ao limpar objetos perdidos:\n") +
-                         QStringLiteral("os objetos sem itens desta empresa não puderam ser excluídos."));
+        throw nException(e.message() + QStringLiteral("\nProblemas ao limpar objetos perdidos:\n")
+                         + QStringLiteral("os objetos sem itens desta empresa não puderam ser excluídos."));
     }
 }
 

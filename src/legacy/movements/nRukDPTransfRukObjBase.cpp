@@ -53,8 +53,8 @@ void TnRukDPTransfRukObjBase::Declarar(const QString& caption, const char* alvo,
 
 void TnRukDPTransfRukObjBase::Gerar(const QString& classe, const QString& caption, TnActionList& actions, const ActionHandler& handler,
                                     const ModuleSet& modulos) {
-    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos, QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"),
-                           caption, 1, true);
+    AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos,
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"), caption, 1, true);
 }
 
 QString TnRukDPTransfRukObjBase::AliasAlvo() const {
@@ -83,11 +83,13 @@ void TnRukDPTransfRukObjBase::CarregarValoresDisponiveis() {
     FValorPatrimonioDisponivel = d.valor;
     // The code in force before the date: rows of the same date are replaced, never pointed at.
     auto ds = conexao().ExecutarSQL(
-        QStringLiteral("select %2 from %1 where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK = "
-                       "(select max(B.DATALCTORUK) from %1 B where B.CODIGOEMPRESA = :pCodigoEmpresa and B.CODIGOPATRIMONIOOBJCTB = "
-                       ":pCodigoPatrimonioObjCtb and B.DATALCTORUK < :pData) order by 1")
+        QStringLiteral(
+            "select %2 from %1 where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and DATALCTORUK = "
+            "(select max(B.DATALCTORUK) from %1 B where B.CODIGOEMPRESA = :pCodigoEmpresa and B.CODIGOPATRIMONIOOBJCTB = "
+            ":pCodigoPatrimonioObjCtb and B.DATALCTORUK < :pData) order by 1")
             .arg(GetNomeTabela(), GetNomeCampoCodigo()),
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+         {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
          {QStringLiteral("pData"), Data(FDataTransf)}});
     const QVariant anterior = ds->Eof() ? QVariant() : ds->Value(0);
     FCodigoAnterior = anterior.isNull() ? 0 : anterior.toLongLong();
@@ -96,13 +98,14 @@ void TnRukDPTransfRukObjBase::CarregarValoresDisponiveis() {
 void TnRukDPTransfRukObjBase::ChecarAlvo(qint64 codigo, const QString& alias) const {
     const bool cc = GetTipoLocal() == 2;
     const QVariant tipo = conexao().PegarValorCampo(cc ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
-                                                     cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
-                                                     cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
-                                                        : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                                     {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
+                                                    cc ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
+                                                    cc ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
+                                                       : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
+                                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
     // A code that does not exist fails like a synthetic one.
     if (tipo.isNull() || tipo.toInt() == 1)
-        throw EnParam(alias, cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!") : QStringLiteral("O Local Físico não pode ser Sintético!"));
+        throw EnParam(
+            alias, cc ? QStringLiteral("O Centro de Custo não pode ser Sintético!") : QStringLiteral("O Local Físico não pode ser Sintético!"));
 }
 
 void TnRukDPTransfRukObjBase::ValidarDado() {
@@ -121,10 +124,12 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
     if (FValorPatrimonioDisponivel == 0)
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
     Connection& c = conexao();
-    SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
+    SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                    {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                     {QStringLiteral("pData"), Data(FDataTransf)}};
     if (c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK"), kCondItem, chave).toDate() > FDataTransf)
-        throw EnParam(QStringLiteral("pDataTransf"), QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
+        throw EnParam(QStringLiteral("pDataTransf"),
+                      QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
     const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataTransf, FDataTransf, false);
     if (!limite.isEmpty())
         throw nException(QStringLiteral("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
@@ -164,12 +169,13 @@ void TnRukDPTransfRukObjBase::ValidarDado() {
 void TnRukDPTransfRukObjBase::Executar() {
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                           {QStringLiteral("pData"), Data(FDataTransf)}};
     try {
         // Asked before the transaction opens: nobody waits on an open question.
-        if (c.PegarTemRegistro(GetNomeTabela(), QStringLiteral("DATALCTORUK"), kCondItem + QStringLiteral(" and DATALCTORUK = :pData"), chave) &&
-            !Perguntar(QStringLiteral("Já houve uma transferência para este item nesta data. Deseja excluir estes registros e gerar novos?")))
+        if (c.PegarTemRegistro(GetNomeTabela(), QStringLiteral("DATALCTORUK"), kCondItem + QStringLiteral(" and DATALCTORUK = :pData"), chave)
+            && !Perguntar(QStringLiteral("Já houve uma transferência para este item nesta data. Deseja excluir estes registros e gerar novos?")))
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Processo cancelado pelo usuário!"));
         if (FTipoTransf == 1)
             TransfTotal();
@@ -180,21 +186,28 @@ void TnRukDPTransfRukObjBase::Executar() {
             lista->Limpar();
         RelancarComPrefixo(e);
     }
-    for (const char* classe : {"TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto", "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico"})
+    for (const char* classe :
+         {"TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto", "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico"})
         AtualizarDM(QString::fromLatin1(classe), {}, FCodigoEmpresa);
 }
 
 void TnRukDPTransfRukObjBase::SubstituirMesmaData() {
-    conexao().ExecutarSQLDireto(QStringLiteral("delete from %1 where ").arg(GetNomeTabela()) + kCondItem + QStringLiteral(" and DATALCTORUK = :pData"),
-                                {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
-                                 {QStringLiteral("pData"), Data(FDataTransf)}});
+    conexao().ExecutarSQLDireto(
+        QStringLiteral("delete from %1 where ").arg(GetNomeTabela()) + kCondItem + QStringLiteral(" and DATALCTORUK = :pData"),
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+         {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
+         {QStringLiteral("pData"), Data(FDataTransf)}});
 }
 
 void TnRukDPTransfRukObjBase::TransfTotal() {
     Connection& c = conexao();
-    NovaAlocacao a{FCodigoEmpresa, Item(), FDataTransf, InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
-                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))), FQuantidadeDisponivel, FValorPatrimonioDisponivel};
+    NovaAlocacao a{FCodigoEmpresa,
+                   Item(),
+                   FDataTransf,
+                   InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
+                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))),
+                   FQuantidadeDisponivel,
+                   FValorPatrimonioDisponivel};
     Transacao t(c);
     SubstituirMesmaData();
     InserirAlocacao(c, GetTipoLocal(), a, FCodigoAlvo, FQuantidadeDisponivel, FValorPatrimonioDisponivel, ValorGrande(FCodigoAnterior));
@@ -204,14 +217,20 @@ void TnRukDPTransfRukObjBase::TransfTotal() {
 
 void TnRukDPTransfRukObjBase::TransfMult() {
     Connection& c = conexao();
-    NovaAlocacao a{FCodigoEmpresa, Item(), FDataTransf, InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
-                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))), FQuantidadeDisponivel, FValorPatrimonioDisponivel};
+    NovaAlocacao a{FCodigoEmpresa,
+                   Item(),
+                   FDataTransf,
+                   InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
+                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))),
+                   FQuantidadeDisponivel,
+                   FValorPatrimonioDisponivel};
     // The allocation in force before the date: rows of the date itself are being replaced.
     std::vector<LinhaAlocacao> antes;
-    auto ds = c.ExecutarSQL(QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where ").arg(GetNomeCampoCodigo(), GetNomeTabela()) + kCondItem +
-                                QStringLiteral(" and DATALCTORUK = (select max(DATALCTORUK) from %1 where ").arg(GetNomeTabela()) + kCondItem +
-                                QStringLiteral(" and DATALCTORUK < :pData) order by 1"),
-                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
+    auto ds = c.ExecutarSQL(QStringLiteral("select %1 ,QUANTIDADE ,VALORPATRIMONIO from %2 where ").arg(GetNomeCampoCodigo(), GetNomeTabela())
+                                + kCondItem + QStringLiteral(" and DATALCTORUK = (select max(DATALCTORUK) from %1 where ").arg(GetNomeTabela())
+                                + kCondItem + QStringLiteral(" and DATALCTORUK < :pData) order by 1"),
+                            {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())},
                              {QStringLiteral("pData"), Data(FDataTransf)}});
     for (; !ds->Eof(); ds->Next())
         antes.push_back({ds->Value(0).toLongLong(), ds->Value(1).toInt(), ds->Value(2).toDouble()});
@@ -234,8 +253,9 @@ void TnRukDPTransfRukObjBase::MensagemObjInserido(qint64 codigo, int quantidade,
                                                       : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
                                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(codigo)}})
                                   .toString();
-    TnMsgNode* n = MsgTree(TipoMsg::Informacao, (cc ? QStringLiteral("Transferido para Centro de Custo: ") : QStringLiteral("Transferido para Local Físico: ")) +
-                                                    QString::number(codigo) + QStringLiteral(" - ") + descricao);
+    TnMsgNode* n = MsgTree(TipoMsg::Informacao,
+                           (cc ? QStringLiteral("Transferido para Centro de Custo: ") : QStringLiteral("Transferido para Local Físico: "))
+                               + QString::number(codigo) + QStringLiteral(" - ") + descricao);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(quantidade), n);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(valor), n);
 }

@@ -78,8 +78,8 @@ TnRukDPTransfRukObjCtb::TnRukDPTransfRukObjCtb(QObject* owner) : TnDMPowerParam(
 
 void TnRukDPTransfRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPTransfRukObjCtb"), actions, handler, modulos,
-                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"), QStringLiteral("Item por Conta Contábil"), 1,
-                           true);
+                           QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"),
+                           QStringLiteral("Item por Conta Contábil"), 1, true);
 }
 
 void TnRukDPTransfRukObjCtb::nkxPowerParamParamChange(TnkxPowerParam& sender, TnkxParamItem& item) {
@@ -118,8 +118,8 @@ void TnRukDPTransfRukObjCtb::ChecarDestino(double conta, const QString& alias) c
     const qint64 c = std::llround(conta);
     if (c == std::llround(FContaOrigem) && FEstabOrigem == FCodigoEstab)
         throw EnParam(alias, QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!"));
-    if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1 &&
-        ControleContaCtb().AsInteger(FCodigoEmpresa, c, QStringLiteral("TipoEncargo")) == 1)
+    if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1
+        && ControleContaCtb().AsInteger(FCodigoEmpresa, c, QStringLiteral("TipoEncargo")) == 1)
         throw EnParam(alias, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
     const QVariantList r = conexao()
                                .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
@@ -151,19 +151,22 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
     if (FValorPatrimonioDisponivel == 0)
         throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
     const QVariantList o =
         c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK,CONTACTB,CODIGOESTAB"), kCondItem, chave).toList();
     FContaOrigem = o.value(1).toDouble();
     FEstabOrigem = o.value(2).toInt();
     if (o.value(0).toDate() > FDataTransf)
-        throw EnParam(QStringLiteral("pDataTransf"), QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
+        throw EnParam(QStringLiteral("pDataTransf"),
+                      QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
     if (FTipoTransf != 3) {
         ChecarDestino(FContaCtb, QStringLiteral("pContaCtb"));
-    } else if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1 &&
-               !Param(QStringLiteral("pContaCtb")).Vazio() &&
-               ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaCtb), QStringLiteral("TipoEncargo")) == 1) {
-        throw EnParam(QStringLiteral("pContaCtb"), QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
+    } else if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1
+               && !Param(QStringLiteral("pContaCtb")).Vazio()
+               && ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaCtb), QStringLiteral("TipoEncargo")) == 1) {
+        throw EnParam(QStringLiteral("pContaCtb"),
+                      QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
     }
     const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataTransf, FDataTransf, false);
     if (!limite.isEmpty())
@@ -185,19 +188,21 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
         if (FValorPatrimonio <= 0)
             throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item deve ser maior do que zero!"));
         if (FQuantidade > FQuantidadeDisponivel)
-            throw EnParam(QStringLiteral("pQuantidade"),
-                          QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
-                                         "permitida (Total - Baixados) = ") +
-                              QString::number(FQuantidadeDisponivel));
+            throw EnParam(
+                QStringLiteral("pQuantidade"),
+                QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
+                               "permitida (Total - Baixados) = ")
+                    + QString::number(FQuantidadeDisponivel));
         if (FValorPatrimonio > FValorPatrimonioDisponivel)
             throw EnParam(QStringLiteral("pValorPatrimonio"),
                           QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
-                                         "Valor máximo permitido (Total - Baixados) = ") +
-                              Valor(FValorPatrimonioDisponivel));
+                                         "Valor máximo permitido (Total - Baixados) = ")
+                              + Valor(FValorPatrimonioDisponivel));
         if (FQuantidade == FQuantidadeDisponivel || FValorPatrimonio == FValorPatrimonioDisponivel) {
-            if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! Quantidade disponível: ") +
-                           QString::number(FQuantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") +
-                           Valor(FValorPatrimonioDisponivel) + QStringLiteral(" Continuar?")))
+            if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
+                                          "Quantidade disponível: ")
+                           + QString::number(FQuantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") + Valor(FValorPatrimonioDisponivel)
+                           + QStringLiteral(" Continuar?")))
                 throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
             FTipoTransf = 1;
         }
@@ -208,21 +213,24 @@ void TnRukDPTransfRukObjCtb::Executar() {
     ControleContaCtb().Refresh();
     TnDMPowerParam::Executar();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
+    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
     const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
-    const QString descricao = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
-                                                QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                                {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
+    const QString descricao = c.PegarValorCampo(
+                                   QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
+                                   QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
+                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
                                   .toString();
-    FNodeItem = MsgTree(TipoMsg::Informacao, QStringLiteral("Item baixado e transferido: ") + Codigo(FCodigoPatrimonioObjCtb) +
-                                                 QStringLiteral(" - ") + descricao);
+    FNodeItem = MsgTree(TipoMsg::Informacao,
+                        QStringLiteral("Item baixado e transferido: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - ") + descricao);
     std::vector<Parte> partes;
     try {
         if (FTipoTransf == 1) {
             partes.push_back({true, FContaCtb, FQuantidadeDisponivel, FValorPatrimonioDisponivel, 0});
         } else if (FTipoTransf == 2) {
             partes.push_back({true, FContaCtb, FQuantidade, FValorPatrimonio, 0});
-            partes.push_back({false, FContaOrigem, FQuantidadeDisponivel - FQuantidade, RoundValor(FValorPatrimonioDisponivel - FValorPatrimonio, 2), 0});
+            partes.push_back(
+                {false, FContaOrigem, FQuantidadeDisponivel - FQuantidade, RoundValor(FValorPatrimonioDisponivel - FValorPatrimonio, 2), 0});
         } else {
             // The targets first, asked before anything is written.
             std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDMTransfMultCtb")));
@@ -265,18 +273,19 @@ void TnRukDPTransfRukObjCtb::Executar() {
 void TnRukDPTransfRukObjCtb::Transferir(std::vector<Parte> partes) {
     Connection& c = conexao();
     Transacao t(c);
-    auto o = c.ExecutarSQL(QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
-                                          ",PERCENTENCARGO ,VALORENCARGOACUM ,DATAINICIALCRED ,DATAFINALCRED from PATRIMONIOOBJCTB where ") +
-                               kCondItem,
-                           {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}});
+    auto o = c.ExecutarSQL(
+        QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
+                       ",PERCENTENCARGO ,VALORENCARGOACUM ,DATAINICIALCRED ,DATAFINALCRED from PATRIMONIOOBJCTB where ")
+            + kCondItem,
+        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}});
     QVariantList origem;
     for (int i = 0; i <= oFimCred; ++i)
         origem << o->Value(i);
     // The accumulated charge of the origin up to the transfer, shared by value; the last part takes
     // what the others left, so the parts add up to it to the cent.
-    const double total = RoundValor(origem[oAcum].toDouble() + EncargoAteData::Calcular(c, FCodigoEmpresa, Origem(), FDataTransf,
-                                                                                         FValorPatrimonioDisponivel,
-                                                                                         EncargoAteData::Corte::Transferencia),
+    const double total = RoundValor(origem[oAcum].toDouble()
+                                        + EncargoAteData::Calcular(c, FCodigoEmpresa, Origem(), FDataTransf, FValorPatrimonioDisponivel,
+                                                                   EncargoAteData::Corte::Transferencia),
                                     2);
     double repartido = 0;
     for (size_t i = 0; i < partes.size(); ++i) {
@@ -309,17 +318,18 @@ void TnRukDPTransfRukObjCtb::Transferir(std::vector<Parte> partes) {
 
 qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const QVariantList& o) {
     const qint64 novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1, {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
+                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
+                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
     QVariant estab, numeroItem, numeroAdicao, pessoa, nf, perc, iniCred, fimCred;
     const QDate iniOrigem = o[oIniCred].toDate();
     const QDate fimOrigem = o[oFimCred].toDate();
     if (p.destino) {
         estab = FCodigoEstab;
         numeroItem = ValorGrande(c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
-                                                 {{QStringLiteral("pE"), FCodigoEmpresa},
-                                                  {QStringLiteral("pS"), FCodigoEstab},
-                                                  {QStringLiteral("pC"), ValorGrande(std::llround(p.conta))}}));
+                                                      QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
+                                                      {{QStringLiteral("pE"), FCodigoEmpresa},
+                                                       {QStringLiteral("pS"), FCodigoEstab},
+                                                       {QStringLiteral("pC"), ValorGrande(std::llround(p.conta))}}));
         numeroAdicao = 0;
         pessoa = InteiroOpcional(Param(QStringLiteral("pCodigoPessoa")));
         nf = InteiroOpcional(Param(QStringLiteral("pNumeroNF")));
@@ -367,8 +377,13 @@ qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const 
 
 void TnRukDPTransfRukObjCtb::AlocarObj(int tipo, qint64 novo, int quantidade, double valor) {
     Connection& c = conexao();
-    NovaAlocacao a{FCodigoEmpresa, novo, FDataTransf, InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
-                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))), quantidade, valor};
+    NovaAlocacao a{FCodigoEmpresa,
+                   novo,
+                   FDataTransf,
+                   InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
+                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))),
+                   quantidade,
+                   valor};
     const std::vector<LinhaAlocacao> atual = AlocacaoAtual(c, FCodigoEmpresa, Origem(), tipo);
     for (const Distribuida& d : DividirNoDialogo(tipo, a, atual, QStringLiteral("pCodigoPatrimonioObjCtb")))
         InserirAlocacao(c, tipo, a, d.codigo, d.quantidade, d.valor);
@@ -377,16 +392,19 @@ void TnRukDPTransfRukObjCtb::AlocarObj(int tipo, qint64 novo, int quantidade, do
 void TnRukDPTransfRukObjCtb::MensagemObjInserido(qint64 novo, double conta, int quantidade, double valor) {
     Connection& c = conexao();
     const QString descricao =
-        c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
-                                         "P.CODIGOPATRIMONIOOBJ"),
-                          QStringLiteral("O.DESCRPATRIMONIO"), QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
-                          {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(novo)}})
+        c.PegarValorCampo(
+             QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
+                            "P.CODIGOPATRIMONIOOBJ"),
+             QStringLiteral("O.DESCRPATRIMONIO"), QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
+             {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(novo)}})
             .toString();
-    const QString descrConta = c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                 {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(conta))}})
+    const QString descrConta = c.PegarValorCampo(
+                                    QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
+                                    QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(conta))}})
                                    .toString();
-    TnMsgNode* n = MsgTree(TipoMsg::Sucesso, QStringLiteral("Item criado:") + QString::number(novo) + QStringLiteral(" - ") + descricao, FNodeItem);
+    TnMsgNode* n = MsgTree(TipoMsg::Sucesso, QStringLiteral("Item criado:") + QString::number(novo) + QStringLiteral(" - ") + descricao,
+                           FNodeItem);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Conta Contábil: ") + FloatToStr(conta) + QStringLiteral(" - ") + descrConta, n);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(quantidade), n);
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(valor), n);

@@ -9,9 +9,12 @@ using T = TipoColuna;
 
 void declarar(Schema& s) {
     TabelaDef& t = s.tabela(QStringLiteral("TABELACTBRUK"))
-                       .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt).notNull()
-                       .col(QStringLiteral("CONTACTB"), T::BigInt).notNull()
-                       .col(QStringLiteral("CODIGOESTAB"), T::SmallInt).notNull();
+                       .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
+                       .notNull()
+                       .col(QStringLiteral("CONTACTB"), T::BigInt)
+                       .notNull()
+                       .col(QStringLiteral("CODIGOESTAB"), T::SmallInt)
+                       .notNull();
     for (const TabelaCtbRuk::Evento& e : TabelaCtbRuk::kEventos)
         t.col(QStringLiteral("CONTACTB") + QLatin1String(e.conta), T::BigInt)
             .col(QStringLiteral("CODIGOHISTCTB") + QLatin1String(e.resto), T::SmallInt)

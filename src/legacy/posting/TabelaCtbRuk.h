@@ -10,18 +10,10 @@ struct Evento {
     const char* resto;  // the history and complement columns end in this
 };
 
-inline constexpr Evento kEventos[] = {{"DEBENC", "DEBENC"},
-                                      {"CREDENC", "CREDENC"},
-                                      {"REAVCUSTO", "REAVCUSTO"},
-                                      {"VENDACUSTO", "VENDACUSTO"},
-                                      {"PERDACUSTO", "PERDACUSTO"},
-                                      {"BAIXAENC", "BAIXAENC"},
-                                      {"TRANSFENCFILIAIS", "TRANSFENC"},
-                                      {"TRANSFCUSTOFILIAIS", "TRANSFCUSTO"},
-                                      {"DEBITOPIS", "DEBITOPIS"},
-                                      {"DEBITOCOFINS", "DEBITOCOFINS"},
-                                      {"CREDITOPIS", "CREDITOPIS"},
-                                      {"CREDITOCOFINS", "CREDITOCOFINS"}};
+inline constexpr Evento kEventos[] = {
+    {"DEBENC", "DEBENC"},         {"CREDENC", "CREDENC"},           {"REAVCUSTO", "REAVCUSTO"},        {"VENDACUSTO", "VENDACUSTO"},
+    {"PERDACUSTO", "PERDACUSTO"}, {"BAIXAENC", "BAIXAENC"},         {"TRANSFENCFILIAIS", "TRANSFENC"}, {"TRANSFCUSTOFILIAIS", "TRANSFCUSTO"},
+    {"DEBITOPIS", "DEBITOPIS"},   {"DEBITOCOFINS", "DEBITOCOFINS"}, {"CREDITOPIS", "CREDITOPIS"},      {"CREDITOCOFINS", "CREDITOCOFINS"}};
 
 // The 36 event columns, in table order.
 inline QStringList ColunasEventos() {

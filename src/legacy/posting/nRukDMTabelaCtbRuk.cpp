@@ -88,7 +88,8 @@ TnRukDMTabelaCtbRuk::TnRukDMTabelaCtbRuk(QObject* owner) : TnDMClientDataSet(own
 }
 
 void TnRukDMTabelaCtbRuk::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDMTabelaCtbRuk"), actions, handler, modulos, kCategoria, QStringLiteral("Contabilização"), 2, true);
+    AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDMTabelaCtbRuk"), actions, handler, modulos, kCategoria, QStringLiteral("Contabilização"),
+                           2, true);
 }
 
 void TnRukDMTabelaCtbRuk::ConfigurarCampo(TnField& campo) {
@@ -133,8 +134,9 @@ void TnRukDMTabelaCtbRuk::ValidarDado() {
         if (c->Eof() || c->Value(1).toString().trimmed().toInt() == 0)
             throw EnField(&ds.FieldByName(QStringLiteral("CONTACTB")), QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
     }
-    for (const char* campo : {"CONTACTB", "CONTACTBBAIXAENC", "CONTACTBCREDENC", "CONTACTBDEBENC", "CONTACTBDEBITOCOFINS", "CONTACTBDEBITOPIS",
-                              "CONTACTBPERDACUSTO", "CONTACTBREAVCUSTO", "CONTACTBVENDACUSTO", "CONTACTBTRANSFCUSTOFILIAIS", "CONTACTBTRANSFENCFILIAIS"}) {
+    for (const char* campo :
+         {"CONTACTB", "CONTACTBBAIXAENC", "CONTACTBCREDENC", "CONTACTBDEBENC", "CONTACTBDEBITOCOFINS", "CONTACTBDEBITOPIS", "CONTACTBPERDACUSTO",
+          "CONTACTBREAVCUSTO", "CONTACTBVENDACUSTO", "CONTACTBTRANSFCUSTOFILIAIS", "CONTACTBTRANSFENCFILIAIS"}) {
         TnField& f = ds.FieldByName(QString::fromLatin1(campo));
         if (f.IsNull() || f.AsString().trimmed().isEmpty())
             continue;

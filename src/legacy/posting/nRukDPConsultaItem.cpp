@@ -69,7 +69,6 @@ const TnCampoDataSet kLFisico[] = {
     {"Quantidade", TnFieldType::Integer, 0, nullptr, true, nullptr},
 };
 
-
 // The columns both modes read of an item row, its object, account and establishment.
 const QString kColunas = QStringLiteral(
     "select P.CODIGOPATRIMONIOOBJCTB ,P.CONTACTB ,P.VALORPATRIMONIO ,P.QUANTIDADE ,P.PERCENTENCARGO ,P.VALORENCARGOACUM "
@@ -233,16 +232,20 @@ void TnRukDPConsultaItem::Executar() {
 
 void TnRukDPConsultaItem::CarregarAtivos() {
     m_itens->SetIndexFieldNames(QStringLiteral("CodigoPatrimonioObj"));
-    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pDataInicial"), FDataInicial}, {QStringLiteral("pDataFinal"), FDataFinal}};
+    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                {QStringLiteral("pDataInicial"), FDataInicial},
+                {QStringLiteral("pDataFinal"), FDataFinal}};
     const QString filtro = Filtro(p);
     const QString sql = kColunas
-                        + QStringLiteral(",P.CODIGOPATRIMONIOOBJCTBORI ,P.DATALCTORUK DATAITEM "
-                                         ",(select max(X.DATABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                         "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI and X.DATABAIXA <= :pDataFinal) BAIXAORIGEM ")
+                        + QStringLiteral(
+                            ",P.CODIGOPATRIMONIOOBJCTBORI ,P.DATALCTORUK DATAITEM "
+                            ",(select max(X.DATABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                            "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTBORI and X.DATABAIXA <= :pDataFinal) BAIXAORIGEM ")
                         + kJuncoes
-                        + QStringLiteral("where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATALCTORUK <= :pDataFinal "
-                                         "and not exists (select 1 from PATRIMONIOOBJBAIXA BA where BA.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                         "and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA <= :pDataFinal)")
+                        + QStringLiteral(
+                            "where P.CODIGOEMPRESA = :pCodigoEmpresa and P.DATALCTORUK <= :pDataFinal "
+                            "and not exists (select 1 from PATRIMONIOOBJBAIXA BA where BA.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                            "and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA <= :pDataFinal)")
                         + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
@@ -258,7 +261,8 @@ void TnRukDPConsultaItem::CarregarAtivos() {
         const double taxa = num(ds->Value(QStringLiteral("PERCENTENCARGO")));
         const QString codigo = QString::number(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toLongLong());
         m_itens->Append();
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
+        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))
+            .SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
         m_itens->FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(ds->Value(QStringLiteral("APELIDOESTAB")).toString());
         m_itens->FieldByName(QStringLiteral("ContaCtb")).SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString());
         m_itens->FieldByName(QStringLiteral("ItemAdicDescr"))
@@ -276,7 +280,8 @@ void TnRukDPConsultaItem::CarregarAtivos() {
         m_itens->FieldByName(QStringLiteral("NumeroAdicao")).SetAsInteger(ds->Value(QStringLiteral("NUMEROADICAO")).toInt());
         m_itens->FieldByName(QStringLiteral("ClassifConta")).SetAsString(ds->Value(QStringLiteral("CLASSIFCONTA")).toString());
         m_itens->FieldByName(QStringLiteral("DescrConta"))
-            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-') + ds->Value(QStringLiteral("DESCRCONTA")).toString());
+            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-')
+                         + ds->Value(QStringLiteral("DESCRCONTA")).toString());
         m_itens->FieldByName(QStringLiteral("TipoConta")).SetAsInteger(ds->Value(QStringLiteral("TIPOCONTA")).toInt());
         m_itens->FieldByName(QStringLiteral("DescrPatrimonio")).SetAsString(descr);
         m_itens->FieldByName(QStringLiteral("NumeroChap")).SetAsString(ds->Value(QStringLiteral("NUMEROCHAP")).toString());
@@ -297,19 +302,24 @@ void TnRukDPConsultaItem::CarregarAtivos() {
 }
 
 void TnRukDPConsultaItem::CarregarBaixados() {
-    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pDataInicial"), FDataInicial}, {QStringLiteral("pDataFinal"), FDataFinal}};
+    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+                {QStringLiteral("pDataInicial"), FDataInicial},
+                {QStringLiteral("pDataFinal"), FDataFinal}};
     const QString filtro = Filtro(p);
-    const QString sql = kColunas
-                        + QStringLiteral(",(select max(X.SUMARIABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                         "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and X.DATABAIXA <= :pDataFinal) SUMARIABAIXA "
-                                         ",(select max(X.TIPOBAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                         "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB) TIPOBAIXAMAX "
-                                         ",(select max(X.DATABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                         "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB) DATABAIXAMAX ")
-                        + kJuncoes
-                        + QStringLiteral("join PATRIMONIOOBJBAIXA BA on BA.CODIGOEMPRESA = P.CODIGOEMPRESA and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB "
-                                         "where P.CODIGOEMPRESA = :pCodigoEmpresa and BA.DATABAIXA between :pDataInicial and :pDataFinal")
-                        + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB, BA.SEQ");
+    const QString sql =
+        kColunas
+        + QStringLiteral(
+            ",(select max(X.SUMARIABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
+            "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and X.DATABAIXA <= :pDataFinal) SUMARIABAIXA "
+            ",(select max(X.TIPOBAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
+            "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB) TIPOBAIXAMAX "
+            ",(select max(X.DATABAIXA) from PATRIMONIOOBJBAIXA X where X.CODIGOEMPRESA = P.CODIGOEMPRESA "
+            "and X.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB) DATABAIXAMAX ")
+        + kJuncoes
+        + QStringLiteral(
+            "join PATRIMONIOOBJBAIXA BA on BA.CODIGOEMPRESA = P.CODIGOEMPRESA and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB "
+            "where P.CODIGOEMPRESA = :pCodigoEmpresa and BA.DATABAIXA between :pDataInicial and :pDataFinal")
+        + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB, BA.SEQ");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
     for (; !ds->Eof(); ds->Next()) {
@@ -334,11 +344,13 @@ void TnRukDPConsultaItem::CarregarBaixados() {
         m_itens->Append();
         m_itens->FieldByName(QStringLiteral("BaixaParcial")).SetAsInteger(resto > 0 ? 1 : 0);
         m_itens->FieldByName(QStringLiteral("ValorBaixa")).SetAsFloat(baixado);
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
+        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))
+            .SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
         m_itens->FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(ds->Value(QStringLiteral("APELIDOESTAB")).toString());
         m_itens->FieldByName(QStringLiteral("ContaCtb")).SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString());
         m_itens->FieldByName(QStringLiteral("DescrConta"))
-            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-') + ds->Value(QStringLiteral("DESCRCONTA")).toString());
+            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-')
+                         + ds->Value(QStringLiteral("DESCRCONTA")).toString());
         m_itens->FieldByName(QStringLiteral("ItemAdicDescr"))
             .SetAsString(codigo + QStringLiteral(" / ") + ds->Value(QStringLiteral("NUMEROITEM")).toString() + QStringLiteral(" / ")
                          + ds->Value(QStringLiteral("NUMEROADICAO")).toString() + QStringLiteral(" / ")
@@ -368,21 +380,25 @@ void TnRukDPConsultaItem::CarregarBaixados() {
 
 // The details of every listed item in one statement per kind (not one per item).
 void TnRukDPConsultaItem::CarregarDetalhes(bool baixados, const QString& filtro, const SqlParams& p) {
-    const QString itens = baixados
-                              ? QStringLiteral("exists (select 1 from PATRIMONIOOBJBAIXA BA where BA.CODIGOEMPRESA = P.CODIGOEMPRESA "
-                                               "and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA between :pDataInicial and :pDataFinal)")
-                              : QStringLiteral("P.DATALCTORUK <= :pDataFinal and not exists (select 1 from PATRIMONIOOBJBAIXA BA where "
-                                               "BA.CODIGOEMPRESA = P.CODIGOEMPRESA and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB "
-                                               "and BA.DATABAIXA <= :pDataFinal)");
-    const QString doItem = QStringLiteral(" join PATRIMONIOOBJCTB P on P.CODIGOEMPRESA = D.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = D.CODIGOPATRIMONIOOBJCTB "
-                                          "join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ "
-                                          "where P.CODIGOEMPRESA = :pCodigoEmpresa and ")
-                           + itens + filtro;
+    const QString itens = baixados ? QStringLiteral(
+                              "exists (select 1 from PATRIMONIOOBJBAIXA BA where BA.CODIGOEMPRESA = P.CODIGOEMPRESA "
+                              "and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB and BA.DATABAIXA between :pDataInicial and :pDataFinal)")
+                                   : QStringLiteral(
+                                       "P.DATALCTORUK <= :pDataFinal and not exists (select 1 from PATRIMONIOOBJBAIXA BA where "
+                                       "BA.CODIGOEMPRESA = P.CODIGOEMPRESA and BA.CODIGOPATRIMONIOOBJCTB = P.CODIGOPATRIMONIOOBJCTB "
+                                       "and BA.DATABAIXA <= :pDataFinal)");
+    const QString doItem =
+        QStringLiteral(
+            " join PATRIMONIOOBJCTB P on P.CODIGOEMPRESA = D.CODIGOEMPRESA and P.CODIGOPATRIMONIOOBJCTB = D.CODIGOPATRIMONIOOBJCTB "
+            "join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ "
+            "where P.CODIGOEMPRESA = :pCodigoEmpresa and ")
+        + itens + filtro;
     {
-        auto ds = conexao().ExecutarSQL(QStringLiteral("select D.CODIGOPATRIMONIOOBJCTB ,D.SEQ ,D.TIPOBAIXA ,D.DATABAIXA ,D.VALORBAIXA ,D.QUANTIDADEBAIXA "
-                                                       "from PATRIMONIOOBJBAIXA D")
-                                            + doItem + QStringLiteral(" and D.DATABAIXA <= :pDataFinal"),
-                                        p);
+        auto ds = conexao().ExecutarSQL(
+            QStringLiteral("select D.CODIGOPATRIMONIOOBJCTB ,D.SEQ ,D.TIPOBAIXA ,D.DATABAIXA ,D.VALORBAIXA ,D.QUANTIDADEBAIXA "
+                           "from PATRIMONIOOBJBAIXA D")
+                + doItem + QStringLiteral(" and D.DATABAIXA <= :pDataFinal"),
+            p);
         for (; !ds->Eof(); ds->Next()) {
             m_baixa->Append();
             m_baixa->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(ds->Value(0).toDouble());
@@ -403,18 +419,22 @@ void TnRukDPConsultaItem::CarregarDetalhes(bool baixados, const QString& filtro,
         TnClientDataSet* destino;
         const char* campoCodigo;
         const char* campoTexto;
-    } tipos[] = {{"UtilCentroCusto", "PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO", "CENTROCUSTO", "DESCRCENTROCUSTO", m_ccusto, "CodigoCentroCusto", "CentroCusto"},
-                 {"UtilLocalFisico", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO", "LOCALFISICO", "DESCRLOCALFISICO", m_lfisico, "CodigoLocalFisico", "LocalFisico"}};
+    } tipos[] = {{"UtilCentroCusto", "PATRIMONIOOBJCCUSTO", "CODIGOCENTROCUSTO", "CENTROCUSTO", "DESCRCENTROCUSTO", m_ccusto,
+                  "CodigoCentroCusto", "CentroCusto"},
+                 {"UtilLocalFisico", "PATRIMONIOOBJLFISICO", "CODIGOLOCALFISICO", "LOCALFISICO", "DESCRLOCALFISICO", m_lfisico,
+                  "CodigoLocalFisico", "LocalFisico"}};
     for (const auto& t : tipos) {
         if (!ControleEstab().AsBoolean(FCodigoEmpresa, 1, QString::fromLatin1(t.uso)))
             continue;
         const QString cod = QString::fromLatin1(t.codigo);
-        const QString sql = QStringLiteral("select D.CODIGOPATRIMONIOOBJCTB ,D.%1 ,C.%2 ,D.DATALCTORUK ,D.VALORPATRIMONIO ,D.QUANTIDADE from %3 D "
-                                           "left join %4 C on C.CODIGOEMPRESA = D.CODIGOEMPRESA and C.%1 = D.%1")
+        const QString sql = QStringLiteral(
+                                "select D.CODIGOPATRIMONIOOBJCTB ,D.%1 ,C.%2 ,D.DATALCTORUK ,D.VALORPATRIMONIO ,D.QUANTIDADE from %3 D "
+                                "left join %4 C on C.CODIGOEMPRESA = D.CODIGOEMPRESA and C.%1 = D.%1")
                                 .arg(cod, QString::fromLatin1(t.descricao), QString::fromLatin1(t.tabela), QString::fromLatin1(t.cadastro))
                             + doItem
-                            + QStringLiteral(" and D.DATALCTORUK = (select max(M.DATALCTORUK) from %1 M where M.CODIGOEMPRESA = D.CODIGOEMPRESA "
-                                             "and M.CODIGOPATRIMONIOOBJCTB = D.CODIGOPATRIMONIOOBJCTB and M.DATALCTORUK <= :pDataFinal)")
+                            + QStringLiteral(
+                                  " and D.DATALCTORUK = (select max(M.DATALCTORUK) from %1 M where M.CODIGOEMPRESA = D.CODIGOEMPRESA "
+                                  "and M.CODIGOPATRIMONIOOBJCTB = D.CODIGOPATRIMONIOOBJCTB and M.DATALCTORUK <= :pDataFinal)")
                                   .arg(QString::fromLatin1(t.tabela));
         auto ds = conexao().ExecutarSQL(sql, p);
         for (; !ds->Eof(); ds->Next()) {

@@ -143,12 +143,15 @@ const TnRukDPContabiliza::Tabela* TnRukDPContabiliza::ProcurarTabelaCtb(int empr
     if (it != m_tabelas.end())
         return it->second.get();
     auto ds = conexao().ExecutarSQL(
-        QStringLiteral("select CONTACTBDEBENC ,CODIGOHISTCTBDEBENC ,COMPLHISTCTBDEBENC ,CONTACTBCREDENC ,CODIGOHISTCTBCREDENC ,COMPLHISTCTBCREDENC "
-                       ",CONTACTBREAVCUSTO ,CODIGOHISTCTBREAVCUSTO ,COMPLHISTCTBREAVCUSTO ,CONTACTBVENDACUSTO ,CODIGOHISTCTBVENDACUSTO "
-                       ",COMPLHISTCTBVENDACUSTO ,CONTACTBPERDACUSTO ,CODIGOHISTCTBPERDACUSTO ,COMPLHISTCTBPERDACUSTO ,CONTACTBBAIXAENC "
-                       ",CODIGOHISTCTBBAIXAENC ,COMPLHISTCTBBAIXAENC from TABELACTBRUK where CODIGOEMPRESA = :pCodigoEmpresa "
-                       "and CONTACTB = :pContaCtb and CODIGOESTAB = :pCodigoEstab"),
-        {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pContaCtb"), ValorGrande(conta)}, {QStringLiteral("pCodigoEstab"), estab}});
+        QStringLiteral(
+            "select CONTACTBDEBENC ,CODIGOHISTCTBDEBENC ,COMPLHISTCTBDEBENC ,CONTACTBCREDENC ,CODIGOHISTCTBCREDENC ,COMPLHISTCTBCREDENC "
+            ",CONTACTBREAVCUSTO ,CODIGOHISTCTBREAVCUSTO ,COMPLHISTCTBREAVCUSTO ,CONTACTBVENDACUSTO ,CODIGOHISTCTBVENDACUSTO "
+            ",COMPLHISTCTBVENDACUSTO ,CONTACTBPERDACUSTO ,CODIGOHISTCTBPERDACUSTO ,COMPLHISTCTBPERDACUSTO ,CONTACTBBAIXAENC "
+            ",CODIGOHISTCTBBAIXAENC ,COMPLHISTCTBBAIXAENC from TABELACTBRUK where CODIGOEMPRESA = :pCodigoEmpresa "
+            "and CONTACTB = :pContaCtb and CODIGOESTAB = :pCodigoEstab"),
+        {{QStringLiteral("pCodigoEmpresa"), empresa},
+         {QStringLiteral("pContaCtb"), ValorGrande(conta)},
+         {QStringLiteral("pCodigoEstab"), estab}});
     std::shared_ptr<Tabela> t;
     if (!ds->Eof()) {
         t = std::make_shared<Tabela>();
@@ -181,9 +184,10 @@ QString TnRukDPContabiliza::Substituir(QString c) const {
         auto it = m_descrObj.constFind(FItem);
         if (it != m_descrObj.constEnd())
             return it.value();
-        auto ds = conexao().ExecutarSQL(QStringLiteral("select O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on O.CODIGOEMPRESA = C.CODIGOEMPRESA "
-                                                       "and O.CODIGOPATRIMONIOOBJ = C.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pE and C.CODIGOPATRIMONIOOBJCTB = :pI"),
-                                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
+        auto ds = conexao().ExecutarSQL(
+            QStringLiteral("select O.DESCRPATRIMONIO from PATRIMONIOOBJCTB C join PATRIMONIOOBJ O on O.CODIGOEMPRESA = C.CODIGOEMPRESA "
+                           "and O.CODIGOPATRIMONIOOBJ = C.CODIGOPATRIMONIOOBJ where C.CODIGOEMPRESA = :pE and C.CODIGOPATRIMONIOOBJCTB = :pI"),
+            {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
         const QString d = ds->Eof() ? QString() : ds->Value(0).toString();
         m_descrObj.insert(FItem, d);
         return d;
@@ -247,8 +251,10 @@ bool TnRukDPContabiliza::GerarLcto(QString& motivo) {
             } else {
                 auto it = m_contaEncargo.constFind(FItem);
                 if (it == m_contaEncargo.constEnd()) {
-                    auto ds = conexao().ExecutarSQL(QStringLiteral("select CONTACTBENCARGO from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
-                                                    {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
+                    auto ds = conexao().ExecutarSQL(
+                        QStringLiteral(
+                            "select CONTACTBENCARGO from PATRIMONIOOBJCTB where CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJCTB = :pI"),
+                        {{QStringLiteral("pE"), FEmpresa}, {QStringLiteral("pI"), ValorGrande(FItem)}});
                     it = m_contaEncargo.insert(FItem, ds->Eof() ? 0 : ds->Value(0).toLongLong());
                 }
                 contaItem = it.value();
@@ -315,19 +321,22 @@ void TnRukDPContabiliza::GerarLctoGer(TnRukLancamento& l, int lado) {
         p.set(QStringLiteral("pDataFinal"), FData);
         std::unique_ptr<SQLDataSet> ds;
         if (FPorItem) {
-            ds = conexao().ExecutarSQL(QStringLiteral("select C.CODIGOCENTROCUSTO ,sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C where C.CODIGOEMPRESA = :pCodigoEmpresa "
-                                                      "and C.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and C.DATAINICIAL between :pDataInicial and :pDataFinal "
-                                                      "group by C.CODIGOCENTROCUSTO order by C.CODIGOCENTROCUSTO"),
-                                       p);
+            ds = conexao().ExecutarSQL(
+                QStringLiteral(
+                    "select C.CODIGOCENTROCUSTO ,sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C where C.CODIGOEMPRESA = :pCodigoEmpresa "
+                    "and C.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and C.DATAINICIAL between :pDataInicial and :pDataFinal "
+                    "group by C.CODIGOCENTROCUSTO order by C.CODIGOCENTROCUSTO"),
+                p);
         } else {
             p.set(QStringLiteral("pContaCtb"), ValorGrande(FConta));
             p.set(QStringLiteral("pCodigoEstab"), FEstab);
-            ds = conexao().ExecutarSQL(QStringLiteral("select C.CODIGOCENTROCUSTO ,sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C join PATRIMONIOOBJCTB O "
-                                                      "on O.CODIGOEMPRESA = C.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB "
-                                                      "where C.CODIGOEMPRESA = :pCodigoEmpresa and C.DATAINICIAL between :pDataInicial and :pDataFinal "
-                                                      "and C.CONTACTB = :pContaCtb and O.CODIGOESTAB = :pCodigoEstab group by C.CODIGOCENTROCUSTO "
-                                                      "order by C.CODIGOCENTROCUSTO"),
-                                       p);
+            ds = conexao().ExecutarSQL(
+                QStringLiteral("select C.CODIGOCENTROCUSTO ,sum(C.VALORENCARGO) from PATRIMONIOENCCCUSTO C join PATRIMONIOOBJCTB O "
+                               "on O.CODIGOEMPRESA = C.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJCTB = C.CODIGOPATRIMONIOOBJCTB "
+                               "where C.CODIGOEMPRESA = :pCodigoEmpresa and C.DATAINICIAL between :pDataInicial and :pDataFinal "
+                               "and C.CONTACTB = :pContaCtb and O.CODIGOESTAB = :pCodigoEstab group by C.CODIGOCENTROCUSTO "
+                               "order by C.CODIGOCENTROCUSTO"),
+                p);
         }
         for (; !ds->Eof(); ds->Next())
             parte(ds->Value(0).toLongLong(), ds->Value(1).toDouble());
@@ -439,7 +448,8 @@ void TnRukDPContabiliza::LancarAtual() {
         if (falha == u"diferenca")
             throw nException(QStringLiteral("Contabilização Cancelada! Existem diferenças nos lançamentos contábeis."));
         if (falha == u"contas")
-            throw nException(QStringLiteral("Contabilização Cancelada! Lançamentos com contas contábeis de tipo inválido ou contas inexistentes."));
+            throw nException(
+                QStringLiteral("Contabilização Cancelada! Lançamentos com contas contábeis de tipo inválido ou contas inexistentes."));
         if (falha == u"historicos")
             throw nException(QStringLiteral("Contabilização Cancelada! Lançamentos com históricos contábeis inexistentes."));
         if (FGravar) {
@@ -465,8 +475,9 @@ void TnRukDPContabiliza::LancarAtual() {
         return;
     const QString chave = m_grupo->Item(desde).ChaveOrigem;
     m_erros->RegistrarErro(chave, falha == u"diferenca" ? QStringLiteral("Lançamentos com diferenças entre débito e crédito.")
-                                  : falha == u"contas" ? QStringLiteral("Lançamentos com contas contábeis de tipo inválido ou contas inexistentes.")
-                                                       : QStringLiteral("Lançamentos com históricos contábeis inexistentes."));
+                                  : falha == u"contas"
+                                      ? QStringLiteral("Lançamentos com contas contábeis de tipo inválido ou contas inexistentes.")
+                                      : QStringLiteral("Lançamentos com históricos contábeis inexistentes."));
     m_grupo->Truncar(desde);
 }
 

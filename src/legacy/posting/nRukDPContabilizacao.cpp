@@ -54,18 +54,24 @@ SqlParams faixa(int empresa, int estab, const QDate& inicial, const QDate& final
             {QStringLiteral("pDataFinal"), final_}};
 }
 
-const QString kDaFaixa = QStringLiteral("from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab "
-                                        "and DATALCTOCTB between :pDataInicial and :pDataFinal");
+const QString kDaFaixa = QStringLiteral(
+    "from LCTOCTB where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOESTAB = :pCodigoEstab "
+    "and DATALCTOCTB between :pDataInicial and :pDataFinal");
 
 }  // namespace
 
 QString TnEventosContabilizacao::letras() const {
     QString l;
-    if (reavaliacao) l += QLatin1Char('R');
-    if (encargo) l += QLatin1Char('E');
-    if (venda) l += QLatin1Char('V');
-    if (perda) l += QLatin1Char('P');
-    if (venda || perda) l += QLatin1Char('B');
+    if (reavaliacao)
+        l += QLatin1Char('R');
+    if (encargo)
+        l += QLatin1Char('E');
+    if (venda)
+        l += QLatin1Char('V');
+    if (perda)
+        l += QLatin1Char('P');
+    if (venda || perda)
+        l += QLatin1Char('B');
     return l;
 }
 
@@ -112,7 +118,8 @@ TnRukDPContabilizacao::TnRukDPContabilizacao(QObject* owner) : TnDMPowerParam(ow
         d.dicionario = QStringLiteral("DICDATA");
         d.requerido = true;
         d.posicao = pos;
-        d.hint = QStringLiteral("Informe a data %1 para filtro do movimento").arg(pos == 3 ? QStringLiteral("inicial") : QStringLiteral("final"));
+        d.hint =
+            QStringLiteral("Informe a data %1 para filtro do movimento").arg(pos == 3 ? QStringLiteral("inicial") : QStringLiteral("final"));
     }
     const struct {
         const char* alias;
@@ -226,18 +233,22 @@ void TnRukDPContabilizacao::Encargos(int empresa, int estab, const QDate& inicia
     QString sql;
     if (FIndividual || porItem) {
         // One event per item and account of the month (an item whose rows carry two accounts posts each once).
-        sql = QStringLiteral("select E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB ,O.CODIGOESTAB ,O.CONTACTBENCARGO ,sum(E.VALORENCARGO) VALOR "
-                             "from PATRIMONIOENCCTB E join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = E.CODIGOEMPRESA "
-                             "and O.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where E.CODIGOEMPRESA = :pCodigoEmpresa and ")
-              + (FIndividual ? QStringLiteral("E.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb") : QStringLiteral("O.CODIGOESTAB = :pCodigoEstab"))
-              + QStringLiteral(" and E.DATAINICIAL between :pDataInicial and :pDataFinal group by E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB "
-                               ",O.CODIGOESTAB ,O.CONTACTBENCARGO order by E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB");
+        sql = QStringLiteral(
+                  "select E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB ,O.CODIGOESTAB ,O.CONTACTBENCARGO ,sum(E.VALORENCARGO) VALOR "
+                  "from PATRIMONIOENCCTB E join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = E.CODIGOEMPRESA "
+                  "and O.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where E.CODIGOEMPRESA = :pCodigoEmpresa and ")
+              + (FIndividual ? QStringLiteral("E.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb")
+                             : QStringLiteral("O.CODIGOESTAB = :pCodigoEstab"))
+              + QStringLiteral(
+                  " and E.DATAINICIAL between :pDataInicial and :pDataFinal group by E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB "
+                  ",O.CODIGOESTAB ,O.CONTACTBENCARGO order by E.CODIGOPATRIMONIOOBJCTB ,E.CONTACTB");
     } else {
-        sql = QStringLiteral("select 0 CODIGOPATRIMONIOOBJCTB ,E.CONTACTB ,O.CODIGOESTAB ,0 CONTACTBENCARGO ,sum(E.VALORENCARGO) VALOR "
-                             "from PATRIMONIOENCCTB E join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = E.CODIGOEMPRESA "
-                             "and O.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where E.CODIGOEMPRESA = :pCodigoEmpresa "
-                             "and O.CODIGOESTAB = :pCodigoEstab and E.DATAINICIAL between :pDataInicial and :pDataFinal "
-                             "group by O.CODIGOESTAB ,E.CONTACTB order by E.CONTACTB");
+        sql = QStringLiteral(
+            "select 0 CODIGOPATRIMONIOOBJCTB ,E.CONTACTB ,O.CODIGOESTAB ,0 CONTACTBENCARGO ,sum(E.VALORENCARGO) VALOR "
+            "from PATRIMONIOENCCTB E join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = E.CODIGOEMPRESA "
+            "and O.CODIGOPATRIMONIOOBJCTB = E.CODIGOPATRIMONIOOBJCTB where E.CODIGOEMPRESA = :pCodigoEmpresa "
+            "and O.CODIGOESTAB = :pCodigoEstab and E.DATAINICIAL between :pDataInicial and :pDataFinal "
+            "group by O.CODIGOESTAB ,E.CONTACTB order by E.CONTACTB");
     }
     TnRukDPContabiliza& b = *m_construtor;
     for (const PeriodoData& mes : GerarDataPeriodo(inicial, final_, 3)) {
@@ -265,11 +276,13 @@ void TnRukDPContabilizacao::Encargos(int empresa, int estab, const QDate& inicia
 }
 
 void TnRukDPContabilizacao::Reavaliacoes(int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item) {
-    const QString sql = QStringLiteral("select C.CODIGOPATRIMONIOOBJCTB ,C.CONTACTB ,C.CODIGOESTAB ,C.VALORPATRIMONIO ,C.DATALCTORUK from PATRIMONIOOBJCTB C "
-                                       "join PATRIMONIOOBJ O on O.CODIGOEMPRESA = C.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = C.CODIGOPATRIMONIOOBJ "
-                                       "where O.TIPOPATRIMONIO = 2 and C.CODIGOEMPRESA = :pCodigoEmpresa and ")
-                        + (FIndividual ? QStringLiteral("C.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb") : QStringLiteral("C.CODIGOESTAB = :pCodigoEstab"))
-                        + QStringLiteral(" and C.DATALCTORUK between :pDataInicial and :pDataFinal order by C.CODIGOPATRIMONIOOBJCTB");
+    const QString sql =
+        QStringLiteral(
+            "select C.CODIGOPATRIMONIOOBJCTB ,C.CONTACTB ,C.CODIGOESTAB ,C.VALORPATRIMONIO ,C.DATALCTORUK from PATRIMONIOOBJCTB C "
+            "join PATRIMONIOOBJ O on O.CODIGOEMPRESA = C.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = C.CODIGOPATRIMONIOOBJ "
+            "where O.TIPOPATRIMONIO = 2 and C.CODIGOEMPRESA = :pCodigoEmpresa and ")
+        + (FIndividual ? QStringLiteral("C.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb") : QStringLiteral("C.CODIGOESTAB = :pCodigoEstab"))
+        + QStringLiteral(" and C.DATALCTORUK between :pDataInicial and :pDataFinal order by C.CODIGOPATRIMONIOOBJCTB");
     auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), empresa},
                                           {QStringLiteral("pCodigoEstab"), estab},
                                           {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)},
@@ -315,15 +328,17 @@ double TnRukDPContabilizacao::EncargosBaixados(int empresa, int estab, qint64 co
 }
 
 void TnRukDPContabilizacao::Baixas(int tipo, int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item) {
-    const QString sql = QStringLiteral("select B.CODIGOPATRIMONIOOBJCTB ,B.SEQ ,B.DATABAIXA ,B.VALORBAIXA ,O.CONTACTB ,O.CODIGOESTAB "
-                                       ",(select max(A.DATABAIXA) from PATRIMONIOOBJBAIXA A where A.CODIGOEMPRESA = B.CODIGOEMPRESA "
-                                       "and A.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB and A.DATABAIXA < B.DATABAIXA) ANTERIOR "
-                                       ",(select min(A.SEQ) from PATRIMONIOOBJBAIXA A where A.CODIGOEMPRESA = B.CODIGOEMPRESA "
-                                       "and A.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB and A.DATABAIXA = B.DATABAIXA) PRIMEIRA "
-                                       "from PATRIMONIOOBJBAIXA B join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = B.CODIGOEMPRESA "
-                                       "and O.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB where B.TIPOBAIXA = :pTipoBaixa "
-                                       "and B.CODIGOEMPRESA = :pCodigoEmpresa and ")
-                        + (FIndividual ? QStringLiteral("B.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb") : QStringLiteral("O.CODIGOESTAB = :pCodigoEstab"))
+    const QString sql = QStringLiteral(
+                            "select B.CODIGOPATRIMONIOOBJCTB ,B.SEQ ,B.DATABAIXA ,B.VALORBAIXA ,O.CONTACTB ,O.CODIGOESTAB "
+                            ",(select max(A.DATABAIXA) from PATRIMONIOOBJBAIXA A where A.CODIGOEMPRESA = B.CODIGOEMPRESA "
+                            "and A.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB and A.DATABAIXA < B.DATABAIXA) ANTERIOR "
+                            ",(select min(A.SEQ) from PATRIMONIOOBJBAIXA A where A.CODIGOEMPRESA = B.CODIGOEMPRESA "
+                            "and A.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB and A.DATABAIXA = B.DATABAIXA) PRIMEIRA "
+                            "from PATRIMONIOOBJBAIXA B join PATRIMONIOOBJCTB O on O.CODIGOEMPRESA = B.CODIGOEMPRESA "
+                            "and O.CODIGOPATRIMONIOOBJCTB = B.CODIGOPATRIMONIOOBJCTB where B.TIPOBAIXA = :pTipoBaixa "
+                            "and B.CODIGOEMPRESA = :pCodigoEmpresa and ")
+                        + (FIndividual ? QStringLiteral("B.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb")
+                                       : QStringLiteral("O.CODIGOESTAB = :pCodigoEstab"))
                         + QStringLiteral(" and B.DATABAIXA between :pDataInicial and :pDataFinal order by B.CODIGOPATRIMONIOOBJCTB ,B.SEQ");
     auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pTipoBaixa"), tipo},
                                           {QStringLiteral("pCodigoEmpresa"), empresa},

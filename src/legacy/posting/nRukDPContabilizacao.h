@@ -47,7 +47,11 @@ public:
     // error list (writing and generation) or raised (individual).
     void GerarEventos(int empresa, int estab, const QDate& inicial, const QDate& final_, qint64 item, const TnEventosContabilizacao& eventos);
     // The mode GerarEventos works in when the run is driven by another process.
-    void SetModo(bool individual, bool gravar, bool conferencia) { FIndividual = individual; FGravar = gravar; FConferencia = conferencia; }
+    void SetModo(bool individual, bool gravar, bool conferencia) {
+        FIndividual = individual;
+        FGravar = gravar;
+        FConferencia = conferencia;
+    }
     TnRukDPContabiliza& Construtor() const { return *m_construtor; }
     TnDMListaErro& ListaErro() const;
 

@@ -75,11 +75,13 @@ TnRukDPContabilizar::TnRukDPContabilizar(QObject* owner) : TnDMPowerParam(owner)
 
 void TnRukDPContabilizar::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPContabilizar"), actions, handler, modulos,
-                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\25 Contabilização"), QStringLiteral("Contabilização dos Movimentos"), 1,
-                           true);
+                           QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\25 Contabilização"),
+                           QStringLiteral("Contabilização dos Movimentos"), 1, true);
 }
 
-int TnRukDPContabilizar::VerificarOpcao(const QString& valor) const { return Param(QStringLiteral("pContabilizar")).VerificarOpcao(valor) ? 1 : 0; }
+int TnRukDPContabilizar::VerificarOpcao(const QString& valor) const {
+    return Param(QStringLiteral("pContabilizar")).VerificarOpcao(valor) ? 1 : 0;
+}
 
 void TnRukDPContabilizar::CarregarData() {
     FDataInicial = Param(QStringLiteral("pDataInicial")).AsDate();
@@ -112,9 +114,10 @@ QString TnRukDPContabilizar::LetrasPerguntadas() const {
 bool TnRukDPContabilizar::ValidarPeriodoContabilizado(int estab) {
     if (!ExistemLancamentosModeloAntigo(FEmpresa, estab, FDataInicial, FDataFinal, LetrasPerguntadas()))
         return true;
-    return sessao().dialogs().nMessageDlg(QStringLiteral("Já existem lançamentos integrados com o módulo Contabilidade neste período, para esta empresa "
-                                                         "e filial. Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
-                                          TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+    return sessao().dialogs().nMessageDlg(
+               QStringLiteral("Já existem lançamentos integrados com o módulo Contabilidade neste período, para esta empresa "
+                              "e filial. Esses lançamentos serão excluídos  e contabilizados novamente, deseja continuar?"),
+               TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
            == 0;
 }
 
@@ -131,7 +134,8 @@ void TnRukDPContabilizar::Executar() {
         throw nException(QStringLiteral("Informe ao menos um movimento a contabilizar."));
     const bool tabelas = Param(QStringLiteral("pTipoContabilizar")).AsInteger() == 2;
     Connection& c = conexao();
-    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(FEmpresa), Param(QStringLiteral("pCodigoEstab")).AsString());
+    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(FEmpresa),
+                                                                    Param(QStringLiteral("pCodigoEstab")).AsString());
     if (lista->IsEmpty()) {
         MsgTree(TipoMsg::Aviso, QStringLiteral("Nenhuma Empresa/Filial encontrada."));
         return;
@@ -159,7 +163,8 @@ void TnRukDPContabilizar::Executar() {
         const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
         TnMsgNode* no = MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
         if (!ControleEstab().AsBoolean(FEmpresa, estab, QStringLiteral("UsaContabilidade"))) {
-            MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização."), no);
+            MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização."),
+                    no);
             continue;
         }
         if (tabelas) {

@@ -65,7 +65,8 @@ TnRukDPDuplicarContabilizacao::TnRukDPDuplicarContabilizacao(QObject* owner) : T
 
 void TnRukDPDuplicarContabilizacao::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPDuplicarContabilizacao"), actions, handler, modulos,
-                           QStringLiteral("Antigo Patrimonial\\01 Cadastros\\02 Contabilização"), QStringLiteral("Duplicar Contabilização"), 2, true);
+                           QStringLiteral("Antigo Patrimonial\\01 Cadastros\\02 Contabilização"), QStringLiteral("Duplicar Contabilização"), 2,
+                           true);
 }
 
 void TnRukDPDuplicarContabilizacao::btnCancelarClick() {
@@ -85,25 +86,29 @@ bool TnRukDPDuplicarContabilizacao::ValidarDestino(int empresa, const QVariant& 
     if (!padrao.isNull()) {
         SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pCodigoPadrao"), padrao}};
         const QString in = listaIn(contas, p);
-        auto ds = conexao().ExecutarSQL(QStringLiteral("select CONTACTB from CONTAEXCLUIDA where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPADRAO = :pCodigoPadrao "
-                                                       "and CONTACTB in(%1) order by CONTACTB")
-                                            .arg(in),
-                                        p);
+        auto ds = conexao().ExecutarSQL(
+            QStringLiteral("select CONTACTB from CONTAEXCLUIDA where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPADRAO = :pCodigoPadrao "
+                           "and CONTACTB in(%1) order by CONTACTB")
+                .arg(in),
+            p);
         bool algum = false;
         for (; !ds->Eof(); ds->Next()) {
             MsgTree(QStringLiteral("Conta %1 encontra-se desativada no destino").arg(ds->Value(0).toLongLong()), no);
             algum = true;
         }
         if (algum) {
-            MsgTree(TipoMsg::Erro, QStringLiteral("Duplicação cancelada! Empresa possúi contas a serem duplicadas que no momento estão desativadas."), no);
+            MsgTree(TipoMsg::Erro,
+                    QStringLiteral("Duplicação cancelada! Empresa possúi contas a serem duplicadas que no momento estão desativadas."), no);
             ok = false;
         }
     }
     SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}};
     const QString in = listaIn(contas, p);
     QSet<qint64> existentes;
-    for (auto ds = conexao().ExecutarSQL(
-             QStringLiteral("select CONTACTB from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = '1' and CONTACTB in(%1) order by CONTACTB").arg(in), p);
+    for (auto ds = conexao().ExecutarSQL(QStringLiteral("select CONTACTB from PLANOESPEC where CODIGOEMPRESA = :pCodigoEmpresa and CONTAIMOB = "
+                                                        "'1' and CONTACTB in(%1) order by CONTACTB")
+                                             .arg(in),
+                                         p);
          !ds->Eof(); ds->Next())
         existentes.insert(ds->Value(0).toLongLong());
     bool falta = false;
@@ -124,7 +129,9 @@ void TnRukDPDuplicarContabilizacao::Copiar(int empresa, int estab, const QList<q
     SqlParams pe{{QStringLiteral("pE"), empresa}, {QStringLiteral("pS"), estab}};
     const QString in = listaIn(contas, pe);
     QSet<qint64> existentes;
-    for (auto ds = c.ExecutarSQL(QStringLiteral("select CONTACTB from TABELACTBRUK where CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB in(%1)").arg(in), pe);
+    for (auto ds = c.ExecutarSQL(
+             QStringLiteral("select CONTACTB from TABELACTBRUK where CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB in(%1)").arg(in),
+             pe);
          !ds->Eof(); ds->Next())
         existentes.insert(ds->Value(0).toLongLong());
     FInseridos = FAlterados = 0;
@@ -140,17 +147,18 @@ void TnRukDPDuplicarContabilizacao::Copiar(int empresa, int estab, const QList<q
     for (const QString& col : colunas)
         atualizar << col + QStringLiteral(" = EXCLUDED.") + col;
     Transacao t(c);
-    c.ExecutarSQLDireto(QStringLiteral("INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, %1) "
-                                       "SELECT CAST(:pEmpresaDest AS SMALLINT), T.CONTACTB, CAST(:pEstabDest AS SMALLINT), T.%2 FROM TABELACTBRUK T "
-                                       "JOIN PLANOESPEC P ON P.CONTACTB = T.CONTACTB AND P.CODIGOEMPRESA = T.CODIGOEMPRESA AND P.CONTAIMOB = '1' "
-                                       "WHERE T.CODIGOEMPRESA = :pEmpresaOri AND T.CODIGOESTAB = :pEstabOri%3 "
-                                       "ON CONFLICT (CODIGOEMPRESA, CONTACTB, CODIGOESTAB) %4")
-                            .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", T.")), filtroConta,
-                                 FAlterar ? QStringLiteral("DO UPDATE SET ") + atualizar.join(QStringLiteral(", ")) : QStringLiteral("DO NOTHING")),
-                        {{QStringLiteral("pEmpresaDest"), empresa},
-                         {QStringLiteral("pEstabDest"), estab},
-                         {QStringLiteral("pEmpresaOri"), FEmpresaOri},
-                         {QStringLiteral("pEstabOri"), FEstabOri}});
+    c.ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, %1) "
+                       "SELECT CAST(:pEmpresaDest AS SMALLINT), T.CONTACTB, CAST(:pEstabDest AS SMALLINT), T.%2 FROM TABELACTBRUK T "
+                       "JOIN PLANOESPEC P ON P.CONTACTB = T.CONTACTB AND P.CODIGOEMPRESA = T.CODIGOEMPRESA AND P.CONTAIMOB = '1' "
+                       "WHERE T.CODIGOEMPRESA = :pEmpresaOri AND T.CODIGOESTAB = :pEstabOri%3 "
+                       "ON CONFLICT (CODIGOEMPRESA, CONTACTB, CODIGOESTAB) %4")
+            .arg(colunas.join(QStringLiteral(", ")), colunas.join(QStringLiteral(", T.")), filtroConta,
+                 FAlterar ? QStringLiteral("DO UPDATE SET ") + atualizar.join(QStringLiteral(", ")) : QStringLiteral("DO NOTHING")),
+        {{QStringLiteral("pEmpresaDest"), empresa},
+         {QStringLiteral("pEstabDest"), estab},
+         {QStringLiteral("pEmpresaOri"), FEmpresaOri},
+         {QStringLiteral("pEstabOri"), FEstabOri}});
     t.commit();
 }
 
@@ -160,9 +168,10 @@ void TnRukDPDuplicarContabilizacao::Executar() {
     FEstabOri = Param(QStringLiteral("pCodigoEstabOri")).AsIntegerOuErro();
     FAlterar = Param(QStringLiteral("pAlterarDestino")).AsInteger() == 1;
     FCancelar = false;
-    if (sessao().dialogs().nMessageDlg(QStringLiteral("Você está prestes a duplicar as contabilizações entre os estabelecimentos. Lembre-se que não há "
-                                                      "como desfazer as alterações sem um Backup do banco de dados. Deseja realmente continuar?"),
-                                       TipoDialogo::Aviso, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+    if (sessao().dialogs().nMessageDlg(
+            QStringLiteral("Você está prestes a duplicar as contabilizações entre os estabelecimentos. Lembre-se que não há "
+                           "como desfazer as alterações sem um Backup do banco de dados. Deseja realmente continuar?"),
+            TipoDialogo::Aviso, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
         != 0)
         return;
     TempoInicio();
@@ -173,15 +182,17 @@ void TnRukDPDuplicarContabilizacao::Executar() {
     const QString contaSel = Param(QStringLiteral("pContaCtb")).AsString().trimmed();
     const QString filtroConta = contaSel.isEmpty() ? QString() : FilterInterval(QStringLiteral("T.CONTACTB"), contaSel);
     QList<qint64> contas;
-    for (auto ds = conexao().ExecutarSQL(QStringLiteral("select T.CONTACTB from TABELACTBRUK T join PLANOESPEC P on P.CONTACTB = T.CONTACTB "
-                                                        "and P.CODIGOEMPRESA = T.CODIGOEMPRESA and P.CONTAIMOB = '1' where T.CODIGOEMPRESA = :pE "
-                                                        "and T.CODIGOESTAB = :pS")
-                                             + filtroConta + QStringLiteral(" order by T.CODIGOEMPRESA, T.CODIGOESTAB, T.CONTACTB"),
-                                         {{QStringLiteral("pE"), FEmpresaOri}, {QStringLiteral("pS"), FEstabOri}});
+    for (auto ds =
+             conexao().ExecutarSQL(QStringLiteral("select T.CONTACTB from TABELACTBRUK T join PLANOESPEC P on P.CONTACTB = T.CONTACTB "
+                                                  "and P.CODIGOEMPRESA = T.CODIGOEMPRESA and P.CONTAIMOB = '1' where T.CODIGOEMPRESA = :pE "
+                                                  "and T.CODIGOESTAB = :pS")
+                                       + filtroConta + QStringLiteral(" order by T.CODIGOEMPRESA, T.CODIGOESTAB, T.CONTACTB"),
+                                   {{QStringLiteral("pE"), FEmpresaOri}, {QStringLiteral("pS"), FEstabOri}});
          !ds->Eof(); ds->Next())
         contas << ds->Value(0).toLongLong();
     if (contas.isEmpty()) {
-        MsgTree(TipoMsg::Erro, QStringLiteral("Não foram encontradas nenhuma contabilização de origem com parâmetros informados. Processo cancelado."));
+        MsgTree(TipoMsg::Erro,
+                QStringLiteral("Não foram encontradas nenhuma contabilização de origem com parâmetros informados. Processo cancelado."));
         return;
     }
     QString filtroDest;
@@ -191,11 +202,12 @@ void TnRukDPDuplicarContabilizacao::Executar() {
         filtroDest += FilterInterval(QStringLiteral("E.CODIGOEMPRESA"), empDest);
     if (!estDest.isEmpty())
         filtroDest += FilterInterval(QStringLiteral("S.CODIGOESTAB"), estDest);
-    auto destinos = conexao().ExecutarSQL(QStringLiteral("select E.CODIGOEMPRESA, E.NOMEEMPRESA, S.CODIGOESTAB, S.APELIDOESTAB, C.CODIGOPADRAO from ESTAB S "
-                                                         "join EMPRESA E on E.CODIGOEMPRESA = S.CODIGOEMPRESA left join CFGEMPRESACTB C on "
-                                                         "C.CODIGOEMPRESA = S.CODIGOEMPRESA where not(E.CODIGOEMPRESA = :pE and S.CODIGOESTAB = :pS)")
-                                              + filtroDest + QStringLiteral(" order by E.CODIGOEMPRESA, S.CODIGOESTAB"),
-                                          {{QStringLiteral("pE"), FEmpresaOri}, {QStringLiteral("pS"), FEstabOri}});
+    auto destinos = conexao().ExecutarSQL(
+        QStringLiteral("select E.CODIGOEMPRESA, E.NOMEEMPRESA, S.CODIGOESTAB, S.APELIDOESTAB, C.CODIGOPADRAO from ESTAB S "
+                       "join EMPRESA E on E.CODIGOEMPRESA = S.CODIGOEMPRESA left join CFGEMPRESACTB C on "
+                       "C.CODIGOEMPRESA = S.CODIGOEMPRESA where not(E.CODIGOEMPRESA = :pE and S.CODIGOESTAB = :pS)")
+            + filtroDest + QStringLiteral(" order by E.CODIGOEMPRESA, S.CODIGOESTAB"),
+        {{QStringLiteral("pE"), FEmpresaOri}, {QStringLiteral("pS"), FEstabOri}});
     if (destinos->Eof()) {
         MsgTree(TipoMsg::Erro, QStringLiteral("Não foram encontradas empresas de destino. Processo cancelado."));
         return;
@@ -228,7 +240,9 @@ void TnRukDPDuplicarContabilizacao::Executar() {
                 MsgTree(TipoMsg::Informacao, QStringLiteral("Registros Alterados: %1").arg(FAlterados), noEstab);
             }
         } catch (const nException& e) {
-            MsgErro(QStringLiteral("Duplicação cancelada! Não foi possível duplicar as contas contábeis no banco de dados (Tabela: TABELACTBRUK).\r\n"), e, noEstab);
+            MsgErro(QStringLiteral(
+                        "Duplicação cancelada! Não foi possível duplicar as contas contábeis no banco de dados (Tabela: TABELACTBRUK).\r\n"),
+                    e, noEstab);
             SetarIconErro(noEstab);
             SetarIconErro(noEmpresa);
         }

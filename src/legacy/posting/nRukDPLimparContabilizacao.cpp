@@ -59,7 +59,8 @@ QString TnRukDPLimparContabilizacao::MontarFiltroOrigem(const QString& excluir) 
         if (l.isEmpty())
             continue;
         if (l.size() != 1 || !QStringLiteral("REVP").contains(l))
-            throw nException(QStringLiteral("Origem inválida para limpeza: \"%1\". Informe Reavaliações, Encargos, Vendas ou Perdas.").arg(parte.trimmed()));
+            throw nException(
+                QStringLiteral("Origem inválida para limpeza: \"%1\". Informe Reavaliações, Encargos, Vendas ou Perdas.").arg(parte.trimmed()));
         if (!letras.contains(l))
             letras += l;
         // The charge write-offs go with their sales and losses.
@@ -75,7 +76,8 @@ void TnRukDPLimparContabilizacao::ValidarDado() {
     const QDate fim = Param(QStringLiteral("pCompetFinal")).AsDate();
     FDataFinal = fim.isValid() ? FimDoMes(fim) : QDate();
     if (FDataInicial.isValid() && FDataFinal.isValid() && FDataInicial > FDataFinal)
-        throw EnParam(Param(QStringLiteral("pCompetInicial")), QStringLiteral("Competência inicial não pode ser maior que a competência final!"));
+        throw EnParam(Param(QStringLiteral("pCompetInicial")),
+                      QStringLiteral("Competência inicial não pode ser maior que a competência final!"));
     // An empty choice would delete every origin: refused, never read as "all".
     try {
         if (MontarFiltroOrigem(Param(QStringLiteral("pExcluir")).AsString()).isEmpty())
@@ -93,16 +95,18 @@ void TnRukDPLimparContabilizacao::Executar() {
     const QString letras = MontarFiltroOrigem(Param(QStringLiteral("pExcluir")).AsString());
     if (letras.isEmpty())
         throw nException(QStringLiteral("Informe ao menos uma origem a limpar."));
-    if (sessao().dialogs().nMessageDlg(QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de "
-                                                      "segurança da base de dados.\r\nDeseja realmente efetuar a limpeza da contabilização para "
-                                                      "estas empresas/filiais?"),
-                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+    if (sessao().dialogs().nMessageDlg(
+            QStringLiteral("ATENÇÃO: Antes de executar esta rotina, certifique-se de ter efetuado uma ou mais cópias de "
+                           "segurança da base de dados.\r\nDeseja realmente efetuar a limpeza da contabilização para "
+                           "estas empresas/filiais?"),
+            TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
         != 0) {
         MsgTree(TipoMsg::Erro, QStringLiteral("Processo cancelado pelo usuário."));
         return;
     }
     Connection& c = conexao();
-    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(empresa), Param(QStringLiteral("pCodigoEstab")).AsString());
+    std::unique_ptr<TnClientDataSet> lista = CriarListaEmpresaEstab(c, QString::number(empresa),
+                                                                    Param(QStringLiteral("pCodigoEstab")).AsString());
     TempoInicio();
     std::unique_ptr<TnFraProgresso> progresso(CriarProgresso());
     if (lista->IsEmpty()) {
@@ -118,7 +122,8 @@ void TnRukDPLimparContabilizacao::Executar() {
             const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
             MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
             if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade"))) {
-                MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização."));
+                MsgTree(TipoMsg::Erro,
+                        QStringLiteral("O módulo da contabilidade não está disponível ou esta filial não utiliza Contabilização."));
                 continue;
             }
             const QString limite = ControleUsuario().VerificarLimiteUsuarioCtb(empresa, estab, FDataInicial, FDataFinal, false);
@@ -131,7 +136,8 @@ void TnRukDPLimparContabilizacao::Executar() {
         }
         t.commit();
     } catch (const nException& e) {
-        MsgErro(QStringLiteral("Limpeza cancelada! Não foi possível excluir os lançamentos contábeis no banco de dados (Tabela: LCTOCTB).\r\n"), e);
+        MsgErro(QStringLiteral("Limpeza cancelada! Não foi possível excluir os lançamentos contábeis no banco de dados (Tabela: LCTOCTB).\r\n"),
+                e);
         return;
     }
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Limpeza concluída."));

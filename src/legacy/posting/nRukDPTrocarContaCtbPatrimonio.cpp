@@ -27,11 +27,11 @@ QString condicaoGrupo(const QString& alias, const QString& grupo, SqlParams& p, 
 
 // The replacements, in their order: table, column rewritten, column that selects the rows.
 const char* const kTrocas[][3] = {
-    {"PATRIMONIOOBJCTB", "CONTACTB", "CONTACTB"},         {"PATRIMONIOENCCTB", "CONTACTB", "CONTACTB"},
-    {"PATRIMONIOENCCCUSTO", "CONTACTB", "CONTACTB"},      {"PATRIMONIOENCLFISICO", "CONTACTB", "CONTACTB"},
-    {"TABELACTBRUK", "CONTACTB", "CONTACTB"},             {"RUKENCCONTACONTABIL", "CONTACTB", "CONTACTB"},
-    {"RUKBEMCONTACONTABIL", "CONTACTB", "CONTACTB"},      {"RUKTABELACTBLCTO", "CONTACTBLCTO", "CONTACTBLCTO"},
-    {"RUKTABELACTB", "CONTACTB", "CONTACTB"},             {"RUKTABELACTBLCTO", "CONTACTB", "CONTACTB"},
+    {"PATRIMONIOOBJCTB", "CONTACTB", "CONTACTB"},    {"PATRIMONIOENCCTB", "CONTACTB", "CONTACTB"},
+    {"PATRIMONIOENCCCUSTO", "CONTACTB", "CONTACTB"}, {"PATRIMONIOENCLFISICO", "CONTACTB", "CONTACTB"},
+    {"TABELACTBRUK", "CONTACTB", "CONTACTB"},        {"RUKENCCONTACONTABIL", "CONTACTB", "CONTACTB"},
+    {"RUKBEMCONTACONTABIL", "CONTACTB", "CONTACTB"}, {"RUKTABELACTBLCTO", "CONTACTBLCTO", "CONTACTBLCTO"},
+    {"RUKTABELACTB", "CONTACTB", "CONTACTB"},        {"RUKTABELACTBLCTO", "CONTACTB", "CONTACTB"},
     {"RUKTABELACTBLCTOCTB", "CONTACTB", "CONTACTB"},
 };
 
@@ -133,10 +133,11 @@ void TnRukDPTrocarContaCtbPatrimonio::Executar() {
 qint64 TnRukDPTrocarContaCtbPatrimonio::PegarNovaConta(const QString& descricao, const QString& grupo) {
     SqlParams p{{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa}, {QStringLiteral("pDescrConta"), descricao.toUpper()}};
     const QString fora = condicaoGrupo(QStringLiteral("P"), grupo, p, false);
-    auto ds = conexao().ExecutarSQL(QStringLiteral("select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = :pCODIGOEMPRESA and Upper(P.DESCRCONTA) = :pDescrConta "
-                                                   "and ")
-                                        + fora + QStringLiteral(" and P.TIPOCONTA = '2' order by P.CLASSIFCONTA"),
-                                    p);
+    auto ds = conexao().ExecutarSQL(
+        QStringLiteral("select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = :pCODIGOEMPRESA and Upper(P.DESCRCONTA) = :pDescrConta "
+                       "and ")
+            + fora + QStringLiteral(" and P.TIPOCONTA = '2' order by P.CLASSIFCONTA"),
+        p);
     return ds->Eof() ? 0 : ds->Value(0).toLongLong();
 }
 
@@ -162,17 +163,19 @@ void TnRukDPTrocarContaCtbPatrimonio::CarregarPlanoEspec() {
     } fim{*this};
     SqlParams p{{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa}};
     const QString dentro = condicaoGrupo(QStringLiteral("P"), grupo, p, true);
-    auto ds = conexao().ExecutarSQL(QStringLiteral("select P.CONTACTB ,P.TIPOCONTA ,P.CLASSIFCONTA ,P.DESCRCONTA ,(select count(*) from PATRIMONIOOBJCTB O "
-                                                   "where O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CONTACTB = P.CONTACTB) MOVIMENTO from PLANOESPEC P "
-                                                   "where P.CODIGOEMPRESA = :pCODIGOEMPRESA and ")
-                                        + dentro,
-                                    p);
+    auto ds = conexao().ExecutarSQL(
+        QStringLiteral("select P.CONTACTB ,P.TIPOCONTA ,P.CLASSIFCONTA ,P.DESCRCONTA ,(select count(*) from PATRIMONIOOBJCTB O "
+                       "where O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CONTACTB = P.CONTACTB) MOVIMENTO from PLANOESPEC P "
+                       "where P.CODIGOEMPRESA = :pCODIGOEMPRESA and ")
+            + dentro,
+        p);
     for (; !ds->Eof(); ds->Next()) {
         m_contas->Append();
         m_contas->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
         m_contas->FieldByName(QStringLiteral("Tipo")).SetAsInteger(ds->Value(1).toString().trimmed().toInt());
         m_contas->FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(ds->Value(0).toDouble());
-        m_contas->FieldByName(QStringLiteral("DescrConta")).SetAsString(ds->Value(2).toString() + QStringLiteral("   ") + ds->Value(3).toString());
+        m_contas->FieldByName(QStringLiteral("DescrConta"))
+            .SetAsString(ds->Value(2).toString() + QStringLiteral("   ") + ds->Value(3).toString());
         if (ds->Value(4).toInt() != 0) {
             m_contas->FieldByName(QStringLiteral("Tipo")).SetAsInteger(3);
             if (const qint64 nova = PegarNovaConta(ds->Value(3).toString(), grupo))
@@ -231,15 +234,15 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
                 continue;
             }
             const qint64 nova = qint64(m_contas->FieldByName(QStringLiteral("ContaCtbNova")).AsFloat());
-            const SqlParams p{{QStringLiteral("pE"), empresa},
-                              {QStringLiteral("pNova"), ValorGrande(nova)},
-                              {QStringLiteral("pAntiga"), ValorGrande(antiga)}};
+            const SqlParams p{
+                {QStringLiteral("pE"), empresa}, {QStringLiteral("pNova"), ValorGrande(nova)}, {QStringLiteral("pAntiga"), ValorGrande(antiga)}};
             for (const auto& troca : kTrocas) {
                 if (!c.tableExists(QString::fromLatin1(troca[0])))
                     continue;
-                alteracoes += c.ExecutarSQLDireto(QStringLiteral("update %1 set %2 = :pNova where CODIGOEMPRESA = :pE and %3 = :pAntiga")
-                                                      .arg(QString::fromLatin1(troca[0]), QString::fromLatin1(troca[1]), QString::fromLatin1(troca[2])),
-                                                  p);
+                alteracoes += c.ExecutarSQLDireto(
+                    QStringLiteral("update %1 set %2 = :pNova where CODIGOEMPRESA = :pE and %3 = :pAntiga")
+                        .arg(QString::fromLatin1(troca[0]), QString::fromLatin1(troca[1]), QString::fromLatin1(troca[2])),
+                    p);
             }
             // Deleted from the chart only when no table of either model and no posted entry uses it any more.
             const QString uso = UsoDaConta(empresa, antiga);
@@ -258,12 +261,13 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
     m_contas->EnableControls();
     sessao().dialogs().nShowMessage(QStringLiteral("Foram realizadas %1 alterações com sucesso!").arg(alteracoes));
     if (!mantidas.isEmpty())
-        MsgTree(TipoMsg::Aviso, QStringLiteral("Contas mantidas no plano de contas por ainda estarem em uso: ") + mantidas.join(QStringLiteral(", ")));
+        MsgTree(TipoMsg::Aviso,
+                QStringLiteral("Contas mantidas no plano de contas por ainda estarem em uso: ") + mantidas.join(QStringLiteral(", ")));
     if (!excluirGrupo)
         return;
-    if (sessao().dialogs().nMessageDlg(QStringLiteral("Deseja excluir todas as contas do grupo ") + Param(QStringLiteral("pGrupo")).AsString().trimmed()
-                                           + QLatin1Char('?'),
-                                       TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
+    if (sessao().dialogs().nMessageDlg(
+            QStringLiteral("Deseja excluir todas as contas do grupo ") + Param(QStringLiteral("pGrupo")).AsString().trimmed() + QLatin1Char('?'),
+            TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1)
         != 0)
         return;
     try {
@@ -272,7 +276,8 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
         const QString dentro = condicaoGrupo(QStringLiteral("P"), grupo, p, true);
         const QString daTabela = condicaoGrupo(QStringLiteral("PLANOESPEC"), grupo, p, true);
         QList<qint64> contas;
-        for (auto ds = c.ExecutarSQL(QStringLiteral("select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = :pE and ") + dentro, p); !ds->Eof(); ds->Next())
+        for (auto ds = c.ExecutarSQL(QStringLiteral("select P.CONTACTB from PLANOESPEC P where P.CODIGOEMPRESA = :pE and ") + dentro, p);
+             !ds->Eof(); ds->Next())
             contas << ds->Value(0).toLongLong();
         for (qint64 conta : contas) {
             const QString uso = UsoDaConta(FCodigoEmpresa, conta);
@@ -283,7 +288,9 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
         t.commit();
         sessao().dialogs().nShowMessage(QStringLiteral("Foram excluídas %1 contas contábeis com sucesso!").arg(n));
     } catch (const nException& e) {
-        throw nException(QStringLiteral("Houveram erros na operação, exclusão cancelada. Será necessário fazer a exclusão manual das contas.\r\n") + e.message());
+        throw nException(
+            QStringLiteral("Houveram erros na operação, exclusão cancelada. Será necessário fazer a exclusão manual das contas.\r\n")
+            + e.message());
     }
 }
 

@@ -5,8 +5,9 @@
 
 TnRukDCPatrimonioObjCCusto::TnRukDCPatrimonioObjCCusto(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOCENTROCUSTO,t_t.DATALCTORUK,t_t.QUANTIDADE,t_t.VALORPATRIMONIO "
-                           "from PATRIMONIOOBJCCUSTO t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOCENTROCUSTO,t_t.DATALCTORUK");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOCENTROCUSTO,t_t.DATALCTORUK,t_t.QUANTIDADE,t_t.VALORPATRIMONIO "
+        "from PATRIMONIOOBJCCUSTO t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOCENTROCUSTO,t_t.DATALCTORUK");
     d.caption = QStringLiteral("Centro de Custo");
     d.ordem = QStringLiteral("Centro de Custo");
     d.cadCons = QStringLiteral("nRukDMPatrimonioObjCCusto");

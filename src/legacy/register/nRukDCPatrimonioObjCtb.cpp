@@ -6,10 +6,11 @@
 TnRukDCPatrimonioObjCtb::TnRukDCPatrimonioObjCtb(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
     // The description is read in the same query rather than looked up row by row.
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.CODIGOPATRIMONIOOBJCTB,PO.DESCRPATRIMONIO,t_t.CODIGOESTAB,"
-                           "t_t.CONTACTB,PO.DATALCTORUK,t_t.NUMERONF,t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.CONTACTBENCARGO,t_t.BAIXADO "
-                           "from PATRIMONIOOBJCTB t_t join PATRIMONIOOBJ PO on PO.CODIGOEMPRESA = t_t.CODIGOEMPRESA and "
-                           "PO.CODIGOPATRIMONIOOBJ = t_t.CODIGOPATRIMONIOOBJ ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJ,t_t.CODIGOPATRIMONIOOBJCTB,PO.DESCRPATRIMONIO,t_t.CODIGOESTAB,"
+        "t_t.CONTACTB,PO.DATALCTORUK,t_t.NUMERONF,t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.CONTACTBENCARGO,t_t.BAIXADO "
+        "from PATRIMONIOOBJCTB t_t join PATRIMONIOOBJ PO on PO.CODIGOEMPRESA = t_t.CODIGOEMPRESA and "
+        "PO.CODIGOPATRIMONIOOBJ = t_t.CODIGOPATRIMONIOOBJ ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB");
     d.caption = QStringLiteral("Item");
     d.ordem = QStringLiteral("Item");
     d.cadCons = QStringLiteral("nRukDMPatrimonioObjCtb");
@@ -42,8 +43,9 @@ void TnRukDCPatrimonioObjCtb::GerarPrincAction(TnActionList& actions, const Acti
         if (!modulos.contains(modulo))
             continue;
         TnAction& a = actions.NovaAction(QStringLiteral("TnRukDCPatrimonioObjCtb"));
-        a.category = modulo == Modulo::Patrimonio ? QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas")
-                                                  : QStringLiteral("Antigo Patrimonial\\02 Movimentos\\20 Saídas\\01 Baixar Item\\00 Consulta Item");
+        a.category = modulo == Modulo::Patrimonio
+                         ? QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas")
+                         : QStringLiteral("Antigo Patrimonial\\02 Movimentos\\20 Saídas\\01 Baixar Item\\00 Consulta Item");
         a.caption = QStringLiteral("Item");
         a.index = 1;
         a.SetCriarMenu(false);

@@ -5,8 +5,9 @@
 
 TnRukDCPatrimonioObjLFisico::TnRukDCPatrimonioObjLFisico(QObject* owner) : TnDMClientDataSet(owner) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOLOCALFISICO,t_t.DATALCTORUK,t_t.QUANTIDADE,t_t.VALORPATRIMONIO "
-                           "from PATRIMONIOOBJLFISICO t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOLOCALFISICO,t_t.DATALCTORUK");
+    d.sql = QStringLiteral(
+        "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOLOCALFISICO,t_t.DATALCTORUK,t_t.QUANTIDADE,t_t.VALORPATRIMONIO "
+        "from PATRIMONIOOBJLFISICO t_t ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.CODIGOLOCALFISICO,t_t.DATALCTORUK");
     d.caption = QStringLiteral("Local Físico");
     d.ordem = QStringLiteral("Local Físico");
     d.cadCons = QStringLiteral("nRukDMPatrimonioObjLFisico");

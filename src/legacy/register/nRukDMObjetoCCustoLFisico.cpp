@@ -26,9 +26,10 @@ const QString kValor = QStringLiteral("VALORPATRIMONIO");
 
 TnRukDMObjetoCCustoLFisico::TnRukDMObjetoCCustoLFisico(const Variante& v, QObject* owner) : TnRukDMObjetoCabecalho(owner), m_v(v) {
     TnFormDefinicao& d = Definicao();
-    d.sql = QStringLiteral("Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.%1,t_t.DATALCTORUK,t_t.CODIGOPESSOA,t_t.NUMERONF,"
-                           "t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO,t_t.%1ORIG from %2 t_t "
-                           "ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.%1,t_t.DATALCTORUK")
+    d.sql = QStringLiteral(
+                "Select t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.%1,t_t.DATALCTORUK,t_t.CODIGOPESSOA,t_t.NUMERONF,"
+                "t_t.QUANTIDADE,t_t.VALORPATRIMONIO,t_t.CODIGOUSUARIO,t_t.DATAHORAUSUARIO,t_t.%1ORIG from %2 t_t "
+                "ORDER BY t_t.CODIGOEMPRESA,t_t.CODIGOPATRIMONIOOBJCTB,t_t.%1,t_t.DATALCTORUK")
                 .arg(v.campo, v.tabela);
     d.caption = v.caption;
     d.ordem = QStringLiteral("CodigoEmpresa, CodigoPatrimonioObjCtb");
@@ -246,7 +247,8 @@ void TnRukDMObjetoCCustoLFisico::ValidarDado() {
         ControleUsuario().ValidarAcaoUsuarioRuk(ds, kData);
         TnField& data = ds.FieldByName(kData);
         if (!VerificarDataObjeto(empresa, codigoItem, data.AsDate()))
-            throw EnField(&data, QStringLiteral("A ") + data.DisplayLabel() + QStringLiteral(" não pode ser anterior à data de cadastro do item."));
+            throw EnField(&data,
+                          QStringLiteral("A ") + data.DisplayLabel() + QStringLiteral(" não pode ser anterior à data de cadastro do item."));
         if (!ControleApuracao().ValidarDataApuracao(ds, kData, true))
             throw EnField(&data, QStringLiteral("Já foi efetuada a apuração no período da data informada. Exclua a apuração para poder "
                                                 "cadastrar esta data."));

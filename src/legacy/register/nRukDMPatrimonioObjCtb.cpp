@@ -30,8 +30,8 @@ const QString kCategoria = QStringLiteral("999 Antigo Patrimonial\\02 Movimentos
 
 // The fields that computed periods and write-offs fix, in the data set's order.
 const QStringList& camposFixos() {
-    static const QStringList c{QStringLiteral("CODIGOESTAB"),    QStringLiteral("CONTACTB"),         QStringLiteral("DATALCTORUK"),
-                               QStringLiteral("QUANTIDADE"),     QStringLiteral("VALORPATRIMONIO"),  QStringLiteral("PERCENTENCARGO"),
+    static const QStringList c{QStringLiteral("CODIGOESTAB"),      QStringLiteral("CONTACTB"),        QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("QUANTIDADE"),       QStringLiteral("VALORPATRIMONIO"), QStringLiteral("PERCENTENCARGO"),
                                QStringLiteral("VALORENCARGOACUM"), QStringLiteral("CONTACTBENCARGO")};
     return c;
 }
@@ -51,8 +51,8 @@ const QString kUpdateObjParcial = QStringLiteral(
     "update PATRIMONIOOBJ set TIPOPATRIMONIO = :TIPOPATRIMONIO,QUANTIDADE = :QUANTIDADE,DACONCREDITO = :DACONCREDITO,"
     "NUMEROCHAP = :NUMEROCHAP,DATAGARANTIA = :DATAGARANTIA,DESCRPATRIMONIO = :DESCRPATRIMONIO "
     "where CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJ = :CODIGOPATRIMONIOOBJ");
-const QString kDeleteObj =
-    QStringLiteral("delete from PATRIMONIOOBJ where CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJ = :CODIGOPATRIMONIOOBJ");
+const QString kDeleteObj = QStringLiteral(
+    "delete from PATRIMONIOOBJ where CODIGOEMPRESA = :CODIGOEMPRESA and CODIGOPATRIMONIOOBJ = :CODIGOPATRIMONIOOBJ");
 
 // Object codes are carried as floating point, exact up to ten digits.
 QVariant codigoGrande(double v) { return ValorGrande(std::llround(v)); }
@@ -113,8 +113,8 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     chave.autoIncremento = true;
     chave.minimo = 1;
     chave.maximo = ValorGrande(9999999999LL);
-    for (const char* oculto : {"CODIGOPATRIMONIOOBJ", "BAIXADO", "CODIGOUSUARIO", "DATAHORAUSUARIO", "ORIGEMDADO", "CODIGOPATRIMONIOOBJCTBORI",
-                               "TIPOENTRADA"}) {
+    for (const char* oculto :
+         {"CODIGOPATRIMONIOOBJ", "BAIXADO", "CODIGOUSUARIO", "DATAHORAUSUARIO", "ORIGEMDADO", "CODIGOPATRIMONIOOBJCTBORI", "TIPOENTRADA"}) {
         TnDefinicao& o = d.campo(QString::fromLatin1(oculto));
         o.visivel = false;
     }
@@ -186,8 +186,7 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     dacon.label = QStringLiteral("DACON");
     dacon.hint = QStringLiteral("Informe a forma como deve ser apropriado esse item nos créditos da DACON.");
     dacon.controle = TnDefinicao::Controle::Combo;
-    dacon.nomesValores =
-        QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6");
+    dacon.nomesValores = QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6");
     dacon.valorPadrao = 1;
     TnDefinicao& credIni = d.campo(QStringLiteral("DATAINICIALCRED"), QStringLiteral("DICDATA"));
     credIni.label = QStringLiteral("Data Inicial Crédito");
@@ -255,8 +254,8 @@ void TnRukDMPatrimonioObjCtb::DepoisConfigurar(TnFrmVisual* form) {
     m_form = form;
     if (!form)
         return;
-    form->CriarToolButton(QStringLiteral("Recalcular Campo"), QStringLiteral("Recalcular valor do campo atual"), 220, QStringLiteral("Ctrl+Return"),
-                          [this] { actRecalcularCampo(m_form ? m_form->foco() : QString()); });
+    form->CriarToolButton(QStringLiteral("Recalcular Campo"), QStringLiteral("Recalcular valor do campo atual"), 220,
+                          QStringLiteral("Ctrl+Return"), [this] { actRecalcularCampo(m_form ? m_form->foco() : QString()); });
     form->CriarToolButton(QStringLiteral("CentroCusto"), QStringLiteral("Exibir centros de custo do item"), 121, QStringLiteral("Ctrl+F7"),
                           [this] { ExibirDMCentroCusto(); });
     form->CriarToolButton(QStringLiteral("LocalFisico"), QStringLiteral("Exibir locais físicos do item"), 122, QStringLiteral("Ctrl+F8"),
@@ -393,8 +392,9 @@ void TnRukDMPatrimonioObjCtb::antesDeGravar(TnClientDataSet& ds, TnUpdateKind ki
     if (kind == TnUpdateKind::ukInsert) {
         // An imported item may name an object of its own; one that names none gets a new object too.
         if (Importacao() && !ds.FieldByName(kObjeto).IsNull() && ds.FieldByName(kObjeto).AsLargeInt() != 0
-            && conexao().PegarTemRegistro(QStringLiteral("PATRIMONIOOBJ"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                          {{QStringLiteral("pE"), empresa}, {QStringLiteral("pO"), codigoGrande(ds.FieldByName(kObjeto).AsFloat())}}))
+            && conexao().PegarTemRegistro(
+                QStringLiteral("PATRIMONIOOBJ"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
+                {{QStringLiteral("pE"), empresa}, {QStringLiteral("pO"), codigoGrande(ds.FieldByName(kObjeto).AsFloat())}}))
             return;
         GravarCampo(ds.FieldByName(kObjeto), codigoGrande(InserirObjetoRuk(dadosObjeto())));
     } else if (kind == TnUpdateKind::ukModify) {
@@ -524,7 +524,9 @@ void TnRukDMPatrimonioObjCtb::ValidarAlteracao() {
     const bool insercao = ds.State() == TnDataSetState::dsInsert;
     Connection& c = conexao();
     const QDate data = ds.FieldByName(kData).AsDate();
-    const bool apurado = !Importacao() && (ControleApuracao().ProcurarApuracao(empresa, data, true) || ControleApuracao().ProcurarApuracao(empresa, data, false));
+    const bool apurado = !Importacao()
+                         && (ControleApuracao().ProcurarApuracao(empresa, data, true)
+                             || ControleApuracao().ProcurarApuracao(empresa, data, false));
     FMostrarDMAux = !apurado;
     auto primeiroAlterado = [&ds]() -> TnField* {
         for (const QString& n : camposFixos())
@@ -534,8 +536,9 @@ void TnRukDMPatrimonioObjCtb::ValidarAlteracao() {
     };
     if (apurado) {
         if (insercao)
-            throw EnField(&ds.FieldByName(kItem), QStringLiteral("Não é possível inserir, excluir ou alterar itens em períodos apurados! Para "
-                                                                 "realizar está operação é necessário limpar a apuração dos períodos já apurados!"));
+            throw EnField(&ds.FieldByName(kItem),
+                          QStringLiteral("Não é possível inserir, excluir ou alterar itens em períodos apurados! Para "
+                                         "realizar está operação é necessário limpar a apuração dos períodos já apurados!"));
         if (TnField* f = primeiroAlterado())
             throw EnField(f, QStringLiteral("Não é possível alterar \"%1\" em períodos apurados.").arg(f->DisplayLabel()));
     }
@@ -544,7 +547,8 @@ void TnRukDMPatrimonioObjCtb::ValidarAlteracao() {
     if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJBAIXA"), kEmpresa, kCondItem, chaveItem(empresa, item)))
         if (TnField* f = primeiroAlterado())
             throw EnField(f, QStringLiteral("Não é possível alterar \"%1\" em itens que contenham alguma baixa.").arg(f->DisplayLabel()));
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
+    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa,
+                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
                            chaveItem(empresa, item)))
         throw EnField(&ds.FieldByName(kItem), QStringLiteral("Não é possível alterar itens que deram origem a outros itens (transferência ou "
                                                              "aglutinação)!"));
@@ -555,7 +559,8 @@ void TnRukDMPatrimonioObjCtb::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
     const qint64 item = ds.FieldByName(kItem).AsLargeInt();
     Connection& c = conexao();
     // The rows derived from this one would lose their origin.
-    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
+    if (c.PegarTemRegistro(QStringLiteral("PATRIMONIOOBJCTB"), kEmpresa,
+                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTBORI = :pCodigoPatrimonioObjCtb"),
                            chaveItem(empresa, item)))
         throw EnField(&ds.FieldByName(kItem), QStringLiteral("Não é possível excluir itens que deram origem a outros itens (transferência ou "
                                                              "aglutinação)!"));
@@ -574,7 +579,7 @@ void TnRukDMPatrimonioObjCtb::nClientDataSetBeforeDelete(TnClientDataSet& ds) {
                                                     {{QStringLiteral("pCodigoEmpresa"), empresa},
                                                      {QStringLiteral("pEstab"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
                                                      {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(item)}})
-                                       .toList();
+                                      .toList();
         if (!ciap.isEmpty() && !ciap.value(0).toString().trimmed().isEmpty() && !ciap.value(1).toString().trimmed().isEmpty()) {
             sessao().dialogs().nMessageDlg(QStringLiteral("Existem lançamentos no \"CIAP - Cadastro de Bens\" vinculados a este Item!\n\n"
                                                           "Número do Bem: %1\nDescrição: %2\n\nPara poder excluir este Item, primeiramente "
@@ -633,14 +638,15 @@ QString TnRukDMPatrimonioObjCtb::MontarTextoAux() {
     TnClientDataSet& ds = nClientDataSet();
     if (!ds.Active() || ds.IsEmpty() || ds.FieldByName(QStringLiteral("BAIXADO")).AsString().trimmed() != QLatin1String("1"))
         return {};
-    const QVariantList l = conexao()
-                               .PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA P"), QStringLiteral("P.TIPOBAIXA, P.DATABAIXA"),
-                                                QStringLiteral("P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and "
-                                                               "P.DATABAIXA = (select max(PB.DATABAIXA) from PATRIMONIOOBJBAIXA PB where "
-                                                               "PB.CODIGOEMPRESA = P.CODIGOEMPRESA and PB.CODIGOPATRIMONIOOBJCTB = "
-                                                               "P.CODIGOPATRIMONIOOBJCTB)"),
-                                                chaveItem(ds.FieldByName(kEmpresa).AsInteger(), ds.FieldByName(kItem).AsLargeInt()))
-                               .toList();
+    const QVariantList l =
+        conexao()
+            .PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA P"), QStringLiteral("P.TIPOBAIXA, P.DATABAIXA"),
+                             QStringLiteral("P.CODIGOEMPRESA = :pCodigoEmpresa and P.CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb and "
+                                            "P.DATABAIXA = (select max(PB.DATABAIXA) from PATRIMONIOOBJBAIXA PB where "
+                                            "PB.CODIGOEMPRESA = P.CODIGOEMPRESA and PB.CODIGOPATRIMONIOOBJCTB = "
+                                            "P.CODIGOPATRIMONIOOBJCTB)"),
+                             chaveItem(ds.FieldByName(kEmpresa).AsInteger(), ds.FieldByName(kItem).AsLargeInt()))
+            .toList();
     if (l.isEmpty())
         return {};
     static const char* const textos[] = {"", "Vendido em: ", "Perdido em: ", "Transferido em: ", "Aglutinado em: "};
@@ -677,7 +683,8 @@ void TnRukDMPatrimonioObjCtb::DoNumeroItemEnter(TnField& f) {
     if (automatica.toString().trimmed() != QLatin1String("1"))
         return;
     sugerir(f, ValorGrande(conexao().PegarProximoCodigo(
-                   QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
+                   QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
+                   QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
                    {{QStringLiteral("pE"), empresa},
                     {QStringLiteral("pS"), ds.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger()},
                     {QStringLiteral("pC"), ValorGrande(ds.FieldByName(QStringLiteral("CONTACTB")).AsLargeInt())}})));

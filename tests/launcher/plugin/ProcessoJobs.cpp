@@ -45,8 +45,9 @@ public:
             MsgTree(TipoMsg::Informacao, QStringLiteral("Resposta: %1").arg(r == 1 ? QStringLiteral("Sim") : QStringLiteral("Não")));
         }
         const int n = Param(QStringLiteral("pQuantidade")).AsInteger();
-        TnMsgNode* no = MsgTree(TipoMsg::Sucesso,
-                                QStringLiteral("Empresa %1: %2 lançamentos gerados.").arg(Param(QStringLiteral("pCodigoEmpresa")).AsInteger()).arg(n));
+        TnMsgNode* no = MsgTree(
+            TipoMsg::Sucesso,
+            QStringLiteral("Empresa %1: %2 lançamentos gerados.").arg(Param(QStringLiteral("pCodigoEmpresa")).AsInteger()).arg(n));
         for (int i = 1; i <= n; ++i)
             MsgTree(QStringLiteral("Lançamento %1").arg(i), no);
         if (modo == u"ERRO")

@@ -37,13 +37,15 @@ TEST_F(ApuracaoEncargos, TheMonthChargesOnlyTheItemsStillToBeCharged) {
     i.codigo = 11;
     itemRow(i);  // written off in February: out, its February charge stays
     baixa(1, 11, 1, QDate(2024, 2, 15), 12000, 1, 1);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                          "VALORENCARGO) VALUES (1, 11, 1101, '2024-02-01', '2024-02-15', 96.77)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                       "VALORENCARGO) VALUES (1, 11, 1101, '2024-02-01', '2024-02-15', 96.77)"));
     i.codigo = 12;
     i.acumulado = 11900;
     itemRow(i);  // 100.00 left, charged before the month: fully charged
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                          "VALORENCARGO) VALUES (1, 12, 1101, '2024-02-01', '2024-02-29', 100)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                       "VALORENCARGO) VALUES (1, 12, 1101, '2024-02-01', '2024-02-29', 100)"));
     i = Item{};
     i.codigo = 13;
     i.conta = 1102;  // an account whose items take no charge
@@ -55,8 +57,9 @@ TEST_F(ApuracaoEncargos, TheMonthChargesOnlyTheItemsStillToBeCharged) {
     i.codigo = 15;
     i.aquisicao = QDate(2020, 1, 20);
     i.conta = 1105;  // an account with no charge type: charged
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, LIMITEENCARGO) "
-                                          "VALUES (1, 1105, '1.1.05', 'IMOBILIZADO', 100)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, LIMITEENCARGO) "
+                       "VALUES (1, 1105, '1.1.05', 'IMOBILIZADO', 100)"));
     itemRow(i);
 
     TnRukDPApuracaoEncargos p;
@@ -143,19 +146,17 @@ TEST_P(ApuracaoEncargosParametros, RefusedBeforeAnythingIsWritten) {
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
-INSTANTIATE_TEST_SUITE_P(, ApuracaoEncargosParametros,
-                         ::testing::Values(ParametroInvalido{"SemEmpresa", "0", "01/03/2024", "31/03/2024", "Valor inválido para código empresa."},
-                                           ParametroInvalido{"EmpresaNaoNumerica", "1;2", "01/03/2024", "31/03/2024",
-                                                             "Valor inválido para código empresa."},
-                                           ParametroInvalido{"DataInicial", "1", "32/03/2024", "31/03/2024", "Valor inválido para data inicial.",
-                                                             "'32/03/2024' não é uma data válida."},
-                                           ParametroInvalido{"DataFinal", "1", "01/03/2024", "março", "Valor inválido para data final.",
-                                                             "não é uma data válida."},
-                                           ParametroInvalido{"FinalAntesDaInicial", "1", "31/03/2024", "01/03/2024",
-                                                             "A data inicial deve ser anterior a final."},
-                                           ParametroInvalido{"MaisDeUmMes", "1", "01/03/2024", "30/04/2024",
-                                                             "A data inicial e a data final devem estar no mesmo mês."}),
-                         [](const ::testing::TestParamInfo<ParametroInvalido>& i) { return std::string(i.param.nome); });
+INSTANTIATE_TEST_SUITE_P(
+    , ApuracaoEncargosParametros,
+    ::testing::Values(ParametroInvalido{"SemEmpresa", "0", "01/03/2024", "31/03/2024", "Valor inválido para código empresa."},
+                      ParametroInvalido{"EmpresaNaoNumerica", "1;2", "01/03/2024", "31/03/2024", "Valor inválido para código empresa."},
+                      ParametroInvalido{"DataInicial", "1", "32/03/2024", "31/03/2024", "Valor inválido para data inicial.",
+                                        "'32/03/2024' não é uma data válida."},
+                      ParametroInvalido{"DataFinal", "1", "01/03/2024", "março", "Valor inválido para data final.", "não é uma data válida."},
+                      ParametroInvalido{"FinalAntesDaInicial", "1", "31/03/2024", "01/03/2024", "A data inicial deve ser anterior a final."},
+                      ParametroInvalido{"MaisDeUmMes", "1", "01/03/2024", "30/04/2024",
+                                        "A data inicial e a data final devem estar no mesmo mês."}),
+    [](const ::testing::TestParamInfo<ParametroInvalido>& i) { return std::string(i.param.nome); });
 
 TEST_F(ApuracaoEncargos, RunFromItsOwnScreenAMonthBeforeAComputedOneIsRefused) {
     itemRow(Item{});
@@ -165,7 +166,8 @@ TEST_F(ApuracaoEncargos, RunFromItsOwnScreenAMonthBeforeAComputedOneIsRefused) {
     TnRukDPApuracaoEncargos p;
     prepararMes(p, 1, kFev);
     EXPECT_FALSE(p.Processar());
-    EXPECT_EQ(p.GetMsgTreeLista()->Textos(TipoMsg::Erro), QStringList{QStringLiteral("Existem apurações em períodos posteriores ao informado.")});
+    EXPECT_EQ(p.GetMsgTreeLista()->Textos(TipoMsg::Erro),
+              QStringList{QStringLiteral("Existem apurações em períodos posteriores ao informado.")});
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
@@ -205,7 +207,8 @@ TEST_F(ApuracaoEncargos, TwoCompaniesTwoMonthsInOrderWithTheirComputedMonthsReco
     alocacoes(1, true, false);
     for (qint64 item : {10, 11})
         for (qint64 cc : {101, 102, 103})
-            alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, item, cc, QDate(2020, 1, 20), item == 10 ? 4000 : 333.33 + (cc == 103 ? 0.01 : 0));
+            alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, item, cc, QDate(2020, 1, 20),
+                     item == 10 ? 4000 : 333.33 + (cc == 103 ? 0.01 : 0));
     alocacoes(2, false, true);
     alocacao(QStringLiteral("PATRIMONIOOBJLFISICO"), 2, 11, 201, QDate(2020, 1, 20), 1000);
     alocacao(QStringLiteral("PATRIMONIOOBJLFISICO"), 2, 11, 202, QDate(2024, 2, 12), 300);
@@ -281,20 +284,44 @@ const QDate i2024(2024, 1, 1), f2024(2024, 12, 31);
 
 INSTANTIATE_TEST_SUITE_P(
     , ApuracaoEncargosVerificacao,
-    ::testing::Values(
-        Verificacao{"PrimeiroMesDoExercicio", i2024, f2024, {}, "01/2024", "02/2024", ""},
-        Verificacao{"JunhoComMaioApurado", i2024, f2024, {QDate(2024, 4, 1), QDate(2024, 5, 1)}, "06/2024", "06/2024", ""},
-        Verificacao{"JunhoSemMaio", i2024, f2024, {QDate(2024, 4, 1)}, "06/2024", "06/2024",
-                    "As apurações devem seguir a ordem cronológica! É necessário apurar Maio/2024 para prosseguir!"},
-        Verificacao{"AbrilSemMarco2020", QDate(2020, 1, 1), QDate(2020, 12, 31), {QDate(2020, 1, 1), QDate(2020, 2, 1)}, "04/2020", "04/2020",
-                    "As apurações devem seguir a ordem cronológica! É necessário apurar Março/2020 para prosseguir!"},
-        Verificacao{"AlemDoFimDoExercicio", i2024, f2024, {}, "12/2024", "01/2025",
-                    "Período de apuração dos encargos fora do exercício social da empresa."},
-        Verificacao{"AntesDoInicioDoExercicio", i2024, f2024, {}, "12/2023", "01/2024",
-                    "Período de apuração dos encargos fora do exercício social da empresa."},
-        // A computed month again while a later one is computed.
-        Verificacao{"ApuracaoPosterior", i2024, f2024, {QDate(2024, 1, 1), QDate(2024, 2, 1)}, "01/2024", "01/2024",
-                    "Existem apurações em períodos posteriores ao informado."}),
+    ::testing::Values(Verificacao{"PrimeiroMesDoExercicio", i2024, f2024, {}, "01/2024", "02/2024", ""},
+                      Verificacao{"JunhoComMaioApurado", i2024, f2024, {QDate(2024, 4, 1), QDate(2024, 5, 1)}, "06/2024", "06/2024", ""},
+                      Verificacao{"JunhoSemMaio",
+                                  i2024,
+                                  f2024,
+                                  {QDate(2024, 4, 1)},
+                                  "06/2024",
+                                  "06/2024",
+                                  "As apurações devem seguir a ordem cronológica! É necessário apurar Maio/2024 para prosseguir!"},
+                      Verificacao{"AbrilSemMarco2020",
+                                  QDate(2020, 1, 1),
+                                  QDate(2020, 12, 31),
+                                  {QDate(2020, 1, 1), QDate(2020, 2, 1)},
+                                  "04/2020",
+                                  "04/2020",
+                                  "As apurações devem seguir a ordem cronológica! É necessário apurar Março/2020 para prosseguir!"},
+                      Verificacao{"AlemDoFimDoExercicio",
+                                  i2024,
+                                  f2024,
+                                  {},
+                                  "12/2024",
+                                  "01/2025",
+                                  "Período de apuração dos encargos fora do exercício social da empresa."},
+                      Verificacao{"AntesDoInicioDoExercicio",
+                                  i2024,
+                                  f2024,
+                                  {},
+                                  "12/2023",
+                                  "01/2024",
+                                  "Período de apuração dos encargos fora do exercício social da empresa."},
+                      // A computed month again while a later one is computed.
+                      Verificacao{"ApuracaoPosterior",
+                                  i2024,
+                                  f2024,
+                                  {QDate(2024, 1, 1), QDate(2024, 2, 1)},
+                                  "01/2024",
+                                  "01/2024",
+                                  "Existem apurações em períodos posteriores ao informado."}),
     [](const ::testing::TestParamInfo<Verificacao>& i) { return std::string(i.param.nome); });
 
 TEST_F(ApuracaoEncargos, TheUsersPostingWindowIsChecked) {
@@ -312,8 +339,8 @@ TEST_F(ApuracaoEncargos, ASecondRunOfTheLastComputedMonthReplacesIt) {
     ASSERT_TRUE(rodar(QStringLiteral("1"), QStringLiteral("01/2024"), QStringLiteral("02/2024")));
     db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET VALORPATRIMONIO = 6000"));
     EXPECT_TRUE(rodar(QStringLiteral("1"), QStringLiteral("02/2024"), QStringLiteral("02/2024"))) << arvore().toStdString();
-    EXPECT_EQ(encargos(QStringLiteral("CTB"), 10), (std::vector<Linha>{{0, kJan, QDate(2024, 1, 31), 1101, 200.0},
-                                                                     {0, kFev, QDate(2024, 2, 29), 1101, 100.0}}));
+    EXPECT_EQ(encargos(QStringLiteral("CTB"), 10),
+              (std::vector<Linha>{{0, kJan, QDate(2024, 1, 31), 1101, 200.0}, {0, kFev, QDate(2024, 2, 29), 1101, 100.0}}));
     EXPECT_EQ(apurados(1), (QList<QDate>{kJan, kFev}));
 }
 
@@ -366,8 +393,9 @@ TEST_F(ApuracaoEncargos, AFailureInTheCompanyMonthLeavesItAsBefore) {
     ASSERT_TRUE(rodar(QStringLiteral("1"), QStringLiteral("01/2024"), QStringLiteral("02/2024")));
     db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET VALORPATRIMONIO = 9000"));
     // The run reports a failed month by its error line.
-    EXPECT_TRUE(varrer(db(), [this](Connection&) { return !rodar(QStringLiteral("1"), QStringLiteral("02/2024"), QStringLiteral("02/2024")); })
-                    .passou());
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+                    return !rodar(QStringLiteral("1"), QStringLiteral("02/2024"), QStringLiteral("02/2024"));
+                }).passou());
     EXPECT_EQ(centavos(QStringLiteral("CTB"), 10, kFev), 15000);
     EXPECT_EQ(centavos(QStringLiteral("CCUSTO"), 10, kFev), 15000);
 }

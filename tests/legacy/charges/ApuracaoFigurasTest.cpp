@@ -35,11 +35,11 @@ TEST_F(ApuracaoFiguras, ARatePeriodIsChargedForItsDaysAndAWriteOffFromTheNextDay
     apurar(4);
     // 166.67 × 17 / 31; a whole month; 250.00 × 15 / 31 and 166.67 × 16 / 31; 166.67 × 10 / 30 and 100.00 × 20 / 30.
     EXPECT_EQ(encargos(QStringLiteral("CTB"), 10), (std::vector<Linha>{{0, QDate(2026, 1, 15), QDate(2026, 1, 31), 1101, 91.40},
-                                                                     {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1101, 166.67},
-                                                                     {0, QDate(2026, 3, 1), QDate(2026, 3, 15), 1101, 120.97},
-                                                                     {0, QDate(2026, 3, 16), QDate(2026, 3, 31), 1101, 86.02},
-                                                                     {0, QDate(2026, 4, 1), QDate(2026, 4, 10), 1101, 55.56},
-                                                                     {0, QDate(2026, 4, 11), QDate(2026, 4, 30), 1101, 66.67}}));
+                                                                       {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1101, 166.67},
+                                                                       {0, QDate(2026, 3, 1), QDate(2026, 3, 15), 1101, 120.97},
+                                                                       {0, QDate(2026, 3, 16), QDate(2026, 3, 31), 1101, 86.02},
+                                                                       {0, QDate(2026, 4, 1), QDate(2026, 4, 10), 1101, 55.56},
+                                                                       {0, QDate(2026, 4, 11), QDate(2026, 4, 30), 1101, 66.67}}));
 }
 
 TEST_F(ApuracaoFiguras, TheLastMonthTakesWhatIsLeftAndNothingFollows) {
@@ -47,8 +47,8 @@ TEST_F(ApuracaoFiguras, TheLastMonthTakesWhatIsLeftAndNothingFollows) {
     itemRow(item(QDate(2021, 3, 20), 9600));
     apurar(4);
     EXPECT_EQ(encargos(QStringLiteral("CTB"), 10), (std::vector<Linha>{{0, QDate(2026, 1, 1), QDate(2026, 1, 31), 1101, 166.67},
-                                                                     {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1101, 166.67},
-                                                                     {0, QDate(2026, 3, 1), QDate(2026, 3, 20), 1101, 66.66}}));
+                                                                       {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1101, 166.67},
+                                                                       {0, QDate(2026, 3, 1), QDate(2026, 3, 20), 1101, 66.66}}));
 }
 
 TEST_F(ApuracaoFiguras, InTheLastMonthEveryPeriodEndsAtTheDateAndTheyAddUpToItsDays) {
@@ -65,21 +65,30 @@ TEST_F(ApuracaoFiguras, InTheLastMonthEveryPeriodEndsAtTheDateAndTheyAddUpToItsD
 }
 
 TEST_F(ApuracaoFiguras, AnAccountWithoutALimitIsChargedInFull) {
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO) "
-                                          "VALUES (1, 1105, '1.1.05', 'SEM LIMITE', 0)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO) "
+                       "VALUES (1, 1105, '1.1.05', 'SEM LIMITE', 0)"));
     ControleContaCtb().Refresh();
     itemRow(item(QDate(2025, 6, 1), 0, 1105));
     apurar(2);
     EXPECT_EQ(encargos(QStringLiteral("CTB"), 10), (std::vector<Linha>{{0, QDate(2026, 1, 1), QDate(2026, 1, 31), 1105, 166.67},
-                                                                     {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1105, 166.67}}));
+                                                                       {0, QDate(2026, 2, 1), QDate(2026, 2, 28), 1105, 166.67}}));
     // The item computation alone, as the write-off calls it with the account's empty limit.
     TnDMPowerParam* p = qobject_cast<TnDMPowerParam*>(CriarDM(QStringLiteral("TnRukDPApurarEncObjRuk"), nullptr, QStringLiteral("Apuracao")));
     ASSERT_NE(p, nullptr);
     p->LimparParamsINI();
-    for (const auto& [alias, valor] : std::initializer_list<std::pair<const char*, const char*>>{
-             {"pIndividual", "1"}, {"pGravarEncargo", "0"}, {"pCodigoEmpresa", "1"}, {"pDataInicial", "01/03/2026"},
-             {"pDataFinal", "31/03/2026"}, {"pCodigoPatrimonioObjCtb", "10"}, {"pContaCtb", "1105"}, {"pValorPatrimonio", "10000"},
-             {"pQuantidade", "10"}, {"pPercentEncargo", "20"}, {"pDataAquisicao", "01/06/2025"}, {"pValorEncargoTotal", "333.34"}})
+    for (const auto& [alias, valor] : std::initializer_list<std::pair<const char*, const char*>>{{"pIndividual", "1"},
+                                                                                                 {"pGravarEncargo", "0"},
+                                                                                                 {"pCodigoEmpresa", "1"},
+                                                                                                 {"pDataInicial", "01/03/2026"},
+                                                                                                 {"pDataFinal", "31/03/2026"},
+                                                                                                 {"pCodigoPatrimonioObjCtb", "10"},
+                                                                                                 {"pContaCtb", "1105"},
+                                                                                                 {"pValorPatrimonio", "10000"},
+                                                                                                 {"pQuantidade", "10"},
+                                                                                                 {"pPercentEncargo", "20"},
+                                                                                                 {"pDataAquisicao", "01/06/2025"},
+                                                                                                 {"pValorEncargoTotal", "333.34"}})
         p->Param(QString::fromLatin1(alias)).SetAsString(QString::fromLatin1(valor));
     p->Executar();
     TnClientDataSet& ds = *p->DataSetAs<TnClientDataSet>(QStringLiteral("cdsEncargo"));

@@ -51,25 +51,27 @@ protected:
             double limite;
         } contas[] = {{1101, "1.1.01", 0, 100}, {1102, "1.1.02", 1, 100}, {1103, "1.1.03", 0, 50}, {1104, "1.1.04", 0, 0}};
         for (const auto& c : contas)
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO) "
-                                                  "VALUES (:pE, :pC, :pCl, 'IMOBILIZADO', :pT, :pL)"),
-                                   {{QStringLiteral("pE"), e},
-                                    {QStringLiteral("pC"), c.conta},
-                                    {QStringLiteral("pCl"), QString::fromLatin1(c.classif)},
-                                    {QStringLiteral("pT"), c.tipoEncargo},
-                                    {QStringLiteral("pL"), c.limite}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO) "
+                               "VALUES (:pE, :pC, :pCl, 'IMOBILIZADO', :pT, :pL)"),
+                {{QStringLiteral("pE"), e},
+                 {QStringLiteral("pC"), c.conta},
+                 {QStringLiteral("pCl"), QString::fromLatin1(c.classif)},
+                 {QStringLiteral("pT"), c.tipoEncargo},
+                 {QStringLiteral("pL"), c.limite}});
         if (e != 1)
             configuracao(e, 1);
     }
     // The company's use of cost centres and locations, from the dates given (invalid: from always).
     void alocacoes(int e, bool cc, bool lf, const QDate& inicioCC = {}, const QDate& inicioLF = {}) {
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET UTILCENTROCUSTO = :pCC, UTILLOCALFISICO = :pLF, INICIOUTILCENTROCUSTO = :pIC, "
-                                              "INICIOUTILLOCALFISICO = :pIL WHERE CODIGOEMPRESA = :pE"),
-                               {{QStringLiteral("pCC"), cc ? QStringLiteral("1") : QStringLiteral("0")},
-                                {QStringLiteral("pLF"), lf ? QStringLiteral("1") : QStringLiteral("0")},
-                                {QStringLiteral("pIC"), data(inicioCC)},
-                                {QStringLiteral("pIL"), data(inicioLF)},
-                                {QStringLiteral("pE"), e}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE CFGEMPRESARUK SET UTILCENTROCUSTO = :pCC, UTILLOCALFISICO = :pLF, INICIOUTILCENTROCUSTO = :pIC, "
+                           "INICIOUTILLOCALFISICO = :pIL WHERE CODIGOEMPRESA = :pE"),
+            {{QStringLiteral("pCC"), cc ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("pLF"), lf ? QStringLiteral("1") : QStringLiteral("0")},
+             {QStringLiteral("pIC"), data(inicioCC)},
+             {QStringLiteral("pIL"), data(inicioLF)},
+             {QStringLiteral("pE"), e}});
         ControleEstab().Refresh();
     }
     void exercicio(int e, const QDate& inicio, const QDate& fim) {
@@ -80,44 +82,48 @@ protected:
     using Item = ItemPatrimonio;
     void itemRow(const Item& i) {
         objeto(i.empresa, i.codigo, i.aquisicao);
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, "
-                                              "CODIGOESTAB, CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
-                                              "PERCENTENCARGO, VALORENCARGOACUM) VALUES (:pE, :pI, :pI, 1, :pC, :pI, 0, :pD, :pQ, :pV, :pT, :pA)"),
-                               {{QStringLiteral("pE"), i.empresa},
-                                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(i.codigo)},
-                                {QStringLiteral("pC"), i.conta},
-                                {QStringLiteral("pD"), i.aquisicao},
-                                {QStringLiteral("pQ"), i.quantidade},
-                                {QStringLiteral("pV"), i.valor},
-                                {QStringLiteral("pT"), i.taxa},
-                                {QStringLiteral("pA"), i.acumulado}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, "
+                           "CODIGOESTAB, CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
+                           "PERCENTENCARGO, VALORENCARGOACUM) VALUES (:pE, :pI, :pI, 1, :pC, :pI, 0, :pD, :pQ, :pV, :pT, :pA)"),
+            {{QStringLiteral("pE"), i.empresa},
+             {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(i.codigo)},
+             {QStringLiteral("pC"), i.conta},
+             {QStringLiteral("pD"), i.aquisicao},
+             {QStringLiteral("pQ"), i.quantidade},
+             {QStringLiteral("pV"), i.valor},
+             {QStringLiteral("pT"), i.taxa},
+             {QStringLiteral("pA"), i.acumulado}});
     }
     // One allocation row of the item ("PATRIMONIOOBJCCUSTO" or "PATRIMONIOOBJLFISICO").
     void alocacao(const QString& tabela, int e, qint64 item, qint64 codigo, const QDate& dataLcto, double valor, int quantidade = 1) {
-        const QString coluna = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO") : QStringLiteral("CODIGOLOCALFISICO");
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO) "
-                                              "VALUES (:pE, :pI, :pC, :pD, :pQ, :pV)")
-                                   .arg(tabela, coluna),
-                               {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
-                                {QStringLiteral("pD"), dataLcto},
-                                {QStringLiteral("pQ"), quantidade},
-                                {QStringLiteral("pV"), valor}});
+        const QString coluna = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO")
+                                                                        : QStringLiteral("CODIGOLOCALFISICO");
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO) "
+                           "VALUES (:pE, :pI, :pC, :pD, :pQ, :pV)")
+                .arg(tabela, coluna),
+            {{QStringLiteral("pE"), e},
+             {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+             {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
+             {QStringLiteral("pD"), dataLcto},
+             {QStringLiteral("pQ"), quantidade},
+             {QStringLiteral("pV"), valor}});
     }
     void baixa(int e, qint64 item, int seq, const QDate& dataBaixa, double valor, int quantidade, int tipoBaixa) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, "
-                                              "TIPOBAIXA, DATABAIXA, QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, CODIGOUSUARIO, "
-                                              "DATAHORAUSUARIO, ORIGEMDADO, BAIXA) VALUES (:pE, :pI, :pS, 1, 1101, 1, :pD, 0, 0, :pQ, :pV, 7, "
-                                              ":pH, 2, :pB)"),
-                               {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pS"), seq},
-                                {QStringLiteral("pD"), dataBaixa},
-                                {QStringLiteral("pQ"), quantidade},
-                                {QStringLiteral("pV"), valor},
-                                {QStringLiteral("pH"), QDateTime(dataBaixa, QTime(12, 0))},
-                                {QStringLiteral("pB"), tipoBaixa}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, "
+                           "TIPOBAIXA, DATABAIXA, QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, CODIGOUSUARIO, "
+                           "DATAHORAUSUARIO, ORIGEMDADO, BAIXA) VALUES (:pE, :pI, :pS, 1, 1101, 1, :pD, 0, 0, :pQ, :pV, 7, "
+                           ":pH, 2, :pB)"),
+            {{QStringLiteral("pE"), e},
+             {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+             {QStringLiteral("pS"), seq},
+             {QStringLiteral("pD"), dataBaixa},
+             {QStringLiteral("pQ"), quantidade},
+             {QStringLiteral("pV"), valor},
+             {QStringLiteral("pH"), QDateTime(dataBaixa, QTime(12, 0))},
+             {QStringLiteral("pB"), tipoBaixa}});
     }
 
     // A stored charge row: the allocation code (0 in the account table), the period, the account and the charge.
@@ -146,7 +152,8 @@ protected:
                                    {{QStringLiteral("pE"), e}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
         std::vector<Linha> r;
         for (; !ds->Eof(); ds->Next())
-            r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toDate(), ds->Value(2).toDate(), ds->Value(3).toLongLong(), ds->Value(4).toDouble()});
+            r.push_back(
+                {ds->Value(0).toLongLong(), ds->Value(1).toDate(), ds->Value(2).toDate(), ds->Value(3).toLongLong(), ds->Value(4).toDouble()});
         return r;
     }
     // The sum of the item's charges in a table within a month, in cents.

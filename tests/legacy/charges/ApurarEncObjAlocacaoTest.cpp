@@ -17,7 +17,7 @@ struct Variante {
     const char* nome;
     const char* classe;
     const char* alocacoes;  // allocation table
-    const char* encargos;   // suffix of the charge table
+    const char* encargos;  // suffix of the charge table
     const char* colunaInicio;
 };
 
@@ -90,8 +90,8 @@ TEST_P(ApurarEncObjAlocacao, AnAllocationDatedInTheMonthTakesOverFromTheOneBefor
     aloc(20, 103, d(10), 400);
     mes();
     // 8.33 × 9/31 to the old one, 8.33 × 22/31 split 60/40.
-    EXPECT_EQ(encargos(tipo(), 20), (std::vector<Linha>{{101, kMarco, d(9), 1101, 2.42}, {102, d(10), kFimMarco, 1101, 3.55},
-                                                       {103, d(10), kFimMarco, 1101, 2.36}}));
+    EXPECT_EQ(encargos(tipo(), 20),
+              (std::vector<Linha>{{101, kMarco, d(9), 1101, 2.42}, {102, d(10), kFimMarco, 1101, 3.55}, {103, d(10), kFimMarco, 1101, 2.36}}));
     EXPECT_EQ(centavos(tipo(), 20, kMarco), 833);
 }
 
@@ -100,8 +100,9 @@ TEST_P(ApurarEncObjAlocacao, DayRowsStartOnTheAcquisitionOrOnTheCompanysStartOfU
     aloc(20, 101, d(15), 1000);
     itemRow(umMil(21));
     aloc(21, 101, QDate(2020, 1, 20), 1000);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET %1 = :pD WHERE CODIGOEMPRESA = 1").arg(QLatin1String(GetParam().colunaInicio)),
-                           {{QStringLiteral("pD"), d(16)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE CFGEMPRESARUK SET %1 = :pD WHERE CODIGOEMPRESA = 1").arg(QLatin1String(GetParam().colunaInicio)),
+        {{QStringLiteral("pD"), d(16)}});
     ControleEstab().Refresh();
     mes();
     // Acquired on the 15th, but the company starts on the 16th: the later one.
@@ -162,7 +163,8 @@ TEST_P(ApurarEncObjAlocacao, AccountPeriodsSplitTheAllocationPeriods) {
     mes();
     const std::vector<Linha> ctb = encargos(QStringLiteral("CTB"), 20);
     ASSERT_EQ(ctb.size(), 2u);
-    EXPECT_EQ(encargos(tipo(), 20), (std::vector<Linha>{{101, kMarco, d(10), 1101, ctb[0].encargo}, {101, d(11), kFimMarco, 1101, ctb[1].encargo}}));
+    EXPECT_EQ(encargos(tipo(), 20),
+              (std::vector<Linha>{{101, kMarco, d(10), 1101, ctb[0].encargo}, {101, d(11), kFimMarco, 1101, ctb[1].encargo}}));
 }
 
 TEST_P(ApurarEncObjAlocacao, StoringReplacesTheMonthAndDropsLaterMonths) {
@@ -181,8 +183,9 @@ TEST_P(ApurarEncObjAlocacao, WithoutAccountChargesNothingIsBuiltDeletedOrWritten
     itemRow(umMil());
     aloc(20, 101, QDate(2020, 1, 20), 1000);
     // A row of an earlier computation of the month stays: there is nothing to replace it with.
-    const QString sql = QStringLiteral("INSERT INTO PATRIMONIOENC%1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATAINICIAL, DATAFINAL, CONTACTB, "
-                                       "VALORENCARGO) VALUES (1, 20, 101, :pI, :pF, 1101, 8.33)")
+    const QString sql = QStringLiteral(
+                            "INSERT INTO PATRIMONIOENC%1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATAINICIAL, DATAFINAL, CONTACTB, "
+                            "VALORENCARGO) VALUES (1, 20, 101, :pI, :pF, 1101, 8.33)")
                             .arg(tipo(), cc() ? QStringLiteral("CODIGOCENTROCUSTO") : QStringLiteral("CODIGOLOCALFISICO"));
     db().ExecutarSQLDireto(sql, {{QStringLiteral("pI"), kMarco}, {QStringLiteral("pF"), kFimMarco}});
     const Snapshot antes = Snapshot::tomar(db());

@@ -136,7 +136,7 @@ TEST_F(ApurarEncObjRuk, StoringAMonthReplacesItAndEveryLaterMonth) {
         p.Executar();
     }
     EXPECT_EQ(encargos(QStringLiteral("CTB"), 10), (std::vector<Linha>{{0, QDate(2024, 3, 1), QDate(2024, 3, 31), 1101, 200.0},
-                                                                     {0, QDate(2024, 4, 1), QDate(2024, 4, 30), 1101, 200.0}}));
+                                                                       {0, QDate(2024, 4, 1), QDate(2024, 4, 30), 1101, 200.0}}));
     // The row carries the item's establishment, value and quantity.
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOENCCTB"), QStringLiteral("CODIGOESTAB = 1 AND VALORPATRIMONIO = 12000 AND QUANTIDADE = 1")), 2);
 

@@ -24,7 +24,11 @@ public:
     }
     void set(const char* alias, const QString& v) { Param(QString::fromLatin1(alias)).SetAsString(v); }
 
-    struct Dia { double valor; int quantidade; QVariant codigo; };
+    struct Dia {
+        double valor;
+        int quantidade;
+        QVariant codigo;
+    };
     std::map<int, Dia> valores{{1, {0, 1, {}}}};  // from the day on
     QStringList chamadas;
 
@@ -143,7 +147,12 @@ TEST(ApurarEncargoBaseAgrupar, EqualConsecutiveDaysMergeInIndexOrder) {
     p.dia(QDate(2024, 3, 3), 50.0, 1, 8.0, {}, 1.5);
     p.agrupar();
     ASSERT_EQ(ds.RecordCount(), 4);
-    struct Esperado { int dia; double codigo; int ini, fim; int quantidade; };
+    struct Esperado {
+        int dia;
+        double codigo;
+        int ini, fim;
+        int quantidade;
+    };
     const Esperado esperados[] = {{1, 7, 1, 4, 2}, {5, 7, 5, 5, 1}, {1, 8, 1, 2, 1}, {3, 8, 3, 3, 1}};
     ds.First();
     for (const Esperado& e : esperados) {
@@ -251,8 +260,8 @@ TEST_F(ApurarEncargoBase, TheCompanysChargeControlDecidesHowChargesEnd) {
 TEST_F(ApurarEncargoBase, PercentagesTouchingTheMonthTakeThePlaceOfTheRate) {
     percentual(1, 10, QDate(2024, 2, 20), QDate(2024, 3, 10), 24);  // starts before the month
     percentual(1, 10, QDate(2024, 3, 20), QDate(2024, 4, 30), 12);  // starts inside it
-    percentual(1, 10, QDate(2024, 5, 1), QDate(2024, 5, 31), 36);   // after it
-    percentual(1, 11, QDate(2024, 3, 1), QDate(2024, 3, 31), 48);   // another item
+    percentual(1, 10, QDate(2024, 5, 1), QDate(2024, 5, 31), 36);  // after it
+    percentual(1, 11, QDate(2024, 3, 1), QDate(2024, 3, 31), 48);  // another item
     ApuracaoTeste p;
     mes(p, QDate(2024, 3, 1));
     p.Executar();

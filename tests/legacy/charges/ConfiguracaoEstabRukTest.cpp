@@ -7,8 +7,9 @@ namespace {
 using ConfiguracaoEstabRuk = PatrimonioTest;
 
 TEST_F(ConfiguracaoEstabRuk, SettingsOfTheCompanyWhateverTheEstablishment) {
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET TIPOCONTABILIZACAO = 2, INICIOUTILCENTROCUSTO = :pD WHERE CODIGOEMPRESA = 1"),
-                           {{QStringLiteral("pD"), QDate(2024, 4, 1)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE CFGEMPRESARUK SET TIPOCONTABILIZACAO = 2, INICIOUTILCENTROCUSTO = :pD WHERE CODIGOEMPRESA = 1"),
+        {{QStringLiteral("pD"), QDate(2024, 4, 1)}});
     AtualizarConfiguracaoRuk();
     for (int estab : {0, 1, 5}) {
         SCOPED_TRACE(estab);

@@ -11,9 +11,9 @@ using namespace EncargoItem;
 Currency c(double v) { return Currency::fromDouble(v); }
 
 TEST(EncargoItemMeses, RateGivesWholeMonthsAndThePercentageTakesOverWithoutOne) {
-    EXPECT_EQ(MesesDepreciacao(c(20), 0), 60);   // 100 / 1.666666…
+    EXPECT_EQ(MesesDepreciacao(c(20), 0), 60);  // 100 / 1.666666…
     EXPECT_EQ(MesesDepreciacao(c(10), 0), 120);
-    EXPECT_EQ(MesesDepreciacao(c(7), 0), 171);   // 171.43
+    EXPECT_EQ(MesesDepreciacao(c(7), 0), 171);  // 171.43
     EXPECT_EQ(MesesDepreciacao(c(0), 0), 0);
     EXPECT_EQ(MesesDepreciacao(c(0), 2.5), 40);  // a monthly percentage of the first period
     EXPECT_EQ(MesesDepreciacao(c(2400), 1), 100);  // above 1,200 % the rate gives no whole month
@@ -67,7 +67,7 @@ struct EncargoCase {
     std::optional<double> taxa;
     double percentual;
     std::optional<double> esperado;  // empty: the period is dropped
-    QDate finalEsperado;             // invalid: unchanged
+    QDate finalEsperado;  // invalid: unchanged
 };
 
 void PrintTo(const EncargoCase& c, std::ostream* os) { *os << c.name; }
@@ -77,7 +77,22 @@ const QDate aq(2020, 1, 20);  // with 20 % a year, fully depreciated on 20/01/20
 const EncargoCase encargoCases[] = {
     // 12,000 at 20 %: 200.00 a month.
     {"MesInteiro", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2024, 3, 1), QDate(2024, 3, 31), 12000, 20.0 / 12, 0, 200.0, {}},
-    {"FevereiroInteiroContaTrintaDeTrinta", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2024, 2, 1), QDate(2024, 2, 29), 12000, 20.0 / 12, 0, 200.0, {}},
+    {"FevereiroInteiroContaTrintaDeTrinta",
+     1,
+     20,
+     12000,
+     0,
+     0,
+     0,
+     100,
+     aq,
+     QDate(2024, 2, 1),
+     QDate(2024, 2, 29),
+     12000,
+     20.0 / 12,
+     0,
+     200.0,
+     {}},
     {"FevereiroDoDia10", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2023, 2, 10), QDate(2023, 2, 28), 12000, 20.0 / 12, 0, 140.0, {}},
     // 1,000 at 10 %: 8.33 a month; 8.33 × 11 / 31 = 2.9558 → 2.96, and 8.33 × 20 / 31 = 5.3742 → 5.37.
     {"MetadeAteODia11", 1, 10, 1000, 0, 0, 0, 100, QDate(2020, 1, 1), QDate(2024, 3, 1), QDate(2024, 3, 11), 1000, 0.833333, 0, 2.96, {}},
@@ -87,18 +102,53 @@ const EncargoCase encargoCases[] = {
     {"PercentualMesInteiro", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2024, 3, 1), QDate(2024, 3, 31), 12000, {}, 0.5, 60.0, {}},
     {"ValorZero", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2024, 3, 1), QDate(2024, 3, 31), 0, 20.0 / 12, 0, 0.0, {}},
     {"DepoisDaDepreciacaoTotalSai", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2025, 2, 1), QDate(2025, 2, 28), 12000, 20.0 / 12, 0, {}, {}},
-    {"NoMesDaDepreciacaoTotalDepoisDoDiaSai", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2025, 1, 21), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, {}, {}},
+    {"NoMesDaDepreciacaoTotalDepoisDoDiaSai",
+     1,
+     20,
+     12000,
+     0,
+     0,
+     0,
+     100,
+     aq,
+     QDate(2025, 1, 21),
+     QDate(2025, 1, 31),
+     12000,
+     20.0 / 12,
+     0,
+     {},
+     {}},
     // Last month: 200 × 20 / 31 = 129.0323 → 129.03, and the period ends on the 20th.
-    {"UltimoMesAteODia", 1, 20, 12000, 0, 0, 11000, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 129.03, QDate(2025, 1, 20)},
+    {"UltimoMesAteODia", 1, 20, 12000, 0, 0, 11000, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 129.03,
+     QDate(2025, 1, 20)},
     // A rate period in the last month charges its own rate up to the date: 360 × 20 / 31.
-    {"UltimoMesPercentualTambem", 1, 20, 12000, 0, 0, 11000, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, {}, 3, 232.26, QDate(2025, 1, 20)},
-    {"UltimoMesLimitadoAoValor", 1, 20, 12000, 0, 2000, 9900, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 100.0, QDate(2025, 1, 20)},
+    {"UltimoMesPercentualTambem",
+     1,
+     20,
+     12000,
+     0,
+     0,
+     11000,
+     100,
+     aq,
+     QDate(2025, 1, 1),
+     QDate(2025, 1, 31),
+     12000,
+     {},
+     3,
+     232.26,
+     QDate(2025, 1, 20)},
+    {"UltimoMesLimitadoAoValor", 1, 20, 12000, 0, 2000, 9900, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 100.0,
+     QDate(2025, 1, 20)},
     // A period starting in the month is cut at the date too and counts only its days up to it: 200 × 11 / 31.
-    {"UltimoMesComecandoNoMeioCortaNaData", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2025, 1, 10), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 70.97, QDate(2025, 1, 20)},
+    {"UltimoMesComecandoNoMeioCortaNaData", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2025, 1, 10), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 70.97,
+     QDate(2025, 1, 20)},
     {"UltimoMesAntesDaDataNaoPassaDoFim", 1, 20, 12000, 0, 0, 0, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 10), 12000, 20.0 / 12, 0, 64.52, {}},
     // Rate 0 and no percentage: fully depreciated on the acquisition date itself.
-    {"TaxaZeroNoMesDaAquisicao", 1, 0, 500, 0, 0, 0, 100, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 31), 500, 0.0, 0, 0.0, QDate(2024, 3, 1)},
-    {"TaxaZeroComAnterioresAcimaDoValorNuncaNegativo", 1, 0, 500, 0, 300, 250, 100, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 31), 500, 0.0, 0, 0.0, QDate(2024, 3, 1)},
+    {"TaxaZeroNoMesDaAquisicao", 1, 0, 500, 0, 0, 0, 100, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 31), 500, 0.0, 0, 0.0,
+     QDate(2024, 3, 1)},
+    {"TaxaZeroComAnterioresAcimaDoValorNuncaNegativo", 1, 0, 500, 0, 300, 250, 100, QDate(2024, 3, 1), QDate(2024, 3, 1), QDate(2024, 3, 31),
+     500, 0.0, 0, 0.0, QDate(2024, 3, 1)},
     {"TaxaZeroDepoisDaAquisicaoSai", 1, 0, 500, 0, 0, 0, 100, QDate(2024, 3, 1), QDate(2024, 3, 2), QDate(2024, 3, 31), 500, 0.0, 0, {}, {}},
     // The cap: what is left of the (limited) value less what was charged.
     {"TetoPeloResto", 1, 20, 12000, 0, 5000, 6900, 100, aq, QDate(2024, 3, 1), QDate(2024, 3, 31), 12000, 20.0 / 12, 0, 100.0, {}},
@@ -113,7 +163,22 @@ const EncargoCase encargoCases[] = {
     // Charge control 2: no end date, the cap alone.
     {"Controle2SemDataFinal", 2, 20, 12000, 0, 0, 0, 100, aq, QDate(2026, 3, 1), QDate(2026, 3, 31), 12000, 20.0 / 12, 0, 200.0, {}},
     {"Controle2NoUltimoMesSemCorte", 2, 20, 12000, 0, 0, 11000, 100, aq, QDate(2025, 1, 1), QDate(2025, 1, 31), 12000, 20.0 / 12, 0, 200.0, {}},
-    {"Controle2TetoNoMesAntesDoUltimo", 2, 20, 12000, 0, 0, 11900, 100, aq, QDate(2024, 12, 1), QDate(2024, 12, 31), 12000, 20.0 / 12, 0, 100.0, {}},
+    {"Controle2TetoNoMesAntesDoUltimo",
+     2,
+     20,
+     12000,
+     0,
+     0,
+     11900,
+     100,
+     aq,
+     QDate(2024, 12, 1),
+     QDate(2024, 12, 31),
+     12000,
+     20.0 / 12,
+     0,
+     100.0,
+     {}},
     {"Controle2Esgotado", 2, 20, 12000, 0, 0, 12000, 100, aq, QDate(2026, 3, 1), QDate(2026, 3, 31), 12000, 20.0 / 12, 0, 0.0, {}},
     // 50.50 at 1 % a month is 0.505: the month's charge rounds half away from zero before the days.
     {"MeioCentavo", 1, 12, 50.5, 0, 0, 0, 100, QDate(2020, 1, 1), QDate(2024, 3, 1), QDate(2024, 3, 31), 50.5, 1.0, 0, 0.51, {}},
@@ -187,8 +252,8 @@ TEST(EncargoItemMes, TheLastMonthChargesOnlyTheDaysUpToTheDateOverAllItsPeriods)
 TEST(EncargoItemMes, EveryPeriodIsCappedByWhatTheEarlierPeriodsOfTheMonthLeft) {
     // 100.00 left: a rate period of 30 % on the 1st to the 15th (120.97) takes it all, the rest nothing.
     const Item item = itemAnual(10000, 9000, 900, QDate(2022, 1, 15));
-    const Resultado r = calcularMes(item, {{QDate(2026, 3, 1), QDate(2026, 3, 15), c(10000), {}, 2.5},
-                                           {QDate(2026, 3, 16), QDate(2026, 3, 31), c(10000), 1.666666, 0}});
+    const Resultado r = calcularMes(
+        item, {{QDate(2026, 3, 1), QDate(2026, 3, 15), c(10000), {}, 2.5}, {QDate(2026, 3, 16), QDate(2026, 3, 31), c(10000), 1.666666, 0}});
     EXPECT_EQ(r.encargos, (std::vector<double>{100.0, 0.0}));
     // A new month starts with nothing charged yet.
     Mes mes;

@@ -21,23 +21,26 @@ protected:
         p.CarregarExercicioSocial();
     }
     void encargo(qint64 item, const QDate& mes, double valor) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                              "VALORENCARGO) VALUES (1, :pI, 1101, :pA, :pB, :pV)"),
-                               {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pA"), mes},
-                                {QStringLiteral("pB"), mes.addMonths(1).addDays(-1)},
-                                {QStringLiteral("pV"), valor}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                           "VALORENCARGO) VALUES (1, :pI, 1101, :pA, :pB, :pV)"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+             {QStringLiteral("pA"), mes},
+             {QStringLiteral("pB"), mes.addMonths(1).addDays(-1)},
+             {QStringLiteral("pV"), valor}});
     }
     void encargoAlocado(const QString& tabela, qint64 item, qint64 codigo, const QDate& mes, double valor) {
-        const QString coluna = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO") : QStringLiteral("CODIGOLOCALFISICO");
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATAINICIAL, DATAFINAL, CONTACTB, VALORENCARGO) "
-                                              "VALUES (1, :pI, :pC, :pA, :pB, 1101, :pV)")
-                                   .arg(tabela, coluna),
-                               {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
-                                {QStringLiteral("pA"), mes},
-                                {QStringLiteral("pB"), mes.addMonths(1).addDays(-1)},
-                                {QStringLiteral("pV"), valor}});
+        const QString coluna = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO")
+                                                                        : QStringLiteral("CODIGOLOCALFISICO");
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATAINICIAL, DATAFINAL, CONTACTB, VALORENCARGO) "
+                           "VALUES (1, :pI, :pC, :pA, :pB, 1101, :pV)")
+                .arg(tabela, coluna),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+             {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
+             {QStringLiteral("pA"), mes},
+             {QStringLiteral("pB"), mes.addMonths(1).addDays(-1)},
+             {QStringLiteral("pV"), valor}});
     }
     // Item 10 written off in the year; item 11 partly written off, its rest continuing in item 12;
     // item 13 untouched; object 99 without item rows. December computed.
@@ -62,8 +65,9 @@ protected:
         baixa(1, 11, 1, QDate(2024, 5, 10), 6000, 0, 1);
         db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET BAIXADO = '1' WHERE CODIGOPATRIMONIOOBJCTB IN (10, 11)"));
         db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOPATRIMONIOOBJCTBORI = 11 WHERE CODIGOPATRIMONIOOBJCTB = 12"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI) "
-                                              "VALUES (1, 12, 11), (1, 13, 12)"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJGRUPO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJCTBORI) "
+                           "VALUES (1, 12, 11), (1, 13, 12)"));
         objeto(1, 99);
         ControleApuracao().InserirPeriodoApuradoBD(1, kDez, kFimDez);
     }
@@ -107,19 +111,22 @@ TEST_F(EncerrarExercicio, ClosingPurgesTheYearAndMovesTheConfiguration) {
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTBORI IS NOT NULL")), 0);
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOUSUARIO = 7")), 2);
     // The year's charges (November and December) added; December 2023 is not of the year.
-    EXPECT_EQ(codigos(QStringLiteral("SELECT CAST(ROUND(VALORENCARGOACUM * 100) AS INTEGER) FROM PATRIMONIOOBJCTB ORDER BY CODIGOPATRIMONIOOBJCTB")),
-              (QList<qint64>{120035, 120035}));
+    EXPECT_EQ(
+        codigos(QStringLiteral("SELECT CAST(ROUND(VALORENCARGOACUM * 100) AS INTEGER) FROM PATRIMONIOOBJCTB ORDER BY CODIGOPATRIMONIOOBJCTB")),
+        (QList<qint64>{120035, 120035}));
     for (const char* t : {"PATRIMONIOENCCTB", "PATRIMONIOENCCCUSTO", "PATRIMONIOENCLFISICO", "PATRIMONIOOBJPERC", "PATRIMONIOOBJBAIXA"})
         EXPECT_EQ(contar(QString::fromLatin1(t)), 0) << t;
     // Only the latest allocation of each remaining item.
-    EXPECT_EQ(codigos(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO ORDER BY CODIGOPATRIMONIOOBJCTB")), (QList<qint64>{102, 102}));
+    EXPECT_EQ(codigos(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO ORDER BY CODIGOPATRIMONIOOBJCTB")),
+              (QList<qint64>{102, 102}));
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJLFISICO")), 2);
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("CODIGOUSUARIO = 7")), 2);
     // The merge link from the written-off item goes; the one between remaining items stays.
     EXPECT_EQ(codigos(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJGRUPO")), QList<qint64>{13});
 
-    auto cfg = db().ExecutarSQL(QStringLiteral("SELECT DATAINICIALEXERC, DATAFINALEXERC, INICIOUTILCENTROCUSTO, INICIOUTILLOCALFISICO "
-                                               "FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = 1"));
+    auto cfg = db().ExecutarSQL(
+        QStringLiteral("SELECT DATAINICIALEXERC, DATAFINALEXERC, INICIOUTILCENTROCUSTO, INICIOUTILLOCALFISICO "
+                       "FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = 1"));
     EXPECT_EQ(cfg->Value(0).toDate(), QDate(2025, 1, 1));
     EXPECT_EQ(cfg->Value(1).toDate(), QDate(2025, 6, 30));
     EXPECT_EQ(cfg->Value(2).toDate(), QDate(2025, 1, 1));

@@ -114,8 +114,9 @@ TEST_F(LimparApuracao, RefusedParametersWriteNothing) {
 
 TEST_F(LimparApuracao, AFailingCompanyKeepsAllItsRows) {
     apurado(1, 2);
-    EXPECT_TRUE(varrer(db(), [this](Connection&) { return !limpar(QStringLiteral("1"), QStringLiteral("01/2024"), QStringLiteral("02/2024")); })
-                    .passou());
+    EXPECT_TRUE(varrer(db(), [this](Connection&) {
+                    return !limpar(QStringLiteral("1"), QStringLiteral("01/2024"), QStringLiteral("02/2024"));
+                }).passou());
     EXPECT_TRUE(apurados(1).isEmpty());
 }
 
@@ -151,7 +152,8 @@ TEST_F(LimparApuracao, MenuEntries) {
 class AumentarExercicio : public ApuracaoTest {
 protected:
     QDate fim(int e) {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT DATAFINALEXERC FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = :pE"), {{QStringLiteral("pE"), e}});
+        auto ds = db().ExecutarSQL(QStringLiteral("SELECT DATAFINALEXERC FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = :pE"),
+                                   {{QStringLiteral("pE"), e}});
         return ds->Value(0).toDate();
     }
     TnRukDPAumentarPeriodoExercSocial p;
@@ -183,8 +185,7 @@ TEST_F(AumentarExercicio, AnInvalidDateOrSelectionWritesNothing) {
     p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/02/2025"));
     EXPECT_FALSE(p.Processar());
     EXPECT_EQ(p.AliasErro().toLower(), QStringLiteral("pdatafinal"));
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'31/02/2025' não é uma data válida.")))
-        << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'31/02/2025' não é uma data válida."))) << p.TextoMensagens().toStdString();
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QStringLiteral("1;x"));
     p.Param(QStringLiteral("pDataFinal")).SetAsString(QStringLiteral("31/12/2025"));
     EXPECT_FALSE(p.Processar());

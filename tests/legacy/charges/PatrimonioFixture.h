@@ -17,9 +17,9 @@ protected:
         usuario = Usuarios::criar(db(), 7, QStringLiteral("MARIA DA SILVA"), QStringLiteral("segredo"));
         Sessao::atual().setUsuario(usuario);
         // She may run the charge processes (a writing process needs its right); her posting window is the tests'.
-        for (const char* classe : {"TnRukDPApuracaoEncargos", "TnRukDPApurarEncObjRuk", "TnRukDPEncerrarPeriodoExercSocial",
-                                   "TnRukDPApurarEncObjCCusto", "TnRukDPAumentarPeriodoExercSocial", "TnRukDPLimparApuracaoEncargos",
-                                   "TnRukDPApurarEncargos", "TnRukDPApurarEncObjLFisico"})
+        for (const char* classe :
+             {"TnRukDPApuracaoEncargos", "TnRukDPApurarEncObjRuk", "TnRukDPEncerrarPeriodoExercSocial", "TnRukDPApurarEncObjCCusto",
+              "TnRukDPAumentarPeriodoExercSocial", "TnRukDPLimparApuracaoEncargos", "TnRukDPApurarEncargos", "TnRukDPApurarEncObjLFisico"})
             Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
         configuracao(1, 1);
     }
@@ -50,10 +50,11 @@ protected:
     // An item row of its own object (same code).
     void item(int empresa, qint64 codigo, const QDate& dataLcto = QDate(2024, 1, 10)) {
         objeto(empresa, codigo, dataLcto);
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, "
-                                              "CODIGOESTAB, CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
-                                              "PERCENTENCARGO, VALORENCARGOACUM) VALUES (:pE, :pI, :pI, 1, 1101, :pI, 0, :pD, 1, 1000, 10, 0)"),
-                               {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(codigo)}, {QStringLiteral("pD"), dataLcto}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, "
+                           "CODIGOESTAB, CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, "
+                           "PERCENTENCARGO, VALORENCARGOACUM) VALUES (:pE, :pI, :pI, 1, 1101, :pI, 0, :pD, 1, 1000, 10, 0)"),
+            {{QStringLiteral("pE"), empresa}, {QStringLiteral("pI"), QVariant::fromValue<qlonglong>(codigo)}, {QStringLiteral("pD"), dataLcto}});
     }
     void percentual(int empresa, qint64 item, const QDate& ini, const QDate& fim, double perc) {
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "

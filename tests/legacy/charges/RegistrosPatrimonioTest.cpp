@@ -110,8 +110,7 @@ const RecusaCase recusaCases[] = {
      "Já foi efetuada a apuração no período da data final. Exclua a apuração para poder cadastrar esta data."},
     {"AntesDoCadastroDoItem", 10, QDate(2023, 11, 1), QDate(2023, 12, 31), 12.5, false, "DATAINICIAL",
      "A Data Inicial não pode ser anterior à data de cadastro do item."},
-    {"ItemInexistente", 99, QDate(2024, 3, 1), QDate(2024, 3, 31), 12.5, false, "CODIGOPATRIMONIOOBJCTB",
-     "Item não cadastrado nesta empresa!"},
+    {"ItemInexistente", 99, QDate(2024, 3, 1), QDate(2024, 3, 31), 12.5, false, "CODIGOPATRIMONIOOBJCTB", "Item não cadastrado nesta empresa!"},
     {"CodigoDoObjetoZero", 0, QDate(2024, 3, 1), QDate(2024, 3, 31), 12.5, false, "CODIGOPATRIMONIOOBJCTB", "Código do objeto inválido!"},
     {"FinalAntesDaInicial", 10, QDate(2024, 4, 1), QDate(2024, 3, 31), 12.5, false, "DATAFINAL",
      "A Data Final não pode ser anterior à Data Inicial."},
@@ -330,7 +329,8 @@ protected:
     QVariantList carimbo(int seq) {
         return db()
             .PegarValorCampo(QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO"),
-                             QStringLiteral("CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10 AND SEQ = :pSeq"), {{QStringLiteral("pSeq"), seq}})
+                             QStringLiteral("CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10 AND SEQ = :pSeq"),
+                             {{QStringLiteral("pSeq"), seq}})
             .toList();
     }
 };
@@ -371,10 +371,11 @@ TEST_F(Baixas, TheImportFeedsRowsMarkedAsImported) {
     const QString nome = dir.filePath(QStringLiteral("baixas.csv"));
     QFile f(nome);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
-            "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
-            "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n"
-            "1;1;10;1101;1;11/05/2024;;1000;1;10;Sem quantidade\n");
+    f.write(
+        "CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
+        "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
+        "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n"
+        "1;1;10;1101;1;11/05/2024;;1000;1;10;Sem quantidade\n");
     f.close();
     QString erros;
     QTextStream saida(&erros);
@@ -383,9 +384,10 @@ TEST_F(Baixas, TheImportFeedsRowsMarkedAsImported) {
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJBAIXA")), 0);  // one refused row: nothing of the file
 
     ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-    f.write("CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
-            "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
-            "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n");
+    f.write(
+        "CodigoEmpresa;CodigoEstab;CodigoPatrimonioObjCtb;ContaCtb;TipoBaixa;DataBaixa;Quantidade;ValorPatrimonio;"
+        "QuantidadeBaixa;ValorBaixa;SumariaBaixa\n"
+        "1;1;10;1101;2;10/05/2024;1;1000;1;1000,00;Perda total\n");
     f.close();
     erros.clear();
     EXPECT_EQ(ExecutarImportacao(db(), QStringLiteral("TnRukDMPatrimonioObjBaixa"), nome, saida), 0);

@@ -81,8 +81,9 @@ protected:
     bool converter(const char* ano = "2015", QString* mensagens = nullptr) {
         dialogos.Responder(QStringLiteral("Sim"));
         bool ok = false;
-        auto p = rodar(QStringLiteral("TnRukDPConverterEstrutura"),
-                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QString::fromLatin1(ano)}}, &ok);
+        auto p = rodar(
+            QStringLiteral("TnRukDPConverterEstrutura"),
+            {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QString::fromLatin1(ano)}}, &ok);
         if (mensagens)
             *mensagens = p->TextoMensagens();
         return ok;
@@ -100,8 +101,9 @@ TEST_F(ConverterEstruturaTest, CadaItemMantidoViraUmBem) {
     EXPECT_TRUE(msgs.contains(QStringLiteral("Total de itens processados: 2"))) << msgs.toStdString();
     EXPECT_TRUE(msgs.contains(QStringLiteral("Convertido com sucesso")));
     // Items 1 and 12 are held at 31/12/2015; item 2 carries on in its rest, item 3 was sold.
-    const auto hist = linhasDe(QStringLiteral("SELECT H.CODIGOPATRIMONIOOBJCTB, H.CODIGOESTAB, H.DATA, B.VALOR, B.DATAAQUISICAO FROM RUKHISTORICOCONVERSAO H "
-                                              "JOIN RUKBEM B ON B.CODIGOBEM = H.CODIGOBEM WHERE H.CODIGOEMPRESA = 1 ORDER BY H.CODIGOPATRIMONIOOBJCTB"));
+    const auto hist = linhasDe(
+        QStringLiteral("SELECT H.CODIGOPATRIMONIOOBJCTB, H.CODIGOESTAB, H.DATA, B.VALOR, B.DATAAQUISICAO FROM RUKHISTORICOCONVERSAO H "
+                       "JOIN RUKBEM B ON B.CODIGOBEM = H.CODIGOBEM WHERE H.CODIGOEMPRESA = 1 ORDER BY H.CODIGOPATRIMONIOOBJCTB"));
     ASSERT_EQ(hist.size(), 2);
     EXPECT_EQ(hist[0][0].toLongLong(), 1);
     EXPECT_EQ(hist[0][2].toDate(), QDate(2016, 1, 1));
@@ -110,24 +112,30 @@ TEST_F(ConverterEstruturaTest, CadaItemMantidoViraUmBem) {
     EXPECT_DOUBLE_EQ(hist[1][3].toDouble(), 400);
     EXPECT_EQ(hist[1][4].toDate(), QDate(2015, 6, 30));
     // Item 1's allocations in force: one per cost centre, each with its share of value and carried charge.
-    const auto aloc = linhasDe(QStringLiteral("SELECT A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO, A.VALOR, A.DATAINICIAL FROM RUKBEMCONTACONTABIL A "
-                                              "JOIN RUKHISTORICOCONVERSAO H ON H.CODIGOBEM = A.CODIGOBEM WHERE H.CODIGOPATRIMONIOOBJCTB = 1 "
-                                              "ORDER BY A.CODIGOCENTROCUSTO"));
+    const auto aloc = linhasDe(
+        QStringLiteral("SELECT A.CODIGOCENTROCUSTO, A.CODIGOLOCALFISICO, A.VALOR, A.DATAINICIAL FROM RUKBEMCONTACONTABIL A "
+                       "JOIN RUKHISTORICOCONVERSAO H ON H.CODIGOBEM = A.CODIGOBEM WHERE H.CODIGOPATRIMONIOOBJCTB = 1 "
+                       "ORDER BY A.CODIGOCENTROCUSTO"));
     ASSERT_EQ(aloc.size(), 2);
     EXPECT_EQ(aloc[0][0].toLongLong(), 10);
     EXPECT_EQ(aloc[0][1].toLongLong(), 7);
     EXPECT_DOUBLE_EQ(aloc[0][2].toDouble(), 600);
     EXPECT_EQ(aloc[0][3].toDate(), QDate(2016, 1, 1));
-    const auto abertura = linhasDe(QStringLiteral("SELECT H.CODIGOPATRIMONIOOBJCTB, SUM(E.VALOR) FROM RUKENCCONTACONTABIL E JOIN RUKHISTORICOCONVERSAO H "
-                                                  "ON H.CODIGOBEM = E.CODIGOBEM WHERE E.TIPOENCARGO = 6 GROUP BY H.CODIGOPATRIMONIOOBJCTB "
-                                                  "ORDER BY H.CODIGOPATRIMONIOOBJCTB"));
+    const auto abertura = linhasDe(
+        QStringLiteral("SELECT H.CODIGOPATRIMONIOOBJCTB, SUM(E.VALOR) FROM RUKENCCONTACONTABIL E JOIN RUKHISTORICOCONVERSAO H "
+                       "ON H.CODIGOBEM = E.CODIGOBEM WHERE E.TIPOENCARGO = 6 GROUP BY H.CODIGOPATRIMONIOOBJCTB "
+                       "ORDER BY H.CODIGOPATRIMONIOOBJCTB"));
     ASSERT_EQ(abertura.size(), 2);
     EXPECT_EQ(qRound64(abertura[0][1].toDouble() * 100), centavos(1, QDate(2015, 12, 31)));
     EXPECT_EQ(qRound64(abertura[1][1].toDouble() * 100),
-              qRound64(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("VALORENCARGOACUM"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 12")).toDouble() * 100)
+              qRound64(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("VALORENCARGOACUM"),
+                                            QStringLiteral("CODIGOPATRIMONIOOBJCTB = 12"))
+                           .toDouble()
+                       * 100)
                   + centavos(12, QDate(2015, 12, 31)));
-    const auto cfg = linhasDe(QStringLiteral("SELECT C.PERCENTUALENCARGO, C.DATAINICIAL, C.TIPODEPRECIACAO FROM RUKCFGBEM C JOIN RUKHISTORICOCONVERSAO H "
-                                             "ON H.CODIGOBEM = C.CODIGOBEM WHERE H.CODIGOPATRIMONIOOBJCTB = 1"));
+    const auto cfg = linhasDe(
+        QStringLiteral("SELECT C.PERCENTUALENCARGO, C.DATAINICIAL, C.TIPODEPRECIACAO FROM RUKCFGBEM C JOIN RUKHISTORICOCONVERSAO H "
+                       "ON H.CODIGOBEM = C.CODIGOBEM WHERE H.CODIGOPATRIMONIOOBJCTB = 1"));
     ASSERT_EQ(cfg.size(), 1);
     EXPECT_DOUBLE_EQ(cfg[0][0].toDouble(), 12);
     EXPECT_EQ(cfg[0][1].toDate(), QDate(2016, 1, 1));
@@ -143,7 +151,8 @@ TEST_F(ConverterEstruturaTest, ModeloAtualCobraOQueOAntigoCobraria) {
             const QDate fim = mes.addMonths(1).addDays(-1);
             const qint64 antigo = centavos(item, fim) - centavos(item, mes.addDays(-1));
             const QVariant atual = db().PegarValorCampo(
-                QStringLiteral("RUKENCCONTACONTABIL E JOIN RUKHISTORICOCONVERSAO H ON H.CODIGOBEM = E.CODIGOBEM"), QStringLiteral("SUM(E.VALOR)"),
+                QStringLiteral("RUKENCCONTACONTABIL E JOIN RUKHISTORICOCONVERSAO H ON H.CODIGOBEM = E.CODIGOBEM"),
+                QStringLiteral("SUM(E.VALOR)"),
                 QStringLiteral("H.CODIGOPATRIMONIOOBJCTB = :i AND E.TIPOENCARGO = 1 AND E.DATAINICIAL BETWEEN :a AND :f"),
                 {{QStringLiteral("i"), item}, {QStringLiteral("a"), mes}, {QStringLiteral("f"), fim}});
             EXPECT_EQ(qRound64(atual.toDouble() * 100), antigo) << item << " " << texto(mes).toStdString();
@@ -161,9 +170,11 @@ TEST_F(ConverterEstruturaTest, Recusas) {
         QString msgs;
         bool ok = false;
         auto p = rodar(QStringLiteral("TnRukDPConverterEstrutura"),
-                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QStringLiteral("2016")}}, &ok);
+                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QStringLiteral("2016")}},
+                       &ok);
         EXPECT_FALSE(ok);
-        EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("É necessário que a apuração do sistema anterior esteja efetuada até a data da conversão!")))
+        EXPECT_TRUE(p->TextoMensagens().contains(
+            QStringLiteral("É necessário que a apuração do sistema anterior esteja efetuada até a data da conversão!")))
             << p->TextoMensagens().toStdString();
         EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), tabelas)));
     }
@@ -172,7 +183,8 @@ TEST_F(ConverterEstruturaTest, Recusas) {
         dialogos.Responder(QStringLiteral("Não"));
         bool ok = true;
         auto p = rodar(QStringLiteral("TnRukDPConverterEstrutura"),
-                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QStringLiteral("2015")}}, &ok);
+                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QStringLiteral("2015")}},
+                       &ok);
         EXPECT_FALSE(ok);
         EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("Cancelado pelo usuário!"))) << p->TextoMensagens().toStdString();
         EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), tabelas)));
@@ -181,8 +193,9 @@ TEST_F(ConverterEstruturaTest, Recusas) {
     for (const char* ano : {"2015", "2009"}) {
         const Snapshot antes = Snapshot::tomar(db(), tabelas);
         bool ok = true;
-        auto p = rodar(QStringLiteral("TnRukDPConverterEstrutura"),
-                       {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QString::fromLatin1(ano)}}, &ok);
+        auto p = rodar(
+            QStringLiteral("TnRukDPConverterEstrutura"),
+            {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pPeriodoConversao"), QString::fromLatin1(ano)}}, &ok);
         EXPECT_FALSE(ok);
         EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("A empresa selecionada já foi convertida."))) << ano;
         EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), tabelas)));
@@ -209,9 +222,9 @@ TEST_F(ConverterEstruturaTest, BensConvertidosAparecemNoRazaoDoModeloAtual) {
     historico();
     ASSERT_TRUE(converter());
     auto r = rodar(QStringLiteral("TnRukDPRazaoContaCtb"), {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
-                                                          {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2016")},
-                                                          {QStringLiteral("pDataFinal"), QStringLiteral("31/01/2016")},
-                                                          {QStringLiteral("pTipoEncargo"), QStringLiteral("0")}});
+                                                            {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2016")},
+                                                            {QStringLiteral("pDataFinal"), QStringLiteral("31/01/2016")},
+                                                            {QStringLiteral("pTipoEncargo"), QStringLiteral("0")}});
     auto* grade = qobject_cast<TnDMPowerParamGrid*>(r.get());
     ASSERT_NE(grade, nullptr);
     auto& ds = *qobject_cast<TnClientDataSet*>(r->findChild<TnClientDataSet*>(QStringLiteral("cdsRazao")));

@@ -34,12 +34,14 @@ protected:
         conta(200, "1.2.2", "Veículos", 2);
         conta(300, "1.21", "Outros", 2);
         for (const auto& [c, cl, d] : {std::tuple{10, "01", "Produção"}, std::tuple{20, "02", "Vendas"}})
-            sql(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
-                               "VALUES (1, :c, :cl, :d, 2)"),
+            sql(QStringLiteral(
+                    "INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, TIPOCENTROCUSTO) "
+                    "VALUES (1, :c, :cl, :d, 2)"),
                 {{QStringLiteral("c"), c}, {QStringLiteral("cl"), QString::fromUtf8(cl)}, {QStringLiteral("d"), QString::fromUtf8(d)}});
         for (const auto& [c, cl, d] : {std::tuple{7, "1.1", "Galpão"}, std::tuple{8, "1.2", "Escritório"}})
-            sql(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO, TIPOLOCALFISICO) "
-                               "VALUES (1, :c, :cl, :d, 2)"),
+            sql(QStringLiteral(
+                    "INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO, TIPOLOCALFISICO) "
+                    "VALUES (1, :c, :cl, :d, 2)"),
                 {{QStringLiteral("c"), c}, {QStringLiteral("cl"), QString::fromUtf8(cl)}, {QStringLiteral("d"), QString::fromUtf8(d)}});
     }
 
@@ -47,47 +49,73 @@ protected:
     void conta(qint64 c, const char* classif, const char* descr, int tipo) {
         sql(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, TAXAENCARGO, "
                            "LIMITEENCARGO) VALUES (1, :c, :cl, :d, :t, '1', 10, 100)"),
-            {{QStringLiteral("c"), c}, {QStringLiteral("cl"), QString::fromUtf8(classif)}, {QStringLiteral("d"), QString::fromUtf8(descr)},
+            {{QStringLiteral("c"), c},
+             {QStringLiteral("cl"), QString::fromUtf8(classif)},
+             {QStringLiteral("d"), QString::fromUtf8(descr)},
              {QStringLiteral("t"), tipo}});
     }
     // An item row of its own object; origin and entry type for rows a movement made.
-    void linha(qint64 codigo, int estab, qint64 conta, const QDate& data, double valor, double acum = 0, const QVariant& origem = {}, int tipoEntrada = 1,
-               double taxa = 10) {
+    void linha(qint64 codigo, int estab, qint64 conta, const QDate& data, double valor, double acum = 0, const QVariant& origem = {},
+               int tipoEntrada = 1, double taxa = 10) {
         objeto(1, codigo, data);
-        sql(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, NUMEROITEM, "
-                           "NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM, CODIGOPATRIMONIOOBJCTBORI, TIPOENTRADA) "
-                           "VALUES (1, :i, :i, :e, :c, :i, 0, :d, 1, :v, :t, :a, :o, :te)"),
-            {{QStringLiteral("i"), codigo}, {QStringLiteral("e"), estab}, {QStringLiteral("c"), conta}, {QStringLiteral("d"), data},
-             {QStringLiteral("v"), valor}, {QStringLiteral("t"), taxa}, {QStringLiteral("a"), acum}, {QStringLiteral("o"), origem},
+        sql(QStringLiteral(
+                "INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, NUMEROITEM, "
+                "NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, PERCENTENCARGO, VALORENCARGOACUM, CODIGOPATRIMONIOOBJCTBORI, "
+                "TIPOENTRADA) "
+                "VALUES (1, :i, :i, :e, :c, :i, 0, :d, 1, :v, :t, :a, :o, :te)"),
+            {{QStringLiteral("i"), codigo},
+             {QStringLiteral("e"), estab},
+             {QStringLiteral("c"), conta},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("v"), valor},
+             {QStringLiteral("t"), taxa},
+             {QStringLiteral("a"), acum},
+             {QStringLiteral("o"), origem},
              {QStringLiteral("te"), tipoEntrada}});
     }
     void alocacao(const QString& tabela, qint64 item, qint64 codigo, const QDate& data, double valor) {
-        const QString campo = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO") : QStringLiteral("CODIGOLOCALFISICO");
-        sql(QStringLiteral("INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, DATAHORAUSUARIO) "
-                           "VALUES (1, :i, :c, :d, 1, :v, :d)")
+        const QString campo = tabela.endsWith(QLatin1String("CCUSTO")) ? QStringLiteral("CODIGOCENTROCUSTO")
+                                                                       : QStringLiteral("CODIGOLOCALFISICO");
+        sql(QStringLiteral(
+                "INSERT INTO %1 (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, %2, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, DATAHORAUSUARIO) "
+                "VALUES (1, :i, :c, :d, 1, :v, :d)")
                 .arg(tabela, campo),
             {{QStringLiteral("i"), item}, {QStringLiteral("c"), codigo}, {QStringLiteral("d"), data}, {QStringLiteral("v"), valor}});
     }
     void baixa(qint64 item, int seq, int estab, qint64 conta, int tipo, const QDate& data, double valorItem, double valor) {
-        sql(QStringLiteral("INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, TIPOBAIXA, DATABAIXA, "
-                           "QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) "
-                           "VALUES (1, :i, :s, :e, :c, :t, :d, 1, :vi, 0, :v, 7, :d, 1)"),
-            {{QStringLiteral("i"), item}, {QStringLiteral("s"), seq}, {QStringLiteral("e"), estab}, {QStringLiteral("c"), conta},
-             {QStringLiteral("t"), tipo}, {QStringLiteral("d"), data}, {QStringLiteral("vi"), valorItem}, {QStringLiteral("v"), valor}});
+        sql(QStringLiteral(
+                "INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, TIPOBAIXA, DATABAIXA, "
+                "QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, CODIGOUSUARIO, DATAHORAUSUARIO, ORIGEMDADO) "
+                "VALUES (1, :i, :s, :e, :c, :t, :d, 1, :vi, 0, :v, 7, :d, 1)"),
+            {{QStringLiteral("i"), item},
+             {QStringLiteral("s"), seq},
+             {QStringLiteral("e"), estab},
+             {QStringLiteral("c"), conta},
+             {QStringLiteral("t"), tipo},
+             {QStringLiteral("d"), data},
+             {QStringLiteral("vi"), valorItem},
+             {QStringLiteral("v"), valor}});
     }
     // One charged span of an item, in the account table and in its cost centre's and location's.
     void encargo(qint64 item, qint64 conta, qint64 centro, qint64 local, const QDate& fim, double valor) {
-        const SqlParams p{{QStringLiteral("i"), item},  {QStringLiteral("c"), conta}, {QStringLiteral("cc"), centro}, {QStringLiteral("l"), local},
-                          {QStringLiteral("a"), QDate(fim.year(), fim.month(), 1)}, {QStringLiteral("f"), fim},
+        const SqlParams p{{QStringLiteral("i"), item},
+                          {QStringLiteral("c"), conta},
+                          {QStringLiteral("cc"), centro},
+                          {QStringLiteral("l"), local},
+                          {QStringLiteral("a"), QDate(fim.year(), fim.month(), 1)},
+                          {QStringLiteral("f"), fim},
                           {QStringLiteral("v"), valor}};
-        sql(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO) "
-                           "VALUES (1, :i, :c, :a, :f, :v)"),
+        sql(QStringLiteral(
+                "INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, VALORENCARGO) "
+                "VALUES (1, :i, :c, :a, :f, :v)"),
             p);
-        sql(QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, DATAFINAL, CONTACTB, "
-                           "VALORENCARGO) VALUES (1, :i, :cc, :a, :f, :c, :v)"),
+        sql(QStringLiteral(
+                "INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, DATAFINAL, CONTACTB, "
+                "VALORENCARGO) VALUES (1, :i, :cc, :a, :f, :c, :v)"),
             p);
-        sql(QStringLiteral("INSERT INTO PATRIMONIOENCLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, CONTACTB, "
-                           "VALORENCARGO) VALUES (1, :i, :l, :a, :f, :c, :v)"),
+        sql(QStringLiteral(
+                "INSERT INTO PATRIMONIOENCLFISICO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, CONTACTB, "
+                "VALORENCARGO) VALUES (1, :i, :l, :a, :f, :c, :v)"),
             p);
     }
     // Monthly charges from the month of `de` to the month of `ate`, each ending on its month's last day.
@@ -172,7 +200,8 @@ protected:
     static QStringList linhas(TnClientDataSet& ds, bool conta = false) {
         QStringList r;
         for (ds.First(); !ds.Eof(); ds.Next()) {
-            QString l = QStringLiteral("%1|%2|").arg(ds.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
+            QString l = QStringLiteral("%1|%2|")
+                            .arg(ds.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                             .arg(qint64(ds.FieldByName(QStringLiteral("Codigo")).AsFloat()));
             if (conta)
                 l += QString::number(qint64(ds.FieldByName(QStringLiteral("Conta")).AsFloat())) + u'|';

@@ -17,7 +17,8 @@ void conferirFechamentos(TnClientDataSet& ds) {
         const int tipo = ds.FieldByName(QStringLiteral("Tipo")).AsInteger();
         if (tipo <= 0)
             continue;
-        const QString chave = QStringLiteral("%1|%2|%3").arg(ds.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
+        const QString chave = QStringLiteral("%1|%2|%3")
+                                  .arg(ds.FieldByName(QStringLiteral("CodigoEstab")).AsInteger())
                                   .arg(ds.FieldByName(QStringLiteral("Codigo")).AsFloat())
                                   .arg(ds.FieldByName(QStringLiteral("Origem")).AsInteger());
         const double v = ds.FieldByName(QStringLiteral("Valor")).AsFloat();
@@ -60,12 +61,12 @@ TEST_F(RazaoAntigoTest, ContaContabilListaCadaMovimentoAoCentavo) {
 
 TEST_F(RazaoAntigoTest, FechamentoDeUmPeriodoEhAberturaDoSeguinte) {
     montarRazao();
-    auto primeiro = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"),
-                          {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2024")},
-                           {QStringLiteral("pDataFinal"), QStringLiteral("31/03/2024")}});
-    auto segundo = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"),
-                         {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")}, {QStringLiteral("pDataInicial"), QStringLiteral("01/04/2024")},
-                          {QStringLiteral("pDataFinal"), QStringLiteral("30/06/2024")}});
+    auto primeiro = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"), {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                                                                           {QStringLiteral("pDataInicial"), QStringLiteral("01/01/2024")},
+                                                                           {QStringLiteral("pDataFinal"), QStringLiteral("31/03/2024")}});
+    auto segundo = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"), {{QStringLiteral("pCodigoEmpresa"), QStringLiteral("1")},
+                                                                          {QStringLiteral("pDataInicial"), QStringLiteral("01/04/2024")},
+                                                                          {QStringLiteral("pDataFinal"), QStringLiteral("30/06/2024")}});
     auto& a = static_cast<TnRukDPGerarRazao&>(*primeiro).cdsRazao();
     auto& b = static_cast<TnRukDPGerarRazao&>(*segundo).cdsRazao();
     conferirFechamentos(a);
@@ -85,15 +86,14 @@ TEST_F(RazaoAntigoTest, FechamentoDeUmPeriodoEhAberturaDoSeguinte) {
 
 TEST_F(RazaoAntigoTest, CentroDeCustoSegueAsAlocacoes) {
     montarRazao();
-    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"), periodo({{QStringLiteral("pCentroCusto"), QStringLiteral("10")},
-                                                                           {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}}));
+    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"),
+                   periodo({{QStringLiteral("pCentroCusto"), QStringLiteral("10")}, {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}}));
     auto& ds = static_cast<TnRukDPGerarRazao&>(*p).cdsRazao();
-    const QStringList esperado{"1|10|1|1|31/12/2023|3600.00", "1|10|1|3|29/02/2024|2400.00", "1|10|1|5|29/02/2024|2400.00",
-                               "1|10|1|4|31/03/2024|300.00",  "1|10|1|10|30/06/2024|3300.00", "1|10|2|1|01/01/2024|380.00",
-                               "1|10|2|7|31/01/2024|30.00",   "1|10|2|3|29/02/2024|260.00",   "1|10|2|5|29/02/2024|260.00",
-                               "1|10|2|7|29/02/2024|30.00",   "1|10|2|7|31/03/2024|30.00",    "1|10|2|8|31/03/2024|47.50",
-                               "1|10|2|7|30/04/2024|27.50",   "1|10|2|7|31/05/2024|27.50",    "1|10|2|7|30/06/2024|27.50",
-                               "1|10|2|10|30/06/2024|505.00"};
+    const QStringList esperado{
+        "1|10|1|1|31/12/2023|3600.00",  "1|10|1|3|29/02/2024|2400.00", "1|10|1|5|29/02/2024|2400.00", "1|10|1|4|31/03/2024|300.00",
+        "1|10|1|10|30/06/2024|3300.00", "1|10|2|1|01/01/2024|380.00",  "1|10|2|7|31/01/2024|30.00",   "1|10|2|3|29/02/2024|260.00",
+        "1|10|2|5|29/02/2024|260.00",   "1|10|2|7|29/02/2024|30.00",   "1|10|2|7|31/03/2024|30.00",   "1|10|2|8|31/03/2024|47.50",
+        "1|10|2|7|30/04/2024|27.50",    "1|10|2|7|31/05/2024|27.50",   "1|10|2|7|30/06/2024|27.50",   "1|10|2|10|30/06/2024|505.00"};
     EXPECT_EQ(linhas(ds), esperado);
     EXPECT_EQ(ds.Lookup(QStringLiteral("Codigo"), {10.0}, QStringLiteral("Descricao")).toString(), QStringLiteral("Produção"));
     EXPECT_TRUE(static_cast<TnRukDPGerarRazao&>(*p).cdsRelacConta().IsEmpty());
@@ -105,10 +105,10 @@ TEST_F(RazaoAntigoTest, LocalFisicoMostraAMudancaEntreLocais) {
     auto& ds = static_cast<TnRukDPGerarRazao&>(*p).cdsRazao();
     // Item 2 leaves location 8 on 01/05; its charges stay where they were borne.
     const QStringList esperado{"1|8|1|1|31/12/2023|0.00", "1|8|1|2|15/02/2024|600.00", "1|8|1|5|01/05/2024|600.00", "1|8|1|10|30/06/2024|0.00",
-                               "1|8|2|1|01/01/2024|0.00", "1|8|2|7|31/03/2024|5.00",  "1|8|2|7|30/04/2024|5.00",  "1|8|2|10|30/06/2024|10.00"};
+                               "1|8|2|1|01/01/2024|0.00", "1|8|2|7|31/03/2024|5.00",   "1|8|2|7|30/04/2024|5.00",   "1|8|2|10|30/06/2024|10.00"};
     EXPECT_EQ(linhas(ds), esperado);
-    auto sete = rodar(QStringLiteral("TnRukDPGerarRazaoLocalFisico"), periodo({{QStringLiteral("pLocalFisico"), QStringLiteral("7")},
-                                                                              {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}}));
+    auto sete = rodar(QStringLiteral("TnRukDPGerarRazaoLocalFisico"),
+                      periodo({{QStringLiteral("pLocalFisico"), QStringLiteral("7")}, {QStringLiteral("pCodigoEstab"), QStringLiteral("1")}}));
     const QStringList l7 = linhas(static_cast<TnRukDPGerarRazao&>(*sete).cdsRazao());
     EXPECT_TRUE(l7.contains(QStringLiteral("1|7|1|3|01/05/2024|600.00"))) << l7.join(u'\n').toStdString();
     EXPECT_TRUE(l7.contains(QStringLiteral("1|7|1|10|30/06/2024|4000.00"))) << l7.join(u'\n').toStdString();
@@ -117,8 +117,8 @@ TEST_F(RazaoAntigoTest, LocalFisicoMostraAMudancaEntreLocais) {
 
 TEST_F(RazaoAntigoTest, RelacaoComContasFicaNoSeuEstabelecimento) {
     montarRazao();
-    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"), periodo({{QStringLiteral("pCentroCusto"), QStringLiteral("10")},
-                                                                           {QStringLiteral("pRelacConta"), QStringLiteral("1")}}));
+    auto p = rodar(QStringLiteral("TnRukDPGerarRazaoCentroCusto"),
+                   periodo({{QStringLiteral("pCentroCusto"), QStringLiteral("10")}, {QStringLiteral("pRelacConta"), QStringLiteral("1")}}));
     auto& r = static_cast<TnRukDPGerarRazao&>(*p).cdsRelacConta();
     const QStringList l = linhas(r, true);
     // Estab 1 relates accounts 100 and 200; estab 2 only its own account 100.

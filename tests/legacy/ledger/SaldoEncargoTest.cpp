@@ -42,8 +42,8 @@ TEST_F(RazaoAntigoTest, SaldoPorContaTotalizaAsSinteticas) {
         Linha esperado;
     };
     // Account 100: the rest of item 1 keeps the charges of the part still held (142.50 + 22.50).
-    for (const Caso& c : {Caso{100, {208, 200.5, 408.5, 212.5, 621, 4700}}, Caso{200, {220, 40, 260, -260, 0, 0}}, Caso{300, {10, 0, 10, 0, 10, 100}},
-                          Caso{10, {428, 240.5, 668.5, -47.5, 621, 4700}}}) {
+    for (const Caso& c : {Caso{100, {208, 200.5, 408.5, 212.5, 621, 4700}}, Caso{200, {220, 40, 260, -260, 0, 0}},
+                          Caso{300, {10, 0, 10, 0, 10, 100}}, Caso{10, {428, 240.5, 668.5, -47.5, 621, 4700}}}) {
         const Linha l = saldoDe(ds, c.codigo, 0);
         EXPECT_DOUBLE_EQ(l.anterior, c.esperado.anterior) << c.codigo;
         EXPECT_DOUBLE_EQ(l.periodo, c.esperado.periodo) << c.codigo;
@@ -105,10 +105,11 @@ TEST_F(RazaoAntigoTest, OpcoesDeFiliaisDoSaldo) {
     struct Caso {
         const char* opcao;
         int linhas100, linhas200;  // account 100 has charges in both establishments, 200 in one
-        int tipoConsolidado;       // 0: no consolidated row of account 100
+        int tipoConsolidado;  // 0: no consolidated row of account 100
     };
     for (const Caso c : {Caso{"0", 1, 1, 2}, Caso{"1", 2, 1, 0}, Caso{"2", 3, 2, 1}, Caso{"3", 3, 1, 1}}) {
-        auto p = rodar(QStringLiteral("TnRukDPGerarSaldoEncargoCtb"), periodo({{QStringLiteral("pRelacionarEstab"), QString::fromLatin1(c.opcao)}}));
+        auto p = rodar(QStringLiteral("TnRukDPGerarSaldoEncargoCtb"),
+                       periodo({{QStringLiteral("pRelacionarEstab"), QString::fromLatin1(c.opcao)}}));
         auto& ds = static_cast<TnRukDPGerarSaldoEncargo&>(*p).Resultado();
         EXPECT_EQ(contarCodigo(ds, 100), c.linhas100) << c.opcao;
         EXPECT_EQ(contarCodigo(ds, 200), c.linhas200) << c.opcao;
@@ -211,5 +212,6 @@ TEST(ArrumarClassif, UmNivelAbaixoPelaMascara) {
     const QStringList m{QStringLiteral("9.9.9.99"), QStringLiteral("9.99.9999")};
     for (const Caso& c : {Caso{"1.2.1", {}, "1.2.1.001"}, Caso{"1.2.1", m, "1.2.1.01"}, Caso{"1.2.1.01", m, "1.2.1.01.001"},
                           Caso{"2.10", m, "2.10.0001"}, Caso{"A", m, "A.1"}})
-        EXPECT_EQ(TnRukDPGerarSaldoEncCtbGer::ArrumarClassif(QString::fromLatin1(c.classif), c.mascaras), QString::fromLatin1(c.esperado)) << c.classif;
+        EXPECT_EQ(TnRukDPGerarSaldoEncCtbGer::ArrumarClassif(QString::fromLatin1(c.classif), c.mascaras), QString::fromLatin1(c.esperado))
+            << c.classif;
 }

@@ -65,11 +65,16 @@ TEST_F(Aglutinar, TheNewItemCarriesWhatItsSourcesStillHoldAndTheyAreWrittenOffTh
         EXPECT_EQ(b.back().data, QDate(2024, 4, 16));
         EXPECT_EQ(b.back().sumaria, QStringLiteral("Baixa realizada por aglutinação."));
     }
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("count(*)"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 21")).toInt(), 2);
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJGRUPO"), QStringLiteral("count(*)"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 21"))
+            .toInt(),
+        2);
     EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), novo), (std::vector<Alocado>{{102, 0, 1, 15000, QDate(2024, 4, 17)}}));
     EXPECT_EQ(alocados(QStringLiteral("LFISICO"), novo), (std::vector<Alocado>{{202, 0, 1, 15000, QDate(2024, 4, 17)}}));
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"), QStringLiteral("CODIGOPATRIMONIOOBJ = 21")).toString(),
-              QStringLiteral("CONJUNTO"));
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"), QStringLiteral("CODIGOPATRIMONIOOBJ = 21"))
+            .toString(),
+        QStringLiteral("CONJUNTO"));
     EXPECT_TRUE(run->nClientDataSet().IsEmpty());
 }
 
@@ -91,8 +96,9 @@ TEST_F(Aglutinar, ALineTakesTheAvailableValueAndATypedOtherValueIsRefused) {
 
 TEST_F(Aglutinar, AnAccountAddsEachOfItsItemsOnceAndNotThoseWithComputedCharges) {
     ASSERT_TRUE(abrir());
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                          "VALORENCARGO) VALUES (1, 10, 1101, '2024-01-15', '2024-01-31', 91.40)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                       "VALORENCARGO) VALUES (1, 10, 1101, '2024-01-15', '2024-01-31', 91.40)"));
     run->AdicionarItensDaConta(1101);
     run->AdicionarItensDaConta(1101);
     ASSERT_EQ(run->nClientDataSet().RecordCount(), 1);
@@ -115,7 +121,8 @@ TEST_F(Aglutinar, TheAccountIsPickedFromTheCompanysFixedAssetAccounts) {
         return contas.Locate(QStringLiteral("CONTACTB"), 1101);
     });
     run->actAdicionarObjetos();
-    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("1101"), QStringLiteral("1102"), QStringLiteral("1103"), QStringLiteral("1104"), QStringLiteral("1105")}));
+    EXPECT_EQ(oferecidas, (QStringList{QStringLiteral("1101"), QStringLiteral("1102"), QStringLiteral("1103"), QStringLiteral("1104"),
+                                       QStringLiteral("1105")}));
     EXPECT_EQ(run->nClientDataSet().RecordCount(), 2);
     EXPECT_DOUBLE_EQ(run->cdsResumo().FieldByName(QStringLiteral("Somatorio")).AsFloat(), 15000);
 }
@@ -159,13 +166,16 @@ TEST_P(RecusaAglutinar, ParametersRefusedBeforeAnything) {
     EXPECT_EQ(erros(*run), QStringList{c.erro});
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, RecusaAglutinar,
-    ::testing::Values(CasoRecusa{"ForaDoExercicio", "pDataLctoRuk", QStringLiteral("02/01/2025"), QStringLiteral("Data de aglutinação fora do exercício social da empresa!")},
-                      CasoRecusa{"ContaSintetica", "pContaCtb", QStringLiteral("1100"), QStringLiteral("A conta contábil não deve ser sintética!")},
-                      CasoRecusa{"CentroInexistente", "pCodigoCentroCusto", QStringLiteral("999"), QStringLiteral("O Centro de Custo não pode ser Sintético!")},
-                      CasoRecusa{"LocalSintetico", "pCodigoLocalFisico", QStringLiteral("200"), QStringLiteral("O Local Físico não pode ser Sintético!")}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, RecusaAglutinar,
+                         ::testing::Values(CasoRecusa{"ForaDoExercicio", "pDataLctoRuk", QStringLiteral("02/01/2025"),
+                                                      QStringLiteral("Data de aglutinação fora do exercício social da empresa!")},
+                                           CasoRecusa{"ContaSintetica", "pContaCtb", QStringLiteral("1100"),
+                                                      QStringLiteral("A conta contábil não deve ser sintética!")},
+                                           CasoRecusa{"CentroInexistente", "pCodigoCentroCusto", QStringLiteral("999"),
+                                                      QStringLiteral("O Centro de Custo não pode ser Sintético!")},
+                                           CasoRecusa{"LocalSintetico", "pCodigoLocalFisico", QStringLiteral("200"),
+                                                      QStringLiteral("O Local Físico não pode ser Sintético!")}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Aglutinar, AFailureAtAnyWriteLeavesNothing) {
     EXPECT_TRUE(varrer(db(), [this](Connection&) {

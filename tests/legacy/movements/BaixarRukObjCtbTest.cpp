@@ -18,7 +18,7 @@ protected:
         Pedido(qint64 i = 10, int t = 1, int b = 1, QDate d = QDate(2024, 4, 10), QString q = {}, QString v = {})
             : item(i), tipo(t), baixa(b), data(d), quantidade(std::move(q)), valor(std::move(v)) {}
         qint64 item;
-        int tipo;   // 1 sale, 2 loss (screen); 5, 6 by name
+        int tipo;  // 1 sale, 2 loss (screen); 5, 6 by name
         int baixa;  // 1 total, 2 by quantity, 3 by value
         QDate data;
         QString quantidade, valor;
@@ -61,8 +61,10 @@ TEST_F(BaixarObjCtb, TotalSaleTakesAllThatIsAvailableAndClosesTheRow) {
     EXPECT_EQ(b[0].sumaria, QStringLiteral("Venda ao cliente"));
     EXPECT_EQ(linha(10).baixado, QStringLiteral("1"));
     EXPECT_TRUE(filhos(10).empty());
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10")).toDate(),
-              QDate(2024, 4, 10));
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10"))
+            .toDate(),
+        QDate(2024, 4, 10));
     EXPECT_EQ(run->MsgLista().linhas().back().texto, QStringLiteral("Item número lançamento: 10 - Baixado com sucesso!"));
 }
 
@@ -185,19 +187,36 @@ TEST_P(RecusaBaixa, RefusedWithItsTextAndNothingWritten) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaBaixa,
     ::testing::Values(
-        CasoRecusa{"AntesDaEntrada", {}, 1, "", "", QDate(2024, 1, 14), QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!")},
+        CasoRecusa{"AntesDaEntrada",
+                   {},
+                   1,
+                   "",
+                   "",
+                   QDate(2024, 1, 14),
+                   QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!")},
         CasoRecusa{"PeriodoApurado", [](BaixarObjCtb& t) { t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30)); }, 1, "", "", QDate(2024, 4, 10),
                    QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder baixar o item")},
-        CasoRecusa{"BaixadoPorCompleto", [](BaixarObjCtb& t) { t.baixa(1, 10, 1, QDate(2024, 2, 1), 10000, 10, 1); }, 1, "", "", QDate(2024, 4, 10),
-                   QStringLiteral("Este item já foi baixado completamente! Número do lançamento: 10")},
-        CasoRecusa{"BaixaPosterior", [](BaixarObjCtb& t) { t.baixa(1, 10, 1, QDate(2024, 5, 1), 1000, 1, 1); }, 1, "", "", QDate(2024, 4, 10),
-                   QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em "
-                                  "ordem cronológica! Número do lançamento: 10")},
+        CasoRecusa{"BaixadoPorCompleto", [](BaixarObjCtb& t) { t.baixa(1, 10, 1, QDate(2024, 2, 1), 10000, 10, 1); }, 1, "", "",
+                   QDate(2024, 4, 10), QStringLiteral("Este item já foi baixado completamente! Número do lançamento: 10")},
+        CasoRecusa{
+            "BaixaPosterior", [](BaixarObjCtb& t) { t.baixa(1, 10, 1, QDate(2024, 5, 1), 1000, 1, 1); }, 1, "", "", QDate(2024, 4, 10),
+            QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em "
+                           "ordem cronológica! Número do lançamento: 10")},
         CasoRecusa{"ForaDoExercicio", {}, 1, "", "", QDate(2025, 1, 2), QStringLiteral("Data de baixa fora do exercício social da empresa!")},
-        CasoRecusa{"QuantidadeAcima", {}, 2, "11", "", QDate(2024, 4, 10),
+        CasoRecusa{"QuantidadeAcima",
+                   {},
+                   2,
+                   "11",
+                   "",
+                   QDate(2024, 4, 10),
                    QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
                                   "permitida (Total - Baixados) = 10")},
-        CasoRecusa{"ValorAcima", {}, 3, "", "10000,01", QDate(2024, 4, 10),
+        CasoRecusa{"ValorAcima",
+                   {},
+                   3,
+                   "",
+                   "10000,01",
+                   QDate(2024, 4, 10),
                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\nValor "
                                   "máximo permitido (Total - Baixados) = 10.000,00")},
         CasoRecusa{"CentroDeCustoPosterior",
@@ -258,9 +277,10 @@ TEST_F(BaixarObjCtb, FromItsScreenItAsksAndANoWritesNothing) {
     dialogos.Responder(QStringLiteral("Sim")).Responder(QStringLiteral("Não"));
     EXPECT_FALSE(run->Processar());
     ASSERT_EQ(dialogos.perguntas().size(), 2u) << erros(*run).join(u'\n').toStdString();
-    EXPECT_EQ(dialogos.perguntas()[0].texto,
-              QStringLiteral("Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: 10! Deseja "
-                             "continuar?"));
+    EXPECT_EQ(
+        dialogos.perguntas()[0].texto,
+        QStringLiteral("Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: 10! Deseja "
+                       "continuar?"));
     EXPECT_EQ(dialogos.perguntas()[1].texto, QStringLiteral("Deseja realmente realizar a baixa do item: Objeto 10"));
     EXPECT_EQ(erros(*run), QStringList{QStringLiteral("Baixa cancelada pelo usuário!")});
     EXPECT_EQ(run->AliasErro(), QStringLiteral("pCodigoPatrimonioObjCtb"));
@@ -270,8 +290,10 @@ TEST_F(BaixarObjCtb, FromItsScreenItAsksAndANoWritesNothing) {
     credito(10, QDate(2024, 1, 15), QDate(2025, 1, 14));
     ASSERT_TRUE(run->Processar()) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(baixas(10).at(0).baixa, 1);
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10")).toDate(),
-              QDate(2025, 1, 14));
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10"))
+            .toDate(),
+        QDate(2025, 1, 14));
 }
 
 TEST_F(BaixarObjCtb, RunByNameInsideACallersTransactionThatRollsBackLeavesNothing) {

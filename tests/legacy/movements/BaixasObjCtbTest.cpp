@@ -38,8 +38,7 @@ TEST_P(BaixasObjCtb, AvailableAmountsAndTheFlagFollowTheRows) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, BaixasObjCtb,
-                         ::testing::Values(Caso{"SemBaixas", {}, 10, 10000, "0"},
-                                           Caso{"ParcialFechaALinha", {{4000, 4, 2}}, 6, 6000, "1"},
+                         ::testing::Values(Caso{"SemBaixas", {}, 10, 10000, "0"}, Caso{"ParcialFechaALinha", {{4000, 4, 2}}, 6, 6000, "1"},
                                            Caso{"ParcialPorValorNaoTiraQuantidade", {{2500.25, 0, 2}}, 10, 7499.75, "1"},
                                            Caso{"TotalTomaTudo", {{10000, 10, 1}}, 0, 0, "1"},
                                            Caso{"ParteSemFechar", {{1000, 1, 1}, {1500.25, 1, 1}}, 8, 7499.75, "0"}),

@@ -32,8 +32,9 @@ public:
         b.quantidade = 5;
         itemRow(b);
         credito(20, QDate(2024, 2, 1), QDate(2025, 1, 31));
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-02-01', DATAFINALCRED = '2025-01-31' "
-                                              "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 20"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-02-01', DATAFINALCRED = '2025-01-31' "
+                           "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 20"));
         computado(QDate(2024, 1, 1), QDate(2024, 3, 31));
         alocacoes(1, true, true);
         alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 101, QDate(2024, 1, 15), 10000, 10);
@@ -70,8 +71,9 @@ public:
 TEST_F(CancAglutinar, TheTablesAreAsBeforeTheMerge) {
     const Snapshot antes = Snapshot::tomar(db());
     aglutinar();
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
-                                          "PERCENTUAL) VALUES (1, 21, '2024-05-01', '2024-12-31', 10)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
+                       "PERCENTUAL) VALUES (1, 21, '2024-05-01', '2024-12-31', 10)"));
     ASSERT_TRUE(cancelar()) << erros(*run).join(u'\n').toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     EXPECT_EQ(orfaos(db()), QStringList{});
@@ -97,8 +99,10 @@ struct CasoRecusa {
 };
 class RecusaCancAglutinar : public CancAglutinar, public ::testing::WithParamInterface<CasoRecusa> {};
 
-const QString kMovido = kPrefixo + QStringLiteral("O item aglutinado foi baixado ou transferido depois da aglutinação. Cancele esses movimentos antes de "
-                                                  "cancelar a aglutinação!");
+const QString kMovido = kPrefixo
+                        + QStringLiteral(
+                            "O item aglutinado foi baixado ou transferido depois da aglutinação. Cancele esses movimentos antes de "
+                            "cancelar a aglutinação!");
 
 TEST_P(RecusaCancAglutinar, RefusesAndWritesNothing) {
     const CasoRecusa& c = GetParam();
@@ -112,8 +116,10 @@ TEST_P(RecusaCancAglutinar, RefusesAndWritesNothing) {
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaCancAglutinar,
     ::testing::Values(
-        CasoRecusa{"NaoAglutinado", [](CancAglutinar& t) { t.aglutinar(); }, "10", QStringLiteral("Este item não é aglutinado! Processo cancelado!")},
-        CasoRecusa{"CodigoComDecimais", [](CancAglutinar& t) { t.aglutinar(); }, "21,5", QStringLiteral("Este item não é aglutinado! Processo cancelado!")},
+        CasoRecusa{"NaoAglutinado", [](CancAglutinar& t) { t.aglutinar(); }, "10",
+                   QStringLiteral("Este item não é aglutinado! Processo cancelado!")},
+        CasoRecusa{"CodigoComDecimais", [](CancAglutinar& t) { t.aglutinar(); }, "21,5",
+                   QStringLiteral("Este item não é aglutinado! Processo cancelado!")},
         CasoRecusa{"LigacoesRemovidasNoEncerramento",
                    [](CancAglutinar& t) {
                        t.aglutinar();
@@ -123,9 +129,10 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"EncargoDoAglutinado",
                    [](CancAglutinar& t) {
                        t.aglutinar();
-                       t.db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, "
-                                                               "DATAINICIAL, DATAFINAL, VALORENCARGO) VALUES (1, 21, 1105, '2024-05-01', "
-                                                               "'2024-05-31', 50)"));
+                       t.db().ExecutarSQLDireto(
+                           QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, "
+                                          "DATAINICIAL, DATAFINAL, VALORENCARGO) VALUES (1, 21, 1105, '2024-05-01', "
+                                          "'2024-05-31', 50)"));
                    },
                    "21",
                    QStringLiteral("Já foi efetuada a apuração para este item. Exclua a apuração para poder cancelar a aglutinação do item")},
@@ -152,13 +159,14 @@ INSTANTIATE_TEST_SUITE_P(
                        ASSERT_TRUE(tr.Processar());
                    },
                    "21", kMovido},
-        CasoRecusa{"BaixaDasFontesEmMesApurado",
-                   [](CancAglutinar& t) {
-                       t.aglutinar();
-                       t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
-                   },
-                   "21",
-                   kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a aglutinação do item")}),
+        CasoRecusa{
+            "BaixaDasFontesEmMesApurado",
+            [](CancAglutinar& t) {
+                t.aglutinar();
+                t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
+            },
+            "21",
+            kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a aglutinação do item")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CancAglutinar, FromItsScreenANoWritesNothing) {

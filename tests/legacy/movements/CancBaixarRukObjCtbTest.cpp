@@ -48,8 +48,9 @@ protected:
     void preparar() {
         itemRow(padrao());
         credito(10, QDate(2024, 1, 15), QDate(2025, 1, 14));
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-01-15', DATAFINALCRED = '2025-01-14' "
-                                              "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 10"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-01-15', DATAFINALCRED = '2025-01-14' "
+                           "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 10"));
         alocacoes(1, true, false);
         alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 101, QDate(2024, 1, 15), 10000, 10);
         alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 102, kDia, 10000, 10);
@@ -75,10 +76,12 @@ TEST_P(RestauraBaixa, TheTablesAreAsBeforeTheWriteOff) {
     if (c.parcial) {
         // The rest's own rate and charge go with it.
         ASSERT_EQ(filhos(10).size(), 1u);
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
-                                              "PERCENTUAL) VALUES (1, 11, '2024-05-01', '2024-12-31', 10)"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                              "VALORENCARGO) VALUES (1, 11, 1101, '2024-05-01', '2024-05-31', 50)"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
+                           "PERCENTUAL) VALUES (1, 11, '2024-05-01', '2024-12-31', 10)"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                           "VALORENCARGO) VALUES (1, 11, 1101, '2024-05-01', '2024-05-31', 50)"));
     }
     ASSERT_TRUE(cancelar(10)) << erros(*run).join(u'\n').toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
@@ -105,8 +108,9 @@ TEST_F(CancBaixa, AnObjectWithoutCreditEndGivesTheRowNoneBack) {
     baixar(10, 1, 1);
     ASSERT_TRUE(cancelar(10)) << erros(*run).join(u'\n').toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
-    EXPECT_TRUE(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10"))
-                    .isNull());
+    EXPECT_TRUE(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 10"))
+            .isNull());
 }
 
 struct CasoRecusa {
@@ -121,7 +125,8 @@ public:
     using CancBaixa::baixar;
     using CancBaixa::preparar;
     void tipoGravado(int tipo) {
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJBAIXA SET TIPOBAIXA = :pT WHERE CODIGOEMPRESA = 1"), {{QStringLiteral("pT"), tipo}});
+        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJBAIXA SET TIPOBAIXA = :pT WHERE CODIGOEMPRESA = 1"),
+                               {{QStringLiteral("pT"), tipo}});
     }
 };
 
@@ -147,7 +152,9 @@ INSTANTIATE_TEST_SUITE_P(
                        r.tipoGravado(3);
                    },
                    10, kDia,
-                   kPrefixo + QStringLiteral("Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item.")},
+                   kPrefixo
+                       + QStringLiteral(
+                           "Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item.")},
         CasoRecusa{"BaixaDeAglutinacao",
                    [](CancBaixa& t) {
                        auto& r = static_cast<RecusaCancBaixa&>(t);
@@ -155,7 +162,9 @@ INSTANTIATE_TEST_SUITE_P(
                        r.tipoGravado(4);
                    },
                    10, kDia,
-                   kPrefixo + QStringLiteral("Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item.")},
+                   kPrefixo
+                       + QStringLiteral(
+                           "Esta baixa foi feita por uma transferência ou aglutinação. Cancele a transferência ou a aglutinação do item.")},
         CasoRecusa{"RestoBaixadoDepois",
                    [](CancBaixa& t) {
                        auto& r = static_cast<RecusaCancBaixa&>(t);
@@ -163,7 +172,9 @@ INSTANTIATE_TEST_SUITE_P(
                        r.baixar(11, 1, 2, QStringLiteral("2"), {}, QDate(2024, 4, 20));
                    },
                    10, kDia,
-                   kPrefixo + QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!")},
+                   kPrefixo
+                       + QStringLiteral(
+                           "Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!")},
         CasoRecusa{"RestoBaixadoTotalmente",
                    [](CancBaixa& t) {
                        auto& r = static_cast<RecusaCancBaixa&>(t);
@@ -171,7 +182,9 @@ INSTANTIATE_TEST_SUITE_P(
                        r.baixar(11, 1, 1, {}, {}, QDate(2024, 4, 20));
                    },
                    10, kDia,
-                   kPrefixo + QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!")},
+                   kPrefixo
+                       + QStringLiteral(
+                           "Os itens a serem excluídos dão origem a outros itens. Cancele a baixa dos outros itens antes de cancelar este!")},
         CasoRecusa{"MesApurado",
                    [](CancBaixa& t) {
                        static_cast<RecusaCancBaixa&>(t).baixar(10, 1, 1);
@@ -184,8 +197,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(CancBaixa, FromItsScreenItAsksTwiceAndANoWritesNothing) {
     preparar();
     baixar(10, 1, 2, QStringLiteral("4"));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                          "VALORENCARGO) VALUES (1, 11, 1101, '2024-05-01', '2024-05-31', 50)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                       "VALORENCARGO) VALUES (1, 11, 1101, '2024-05-01', '2024-05-31', 50)"));
     const Snapshot antes = foto();  // the screen remembers its values
     dialogos.Responder(QStringLiteral("Não"));
     EXPECT_FALSE(cancelar(10, kDia, true));

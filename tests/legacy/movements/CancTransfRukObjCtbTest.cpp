@@ -17,7 +17,8 @@ namespace {
 
 const QString kPrefixo = QStringLiteral("Operação cancelada! Não foi possível efetuar a operação!\n");
 const QString kBaseado =
-    kPrefixo + QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a transferência dos outros itens antes de cancelar este!");
+    kPrefixo
+    + QStringLiteral("Os itens a serem excluídos dão origem a outros itens. Cancele a transferência dos outros itens antes de cancelar este!");
 const QString kNenhuma = QStringLiteral(
     "Não foram encontradas transferências para este Item. É necessário informar o Item de origem da transferência, por favor verifique.");
 const QDate kDia(2024, 4, 16);
@@ -31,8 +32,9 @@ public:
         i.acumulado = 100;
         itemRow(i);
         credito(10, QDate(2024, 1, 15), QDate(2025, 1, 14));
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-01-15', DATAFINALCRED = '2025-01-14' "
-                                              "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 10"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJ SET DATAINICIALCRED = '2024-01-15', DATAFINALCRED = '2025-01-14' "
+                           "WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 10"));
         computado(QDate(2024, 1, 1), QDate(2024, 3, 31));
         alocacoes(1, true, true);
         alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 101, QDate(2024, 1, 15), 10000, 10);
@@ -68,11 +70,12 @@ public:
         ASSERT_TRUE(b.Processar()) << erros(b).join(u'\n').toStdString();
     }
     void encargo(qint64 item, const QDate& ini) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                              "VALORENCARGO) VALUES (1, :pI, 1105, :pD, :pF, 50)"),
-                               {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
-                                {QStringLiteral("pD"), ini},
-                                {QStringLiteral("pF"), ini.addMonths(1).addDays(-1)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                           "VALORENCARGO) VALUES (1, :pI, 1105, :pD, :pF, 50)"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)},
+             {QStringLiteral("pD"), ini},
+             {QStringLiteral("pF"), ini.addMonths(1).addDays(-1)}});
     }
     bool cancelar(qint64 item, bool tela = false) {
         run = std::make_unique<TnRukDPCancTransfRukObjCtb>();
@@ -106,8 +109,9 @@ TEST_P(RestauraTransf, TheTablesAreAsBeforeTheTransfer) {
     transferir(10, c.tipo, QString::fromLatin1(c.quantidade), QString::fromLatin1(c.valor));
     ASSERT_FALSE(filhos(10).empty());
     // A rate on a new row goes with it.
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
-                                          "PERCENTUAL) VALUES (1, 11, '2024-05-01', '2024-12-31', 10)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, "
+                       "PERCENTUAL) VALUES (1, 11, '2024-05-01', '2024-12-31', 10)"));
     ASSERT_TRUE(cancelar(10)) << erros(*run).join(u'\n').toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     EXPECT_EQ(orfaos(db()), QStringList{});
@@ -149,34 +153,35 @@ TEST_P(RecusaCancTransf, RefusesAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, RecusaCancTransf,
-    ::testing::Values(CasoRecusa{"NuncaTransferido", [](CancTransf&) {}, kNenhuma},
-                      CasoRecusa{"DestinoTransferidoDepois",
-                                 [](CancTransf& t) {
-                                     t.transferir(10, 1);
-                                     t.contaDestino = 1103;
-                                     t.transferir(11, 1, {}, {}, QDate(2024, 4, 20));
-                                 },
-                                 kBaseado},
-                      CasoRecusa{"DestinoBaixadoParcialmente",
-                                 [](CancTransf& t) {
-                                     t.transferir(10, 1);
-                                     t.baixarParcial(11, QDate(2024, 4, 20));
-                                 },
-                                 kBaseado},
-                      CasoRecusa{"MesDaTransferenciaApurado",
-                                 [](CancTransf& t) {
-                                     t.transferir(10, 1);
-                                     t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
-                                 },
-                                 kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")},
-                      // charges of a computed month of the new row, the transfer's own month open
-                      CasoRecusa{"EncargoDeMesApurado",
-                                 [](CancTransf& t) {
-                                     t.transferir(10, 1);
-                                     t.encargo(11, QDate(2024, 6, 1));
-                                     t.computado(QDate(2024, 6, 1), QDate(2024, 6, 30));
-                                 },
-                                 kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")}),
+    ::testing::Values(
+        CasoRecusa{"NuncaTransferido", [](CancTransf&) {}, kNenhuma},
+        CasoRecusa{"DestinoTransferidoDepois",
+                   [](CancTransf& t) {
+                       t.transferir(10, 1);
+                       t.contaDestino = 1103;
+                       t.transferir(11, 1, {}, {}, QDate(2024, 4, 20));
+                   },
+                   kBaseado},
+        CasoRecusa{"DestinoBaixadoParcialmente",
+                   [](CancTransf& t) {
+                       t.transferir(10, 1);
+                       t.baixarParcial(11, QDate(2024, 4, 20));
+                   },
+                   kBaseado},
+        CasoRecusa{"MesDaTransferenciaApurado",
+                   [](CancTransf& t) {
+                       t.transferir(10, 1);
+                       t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
+                   },
+                   kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")},
+        // charges of a computed month of the new row, the transfer's own month open
+        CasoRecusa{"EncargoDeMesApurado",
+                   [](CancTransf& t) {
+                       t.transferir(10, 1);
+                       t.encargo(11, QDate(2024, 6, 1));
+                       t.computado(QDate(2024, 6, 1), QDate(2024, 6, 30));
+                   },
+                   kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CancTransf, FromItsScreenTheChargesQuestionsNoWritesNothingAndSimDeletesThem) {
@@ -192,7 +197,8 @@ TEST_F(CancTransf, FromItsScreenTheChargesQuestionsNoWritesNothingAndSimDeletesT
     EXPECT_EQ(run->AliasErro(), QStringLiteral("pCodigoPatrimonioObjCtb"));
     ASSERT_EQ(dialogos.perguntas().size(), 3u);
     EXPECT_EQ(dialogos.perguntas()[0].texto, QStringLiteral("Deseja realmente realizar o cancelamento da transferência do item Objeto 10"));
-    EXPECT_EQ(dialogos.perguntas()[2].texto, QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"));
+    EXPECT_EQ(dialogos.perguntas()[2].texto,
+              QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"));
     EXPECT_TRUE(semMudanca(antes, foto()));
     dialogos.Responder(QStringLiteral("Sim")).Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(cancelar(10, true)) << erros(*run).join(u'\n').toStdString();

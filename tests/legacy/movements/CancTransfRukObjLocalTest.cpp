@@ -103,37 +103,40 @@ TEST_P(CancLocalRecusa, RefusesAndWritesNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, CancLocalRecusa,
-    ::testing::Values(CasoRecusa{"DataSemLinhas", 2, [](CancTransfLocal& t) { t.transferir(2, 102); }, QDate(2024, 4, 17), kSemTransf},
-                      // the other table's transfer is not this one's
-                      CasoRecusa{"TransferenciaDaOutraTabela", 1, [](CancTransfLocal& t) { t.transferir(2, 102); }, kDia, kSemTransf},
-                      CasoRecusa{"AlocacaoDeEntrada", 2, [](CancTransfLocal&) {}, QDate(2024, 1, 15), kSemTransf},
-                      CasoRecusa{"MesApurado", 2,
-                                 [](CancTransfLocal& t) {
-                                     t.transferir(2, 102);
-                                     t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
-                                 },
-                                 kDia,
-                                 kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")},
-                      CasoRecusa{"MesPosteriorApurado", 1,
-                                 [](CancTransfLocal& t) {
-                                     t.transferir(1, 202);
-                                     t.computado(QDate(2024, 6, 1), QDate(2024, 6, 30));
-                                 },
-                                 kDia,
-                                 kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")}),
+    ::testing::Values(
+        CasoRecusa{"DataSemLinhas", 2, [](CancTransfLocal& t) { t.transferir(2, 102); }, QDate(2024, 4, 17), kSemTransf},
+        // the other table's transfer is not this one's
+        CasoRecusa{"TransferenciaDaOutraTabela", 1, [](CancTransfLocal& t) { t.transferir(2, 102); }, kDia, kSemTransf},
+        CasoRecusa{"AlocacaoDeEntrada", 2, [](CancTransfLocal&) {}, QDate(2024, 1, 15), kSemTransf},
+        CasoRecusa{"MesApurado", 2,
+                   [](CancTransfLocal& t) {
+                       t.transferir(2, 102);
+                       t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30));
+                   },
+                   kDia,
+                   kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")},
+        CasoRecusa{"MesPosteriorApurado", 1,
+                   [](CancTransfLocal& t) {
+                       t.transferir(1, 202);
+                       t.computado(QDate(2024, 6, 1), QDate(2024, 6, 30));
+                   },
+                   kDia,
+                   kPrefixo + QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder cancelar a tranferência")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(CancTransfLocal, ChargesOfTheItemAskFirstAndANoWritesNothing) {
     transferir(2, 102);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, "
-                                          "DATAFINAL, CONTACTB, VALORENCARGO) VALUES (1, 10, 101, '2024-03-01', '2024-03-31', 1101, 166.67)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, "
+                       "DATAFINAL, CONTACTB, VALORENCARGO) VALUES (1, 10, 101, '2024-03-01', '2024-03-31', 1101, 166.67)"));
     const Snapshot antes = foto();
     dialogos.Responder(QStringLiteral("Sim")).Responder(QStringLiteral("Não"));
     EXPECT_FALSE(cancelar(2, kDia, true));
     EXPECT_EQ(erros(*run), QStringList{QStringLiteral("Processo cancelado pelo usuário!")});
     ASSERT_EQ(dialogos.perguntas().size(), 2u);
     EXPECT_EQ(dialogos.perguntas()[0].texto, QStringLiteral("Deseja realmente realizar o cancelamento da transferência do item: Objeto 10"));
-    EXPECT_EQ(dialogos.perguntas()[1].texto, QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"));
+    EXPECT_EQ(dialogos.perguntas()[1].texto,
+              QStringLiteral("Existem encargos apurados para os itens a serem excluídos. Deseja realmente continuar?"));
     EXPECT_TRUE(semMudanca(antes, foto()));
     dialogos.Responder(QStringLiteral("Sim")).Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(cancelar(2, kDia, true)) << erros(*run).join(u'\n').toStdString();

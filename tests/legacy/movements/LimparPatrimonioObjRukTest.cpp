@@ -18,15 +18,16 @@ protected:
         MovimentoTest::SetUp();
         Direitos::conceder(db(), usuario.codigo, QStringLiteral("actTnRukDPLimparPatrimonioObjRuk"));
         // 10 and 40 on 1101, 20 on 1105, 30 written off completely; 40 a revaluation.
-        for (const auto& [codigo, conta, valor] : {std::tuple{10, 1101, 10000.0}, std::tuple{20, 1105, 5000.0}, std::tuple{30, 1101, 500.0},
-                                                    std::tuple{40, 1101, 2000.0}}) {
+        for (const auto& [codigo, conta, valor] :
+             {std::tuple{10, 1101, 10000.0}, std::tuple{20, 1105, 5000.0}, std::tuple{30, 1101, 500.0}, std::tuple{40, 1101, 2000.0}}) {
             Item i = padrao(codigo);
             i.conta = conta;
             i.valor = valor;
             itemRow(i);
         }
         baixa(1, 30, 1, QDate(2024, 3, 1), 500, 10, 1);
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJ SET TIPOPATRIMONIO = 2 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 40"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJ SET TIPOPATRIMONIO = 2 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 40"));
         // Company 2's row 20 is written off completely: it says nothing of company 1's row 20.
         Item outra = padrao(20);
         outra.empresa = 2;
@@ -51,7 +52,9 @@ protected:
             r.push_back(ds->Value(0).toLongLong());
         return r;
     }
-    int objetos() { return db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("count(*)"), QStringLiteral("CODIGOEMPRESA = 1")).toInt(); }
+    int objetos() {
+        return db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("count(*)"), QStringLiteral("CODIGOEMPRESA = 1")).toInt();
+    }
     std::unique_ptr<TnRukDPLimparPatrimonioObjRuk> run;
 };
 
@@ -74,19 +77,21 @@ TEST_P(FiltroLimpar, PurgesTheRowsTheFilterPicks) {
     EXPECT_TRUE(arvore.contains(QStringLiteral("Itens deletados: %1").arg(4 - c.restantes.size()))) << arvore.toStdString();
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Casos, FiltroLimpar,
-    ::testing::Values(CasoFiltro{"Todos", {}, {}}, CasoFiltro{"Ativos", {{QStringLiteral("pSituacao"), QStringLiteral("1")}}, {30}},
-                      CasoFiltro{"Baixados", {{QStringLiteral("pSituacao"), QStringLiteral("2")}}, {10, 20, 40}},
-                      CasoFiltro{"Reavaliacao", {{QStringLiteral("pTipo"), QStringLiteral("2")}}, {10, 20, 30}},
-                      CasoFiltro{"Conta", {{QStringLiteral("pContaCtb"), QStringLiteral("1105")}}, {10, 30, 40}},
-                      CasoFiltro{"Valores",
-                                 {{QStringLiteral("pValorMinimo"), QStringLiteral("1.000,00")}, {QStringLiteral("pValorMaximo"), QStringLiteral("6000")}},
-                                 {10, 30}}),
-    [](const auto& info) { return std::string(info.param.nome); });
+INSTANTIATE_TEST_SUITE_P(Casos, FiltroLimpar,
+                         ::testing::Values(CasoFiltro{"Todos", {}, {}},
+                                           CasoFiltro{"Ativos", {{QStringLiteral("pSituacao"), QStringLiteral("1")}}, {30}},
+                                           CasoFiltro{"Baixados", {{QStringLiteral("pSituacao"), QStringLiteral("2")}}, {10, 20, 40}},
+                                           CasoFiltro{"Reavaliacao", {{QStringLiteral("pTipo"), QStringLiteral("2")}}, {10, 20, 30}},
+                                           CasoFiltro{"Conta", {{QStringLiteral("pContaCtb"), QStringLiteral("1105")}}, {10, 30, 40}},
+                                           CasoFiltro{"Valores",
+                                                      {{QStringLiteral("pValorMinimo"), QStringLiteral("1.000,00")},
+                                                       {QStringLiteral("pValorMaximo"), QStringLiteral("6000")}},
+                                                      {10, 30}}),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(Limpar, ByUserOnlyThatUsersRows) {
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOUSUARIO = 9 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOUSUARIO = 9 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10"));
     ASSERT_TRUE(limpar({{QStringLiteral("pCodigoUsuario"), QStringLiteral("9")}})) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(restantes(), (std::vector<qint64>{20, 30, 40}));
     // a user without rows finds nothing
@@ -95,7 +100,8 @@ TEST_F(Limpar, ByUserOnlyThatUsersRows) {
 }
 
 TEST_F(Limpar, NothingFoundEndsBeforeWriting) {
-    for (const auto& valores : {std::map<QString, QString>{{QStringLiteral("pValorMinimo"), QStringLiteral("6000")}, {QStringLiteral("pValorMaximo"), QStringLiteral("1000")}},
+    for (const auto& valores : {std::map<QString, QString>{{QStringLiteral("pValorMinimo"), QStringLiteral("6000")},
+                                                           {QStringLiteral("pValorMaximo"), QStringLiteral("1000")}},
                                 std::map<QString, QString>{{QStringLiteral("pDataInicial"), QStringLiteral("01/02/2024")}}}) {
         const Snapshot antes = Snapshot::tomar(db());
         EXPECT_FALSE(limpar(valores));
@@ -107,22 +113,27 @@ TEST_F(Limpar, NothingFoundEndsBeforeWriting) {
 
 TEST_F(Limpar, RowsWithChargesDerivedRowsOrAComputedEntryStayAndAPurgedRowTakesItsDependants) {
     // 10: a charge of another account and period still keeps it.
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                          "VALORENCARGO) VALUES (1, 10, 1105, '2024-06-01', '2024-06-30', 10)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                       "VALORENCARGO) VALUES (1, 10, 1105, '2024-06-01', '2024-06-30', 10)"));
     // 20 gave a row (21) that stays for its charges.
     Item derivado = padrao(21);
     itemRow(derivado);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOPATRIMONIOOBJCTBORI = 20, TIPOENTRADA = 2 WHERE CODIGOPATRIMONIOOBJCTB = 21"));
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, "
-                                          "DATAFINAL, CONTACTB, VALORENCARGO) VALUES (1, 21, 101, '2024-02-01', '2024-02-29', 1101, 10)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOPATRIMONIOOBJCTBORI = 20, TIPOENTRADA = 2 WHERE CODIGOPATRIMONIOOBJCTB = 21"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, "
+                       "DATAFINAL, CONTACTB, VALORENCARGO) VALUES (1, 21, 101, '2024-02-01', '2024-02-29', 1101, 10)"));
     // 30 entered in a computed month.
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET DATALCTORUK = '2024-03-10' WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 30"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE PATRIMONIOOBJCTB SET DATALCTORUK = '2024-03-10' WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 30"));
     computado(QDate(2024, 3, 1), QDate(2024, 3, 31));
     // 40 goes with its allocation, write-off and rate; an object without rows goes as lost.
     alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 40, 101, QDate(2024, 1, 15), 2000, 10);
     baixa(1, 40, 1, QDate(2024, 2, 1), 100, 1, 1);
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, PERCENTUAL) "
-                                          "VALUES (1, 40, '2024-05-01', '2024-12-31', 10)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJPERC (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, PERCENTUAL) "
+                       "VALUES (1, 40, '2024-05-01', '2024-12-31', 10)"));
     objeto(1, 99);
     ASSERT_TRUE(limpar({})) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(restantes(), (std::vector<qint64>{10, 20, 21, 30}));

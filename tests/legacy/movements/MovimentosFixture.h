@@ -26,25 +26,29 @@ protected:
                                    "TnRukDPAglutinarRukObjCtb"})
             Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
         db().ExecutarSQLDireto(QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = 1, TIPOCONTA = 2, TAXAENCARGO = 20 WHERE CODIGOEMPRESA = 1"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
-                                              "CONTAIMOB, TIPOCONTA, TAXAENCARGO) VALUES (1, 1105, '1.1.05', 'VEICULOS', 0, NULL, 1, 2, 25)"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
-                                              "CONTAIMOB, TIPOCONTA) VALUES (1, 1100, '1.1', 'ATIVO', 0, 100, 1, 1)"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
+                           "CONTAIMOB, TIPOCONTA, TAXAENCARGO) VALUES (1, 1105, '1.1.05', 'VEICULOS', 0, NULL, 1, 2, 25)"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOENCARGO, LIMITEENCARGO, "
+                           "CONTAIMOB, TIPOCONTA) VALUES (1, 1100, '1.1', 'ATIVO', 0, 100, 1, 1)"));
         ControleContaCtb().Refresh();
         for (int c : {100, 101, 102, 103})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, "
-                                                  "TIPOCENTROCUSTO) VALUES (1, :pC, :pCl, :pD, :pT)"),
-                                   {{QStringLiteral("pC"), c},
-                                    {QStringLiteral("pCl"), QStringLiteral("1.%1").arg(c)},
-                                    {QStringLiteral("pD"), QStringLiteral("CENTRO %1").arg(c)},
-                                    {QStringLiteral("pT"), c == 100 ? QStringLiteral("1") : QStringLiteral("2")}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, "
+                               "TIPOCENTROCUSTO) VALUES (1, :pC, :pCl, :pD, :pT)"),
+                {{QStringLiteral("pC"), c},
+                 {QStringLiteral("pCl"), QStringLiteral("1.%1").arg(c)},
+                 {QStringLiteral("pD"), QStringLiteral("CENTRO %1").arg(c)},
+                 {QStringLiteral("pT"), c == 100 ? QStringLiteral("1") : QStringLiteral("2")}});
         for (int l : {200, 201, 202, 203})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, "
-                                                  "DESCRLOCALFISICO) VALUES (1, :pL, :pT, :pCl, :pD)"),
-                                   {{QStringLiteral("pL"), l},
-                                    {QStringLiteral("pCl"), QStringLiteral("2.%1").arg(l)},
-                                    {QStringLiteral("pD"), QStringLiteral("LOCAL %1").arg(l)},
-                                    {QStringLiteral("pT"), l == 200 ? 1 : 2}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, TIPOLOCALFISICO, CLASSIFLOCALFISICO, "
+                               "DESCRLOCALFISICO) VALUES (1, :pL, :pT, :pCl, :pD)"),
+                {{QStringLiteral("pL"), l},
+                 {QStringLiteral("pCl"), QStringLiteral("2.%1").arg(l)},
+                 {QStringLiteral("pD"), QStringLiteral("LOCAL %1").arg(l)},
+                 {QStringLiteral("pT"), l == 200 ? 1 : 2}});
     }
     void TearDown() override {
         TnRukDMTransfMult::SetExibidor({});
@@ -62,9 +66,12 @@ protected:
         return i;
     }
     void credito(qint64 item, const QDate& ini, const QDate& fim) {
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET DATAINICIALCRED = :pI, DATAFINALCRED = :pF WHERE CODIGOEMPRESA = 1 AND "
-                                              "CODIGOPATRIMONIOOBJCTB = :pItem"),
-                               {{QStringLiteral("pI"), data(ini)}, {QStringLiteral("pF"), data(fim)}, {QStringLiteral("pItem"), QVariant::fromValue<qlonglong>(item)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJCTB SET DATAINICIALCRED = :pI, DATAFINALCRED = :pF WHERE CODIGOEMPRESA = 1 AND "
+                           "CODIGOPATRIMONIOOBJCTB = :pItem"),
+            {{QStringLiteral("pI"), data(ini)},
+             {QStringLiteral("pF"), data(fim)},
+             {QStringLiteral("pItem"), QVariant::fromValue<qlonglong>(item)}});
     }
 
     // One item row as the tests compare it.
@@ -76,15 +83,19 @@ protected:
         QString baixado;
     };
     Linha linha(qint64 item) {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB, CONTACTB, CODIGOPATRIMONIOOBJCTBORI, CODIGOESTAB, QUANTIDADE, "
-                                                  "TIPOENTRADA, VALORPATRIMONIO, VALORENCARGOACUM, DATALCTORUK, BAIXADO FROM PATRIMONIOOBJCTB WHERE "
-                                                  "CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI"),
-                                   {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB, CONTACTB, CODIGOPATRIMONIOOBJCTBORI, CODIGOESTAB, QUANTIDADE, "
+                           "TIPOENTRADA, VALORPATRIMONIO, VALORENCARGOACUM, DATALCTORUK, BAIXADO FROM PATRIMONIOOBJCTB WHERE "
+                           "CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
         Linha l;
         if (ds->Eof())
             return l;
-        l = {ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(2).toLongLong(), ds->Value(3).toInt(), ds->Value(4).toInt(),
-             ds->Value(5).toInt(), ds->Value(6).toDouble(), ds->Value(7).toDouble(), ds->Value(8).toDate(), ds->Value(9).toString().trimmed()};
+        l = {ds->Value(0).toLongLong(), ds->Value(1).toLongLong(),
+             ds->Value(2).toLongLong(), ds->Value(3).toInt(),
+             ds->Value(4).toInt(),      ds->Value(5).toInt(),
+             ds->Value(6).toDouble(),   ds->Value(7).toDouble(),
+             ds->Value(8).toDate(),     ds->Value(9).toString().trimmed()};
         return l;
     }
     // The rows whose lineage names `origem`, by code.
@@ -104,9 +115,10 @@ protected:
         QString sumaria;
     };
     std::vector<Baixa> baixas(qint64 item) {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT SEQ, TIPOBAIXA, QUANTIDADE, QUANTIDADEBAIXA, BAIXA, VALORPATRIMONIO, VALORBAIXA, DATABAIXA, "
-                                                  "SUMARIABAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY SEQ"),
-                                   {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT SEQ, TIPOBAIXA, QUANTIDADE, QUANTIDADEBAIXA, BAIXA, VALORPATRIMONIO, VALORBAIXA, DATABAIXA, "
+                           "SUMARIABAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY SEQ"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
         std::vector<Baixa> r;
         for (; !ds->Eof(); ds->Next())
             r.push_back({ds->Value(0).toInt(), ds->Value(1).toInt(), ds->Value(2).toInt(), ds->Value(3).toInt(), ds->Value(4).toInt(),
@@ -122,19 +134,22 @@ protected:
             return codigo == o.codigo && orig == o.orig && quantidade == o.quantidade && std::abs(valor - o.valor) < 0.001 && data == o.data;
         }
         friend void PrintTo(const Alocado& a, std::ostream* os) {
-            *os << a.codigo << " (orig " << a.orig << ") " << a.quantidade << " x " << a.valor << " em " << a.data.toString(Qt::ISODate).toStdString();
+            *os << a.codigo << " (orig " << a.orig << ") " << a.quantidade << " x " << a.valor << " em "
+                << a.data.toString(Qt::ISODate).toStdString();
         }
     };
     // "CCUSTO" or "LFISICO": the item's rows, by date and code.
     std::vector<Alocado> alocados(const QString& tipo, qint64 item) {
         const QString col = tipo == QLatin1String("CCUSTO") ? QStringLiteral("CODIGOCENTROCUSTO") : QStringLiteral("CODIGOLOCALFISICO");
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT %1, coalesce(%1ORIG, 0), QUANTIDADE, VALORPATRIMONIO, DATALCTORUK FROM PATRIMONIOOBJ%2 WHERE "
-                                                  "CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY DATALCTORUK, 1")
-                                       .arg(col, tipo),
-                                   {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT %1, coalesce(%1ORIG, 0), QUANTIDADE, VALORPATRIMONIO, DATALCTORUK FROM PATRIMONIOOBJ%2 WHERE "
+                           "CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY DATALCTORUK, 1")
+                .arg(col, tipo),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
         std::vector<Alocado> r;
         for (; !ds->Eof(); ds->Next())
-            r.push_back({ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(2).toInt(), ds->Value(3).toDouble(), ds->Value(4).toDate()});
+            r.push_back(
+                {ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(2).toInt(), ds->Value(3).toDouble(), ds->Value(4).toDate()});
         return r;
     }
     // The split dialog answers by filling its distribution with these rows and confirming.
@@ -151,8 +166,9 @@ protected:
 
     // The older model's tables, for runs whose screen also remembers its values.
     Snapshot foto() {
-        return Snapshot::tomar(db(), {QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("PATRIMONIOOBJBAIXA"),
-                                      QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("PATRIMONIOOBJGRUPO")});
+        return Snapshot::tomar(
+            db(), {QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("PATRIMONIOOBJBAIXA"),
+                   QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("PATRIMONIOOBJGRUPO")});
     }
 
     // The errors a run wrote, tree and list.

@@ -87,9 +87,10 @@ TEST_F(TransfObjCtb, TotalMovesEverythingWithTheWholeChargeToTheTargetAccount) {
     EXPECT_DOUBLE_EQ(f[0].valor, 10000);
     EXPECT_DOUBLE_EQ(f[0].acumulado, kAcumulado);
     EXPECT_EQ(f[0].data, QDate(2024, 4, 16));
-    const QVariantList extra = db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM,NUMEROADICAO,PERCENTENCARGO,DATAINICIALCRED,DATAFINALCRED"),
+    const QVariantList extra = db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"),
+                                                    QStringLiteral("NUMEROITEM,NUMEROADICAO,PERCENTENCARGO,DATAINICIALCRED,DATAFINALCRED"),
                                                     QStringLiteral("CODIGOPATRIMONIOOBJCTB = 11"))
-                                     .toList();
+                                   .toList();
     EXPECT_EQ(extra.value(0).toInt(), 1);
     EXPECT_EQ(extra.value(1).toInt(), 0);
     EXPECT_DOUBLE_EQ(extra.value(2).toDouble(), 25);  // the target account's rate
@@ -97,9 +98,10 @@ TEST_F(TransfObjCtb, TotalMovesEverythingWithTheWholeChargeToTheTargetAccount) {
     EXPECT_EQ(extra.value(4).toDate(), QDate(2025, 1, 14));
     EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), 11), (std::vector<Alocado>{{101, 0, 10, 10000, QDate(2024, 4, 16)}}));
     origemBaixadaPorTransferencia();
-    EXPECT_TRUE(run->GetMsgTreeLista()->Texto().startsWith(QStringLiteral("[INFO] Item baixado e transferido: 10 - Objeto 10\n  [OK] Item criado:11 - "
-                                                                          "Objeto 10\n    [OK] Conta Contábil: 1105 - VEICULOS\n    [OK] Quantidade: 10\n"
-                                                                          "    [OK] Valor do Item: 10.000,00")))
+    EXPECT_TRUE(run->GetMsgTreeLista()->Texto().startsWith(
+        QStringLiteral("[INFO] Item baixado e transferido: 10 - Objeto 10\n  [OK] Item criado:11 - "
+                       "Objeto 10\n    [OK] Conta Contábil: 1105 - VEICULOS\n    [OK] Quantidade: 10\n"
+                       "    [OK] Valor do Item: 10.000,00")))
         << run->GetMsgTreeLista()->Texto().toStdString();
 }
 
@@ -129,7 +131,10 @@ TEST_P(TransfParcial, TheTargetAndTheRestShareTheChargeByValueToTheCent) {
     EXPECT_EQ(f[0].entrada, 3);
     EXPECT_EQ(f[1].entrada, 3);
     // the rest keeps the origin's numbers
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 12")).toInt(), 10);
+    EXPECT_EQ(
+        db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 12"))
+            .toInt(),
+        10);
     EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), 12), (std::vector<Alocado>{{101, 0, 10 - q, 10000 - v, QDate(2024, 4, 16)}}));
     origemBaixadaPorTransferencia();
 }
@@ -177,13 +182,17 @@ TEST_P(AlvosMultiplos, EachTargetIsCheckedAsASingleOneIs) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, AlvosMultiplos,
-    ::testing::Values(CasoAlvo{"ContaDaOrigem", {{1101, 2, 2000}}, QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!")},
-                      CasoAlvo{"ContaRepetida", {{1105, 2, 2000}, {1105, 3, 3000}}, QStringLiteral("A conta contábil 1105 foi informada mais de uma vez!")},
-                      CasoAlvo{"SemEncargo", {{1102, 2, 2000}}, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!")},
-                      CasoAlvo{"Sintetica", {{1100, 2, 2000}}, QStringLiteral("A conta contábil não deve ser sintética!")},
-                      CasoAlvo{"QuantidadeSemValor", {{1105, 10, 2000}},
-                               QStringLiteral("Se a quantidade ou o valor do item restante for zero, deve-se zerar completamente os valores do item!")},
-                      CasoAlvo{"Nenhuma", {}, QStringLiteral("Processo cancelado pelo usuário!")}),
+    ::testing::Values(
+        CasoAlvo{"ContaDaOrigem",
+                 {{1101, 2, 2000}},
+                 QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!")},
+        CasoAlvo{"ContaRepetida", {{1105, 2, 2000}, {1105, 3, 3000}}, QStringLiteral("A conta contábil 1105 foi informada mais de uma vez!")},
+        CasoAlvo{"SemEncargo", {{1102, 2, 2000}}, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!")},
+        CasoAlvo{"Sintetica", {{1100, 2, 2000}}, QStringLiteral("A conta contábil não deve ser sintética!")},
+        CasoAlvo{"QuantidadeSemValor",
+                 {{1105, 10, 2000}},
+                 QStringLiteral("Se a quantidade ou o valor do item restante for zero, deve-se zerar completamente os valores do item!")},
+        CasoAlvo{"Nenhuma", {}, QStringLiteral("Processo cancelado pelo usuário!")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 struct CasoRecusa {
@@ -235,7 +244,8 @@ TEST_F(TransfObjCtb, ALaterWriteOffOfTheOriginIsRefused) {
     baixa(1, 10, 1, QDate(2024, 4, 16), 1000, 1, 1);
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(transferir({}));
-    EXPECT_EQ(erros(*run), QStringList{QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!")});
+    EXPECT_EQ(erros(*run),
+              QStringList{QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!")});
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 

@@ -47,9 +47,12 @@ TEST_F(TransfLocal, TotalMovesTheWholeRowAndKeepsTheCodeBefore) {
     ASSERT_TRUE(transferir(2, 1, 102)) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), 10),
               (std::vector<Alocado>{{101, 0, 10, 10000, QDate(2024, 1, 15)}, {102, 101, 10, 10000, QDate(2024, 4, 16)}}));
-    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("NUMERONF"), QStringLiteral("CODIGOCENTROCUSTO = 102")).toInt(), 123);
-    EXPECT_EQ(run->GetMsgTreeLista()->Texto(),
-              QStringLiteral("[INFO] Transferido para Centro de Custo: 102 - CENTRO 102\n  [OK] Quantidade: 10\n  [OK] Valor do Item: 10.000,00\n"));
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCCUSTO"), QStringLiteral("NUMERONF"), QStringLiteral("CODIGOCENTROCUSTO = 102"))
+                  .toInt(),
+              123);
+    EXPECT_EQ(
+        run->GetMsgTreeLista()->Texto(),
+        QStringLiteral("[INFO] Transferido para Centro de Custo: 102 - CENTRO 102\n  [OK] Quantidade: 10\n  [OK] Valor do Item: 10.000,00\n"));
     ASSERT_TRUE(transferir(1, 1, 203)) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(alocados(QStringLiteral("LFISICO"), 10).back(), (Alocado{203, 201, 10, 10000, QDate(2024, 4, 16)}));
 }
@@ -58,7 +61,8 @@ TEST_F(TransfLocal, ASplitWritesTheDialogsRowsWithTheCodeBefore) {
     dividir({{102, 4, 4000}, {103, 6, 6000}});
     ASSERT_TRUE(transferir(2, 2, 0)) << erros(*run).join(u'\n').toStdString();
     EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), 10),
-              (std::vector<Alocado>{{101, 0, 10, 10000, QDate(2024, 1, 15)}, {102, 101, 4, 4000, QDate(2024, 4, 16)}, {103, 101, 6, 6000, QDate(2024, 4, 16)}}));
+              (std::vector<Alocado>{
+                  {101, 0, 10, 10000, QDate(2024, 1, 15)}, {102, 101, 4, 4000, QDate(2024, 4, 16)}, {103, 101, 6, 6000, QDate(2024, 4, 16)}}));
 }
 
 TEST_F(TransfLocal, ASecondTransferOnTheSameDateReplacesItsRowsAndPointsAtTheAllocationBefore) {
@@ -104,7 +108,8 @@ INSTANTIATE_TEST_SUITE_P(
         CasoRecusa{"CentroSintetico", {}, 2, 1, 100, QDate(2024, 4, 16), QStringLiteral("O Centro de Custo não pode ser Sintético!")},
         CasoRecusa{"CentroInexistente", {}, 2, 1, 999, QDate(2024, 4, 16), QStringLiteral("O Centro de Custo não pode ser Sintético!")},
         CasoRecusa{"LocalSintetico", {}, 1, 1, 200, QDate(2024, 4, 16), QStringLiteral("O Local Físico não pode ser Sintético!")},
-        CasoRecusa{"DivisaoComSintetico", [](MovimentoTest&) {
+        CasoRecusa{"DivisaoComSintetico",
+                   [](MovimentoTest&) {
                        TnRukDMTransfMult::SetExibidor([](TnRukDMTransfMult& d) {
                            d.nClientDataSet().EmptyDataSet();
                            d.AdicionarDistribuicao(100, 10, 10000);
@@ -114,11 +119,12 @@ INSTANTIATE_TEST_SUITE_P(
                    2, 2, 0, QDate(2024, 4, 16), kPrefixo + QStringLiteral("O Centro de Custo não pode ser Sintético!")},
         CasoRecusa{"EmpresaSemCentroDeCusto", [](MovimentoTest& t) { t.alocacoes(1, false, true); }, 2, 1, 102, QDate(2024, 4, 16),
                    QStringLiteral("A empresa não está configurada para utilizar o centro de custo! Não é possível realizar o processo!")},
-        CasoRecusa{"LocalPosteriorNoOutroTipo",
-                   [](MovimentoTest& t) { t.alocacao(QStringLiteral("PATRIMONIOOBJLFISICO"), 1, 10, 202, QDate(2024, 5, 2), 10000, 10); }, 2, 1, 102,
-                   QDate(2024, 4, 16),
-                   QStringLiteral("Este item contém uma transferência de local físico com data posterior a esta data! As transferências  devem ser "
-                                  "sempre feitas sequêncialmente em ordem cronológica!")},
+        CasoRecusa{
+            "LocalPosteriorNoOutroTipo",
+            [](MovimentoTest& t) { t.alocacao(QStringLiteral("PATRIMONIOOBJLFISICO"), 1, 10, 202, QDate(2024, 5, 2), 10000, 10); }, 2, 1, 102,
+            QDate(2024, 4, 16),
+            QStringLiteral("Este item contém uma transferência de local físico com data posterior a esta data! As transferências  devem ser "
+                           "sempre feitas sequêncialmente em ordem cronológica!")},
         CasoRecusa{"BaixaNaData", [](MovimentoTest& t) { t.baixa(1, 10, 1, QDate(2024, 4, 16), 1000, 1, 1); }, 2, 1, 102, QDate(2024, 4, 16),
                    QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!")},
         CasoRecusa{"PeriodoApurado", [](MovimentoTest& t) { t.computado(QDate(2024, 4, 1), QDate(2024, 4, 30)); }, 2, 1, 102, QDate(2024, 4, 16),

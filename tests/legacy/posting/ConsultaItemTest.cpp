@@ -31,9 +31,9 @@ protected:
     std::vector<Linha> linhas(TnClientDataSet& ds) {
         std::vector<Linha> r;
         for (ds.First(); !ds.Eof(); ds.Next())
-            r.push_back({qint64(ds.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()), ds.FieldByName(QStringLiteral("Encargos")).AsFloat(),
-                         ds.FieldByName(QStringLiteral("BaixaParcial")).AsInteger(), ds.FieldByName(QStringLiteral("TipoBaixa")).AsInteger(),
-                         ds.FieldByName(QStringLiteral("DataBaixa")).AsDate()});
+            r.push_back({qint64(ds.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()),
+                         ds.FieldByName(QStringLiteral("Encargos")).AsFloat(), ds.FieldByName(QStringLiteral("BaixaParcial")).AsInteger(),
+                         ds.FieldByName(QStringLiteral("TipoBaixa")).AsInteger(), ds.FieldByName(QStringLiteral("DataBaixa")).AsDate()});
         return r;
     }
     TnRukDPConsultaItem q;
@@ -111,7 +111,8 @@ TEST_F(ConsultaItem, ARowMadeByItsOriginsWriteOffWithRateZeroNeverDividesByZero)
     resto.taxa = 0;
     resto.aquisicao = QDate(2024, 3, 10);
     itemRow(resto);
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOPATRIMONIOOBJCTBORI = 80, TIPOENTRADA = 2 WHERE CODIGOPATRIMONIOOBJCTB = 81"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CODIGOPATRIMONIOOBJCTBORI = 80, TIPOENTRADA = 2 WHERE CODIGOPATRIMONIOOBJCTB = 81"));
     encargo(81, QDate(2024, 3, 10), 12.5);
     TnClientDataSet& ds = executar(1, QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"));
     ASSERT_TRUE(ds.Locate(QStringLiteral("CodigoPatrimonioObjCtb"), 81.0));

@@ -43,19 +43,22 @@ protected:
                                    "TnRukDPDuplicarContabilizacao", "TnRukDPTrocarContaCtbPatrimonio"})
             Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
         for (int e : {1, 2}) {
-            for (const auto& [conta, classif] : {std::pair{3101, "3.1.01"}, std::pair{3102, "3.1.02"}, std::pair{1201, "1.2.01"},
-                                                 std::pair{1301, "1.3.01"}, std::pair{1401, "1.4.01"}, std::pair{3201, "3.2.01"},
-                                                 std::pair{3301, "3.3.01"}})
-                db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA) VALUES (:pE, :pC, :pCl, :pD)"),
-                                       {{QStringLiteral("pE"), e},
-                                        {QStringLiteral("pC"), conta},
-                                        {QStringLiteral("pCl"), QString::fromLatin1(classif)},
-                                        {QStringLiteral("pD"), QStringLiteral("CONTA %1").arg(conta)}});
-            db().ExecutarSQLDireto(QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = '1' WHERE CODIGOEMPRESA = :pE AND CONTACTB IN (1101, 1102, 1103, 1104)"),
-                                   {{QStringLiteral("pE"), e}});
+            for (const auto& [conta, classif] :
+                 {std::pair{3101, "3.1.01"}, std::pair{3102, "3.1.02"}, std::pair{1201, "1.2.01"}, std::pair{1301, "1.3.01"},
+                  std::pair{1401, "1.4.01"}, std::pair{3201, "3.2.01"}, std::pair{3301, "3.3.01"}})
+                db().ExecutarSQLDireto(
+                    QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA) VALUES (:pE, :pC, :pCl, :pD)"),
+                    {{QStringLiteral("pE"), e},
+                     {QStringLiteral("pC"), conta},
+                     {QStringLiteral("pCl"), QString::fromLatin1(classif)},
+                     {QStringLiteral("pD"), QStringLiteral("CONTA %1").arg(conta)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = '1' WHERE CODIGOEMPRESA = :pE AND CONTACTB IN (1101, 1102, 1103, 1104)"),
+                {{QStringLiteral("pE"), e}});
             for (int h = 10; h <= 15; ++h)
-                db().ExecutarSQLDireto(QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (:pE, :pH, 'HIST')"),
-                                       {{QStringLiteral("pE"), e}, {QStringLiteral("pH"), h}});
+                db().ExecutarSQLDireto(
+                    QStringLiteral("INSERT INTO HISTORICOCTB (CODIGOEMPRESA, CODIGOHISTCTB, DESCRHISTCTB) VALUES (:pE, :pH, 'HIST')"),
+                    {{QStringLiteral("pE"), e}, {QStringLiteral("pH"), h}});
         }
         tabela(1, 1101, 1);
         tabela(1, 1103, 1);
@@ -65,48 +68,52 @@ protected:
     // The posting table row of (company, account, establishment) with the fixture's accounts.
     void tabela(int e, qint64 conta, int estab) {
         db().ExecutarSQLDireto(
-            QStringLiteral("INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
-                           "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC, CONTACTBREAVCUSTO, CODIGOHISTCTBREAVCUSTO, COMPLHISTCTBREAVCUSTO, "
-                           "CONTACTBVENDACUSTO, CODIGOHISTCTBVENDACUSTO, COMPLHISTCTBVENDACUSTO, CONTACTBPERDACUSTO, CODIGOHISTCTBPERDACUSTO, "
-                           "COMPLHISTCTBPERDACUSTO, CONTACTBBAIXAENC, CODIGOHISTCTBBAIXAENC, COMPLHISTCTBBAIXAENC) VALUES (:pE, :pC, :pS, 3101, 10, "
-                           "'Encargo [COMPET]', 1201, 11, 'Encargo [descrcontactb]', 1301, 12, 'Reavaliacao [DATA]', 3201, 13, 'Venda [DESCRBEM]', "
-                           "3301, 14, 'Perda [DATA]', 1401, 15, 'Baixa [NUMEROBEM]')"),
+            QStringLiteral(
+                "INSERT INTO TABELACTBRUK (CODIGOEMPRESA, CONTACTB, CODIGOESTAB, CONTACTBDEBENC, CODIGOHISTCTBDEBENC, COMPLHISTCTBDEBENC, "
+                "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC, CONTACTBREAVCUSTO, CODIGOHISTCTBREAVCUSTO, COMPLHISTCTBREAVCUSTO, "
+                "CONTACTBVENDACUSTO, CODIGOHISTCTBVENDACUSTO, COMPLHISTCTBVENDACUSTO, CONTACTBPERDACUSTO, CODIGOHISTCTBPERDACUSTO, "
+                "COMPLHISTCTBPERDACUSTO, CONTACTBBAIXAENC, CODIGOHISTCTBBAIXAENC, COMPLHISTCTBBAIXAENC) VALUES (:pE, :pC, :pS, 3101, 10, "
+                "'Encargo [COMPET]', 1201, 11, 'Encargo [descrcontactb]', 1301, 12, 'Reavaliacao [DATA]', 3201, 13, 'Venda [DESCRBEM]', "
+                "3301, 14, 'Perda [DATA]', 1401, 15, 'Baixa [NUMEROBEM]')"),
             {{QStringLiteral("pE"), e}, {QStringLiteral("pC"), ValorGrande(conta)}, {QStringLiteral("pS"), estab}});
     }
     // A charge row of the item for the period starting on `inicio` (to the end of its month).
     void encargo(qint64 item, const QDate& inicio, double valor, qint64 conta = 1101, int e = 1) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                              "VALORENCARGO, VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) VALUES (:pE, :pI, :pC, :pA, :pB, :pV, 0, 1, 1)"),
-                               {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), ValorGrande(item)},
-                                {QStringLiteral("pC"), ValorGrande(conta)},
-                                {QStringLiteral("pA"), inicio},
-                                {QStringLiteral("pB"), FimDoMes(inicio)},
-                                {QStringLiteral("pV"), valor}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                           "VALORENCARGO, VALORPATRIMONIO, QUANTIDADE, CODIGOESTAB) VALUES (:pE, :pI, :pC, :pA, :pB, :pV, 0, 1, 1)"),
+            {{QStringLiteral("pE"), e},
+             {QStringLiteral("pI"), ValorGrande(item)},
+             {QStringLiteral("pC"), ValorGrande(conta)},
+             {QStringLiteral("pA"), inicio},
+             {QStringLiteral("pB"), FimDoMes(inicio)},
+             {QStringLiteral("pV"), valor}});
     }
     // A write-off row: type 1 sale, 2 loss.
     void baixaItem(qint64 item, int seq, int tipo, const QDate& data, double valor, double valorItem, int e = 1) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, "
-                                              "TIPOBAIXA, DATABAIXA, QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, SUMARIABAIXA, CODIGOUSUARIO, "
-                                              "DATAHORAUSUARIO, ORIGEMDADO) VALUES (:pE, :pI, :pS, 1, 1101, :pT, :pD, 1, :pVI, 0, :pV, 'Baixa', 7, :pH, 2)"),
-                               {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pI"), ValorGrande(item)},
-                                {QStringLiteral("pS"), seq},
-                                {QStringLiteral("pT"), tipo},
-                                {QStringLiteral("pD"), data},
-                                {QStringLiteral("pVI"), valorItem},
-                                {QStringLiteral("pV"), valor},
-                                {QStringLiteral("pH"), QDateTime(data, QTime(12, 0))}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOOBJBAIXA (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, SEQ, CODIGOESTAB, CONTACTB, "
+                           "TIPOBAIXA, DATABAIXA, QUANTIDADE, VALORPATRIMONIO, QUANTIDADEBAIXA, VALORBAIXA, SUMARIABAIXA, CODIGOUSUARIO, "
+                           "DATAHORAUSUARIO, ORIGEMDADO) VALUES (:pE, :pI, :pS, 1, 1101, :pT, :pD, 1, :pVI, 0, :pV, 'Baixa', 7, :pH, 2)"),
+            {{QStringLiteral("pE"), e},
+             {QStringLiteral("pI"), ValorGrande(item)},
+             {QStringLiteral("pS"), seq},
+             {QStringLiteral("pT"), tipo},
+             {QStringLiteral("pD"), data},
+             {QStringLiteral("pVI"), valorItem},
+             {QStringLiteral("pV"), valor},
+             {QStringLiteral("pH"), QDateTime(data, QTime(12, 0))}});
     }
     void contabilizacaoPorItem(int e) {
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET TIPOCONTABILIZACAO = 2 WHERE CODIGOEMPRESA = :pE"), {{QStringLiteral("pE"), e}});
+        db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET TIPOCONTABILIZACAO = 2 WHERE CODIGOEMPRESA = :pE"),
+                               {{QStringLiteral("pE"), e}});
     }
     // The month's fixture: charges, a revaluation, a sale, a loss and a partial sale in March 2024.
     void movimentoMarco() {
         Item i;
         i.aquisicao = QDate(2023, 6, 10);
-        for (const auto& [codigo, valor] : {std::pair{10, 12000.0}, std::pair{11, 1000.10}, std::pair{30, 3000.0}, std::pair{40, 2000.0},
-                                            std::pair{50, 1000.0}}) {
+        for (const auto& [codigo, valor] :
+             {std::pair{10, 12000.0}, std::pair{11, 1000.10}, std::pair{30, 3000.0}, std::pair{40, 2000.0}, std::pair{50, 1000.0}}) {
             i.codigo = codigo;
             i.valor = valor;
             i.acumulado = codigo == 30 ? 100 : 0;
@@ -116,8 +123,10 @@ protected:
         i.valor = 500.55;
         i.aquisicao = QDate(2024, 3, 15);
         itemRow(i);
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJ SET TIPOPATRIMONIO = 2 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 20"));
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CONTACTBENCARGO = 3102 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJ SET TIPOPATRIMONIO = 2 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJ = 20"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJCTB SET CONTACTBENCARGO = 3102 WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = 10"));
         encargo(10, QDate(2024, 3, 1), 200);
         encargo(11, QDate(2024, 3, 1), 33.33);
         for (int m : {1, 2}) {
@@ -132,9 +141,10 @@ protected:
 
     // The stored entries of the company: letter, item, date, accounts, value in cents.
     std::vector<Entrada> entradas(int e = 1, const QString& codigoOrigem = QStringLiteral("IM")) {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CHAVEORIGEM, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST, "
-                                                  "TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pE AND CODIGOORIGEM = :pO"),
-                                   {{QStringLiteral("pE"), e}, {QStringLiteral("pO"), codigoOrigem}});
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CHAVEORIGEM, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, VALORLCTOCTB, CODIGOHISTCTB, COMPLHIST, "
+                           "TRANSCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pE AND CODIGOORIGEM = :pO"),
+            {{QStringLiteral("pE"), e}, {QStringLiteral("pO"), codigoOrigem}});
         std::vector<Entrada> r;
         for (; !ds->Eof(); ds->Next()) {
             const TnChaveOrigem k = LerChaveOrigem(ds->Value(0).toString());
@@ -144,17 +154,16 @@ protected:
         std::sort(r.begin(), r.end());
         return r;
     }
-    int contar(const QString& tabela) {
-        return db().ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabela)->Value(0).toInt();
-    }
+    int contar(const QString& tabela) { return db().ExecutarSQL(QStringLiteral("SELECT COUNT(*) FROM ") + tabela)->Value(0).toInt(); }
     // An entry the current model would have posted, with the given origin letter and date.
     void lancamentoAtual(int e, int estab, const QChar& letra, const QDate& data, qint64 chave) {
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
-                                              "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM) VALUES (:pE, :pK, :pS, :pD, 3101, 1201, 10, 'LN', :pC)"),
-                               {{QStringLiteral("pE"), e},
-                                {QStringLiteral("pK"), ValorGrande(chave)},
-                                {QStringLiteral("pS"), estab},
-                                {QStringLiteral("pD"), data},
-                                {QStringLiteral("pC"), PegarChaveOrigem(QString(letra), data, 10)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, CONTACTBCRED, "
+                           "VALORLCTOCTB, TIPOLANCAMENTO, CHAVEORIGEM) VALUES (:pE, :pK, :pS, :pD, 3101, 1201, 10, 'LN', :pC)"),
+            {{QStringLiteral("pE"), e},
+             {QStringLiteral("pK"), ValorGrande(chave)},
+             {QStringLiteral("pS"), estab},
+             {QStringLiteral("pD"), data},
+             {QStringLiteral("pC"), PegarChaveOrigem(QString(letra), data, 10)}});
     }
 };

@@ -27,7 +27,8 @@ protected:
         run->Param(QStringLiteral("pCodigoEstab")).SetAsString(QString::number(estab));
         run->Param(QStringLiteral("pDataInicial")).SetAsString(inicial);
         run->Param(QStringLiteral("pDataFinal")).SetAsString(final_);
-        for (const auto& [letra, alias] : {std::pair{'E', "pEncargo"}, std::pair{'R', "pReavaliacao"}, std::pair{'V', "pVenda"}, std::pair{'P', "pPerda"}})
+        for (const auto& [letra, alias] :
+             {std::pair{'E', "pEncargo"}, std::pair{'R', "pReavaliacao"}, std::pair{'V', "pVenda"}, std::pair{'P', "pPerda"}})
             run->Param(QString::fromLatin1(alias)).SetAsString(eventos.contains(QLatin1Char(letra)) ? QStringLiteral("1") : QStringLiteral("0"));
         run->Param(QStringLiteral("pIndividual")).SetAsString(QStringLiteral("0"));
         run->Param(QStringLiteral("pGravarLctoCtb")).SetAsString(QStringLiteral("1"));
@@ -46,12 +47,16 @@ TEST_F(Contabilizacao, AMonthOfChargesRevaluationSaleLossAndPartialSaleToTheCent
     EXPECT_TRUE(arvore().contains(QStringLiteral("[OK] Contabilização com sucesso."))) << arvore().toStdString();
     std::vector<Entrada> esperado{
         // per account: one pair for the month's charges of the account
-        e('E', 0, k31, 3101, 0, 23333), e('E', 0, k31, 0, 1201, 23333),
+        e('E', 0, k31, 3101, 0, 23333),
+        e('E', 0, k31, 0, 1201, 23333),
         e('R', 20, QDate(2024, 3, 15), 1101, 1301, 50055),
-        e('V', 30, QDate(2024, 3, 10), 3201, 1101, 300000), e('B', 30, QDate(2024, 3, 10), 1201, 1401, 20000),
-        e('P', 40, QDate(2024, 3, 20), 3301, 1101, 200000), e('B', 40, QDate(2024, 3, 20), 1201, 1401, 4000),
+        e('V', 30, QDate(2024, 3, 10), 3201, 1101, 300000),
+        e('B', 30, QDate(2024, 3, 10), 1201, 1401, 20000),
+        e('P', 40, QDate(2024, 3, 20), 3301, 1101, 200000),
+        e('B', 40, QDate(2024, 3, 20), 1201, 1401, 4000),
         // 40 % sold: the written-off share of its 20.00 of charges
-        e('V', 50, QDate(2024, 3, 5), 3201, 1101, 40000), e('B', 50, QDate(2024, 3, 5), 1201, 1401, 800),
+        e('V', 50, QDate(2024, 3, 5), 3201, 1101, 40000),
+        e('B', 50, QDate(2024, 3, 5), 1201, 1401, 800),
     };
     std::sort(esperado.begin(), esperado.end());
     const std::vector<Entrada> gravado = entradas();
@@ -61,8 +66,10 @@ TEST_F(Contabilizacao, AMonthOfChargesRevaluationSaleLossAndPartialSaleToTheCent
     std::map<std::pair<QChar, qint64>, qint64> transacaoDe;
     for (const Entrada& x : gravado) {
         ASSERT_NE(x.transacao, 0);
-        if (x.debito) porTransacao[x.transacao].first += x.centavos;
-        if (x.credito) porTransacao[x.transacao].second += x.centavos;
+        if (x.debito)
+            porTransacao[x.transacao].first += x.centavos;
+        if (x.credito)
+            porTransacao[x.transacao].second += x.centavos;
         transacaoDe[{x.letra, x.item}] = x.transacao;
     }
     for (const auto& [t, dc] : porTransacao)
@@ -153,8 +160,9 @@ TEST_F(Contabilizacao, AChargeOfAnAccountWithoutPostingTableIsAnErrorAndNothingI
     const Snapshot antes = Snapshot::tomar(db());
     dialogos.Responder(QStringLiteral("Cancelar"));
     EXPECT_FALSE(contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")));
-    EXPECT_TRUE(arvore().contains(QStringLiteral("[ERRO] A conta contábil 1104 do item 70 não possui contabilização cadastrada para a filial 1 "
-                                                 "(Tabela: TABELACTBRUK).")))
+    EXPECT_TRUE(
+        arvore().contains(QStringLiteral("[ERRO] A conta contábil 1104 do item 70 não possui contabilização cadastrada para a filial 1 "
+                                         "(Tabela: TABELACTBRUK).")))
         << arvore().toStdString();
     EXPECT_TRUE(arvore().contains(QStringLiteral("[ERRO] Contabilização cancelada. Foram cancelados todos os lançamentos contábeis.")));
     EXPECT_FALSE(arvore().contains(QStringLiteral("Contabilização com sucesso.")));
@@ -169,7 +177,8 @@ TEST_F(Contabilizacao, AnAccountThatIsNotAnalyticOrAMissingHistoryIsListed) {
         const char* ajuste;
         const char* erro;
     } const casos[] = {
-        {"UPDATE PLANOESPEC SET TIPOCONTA = '1' WHERE CONTACTB = 3201", "Lançamentos com contas contábeis de tipo inválido ou contas inexistentes."},
+        {"UPDATE PLANOESPEC SET TIPOCONTA = '1' WHERE CONTACTB = 3201",
+         "Lançamentos com contas contábeis de tipo inválido ou contas inexistentes."},
         {"DELETE FROM HISTORICOCTB WHERE CODIGOHISTCTB = 14", "Lançamentos com históricos contábeis inexistentes."},
     };
     for (const Caso& c : casos) {
@@ -186,7 +195,8 @@ TEST_F(Contabilizacao, AnAccountThatIsNotAnalyticOrAMissingHistoryIsListed) {
 TEST_F(Contabilizacao, NoEventIsRefusedAndAnEmptyPeriodIsNoSuccess) {
     movimentoMarco();
     EXPECT_FALSE(contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"), QString()));
-    EXPECT_TRUE(arvore().contains(QStringLiteral("Nenhum evento foi selecionado para contabilização (Encargos, Reavaliações, Vendas ou Perdas).")))
+    EXPECT_TRUE(
+        arvore().contains(QStringLiteral("Nenhum evento foi selecionado para contabilização (Encargos, Reavaliações, Vendas ou Perdas).")))
         << arvore().toStdString();
     EXPECT_TRUE(contabilizar(QStringLiteral("01/06/2024"), QStringLiteral("30/06/2024")));
     EXPECT_FALSE(arvore().contains(QStringLiteral("Contabilização com sucesso."))) << arvore().toStdString();
@@ -227,7 +237,9 @@ TEST_F(Contabilizacao, IndividuallyAnItemIsWrittenInATransactionOfItsOwnOrRaises
         p.Executar();
         ADD_FAILURE() << "no error";
     } catch (const nException& ex) {
-        EXPECT_EQ(ex.message(), QStringLiteral("A conta contábil 1104 do item 70 não possui contabilização cadastrada para a filial 1 (Tabela: TABELACTBRUK)."));
+        EXPECT_EQ(
+            ex.message(),
+            QStringLiteral("A conta contábil 1104 do item 70 não possui contabilização cadastrada para a filial 1 (Tabela: TABELACTBRUK)."));
     }
     EXPECT_EQ(entradas().size(), 2u);
 }
@@ -235,7 +247,8 @@ TEST_F(Contabilizacao, IndividuallyAnItemIsWrittenInATransactionOfItsOwnOrRaises
 TEST_F(Contabilizacao, AFaultInAnyWriteLeavesTheEarlierPostingAsItWas) {
     movimentoMarco();
     ASSERT_TRUE(contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024"), QStringLiteral("E")));
-    EXPECT_TRUE(varrer(db(), [this](Connection&) { return !contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")); }).passou());
+    EXPECT_TRUE(
+        varrer(db(), [this](Connection&) { return !contabilizar(QStringLiteral("01/03/2024"), QStringLiteral("31/03/2024")); }).passou());
     EXPECT_EQ(entradas().size(), 9u);
 }
 
@@ -291,8 +304,9 @@ protected:
     }
     // The stored shares: letter, nature (1 debit, 2 credit), cost centre, cents.
     std::vector<std::tuple<QChar, int, qint64, qint64>> rateios() {
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT L.CHAVEORIGEM, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER FROM LCTOGER G JOIN LCTOCTB L "
-                                                  "ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT L.CHAVEORIGEM, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER FROM LCTOGER G JOIN LCTOCTB L "
+                           "ON L.CODIGOEMPRESA = G.CODIGOEMPRESA AND L.CHAVELCTOCTB = G.CHAVELCTOCTB"));
         std::vector<std::tuple<QChar, int, qint64, qint64>> r;
         for (; !ds->Eof(); ds->Next())
             r.emplace_back(LerChaveOrigem(ds->Value(0).toString()).origem, ds->Value(1).toInt(), ds->Value(2).toLongLong(),
@@ -308,9 +322,10 @@ TEST_F(RateioContabilizacao, EachEntryCarriesItsCostCentreShares) {
     // The charge of item 10 by cost centre; the revaluation split a third and two thirds; the sale
     // lowering centre 502 from 500.00 to 200.00 while 501 keeps its value.
     for (const auto& [centro, valor] : {std::pair{501, 120.0}, std::pair{502, 80.0}})
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, DATAFINAL, "
-                                              "CONTACTB, VALORENCARGO) VALUES (1, 10, :pC, '2024-03-01', '2024-03-31', 1101, :pV)"),
-                               {{QStringLiteral("pC"), centro}, {QStringLiteral("pV"), valor}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCCUSTO (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOCENTROCUSTO, DATAINICIAL, DATAFINAL, "
+                           "CONTACTB, VALORENCARGO) VALUES (1, 10, :pC, '2024-03-01', '2024-03-31', 1101, :pV)"),
+            {{QStringLiteral("pC"), centro}, {QStringLiteral("pV"), valor}});
     alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 20, 501, QDate(2024, 3, 15), 166.85);
     alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 20, 502, QDate(2024, 3, 15), 333.70);
     alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 30, 501, QDate(2023, 6, 10), 2500);
@@ -321,9 +336,10 @@ TEST_F(RateioContabilizacao, EachEntryCarriesItsCostCentreShares) {
     const std::vector<std::tuple<QChar, int, qint64, qint64>> esperado{
         // charges: the debit entry's shares as debits, the credit entry's as credits
         {QLatin1Char('B'), 1, 501, 16600}, {QLatin1Char('B'), 1, 502, 3400},  // 200.00 at 0.83 and 0.17 of the allocation before the sale
-        {QLatin1Char('E'), 1, 501, 12000}, {QLatin1Char('E'), 1, 502, 8000},  {QLatin1Char('E'), 2, 501, 12000}, {QLatin1Char('E'), 2, 502, 8000},
+        {QLatin1Char('E'), 1, 501, 12000}, {QLatin1Char('E'), 1, 502, 8000},
+        {QLatin1Char('E'), 2, 501, 12000}, {QLatin1Char('E'), 2, 502, 8000},
         {QLatin1Char('R'), 1, 501, 16518}, {QLatin1Char('R'), 1, 502, 33537},  // 500.55 at rates 0.33 and 0.67
-        {QLatin1Char('V'), 2, 502, 30000},                                      // only the centre that lost value
+        {QLatin1Char('V'), 2, 502, 30000},  // only the centre that lost value
     };
     EXPECT_EQ(rateios(), esperado);
 }

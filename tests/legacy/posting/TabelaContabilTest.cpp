@@ -19,14 +19,16 @@ class TabelaContabil : public ContabilizacaoTest {
 protected:
     QList<std::tuple<int, int, qint64>> linhasTabela() {
         QList<std::tuple<int, int, qint64>> r;
-        for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB FROM TABELACTBRUK ORDER BY 1, 2, 3")); !ds->Eof(); ds->Next())
+        for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, CODIGOESTAB, CONTACTB FROM TABELACTBRUK ORDER BY 1, 2, 3"));
+             !ds->Eof(); ds->Next())
             r << std::tuple{ds->Value(0).toInt(), ds->Value(1).toInt(), ds->Value(2).toLongLong()};
         return r;
     }
     QString complemento(int e, int s, qint64 conta) {
-        return db().PegarValorCampo(QStringLiteral("TABELACTBRUK"), QStringLiteral("COMPLHISTCTBVENDACUSTO"),
-                                    QStringLiteral("CODIGOEMPRESA = :pE AND CODIGOESTAB = :pS AND CONTACTB = :pC"),
-                                    {{QStringLiteral("pE"), e}, {QStringLiteral("pS"), s}, {QStringLiteral("pC"), ValorGrande(conta)}})
+        return db()
+            .PegarValorCampo(QStringLiteral("TABELACTBRUK"), QStringLiteral("COMPLHISTCTBVENDACUSTO"),
+                             QStringLiteral("CODIGOEMPRESA = :pE AND CODIGOESTAB = :pS AND CONTACTB = :pC"),
+                             {{QStringLiteral("pE"), e}, {QStringLiteral("pS"), s}, {QStringLiteral("pC"), ValorGrande(conta)}})
             .toString();
     }
 };
@@ -79,7 +81,8 @@ protected:
     void SetUp() override {
         TabelaContabil::SetUp();
         tabela(1, 3101, 1);  // not an asset account of the origin: never copied
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'FILIAL', 'FIL')"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'FILIAL', 'FIL')"));
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM CFGEMPRESARUK WHERE CODIGOEMPRESA = 3"));
     }
     bool duplicar(const QString& empresas, bool alterar, const QString& resposta = QStringLiteral("Sim")) {
@@ -97,12 +100,14 @@ protected:
 
 TEST_F(Duplicar, CopiesTheAssetAccountsToEveryFitDestinationAndReportsTheRest) {
     EXPECT_FALSE(duplicar(QString(), false));  // company 3 is refused
-    const QList<std::tuple<int, int, qint64>> esperado{{1, 1, 1101}, {1, 1, 1103}, {1, 1, 3101}, {1, 2, 1101}, {1, 2, 1103}, {2, 1, 1101}, {2, 1, 1103}};
+    const QList<std::tuple<int, int, qint64>> esperado{{1, 1, 1101}, {1, 1, 1103}, {1, 1, 3101}, {1, 2, 1101},
+                                                       {1, 2, 1103}, {2, 1, 1101}, {2, 1, 1103}};
     EXPECT_EQ(linhasTabela(), esperado);
     EXPECT_EQ(complemento(2, 1, 1101), QStringLiteral("Venda [DESCRBEM]"));
     const QString t = arvore();
-    EXPECT_TRUE(t.contains(QStringLiteral("[OK] 0001 - EMPRESA UM\n  [OK] Filial Destino: 0002 FIL\n    [INFO] Registros Inseridos: 2\n"
-                                          "    [INFO] Registros Alterados: 0")))
+    EXPECT_TRUE(
+        t.contains(QStringLiteral("[OK] 0001 - EMPRESA UM\n  [OK] Filial Destino: 0002 FIL\n    [INFO] Registros Inseridos: 2\n"
+                                  "    [INFO] Registros Alterados: 0")))
         << t.toStdString();
     EXPECT_TRUE(t.contains(QStringLiteral("[ERRO] Duplicação cancelada! Empresa sem configuração no módulo Patrimonial.")));
     EXPECT_TRUE(t.contains(QStringLiteral("Operação concluída! Tempo decorrido: ")));
@@ -126,7 +131,8 @@ TEST_F(Duplicar, ADestinationMissingOrDisablingAnAccountIsRefusedWhole) {
     db().ExecutarSQLDireto(QStringLiteral("DELETE FROM PLANOESPEC WHERE CODIGOEMPRESA = 2 AND CONTACTB = 1103"));
     EXPECT_FALSE(duplicar(QStringLiteral("2"), false));
     EXPECT_TRUE(arvore().contains(QStringLiteral("Conta 1103 não encontrada no plano específico")));
-    EXPECT_TRUE(arvore().contains(QStringLiteral("[ERRO] Duplicação cancelada! Não foram econtradas algumas contas no plano específico da empresa.")));
+    EXPECT_TRUE(
+        arvore().contains(QStringLiteral("[ERRO] Duplicação cancelada! Não foram econtradas algumas contas no plano específico da empresa.")));
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CFGEMPRESACTB (CODIGOEMPRESA, CODIGOPADRAO) VALUES (1, 5)"));
     db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CONTAEXCLUIDA (CODIGOEMPRESA, CODIGOPADRAO, CONTACTB) VALUES (1, 5, 1101)"));
     const Snapshot antes = Snapshot::tomar(db(), {QStringLiteral("TABELACTBRUK")});
@@ -154,18 +160,21 @@ protected:
         TabelaContabil::SetUp();
         for (const auto& [conta, classif, tipo, descr] :
              {std::tuple{1100, "1.1", "1", "GRUPO"}, std::tuple{5101, "5.1.01", "2", "imobilizado"}, std::tuple{1000, "10.1", "2", "OUTRA"}})
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :pC, :pCl, :pD, :pT)"),
-                                   {{QStringLiteral("pC"), conta},
-                                    {QStringLiteral("pCl"), QString::fromLatin1(classif)},
-                                    {QStringLiteral("pD"), QString::fromLatin1(descr)},
-                                    {QStringLiteral("pT"), QString::fromLatin1(tipo)}});
+            db().ExecutarSQLDireto(
+                QStringLiteral(
+                    "INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA) VALUES (1, :pC, :pCl, :pD, :pT)"),
+                {{QStringLiteral("pC"), conta},
+                 {QStringLiteral("pCl"), QString::fromLatin1(classif)},
+                 {QStringLiteral("pD"), QString::fromLatin1(descr)},
+                 {QStringLiteral("pT"), QString::fromLatin1(tipo)}});
         Item i;
         i.codigo = 10;
         itemRow(i);
         encargo(10, QDate(2024, 3, 1), 100);
         db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTABELACTB (CODIGOEMPRESA, CONTACTB, DESCRISAO) VALUES (1, 1101, 'REGRA')"));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, "
-                                              "CODIGOHISTCTB, COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, 1101, 1, 'LF', 1, 1101, 10, 'x', 'VLRBEM')"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO RUKTABELACTBLCTO (CODIGOEMPRESA, CONTACTB, SEQ, TIPOLANCAMENTO, NATUREZA, CONTACTBLCTO, "
+                           "CODIGOHISTCTB, COMPLHISTCTB, REGRAVALORLCTOCTB) VALUES (1, 1101, 1, 'LF', 1, 1101, 10, 'x', 'VLRBEM')"));
         db().ExecutarSQLDireto(QStringLiteral("DELETE FROM TABELACTBRUK WHERE CONTACTB = 1103"));
     }
     bool carregar(const QString& grupo) {
@@ -192,8 +201,8 @@ protected:
 
 TEST_F(TrocarConta, TheGroupIsAClassificationPrefixAtALevelBoundaryAndItemsGetAProposal) {
     ASSERT_TRUE(carregar(QStringLiteral("1.")));  // "1." and "1" alike; never "10.1"
-    const QList<std::tuple<int, qint64, qint64>> esperado{{1, 1100, 0}, {2, 1102, 0}, {2, 1103, 0}, {2, 1104, 0}, {2, 1201, 0},
-                                                          {2, 1301, 0}, {2, 1401, 0}, {3, 1101, 5101}};
+    const QList<std::tuple<int, qint64, qint64>> esperado{{1, 1100, 0}, {2, 1102, 0}, {2, 1103, 0}, {2, 1104, 0},
+                                                          {2, 1201, 0}, {2, 1301, 0}, {2, 1401, 0}, {3, 1101, 5101}};
     EXPECT_EQ(linhas(), esperado);
     for (const char* invalido : {"1%", "_", "1.a", ""}) {
         SCOPED_TRACE(invalido);
@@ -214,7 +223,9 @@ TEST_F(TrocarConta, EveryUseMovesAndTheRetiredAccountAndGroupLeaveTheChart) {
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM RUKTABELACTB WHERE CONTACTB = 5101")), 1);
     EXPECT_EQ(perguntasDoGrupo(), 1);
     EXPECT_EQ(dialogos.mensagens().value(1), QStringLiteral("Foram excluídas 4 contas contábeis com sucesso!"));
-    EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND (CLASSIFCONTA = '1.1' OR CLASSIFCONTA LIKE '1.1.%')")), 0);
+    EXPECT_EQ(
+        conta(QStringLiteral("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND (CLASSIFCONTA = '1.1' OR CLASSIFCONTA LIKE '1.1.%')")),
+        0);
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PLANOESPEC WHERE CODIGOEMPRESA = 1 AND CONTACTB = 1000")), 1);
 }
 
@@ -234,8 +245,9 @@ TEST_F(TrocarConta, AGroupAccountTheCurrentModelUsesBlocksTheGroupsDeletion) {
     ASSERT_TRUE(carregar(QStringLiteral("1.1")));
     dialogos.Responder(QStringLiteral("Sim"));
     EXPECT_FALSE(p->Gravar());
-    EXPECT_TRUE(p->TextoMensagens().contains(QStringLiteral("Houveram erros na operação, exclusão cancelada. Será necessário fazer a exclusão manual "
-                                                            "das contas.\r\nA conta contábil 1102 do grupo ainda é usada (RUKTABELACTB.CONTACTB).")))
+    EXPECT_TRUE(
+        p->TextoMensagens().contains(QStringLiteral("Houveram erros na operação, exclusão cancelada. Será necessário fazer a exclusão manual "
+                                                    "das contas.\r\nA conta contábil 1102 do grupo ainda é usada (RUKTABELACTB.CONTACTB).")))
         << p->TextoMensagens().toStdString();
     // The replacement stays; the group stays whole.
     EXPECT_EQ(conta(QStringLiteral("SELECT COUNT(*) FROM PATRIMONIOOBJCTB WHERE CONTACTB = 5101")), 1);

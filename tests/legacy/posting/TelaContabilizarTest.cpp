@@ -90,7 +90,8 @@ TEST_F(TelaContabilizar, ToTheImportFileNothingIsWrittenToTheTables) {
     ASSERT_TRUE(f.open(QIODevice::ReadOnly));
     const QStringList linhas = QString::fromLatin1(f.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     EXPECT_EQ(linhas.size(), 9);
-    EXPECT_TRUE(linhas.contains(QStringLiteral("1, 10032024, 3201, 1101, 3000.00, 13, \"Venda Objeto 30\""))) << linhas.join(u'\n').toStdString();
+    EXPECT_TRUE(linhas.contains(QStringLiteral("1, 10032024, 3201, 1101, 3000.00, 13, \"Venda Objeto 30\"")))
+        << linhas.join(u'\n').toStdString();
     EXPECT_EQ(contar(QStringLiteral("LCTOCTB")), 0);
 }
 
@@ -140,7 +141,8 @@ TEST_F(TelaContabilizar, ClearingDeletesOnlyTheChosenOlderModelOriginsOfTheRange
     ASSERT_TRUE(limpar(QStringLiteral("V"))) << limpeza->TextoMensagens().toStdString();
     // Sales and the charge write-offs, the loss's too: the letter B does not tell whose a write-off is.
     EXPECT_EQ(letras(), (QMap<QChar, int>{{QLatin1Char('E'), 2}, {QLatin1Char('R'), 1}, {QLatin1Char('P'), 1}}));
-    EXPECT_TRUE(limpeza->TextoMensagens().contains(QStringLiteral("[INFO] Excluídos 5 lançamentos contábeis."))) << limpeza->TextoMensagens().toStdString();
+    EXPECT_TRUE(limpeza->TextoMensagens().contains(QStringLiteral("[INFO] Excluídos 5 lançamentos contábeis.")))
+        << limpeza->TextoMensagens().toStdString();
     EXPECT_EQ(contar(QStringLiteral("LCTOCTB")), 4 + 2);
     dialogos.Responder(QStringLiteral("Sim"));
     ASSERT_TRUE(limpar(QStringLiteral("R;E;P")));

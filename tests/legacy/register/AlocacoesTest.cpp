@@ -38,7 +38,8 @@ protected:
         ds().Append();
         ds().FieldByName(QStringLiteral("CODIGOCENTROCUSTO")).SetAsLargeInt(centro);
         ds().FieldByName(QStringLiteral("DATALCTORUK")).SetAsDate(data);
-        for (const auto& [campo, v] : {std::pair{QStringLiteral("QUANTIDADE"), quantidade}, std::pair{QStringLiteral("VALORPATRIMONIO"), valor}}) {
+        for (const auto& [campo, v] :
+             {std::pair{QStringLiteral("QUANTIDADE"), quantidade}, std::pair{QStringLiteral("VALORPATRIMONIO"), valor}}) {
             cc.CampoEntrar(campo);
             if (v.isValid())
                 ds().FieldByName(campo).SetAsVariant(v);
@@ -137,15 +138,13 @@ const QDate aquisicao(2024, 3, 10);
 const Recusa recusasAlocacao[] = {
     {"QuantidadeAcimaDoItem", {}, 10, 11, 500, aquisicao, "A quantidade não pode ser maior do que a quantidade do item selecionado."},
     {"ValorAcimaDoItem", {}, 10, 5, 1000.01, aquisicao, "O valor do item não pode ser maior do que o valor do item selecionado."},
-    {"SomadoAosOutros",
-     [](RecusasAlocacao& t) { t.alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 11, aquisicao, 700, 7); },
-     10, 3, 300.01, aquisicao, "O valor do item não pode ser maior do que o valor do item selecionado."},
+    {"SomadoAosOutros", [](RecusasAlocacao& t) { t.alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 11, aquisicao, 700, 7); }, 10, 3,
+     300.01, aquisicao, "O valor do item não pode ser maior do que o valor do item selecionado."},
     {"CentroSintetico", {}, 1, 1, 100, aquisicao, "O centro de custo deve ser do tipo analítico."},
     {"CentroDesconhecido", {}, 99, 1, 100, aquisicao, "O centro de custo deve ser do tipo analítico."},
     {"AntesDoItem", {}, 10, 1, 100, QDate(2024, 3, 9), "A Data de Aquisição não pode ser anterior à data de cadastro do item."},
-    {"PeriodoApurado",
-     [](RecusasAlocacao&) { ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 3, 1), QDate(2024, 3, 31)); },
-     10, 1, 100, aquisicao, "Já foi efetuada a apuração no período da data informada. Exclua a apuração para poder cadastrar esta data."},
+    {"PeriodoApurado", [](RecusasAlocacao&) { ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 3, 1), QDate(2024, 3, 31)); }, 10, 1,
+     100, aquisicao, "Já foi efetuada a apuração no período da data informada. Exclua a apuração para poder cadastrar esta data."},
 };
 
 INSTANTIATE_TEST_SUITE_P(, RecusasAlocacao, ::testing::ValuesIn(recusasAlocacao), [](const auto& i) { return std::string(i.param.nome); });

@@ -92,28 +92,36 @@ TEST_F(PatrimonioObjCtb, EachNewItemGetsItsOwnObjectWithConsecutiveCodes) {
     ASSERT_EQ(mensagemDoPost(ds()), QString());
 
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCTB")), 2);
-    EXPECT_EQ(valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 1")).toInt(), 41);
-    EXPECT_EQ(valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 2")).toInt(), 42);
+    EXPECT_EQ(
+        valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 1")).toInt(),
+        41);
+    EXPECT_EQ(
+        valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 2")).toInt(),
+        42);
     // The object takes the item's date, value and description; an empty credit date stays empty.
-    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJ = 42 AND DESCRPATRIMONIO = 'Cadeira' AND VALORPATRIMONIO = 1000 "
-                                                                    "AND DATALCTORUK = '2024-03-10' AND DATAINICIALCRED IS NULL AND NUMEROCHAP IS NULL")),
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"),
+                     QStringLiteral("CODIGOPATRIMONIOOBJ = 42 AND DESCRPATRIMONIO = 'Cadeira' AND VALORPATRIMONIO = 1000 "
+                                    "AND DATALCTORUK = '2024-03-10' AND DATAINICIALCRED IS NULL AND NUMEROCHAP IS NULL")),
               1);
     // The register's stamps.
-    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("ORIGEMDADO = 2 AND TIPOENTRADA = 1 AND BAIXADO = '0' AND CODIGOUSUARIO = 7 "
-                                                                       "AND DATAHORAUSUARIO IS NOT NULL AND PERCENTENCARGO = 0 AND VALORENCARGOACUM = 0")),
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJCTB"),
+                     QStringLiteral("ORIGEMDADO = 2 AND TIPOENTRADA = 1 AND BAIXADO = '0' AND CODIGOUSUARIO = 7 "
+                                    "AND DATAHORAUSUARIO IS NOT NULL AND PERCENTENCARGO = 0 AND VALORENCARGOACUM = 0")),
               2);
 }
 
 TEST_F(PatrimonioObjCtb, AnObjectCodeTakenMeanwhileIsSkipped) {
     novo(dm, {});
     ASSERT_EQ(mensagemDoPost(ds()), QString());  // object 1; the next would be 2
-    objeto(1, 2);                                // another user took 2 and 3
+    objeto(1, 2);  // another user took 2 and 3
     objeto(1, 3);
     Novo segundo;
     segundo.numero = 2;
     novo(dm, segundo);
     ASSERT_EQ(mensagemDoPost(ds()), QString());
-    EXPECT_EQ(valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 2")).toInt(), 4);
+    EXPECT_EQ(
+        valor(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 2")).toInt(),
+        4);
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ")), 4);
 }
 
@@ -121,16 +129,19 @@ TEST_F(PatrimonioObjCtb, SavingAnItemOfASharedObjectKeepsTheObjectsValuesButTake
     novo(dm, {});
     ASSERT_EQ(mensagemDoPost(ds()), QString());
     // A second item row of the same object, as a movement writes it.
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
-                                          "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, TIPOENTRADA) "
-                                          "VALUES (1, 5, 1, 1, 1101, 1, 1, '2024-03-10', 1, 500, 3)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+                       "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, TIPOENTRADA) "
+                       "VALUES (1, 5, 1, 1, 1101, 1, 1, '2024-03-10', 1, 500, 3)"));
     ASSERT_TRUE(ir(1));
     ds().Edit();
     ds().FieldByName(QStringLiteral("VALORPATRIMONIO")).SetAsFloat(1200);
     ds().FieldByName(QStringLiteral("DATALCTORUK")).SetAsDate(QDate(2024, 3, 12));
     ds().FieldByName(QStringLiteral("DESCRPATRIMONIO")).SetAsString(QStringLiteral("Mesa grande"));
     ASSERT_EQ(mensagemDoPost(ds()), QString());
-    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("VALORPATRIMONIO = 1000 AND DATALCTORUK = '2024-03-12' AND DESCRPATRIMONIO = 'Mesa grande'")), 1);
+    EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"),
+                     QStringLiteral("VALORPATRIMONIO = 1000 AND DATALCTORUK = '2024-03-12' AND DESCRPATRIMONIO = 'Mesa grande'")),
+              1);
     // Alone again, the object follows its item in everything.
     db().ExecutarSQLDireto(QStringLiteral("DELETE FROM PATRIMONIOOBJCTB WHERE CODIGOPATRIMONIOOBJCTB = 5"));
     ASSERT_TRUE(ir(1));
@@ -152,13 +163,15 @@ TEST_F(PatrimonioObjCtb, DeletingAnItemTakesWhatHangsOnItAndItsObjectWhenItWasTh
         alocacao(QStringLiteral("PATRIMONIOOBJLFISICO"), 1, i, 20, QDate(2024, 3, 10), 1000, 10);
         percentual(1, i, QDate(2024, 4, 1), QDate(2024, 4, 30), 10);
         baixa(1, i, 1, QDate(2024, 6, 1), 100, 1, 1);
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
-                                              "VALORENCARGO) VALUES (1, :pI, 1101, '2024-05-01', '2024-05-31', 16.67)"),
-                               {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(i)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO PATRIMONIOENCCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CONTACTB, DATAINICIAL, DATAFINAL, "
+                           "VALORENCARGO) VALUES (1, :pI, 1101, '2024-05-01', '2024-05-31', 16.67)"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(i)}});
     }
     ASSERT_TRUE(ir(1));
     ASSERT_EQ(mensagemDoDelete(ds()), QString());
-    for (const char* t : {"PATRIMONIOOBJCTB", "PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC", "PATRIMONIOOBJBAIXA", "PATRIMONIOENCCTB"}) {
+    for (const char* t :
+         {"PATRIMONIOOBJCTB", "PATRIMONIOOBJCCUSTO", "PATRIMONIOOBJLFISICO", "PATRIMONIOOBJPERC", "PATRIMONIOOBJBAIXA", "PATRIMONIOENCCTB"}) {
         SCOPED_TRACE(t);
         EXPECT_EQ(contar(QString::fromLatin1(t), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 1")), 0);
         EXPECT_EQ(contar(QString::fromLatin1(t), QStringLiteral("CODIGOPATRIMONIOOBJCTB = 2")), 1);
@@ -166,9 +179,10 @@ TEST_F(PatrimonioObjCtb, DeletingAnItemTakesWhatHangsOnItAndItsObjectWhenItWasTh
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ")), 1);
 
     // An object keeps living while another item row is on it.
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
-                                          "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO) "
-                                          "VALUES (1, 7, 2, 1, 1101, 2, 1, '2024-03-10', 1, 500)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, "
+                       "CONTACTB, NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO) "
+                       "VALUES (1, 7, 2, 1, 1101, 2, 1, '2024-03-10', 1, 500)"));
     ASSERT_TRUE(ir(2));
     ASSERT_EQ(mensagemDoDelete(ds()), QString());
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ")), 1);
@@ -233,8 +247,8 @@ void PrintTo(const Recusa& r, std::ostream* os) { *os << r.nome; }
 
 class Recusas : public PatrimonioObjCtb, public ::testing::WithParamInterface<Recusa> {
 public:
-    using PatrimonioObjCtb::ds;
     using PatrimonioObjCtb::dm;
+    using PatrimonioObjCtb::ds;
     using PatrimonioObjCtb::ir;
     void gravarItem() {
         novo(dm, {});
@@ -311,9 +325,10 @@ const Recusa recusas[] = {
     {"ItemQueDeuOrigem",
      [](Recusas& t) {
          t.gravarItem();
-         t.db_(QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, "
-                              "NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, CODIGOPATRIMONIOOBJCTBORI, TIPOENTRADA) "
-                              "VALUES (1, 2, 1, 1, 1101, 1, 1, '2024-05-01', 10, 1000, 1, 3)"));
+         t.db_(
+             QStringLiteral("INSERT INTO PATRIMONIOOBJCTB (CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB, CODIGOPATRIMONIOOBJ, CODIGOESTAB, CONTACTB, "
+                            "NUMEROITEM, NUMEROADICAO, DATALCTORUK, QUANTIDADE, VALORPATRIMONIO, CODIGOPATRIMONIOOBJCTBORI, TIPOENTRADA) "
+                            "VALUES (1, 2, 1, 1, 1101, 1, 1, '2024-05-01', 10, 1000, 1, 3)"));
          ASSERT_TRUE(t.ir(1));
          t.ds().Edit();
          t.ds().FieldByName(QStringLiteral("NUMERONF")).SetAsInteger(77);
@@ -358,17 +373,19 @@ TEST_F(PatrimonioObjCtb, InComputedPeriodsOnlyTheFreeFieldsChangeAndNoAllocation
 TEST_F(PatrimonioObjCtb, AnItemThatOriginatedOthersOrIsInTheCiapRegisterIsNotDeleted) {
     novo(dm, {});
     ASSERT_EQ(mensagemDoPost(ds()), QString());
-    db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) "
-                                          "VALUES (1, 1, 55, 'MESA CIAP', 1)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("INSERT INTO LCTOBEM (CODIGOEMPRESA, CODIGOESTAB, CHAVELCTOBEM, DESCRBEM, CODIGOPATRIMONIOOBJCTB) "
+                       "VALUES (1, 1, 55, 'MESA CIAP', 1)"));
     dialogos.Responder(0);
     const Snapshot antes = Snapshot::tomar(db());
     ASSERT_TRUE(ir(1));
     EXPECT_THROW(ds().Delete(), EAbort);
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
     ASSERT_EQ(dialogos.perguntas().size(), 1);
-    EXPECT_EQ(dialogos.perguntas().front().texto, QStringLiteral("Existem lançamentos no \"CIAP - Cadastro de Bens\" vinculados a este Item!\n\nNúmero do "
-                                                         "Bem: 55\nDescrição: MESA CIAP\n\nPara poder excluir este Item, primeiramente deverá "
-                                                         "ser excluído o Bem no \"CIAP - Cadastro de Bens\"."));
+    EXPECT_EQ(dialogos.perguntas().front().texto,
+              QStringLiteral("Existem lançamentos no \"CIAP - Cadastro de Bens\" vinculados a este Item!\n\nNúmero do "
+                             "Bem: 55\nDescrição: MESA CIAP\n\nPara poder excluir este Item, primeiramente deverá "
+                             "ser excluído o Bem no \"CIAP - Cadastro de Bens\"."));
     // Without a description the link does not hold it back.
     db().ExecutarSQLDireto(QStringLiteral("UPDATE LCTOBEM SET DESCRBEM = NULL"));
     ASSERT_TRUE(ir(1));
@@ -467,9 +484,10 @@ TEST_F(PatrimonioObjCtb, ImportedItemsGetTheirObjectsAndTheImportMark) {
     const QString nome = dir.filePath(QStringLiteral("itens.csv"));
     QFile arquivo(nome);
     ASSERT_TRUE(arquivo.open(QIODevice::WriteOnly));
-    arquivo.write("CODIGOEMPRESA;CODIGOESTAB;CONTACTB;NUMEROITEM;NUMEROADICAO;DATALCTORUK;QUANTIDADE;VALORPATRIMONIO;PERCENTENCARGO;DESCRPATRIMONIO\n"
-                  "1;1;1101;1;0;10/01/2020;2;5000,00;20;Torno\n"
-                  "1;1;1101;2;0;10/01/2020;1;800,00;20;\n");
+    arquivo.write(
+        "CODIGOEMPRESA;CODIGOESTAB;CONTACTB;NUMEROITEM;NUMEROADICAO;DATALCTORUK;QUANTIDADE;VALORPATRIMONIO;PERCENTENCARGO;DESCRPATRIMONIO\n"
+        "1;1;1101;1;0;10/01/2020;2;5000,00;20;Torno\n"
+        "1;1;1101;2;0;10/01/2020;1;800,00;20;\n");
     arquivo.close();
     QString erros;
     QTextStream saida(&erros);
@@ -479,9 +497,10 @@ TEST_F(PatrimonioObjCtb, ImportedItemsGetTheirObjectsAndTheImportMark) {
     EXPECT_EQ(contar(QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO = '*** Importacao ***'")), 1);
     // A refused row leaves nothing of the file.
     arquivo.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    arquivo.write("CODIGOEMPRESA;CODIGOESTAB;CONTACTB;NUMEROITEM;NUMEROADICAO;DATALCTORUK;QUANTIDADE;VALORPATRIMONIO;DESCRPATRIMONIO\n"
-                  "1;1;1101;3;0;10/01/2020;1;100,00;Prensa\n"
-                  "1;1;1101;4;0;10/01/2020;1;0;Serra\n");
+    arquivo.write(
+        "CODIGOEMPRESA;CODIGOESTAB;CONTACTB;NUMEROITEM;NUMEROADICAO;DATALCTORUK;QUANTIDADE;VALORPATRIMONIO;DESCRPATRIMONIO\n"
+        "1;1;1101;3;0;10/01/2020;1;100,00;Prensa\n"
+        "1;1;1101;4;0;10/01/2020;1;0;Serra\n");
     arquivo.close();
     erros.clear();
     EXPECT_EQ(ExecutarImportacao(db(), QStringLiteral("TnRukDMPatrimonioObjCtb"), nome, saida), 1);

@@ -30,7 +30,8 @@ protected:
         RegistroTest::SetUp();
         for (const char* classe : {"TnRukDPConfigContabilizacaoItem", "TnRukDPAjustarPorcEncargo", "TnRukDMPatrimonioObjPerc"})
             Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
-        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'FILIAL', 'Filial')"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("INSERT INTO ESTAB (CODIGOEMPRESA, CODIGOESTAB, NOMEESTAB, APELIDOESTAB) VALUES (1, 2, 'FILIAL', 'Filial')"));
         db().ExecutarSQLDireto(QStringLiteral("UPDATE ESTAB SET APELIDOESTAB = 'Matriz' WHERE CODIGOESTAB = 1"));
     }
     // Item `codigo` of `estab`: quantity 10, 1,000.00, acquired 10/03/2024.
@@ -56,9 +57,10 @@ TEST_F(ProcessosItem, ChargeAccountsAreListedByEstablishmentAndOnlyChangedLinesA
     TnRukDPConfigContabilizacaoItem p;
     p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
     ASSERT_TRUE(p.Processar()) << p.TextoMensagens().toStdString();
-    EXPECT_EQ(linhas(p.cds(), {QStringLiteral("DescrEstab"), QStringLiteral("ItemAdicao"), QStringLiteral("DescrRukObjCtb")}),
-              (QStringList{QStringLiteral("       1 - Matriz||"), QStringLiteral("|10 / 0|10 - Objeto 10"), QStringLiteral("|11 / 0|11 - Objeto 11"),
-                           QStringLiteral("       2 - Filial||"), QStringLiteral("|20 / 0|20 - Objeto 20")}));
+    EXPECT_EQ(
+        linhas(p.cds(), {QStringLiteral("DescrEstab"), QStringLiteral("ItemAdicao"), QStringLiteral("DescrRukObjCtb")}),
+        (QStringList{QStringLiteral("       1 - Matriz||"), QStringLiteral("|10 / 0|10 - Objeto 10"), QStringLiteral("|11 / 0|11 - Objeto 11"),
+                     QStringLiteral("       2 - Filial||"), QStringLiteral("|20 / 0|20 - Objeto 20")}));
     // An establishment filter and a malicious selection.
     p.Param(QStringLiteral("pCodigoEstab")).SetAsString(QStringLiteral("2"));
     ASSERT_TRUE(p.Processar());
@@ -160,7 +162,8 @@ TEST_F(Auditoria, NothingRunsForKindsTheCompanyDoesNotUseOrOutsideTheList) {
     // The initial 0 (or any kind off the list) is refused by the parameter check, and nothing is listed.
     p.Param(QStringLiteral("pAuditoria")).SetAsString(QStringLiteral("0"));
     EXPECT_FALSE(p.Processar());
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'0' não é um dos valores da lista (1, 2, 3, 4, 5)."))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("'0' não é um dos valores da lista (1, 2, 3, 4, 5).")))
+        << p.TextoMensagens().toStdString();
     EXPECT_EQ(p.cds().RecordCount(), 0);
 }
 
@@ -171,7 +174,8 @@ TEST_F(Auditoria, ParametersAreCheckedInOrder) {
     p.Param(QStringLiteral("pDataInicial")).SetAsDate(QDate(2024, 3, 31));
     p.Param(QStringLiteral("pDataFinal")).SetAsDate(QDate(2024, 3, 1));
     EXPECT_FALSE(p.Processar());
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Data Final não pode ser menor que a Data Inicial."))) << p.TextoMensagens().toStdString();
+    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Data Final não pode ser menor que a Data Inicial.")))
+        << p.TextoMensagens().toStdString();
     EXPECT_EQ(p.AliasErro(), QStringLiteral("pDataFinal"));
 }
 
@@ -198,8 +202,9 @@ protected:
     }
     QStringList percentuais() {
         QStringList r;
-        auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, PERCENTUAL FROM PATRIMONIOOBJPERC "
-                                                  "ORDER BY 1, 2"));
+        auto ds = db().ExecutarSQL(
+            QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB, DATAINICIAL, DATAFINAL, PERCENTUAL FROM PATRIMONIOOBJPERC "
+                           "ORDER BY 1, 2"));
         for (; !ds->Eof(); ds->Next())
             r << QStringLiteral("%1 %2..%3 %4")
                      .arg(ds->Value(0).toLongLong())
@@ -241,8 +246,9 @@ TEST_F(Ajuste, ARefusalOfTheRateRegisterUndoesTheWholeSave) {
     ControleApuracao().InserirPeriodoApuradoBD(1, QDate(2024, 6, 1), QDate(2024, 6, 30));
     const Snapshot antes = Snapshot::tomar(db());
     EXPECT_FALSE(p.Gravar());
-    EXPECT_TRUE(p.TextoMensagens().contains(QStringLiteral("Erro ao tentar gravar o lançamento !\nJá foi efetuada a apuração no período da data "
-                                                           "inicial. Exclua a apuração para poder cadastrar esta data.")))
+    EXPECT_TRUE(
+        p.TextoMensagens().contains(QStringLiteral("Erro ao tentar gravar o lançamento !\nJá foi efetuada a apuração no período da data "
+                                                   "inicial. Exclua a apuração para poder cadastrar esta data.")))
         << p.TextoMensagens().toStdString();
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }

@@ -12,33 +12,38 @@ class RegistroTest : public ApuracaoTest {
 protected:
     void SetUp() override {
         ApuracaoTest::SetUp();
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = '1', TIPOCONTA = '2', TIPOENCARGO = 2, TAXAENCARGO = 20 "
-                                              "WHERE CONTACTB = 1101"));
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = '1', TIPOCONTA = '2', TIPOENCARGO = 2, TAXAENCARGO = 20 "
+                           "WHERE CONTACTB = 1101"));
         db().ExecutarSQLDireto(QStringLiteral("UPDATE PLANOESPEC SET CONTAIMOB = '1', TIPOCONTA = '2' WHERE CONTACTB = 1102"));
         for (int e : {1, 2}) {
             const SqlParams p{{QStringLiteral("pE"), e}};
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
-                                                  "TIPOENCARGO) VALUES (:pE, 1108, '3.1.08', 'DESPESAS', '2', '0', 2)"),
-                                   p);
-            db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
-                                                  "TIPOENCARGO) VALUES (:pE, 1109, '1.1', 'IMOBILIZADO', '1', '1', 2)"),
-                                   p);
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
+                               "TIPOENCARGO) VALUES (:pE, 1108, '3.1.08', 'DESPESAS', '2', '0', 2)"),
+                p);
+            db().ExecutarSQLDireto(
+                QStringLiteral("INSERT INTO PLANOESPEC (CODIGOEMPRESA, CONTACTB, CLASSIFCONTA, DESCRCONTA, TIPOCONTA, CONTAIMOB, "
+                               "TIPOENCARGO) VALUES (:pE, 1109, '1.1', 'IMOBILIZADO', '1', '1', 2)"),
+                p);
             for (const auto& [codigo, tipo] : {std::pair{1, "1"}, std::pair{10, "2"}, std::pair{11, "2"}})
-                db().ExecutarSQLDireto(QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, "
-                                                      "TIPOCENTROCUSTO) VALUES (:pE, :pC, :pCl, :pD, :pT)"),
-                                       {{QStringLiteral("pE"), e},
-                                        {QStringLiteral("pC"), codigo},
-                                        {QStringLiteral("pCl"), QStringLiteral("9.%1").arg(codigo)},
-                                        {QStringLiteral("pD"), QStringLiteral("CENTRO %1").arg(codigo)},
-                                        {QStringLiteral("pT"), QString::fromLatin1(tipo)}});
+                db().ExecutarSQLDireto(
+                    QStringLiteral("INSERT INTO CENTROCUSTO (CODIGOEMPRESA, CODIGOCENTROCUSTO, CLASSIFCENTROCUSTO, DESCRCENTROCUSTO, "
+                                   "TIPOCENTROCUSTO) VALUES (:pE, :pC, :pCl, :pD, :pT)"),
+                    {{QStringLiteral("pE"), e},
+                     {QStringLiteral("pC"), codigo},
+                     {QStringLiteral("pCl"), QStringLiteral("9.%1").arg(codigo)},
+                     {QStringLiteral("pD"), QStringLiteral("CENTRO %1").arg(codigo)},
+                     {QStringLiteral("pT"), QString::fromLatin1(tipo)}});
             for (const auto& [codigo, tipo] : {std::pair{2, 1}, std::pair{20, 2}, std::pair{21, 2}})
-                db().ExecutarSQLDireto(QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO, "
-                                                      "TIPOLOCALFISICO) VALUES (:pE, :pC, :pCl, :pD, :pT)"),
-                                       {{QStringLiteral("pE"), e},
-                                        {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
-                                        {QStringLiteral("pCl"), QStringLiteral("8.%1").arg(codigo)},
-                                        {QStringLiteral("pD"), QStringLiteral("LOCAL %1").arg(codigo)},
-                                        {QStringLiteral("pT"), tipo}});
+                db().ExecutarSQLDireto(
+                    QStringLiteral("INSERT INTO LOCALFISICO (CODIGOEMPRESA, CODIGOLOCALFISICO, CLASSIFLOCALFISICO, DESCRLOCALFISICO, "
+                                   "TIPOLOCALFISICO) VALUES (:pE, :pC, :pCl, :pD, :pT)"),
+                    {{QStringLiteral("pE"), e},
+                     {QStringLiteral("pC"), QVariant::fromValue<qlonglong>(codigo)},
+                     {QStringLiteral("pCl"), QStringLiteral("8.%1").arg(codigo)},
+                     {QStringLiteral("pD"), QStringLiteral("LOCAL %1").arg(codigo)},
+                     {QStringLiteral("pT"), tipo}});
         }
         for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDMPatrimonioObjCCusto", "TnRukDMPatrimonioObjLFisico"})
             Direitos::conceder(db(), usuario.codigo, QStringLiteral("act") + QString::fromLatin1(classe));
