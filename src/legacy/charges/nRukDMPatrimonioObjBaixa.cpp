@@ -3,7 +3,7 @@
 #include "base/RukDMObjetoCabecalho.h"
 #include "data/EnField.h"
 #include "legacy/charges/AcoesPatrimonio.h"
-#include "legacy/charges/CarimboUsuario.h"
+#include "base/CarimboUsuario.h"
 #include "registry/Registry.h"
 
 namespace {

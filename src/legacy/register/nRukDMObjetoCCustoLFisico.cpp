@@ -9,7 +9,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
-#include "legacy/register/CarimboItem.h"
+#include "base/CarimboUsuario.h"
 #include "menu/Action.h"
 
 #include <algorithm>
@@ -234,13 +234,13 @@ void TnRukDMObjetoCCustoLFisico::ConfigurarAutoValor() {
         if (ds.FieldByName(kData).IsNull() && FDataLctoRuk.isValid())
             ds.FieldByName(kData).SetAsDate(FDataLctoRuk);
     }
-    CarimboItem::Carimbar(*this);
+    CarimboUsuario::Carimbar(*this);
 }
 
 void TnRukDMObjetoCCustoLFisico::ValidarDado() {
     TnRukDMObjetoCabecalho::ValidarDado();
     TnClientDataSet& ds = nClientDataSet();
-    CarimboItem::Carimbar(*this);
+    CarimboUsuario::Carimbar(*this);
     const int empresa = ds.FieldByName(kEmpresa).AsInteger();
     const qint64 codigoItem = ds.FieldByName(kItem).AsLargeInt();
     if (!Importacao()) {

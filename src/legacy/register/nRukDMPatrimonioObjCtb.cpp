@@ -9,7 +9,7 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
-#include "legacy/register/CarimboItem.h"
+#include "base/CarimboUsuario.h"
 #include "base/ConfiguracaoRuk.h"
 #include "legacy/register/nRukDMObjetoCCustoLFisico.h"
 #include "menu/Action.h"
@@ -431,8 +431,8 @@ void TnRukDMPatrimonioObjCtb::valoresAutomaticos() {
     if (!ds.IsEditing())
         return;
     auto f = [&ds](const char* n) -> TnField& { return ds.FieldByName(QString::fromLatin1(n)); };
-    if (CarimboItem::HouveAlteracoes(ds)) {
-        CarimboItem::Carimbar(*this);
+    if (CarimboUsuario::HouveAlteracoes(ds)) {
+        CarimboUsuario::Carimbar(*this);
         // A row of a movement keeps how it entered.
         if (ds.State() == TnDataSetState::dsInsert && f("TIPOENTRADA").IsNull())
             GravarCampo(f("TIPOENTRADA"), 1);

@@ -1,4 +1,4 @@
-#include "legacy/charges/CarimboUsuario.h"
+#include "base/CarimboUsuario.h"
 
 #include "core/Sessao.h"
 #include "db/Connection.h"

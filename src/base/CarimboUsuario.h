@@ -1,5 +1,6 @@
 #pragma once
-// The user and time of the last change that the older model's registers keep on their rows.
+// The user and time of the last change that the older model's registers keep on their rows (in base:
+// the item register and the charge registers ship in different plug-ins).
 #include "data/ClientDataSet.h"
 #include "dm/DMClientDataSet.h"
 
