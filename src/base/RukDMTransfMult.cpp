@@ -214,7 +214,7 @@ QHash<QString, Exibidor>& exibidores() {
 
 void Registrar(const QString& classe, Exibidor e) {
     if (e)
-        exibidores().insert(classe.toUpper(), std::move(e));
+        exibidores().emplace(classe.toUpper(), std::move(e));
     else
         exibidores().remove(classe.toUpper());
 }

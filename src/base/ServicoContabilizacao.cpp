@@ -615,9 +615,10 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         const auto bemIt = g.bens.constFind(k.bem);
         const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
         const auto& livros = livrosDoBem(b ? b->tipoLancamento : 1);
-        const auto resolver = [&item](const QString& nome) -> std::optional<double> {
-            const auto v = item.vars.constFind(nome);
-            return v == item.vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));
+        const auto& vars = item.vars;  // older clang cannot capture a structured binding
+        const auto resolver = [&vars](const QString& nome) -> std::optional<double> {
+            const auto v = vars.constFind(nome);
+            return v == vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));
         };
         for (const Regra* r : *regrasConta) {
             QString tipo;

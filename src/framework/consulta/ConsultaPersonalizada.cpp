@@ -289,7 +289,7 @@ QJsonObject TnConsultaPersonalizada::ParaJson() const {
 void TnConsultaPersonalizada::CarregarJson(const QJsonObject& json, const QString& nomeConsulta) {
     Limpar();
     const QString tipoPadrao = QStringLiteral("Cadastro");
-    for (const QJsonValue& v : json.value(QStringLiteral("tabelas")).toArray()) {
+    for (const auto& v : json.value(QStringLiteral("tabelas")).toArray()) {
         const QJsonObject o = v.toObject();
         const QString classe = o.value(QStringLiteral("classe")).toString();
         const QString tipo = o.value(QStringLiteral("tipo")).toString(tipoPadrao);
@@ -317,11 +317,11 @@ void TnConsultaPersonalizada::CarregarJson(const QJsonObject& json, const QStrin
                 QStringLiteral("A consulta \"%1\" usa o campo %2 de \"%3\", que não existe mais.").arg(nomeConsulta, nome, t->caption));
         return {t->classe, nome.toUpper()};
     };
-    for (const QJsonValue& v : json.value(QStringLiteral("campos")).toArray()) {
+    for (const auto& v : json.value(QStringLiteral("campos")).toArray()) {
         const auto [classe, nome] = campo(v.toObject());
         m_campos.append({classe, nome});
     }
-    for (const QJsonValue& v : json.value(QStringLiteral("filtros")).toArray()) {
+    for (const auto& v : json.value(QStringLiteral("filtros")).toArray()) {
         const QJsonObject o = v.toObject();
         const auto [classe, nome] = campo(o);
         const int op = o.value(QStringLiteral("operador")).toInt(-1);
@@ -329,7 +329,7 @@ void TnConsultaPersonalizada::CarregarJson(const QJsonObject& json, const QStrin
             throw nException(QStringLiteral("A consulta \"%1\" tem um filtro inválido em %2.").arg(nomeConsulta, nome));
         m_filtros.append({classe, nome, TnOperadorFiltro(op), o.value(QStringLiteral("valor")).toString()});
     }
-    for (const QJsonValue& v : json.value(QStringLiteral("ordens")).toArray()) {
+    for (const auto& v : json.value(QStringLiteral("ordens")).toArray()) {
         const QJsonObject o = v.toObject();
         const auto [classe, nome] = campo(o);
         m_ordens.append({classe, nome, o.value(QStringLiteral("descendente")).toBool()});

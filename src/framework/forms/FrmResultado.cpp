@@ -73,7 +73,7 @@ int TnFrmResultado::ExibirModal() {
 void TnFrmResultado::SetExibidor(Exibidor e) { exibidor() = std::move(e); }
 bool TnFrmResultado::TemExibidor() { return bool(exibidor()); }
 
-void TnFrmResultado::Registrar(const QString& classe, Fabrica f) { fabricas().insert(classe.toUpper(), std::move(f)); }
+void TnFrmResultado::Registrar(const QString& classe, Fabrica f) { fabricas().emplace(classe.toUpper(), std::move(f)); }
 void TnFrmResultado::Remover(const QString& classe) { fabricas().remove(classe.toUpper()); }
 
 TnFrmResultado* TnFrmResultado::Criar(const QString& classe, QObject* owner) {

@@ -427,7 +427,7 @@ void TnGerentecxGrid::CarregarCfg() {
     m_ocultas = s->value(QStringLiteral("ocultas")).toStringList();
     m_larguras.clear();
     for (const QString& l : s->value(QStringLiteral("larguras")).toStringList()) {
-        const int igual = l.indexOf(u'=');
+        const qsizetype igual = l.indexOf(u'=');
         if (igual > 0)
             m_larguras.insert(l.left(igual), l.mid(igual + 1).toInt());
     }
