@@ -295,6 +295,11 @@ void TnEditorParametro::construir() {
     case TnTipoEditor::Diretorio: botao(QStringLiteral("..."), QStringLiteral("Escolher a pasta")); break;
     case TnTipoEditor::Empresa: botao(QStringLiteral("..."), QStringLiteral("Pesquisar empresa")); break;
     case TnTipoEditor::Estab: botao(QStringLiteral("..."), QStringLiteral("Pesquisar estabelecimento")); break;
+    case TnTipoEditor::Data:
+        // A process may offer a list to pick the date from (the movements of an item).
+        if (m_item.dono().TemAction(m_item.alias()))
+            botao(QStringLiteral("..."), QStringLiteral("Escolher na lista"));
+        break;
     case TnTipoEditor::Codigo: {
         QWidget* b = botao(QStringLiteral("..."), QStringLiteral("Pesquisar"));
         m_lookup = m_item.lookup;
@@ -567,6 +572,10 @@ void TnEditorParametro::acionarBotao() {
         escolheu = escolher(this, m_item.Rotulo(), linhas, m_tipo == TnTipoEditor::Estab && m_item.selecaoMultipla, valor);
         break;
     }
+    case TnTipoEditor::Data:
+        m_item.dono().ExecutarAction(m_item.alias());
+        atualizarDoItem();
+        return;
     case TnTipoEditor::Codigo:
         if (m_item.dono().TemAction(m_item.alias())) {
             m_item.dono().ExecutarAction(m_item.alias());

@@ -167,6 +167,8 @@ bool QtDialogs::nDlgGrade(TnClientDataSet& dados, const QString& titulo, int lar
     grade->setEditTriggers(QAbstractItemView::AllEditTriggers);
     grade->verticalHeader()->hide();
     grade->resizeColumnsToContents();
+    if (dados.RecordCount() > 0)
+        grade->setCurrentIndex(modelo->index(0, 0));
     l->addWidget(grade, 1);
     auto* botoes = new QDialogButtonBox(&dlg);
     botoes->addButton(QStringLiteral("OK"), QDialogButtonBox::AcceptRole)->setObjectName(QStringLiteral("btnOK"));
@@ -182,5 +184,8 @@ bool QtDialogs::nDlgGrade(TnClientDataSet& dados, const QString& titulo, int lar
         else
             dados.Cancel();
     }
+    // OK leaves the data set on the row the person chose.
+    if (ok && grade->currentIndex().isValid())
+        modelo->irParaLinha(grade->currentIndex().row());
     return ok;
 }

@@ -32,7 +32,8 @@ public:
         return false;
     }
     // An OK/Cancel dialog over the rows of `dados`: the person edits the fields that are not read-only.
-    // OK posts the pending edit (true); Cancel drops it. Where nobody can edit it counts as cancelled.
+    // OK posts the pending edit and leaves `dados` on the row the person chose (true); Cancel drops
+    // the edit. Where nobody can edit it counts as cancelled.
     virtual bool nDlgGrade(TnClientDataSet& dados, const QString& titulo, int largura, int altura) {
         (void)dados;
         (void)titulo;

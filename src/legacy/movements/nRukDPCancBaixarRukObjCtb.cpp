@@ -7,6 +7,7 @@
 #include "core/Valores.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
+#include "legacy/movements/EscolhaData.h"
 #include "legacy/movements/ExclusaoObjCtb.h"
 #include "legacy/movements/MovimentosComum.h"
 #include "process/EnParam.h"
@@ -38,6 +39,7 @@ TnRukDPCancBaixarRukObjCtb::TnRukDPCancBaixarRukObjCtb(QObject* owner) : TnDMPow
     data.controle = TnkxControle::Data;
     data.requerido = true;
     data.posicao = 2;
+    p.AddAction(QStringLiteral("pDataBaixa"), [this] { nSpeedBaixaButtonClick(); });
     SetMsgExibir(true);
     SetProcessoGravacao(true);
 }
@@ -45,6 +47,25 @@ TnRukDPCancBaixarRukObjCtb::TnRukDPCancBaixarRukObjCtb(QObject* owner) : TnDMPow
 void TnRukDPCancBaixarRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPCancBaixarRukObjCtb"), actions, handler, modulos,
                            QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\07 Baixas\)"), kCaption, 1, true);
+}
+
+void TnRukDPCancBaixarRukObjCtb::nSpeedBaixaButtonClick() {
+    using EscolhaData::Coluna;
+    try {
+        EscolhaData::Escolher(
+            *this,
+            QStringLiteral("select CODIGOPATRIMONIOOBJCTB ,SEQ ,DATABAIXA ,QUANTIDADE ,VALORPATRIMONIO from PATRIMONIOOBJBAIXA where "
+                           "CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+            {{QStringLiteral("pCodigoEmpresa"), EscolhaData::EmpresaDoControle(*this)},
+             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(EscolhaData::ItemDoControle(*this))}},
+            {Coluna{QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Número lançamento")},
+             Coluna{QStringLiteral("SEQ"), QStringLiteral("Sequência")}, Coluna{QStringLiteral("DATABAIXA"), QStringLiteral("Data Baixa")},
+             Coluna{QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")},
+             Coluna{QStringLiteral("VALORPATRIMONIO"), QStringLiteral("Valor do Item")}},
+            QStringLiteral("DATABAIXA"), QStringLiteral("Baixas"), QStringLiteral("pDataBaixa"));
+    } catch (const nException& e) {
+        sessao().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
+    }
 }
 
 qint64 TnRukDPCancBaixarRukObjCtb::Item() const { return std::llround(FCodigoPatrimonioObjCtb); }

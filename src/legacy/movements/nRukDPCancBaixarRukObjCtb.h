@@ -19,6 +19,8 @@ public:
     void SetCodigoEmpresa(int v) { FCodigoEmpresa = v; }
     void SetCodigoPatrimonioObjCtb(double v) { FCodigoPatrimonioObjCtb = v; }
     void SetDataBaixa(const QDate& v) { FDataBaixa = v; }
+    // The button beside the date: the item's write-offs, the chosen one's date into pDataBaixa.
+    void nSpeedBaixaButtonClick();
 
 private:
     void CancelarBaixa();

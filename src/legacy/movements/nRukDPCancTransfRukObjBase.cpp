@@ -6,6 +6,7 @@
 #include "core/Valores.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
+#include "legacy/movements/EscolhaData.h"
 #include "legacy/movements/MovimentosComum.h"
 #include "process/EnParam.h"
 #include "process/ParamEmpresa.h"
@@ -38,12 +39,35 @@ void TnRukDPCancTransfRukObjBase::Declarar(const QString& caption) {
     data.controle = TnkxControle::Data;
     data.requerido = true;
     data.posicao = 2;
+    p.AddAction(QStringLiteral("pDataLctoRuk"), [this] { nSpeedTransfButtonClick(); });
 }
 
 void TnRukDPCancTransfRukObjBase::Gerar(const QString& classe, const QString& caption, int indice, TnActionList& actions,
                                         const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, classe, actions, handler, modulos,
                            QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\05 Transferências\)"), caption, indice, true);
+}
+
+// Every allocation row of the item, one per code and date: the entry's own rows are listed too,
+// and the cancellation refuses them.
+void TnRukDPCancTransfRukObjBase::nSpeedTransfButtonClick() {
+    using EscolhaData::Coluna;
+    try {
+        // The table and column names come from the variant, never from input.
+        EscolhaData::Escolher(
+            *this,
+            QStringLiteral("select CODIGOPATRIMONIOOBJCTB ,") + GetNomeCampo() + QStringLiteral(" ,DATALCTORUK ,QUANTIDADE from ")
+                + GetNomeTabela()
+                + QStringLiteral(" where CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb"),
+            {{QStringLiteral("pCodigoEmpresa"), EscolhaData::EmpresaDoControle(*this)},
+             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(EscolhaData::ItemDoControle(*this))}},
+            {Coluna{QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("Número lançamento")}, Coluna{GetNomeCampo(), GetDisplayLabel()},
+             Coluna{QStringLiteral("DATALCTORUK"), QStringLiteral("Data Transferência")},
+             Coluna{QStringLiteral("QUANTIDADE"), QStringLiteral("Quantidade")}},
+            QStringLiteral("DATALCTORUK"), QStringLiteral("Transferências em ") + GetDisplayLabel(), QStringLiteral("pDataLctoRuk"));
+    } catch (const nException& e) {
+        sessao().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
+    }
 }
 
 qint64 TnRukDPCancTransfRukObjBase::Item() const { return std::llround(FCodigoPatrimonioObjCtb); }

@@ -22,6 +22,8 @@ public:
     void SetCodigoEmpresa(int v) { FCodigoEmpresa = v; }
     void SetCodigoPatrimonioObjCtb(double v) { FCodigoPatrimonioObjCtb = v; }
     void SetDataLctoRuk(const QDate& v) { FDataLctoRuk = v; }
+    // The button beside the date: the item's allocation rows, the chosen one's date into pDataLctoRuk.
+    void nSpeedTransfButtonClick();
 
 protected:
     void Declarar(const QString& caption);
