@@ -67,6 +67,10 @@ bool TnRukDMRukBemDetalhe::PodeFechar() {
 
 void TnRukDMRukBemDetalhe::ConfigurarAutoValor() {
     TnDMClientDataSet::ConfigurarAutoValor();
+    preencherBemEEmpresa();
+}
+
+void TnRukDMRukBemDetalhe::preencherBemEEmpresa() {
     TnClientDataSet& ds = nClientDataSet();
     if (FCodigoBem != 0)
         if (TnField* f = ds.FindField(QStringLiteral("CODIGOBEM")); f && f->IsNull())
@@ -79,11 +83,5 @@ void TnRukDMRukBemDetalhe::ConfigurarAutoValor() {
 void TnRukDMRukBemDetalhe::ValidarDado() {
     TnDMClientDataSet::ValidarDado();
     // A row typed on the tab belongs to the current asset.
-    TnClientDataSet& ds = nClientDataSet();
-    if (FCodigoBem != 0)
-        if (TnField* f = ds.FindField(QStringLiteral("CODIGOBEM")); f && f->IsNull())
-            f->SetAsLargeInt(FCodigoBem);
-    if (FCodigoEmpresa != 0)
-        if (TnField* f = ds.FindField(QStringLiteral("CODIGOEMPRESA")); f && f->IsNull())
-            f->SetAsInteger(FCodigoEmpresa);
+    preencherBemEEmpresa();
 }

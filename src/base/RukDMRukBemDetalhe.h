@@ -71,5 +71,7 @@ protected:
     int FQuantidadeTotal = 0;
 
 private:
+    // An empty CODIGOBEM and CODIGOEMPRESA take the current asset's and company's.
+    void preencherBemEEmpresa();
     QString m_tituloDetalhe;
 };

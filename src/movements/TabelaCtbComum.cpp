@@ -1,25 +1,23 @@
 #include "movements/TabelaCtbComum.h"
 
-#include "menu/Action.h"
+#include "base/RukAcoes.h"
+
+#include <algorithm>
 
 namespace TabelaCtb {
 
 void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const Acao& acao,
                 const QList<int>& ofertados) {
-    for (int m : ofertados) {
-        if (!modulos.contains(m))
-            continue;
-        TnAction& a = actions.NovaAction(dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse());
-        a.modulo = m;
-        a.category = QString::fromUtf8(acao.categoria);
-        a.caption = QString::fromUtf8(acao.caption);
-        if (acao.indice >= 0)
-            a.index = acao.indice;
-        a.SetCriarMenu(acao.criarMenu);
-        a.SetControlaDireito(acao.controlaDireito);
-        a.selecao = dm.PegarVerificaSelecao();
-        a.onExecute = handler;
-    }
+    RukAcoes::Acao a;
+    a.categoria = QString::fromUtf8(acao.categoria);
+    a.caption = QString::fromUtf8(acao.caption);
+    a.indice = std::max(acao.indice, 0);  // -1: the default place, 0
+    a.criarMenu = acao.criarMenu;
+    a.controlaDireito = acao.controlaDireito;
+    QList<QPair<int, RukAcoes::Acao>> porModulo;
+    for (int m : ofertados)
+        porModulo.append({m, a});
+    RukAcoes::Gerar(dm, actions, handler, modulos, porModulo);
 }
 
 const QList<QPair<QString, QString>>& VariaveisComplemento() {

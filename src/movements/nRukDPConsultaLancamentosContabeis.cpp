@@ -3,6 +3,7 @@
 #include "base/ConfiguracaoRuk.h"
 #include "base/ControleContabilizacaoRuk.h"
 #include "base/Lancamento.h"
+#include "base/RegraBaseCalculo.h"
 #include "base/ServicoContabilizacao.h"
 #include "core/Sessao.h"
 #include "core/Utils.h"
@@ -23,51 +24,8 @@
 
 namespace {
 
-// The rule names of the filter's kinds 1 to 7, in kind order; kind 8 is any rule naming DOCADIC.
-const char* const kRegras[] = {"VLRBEM",
-                               "VLRCONTBEM",
-                               "VLRSOCBEM",
-                               "VLRJUSBEM",
-                               "VLRENC",
-                               "VLRENCSOC",
-                               "VLRENCJUS",
-                               "VLRVENDA",
-                               "VLRVENDASOC",
-                               "VLRVENDAJUS",
-                               "VLRENCVENDA",
-                               "VLRENCVENDASOC",
-                               "VLRENCVENDAJUS",
-                               "VLRPERDA",
-                               "VLRPERDASOC",
-                               "VLRPERDAJUS",
-                               "VLRENCPERDA",
-                               "VLRENCPERDASOC",
-                               "VLRENCPERDAJUS",
-                               "VLRDEVOL",
-                               "VLRDEVOLSOC",
-                               "VLRDEVOLJUS",
-                               "VLRENCDEVOL",
-                               "VLRENCDEVOLSOC",
-                               "VLRENCDEVOLJUS",
-                               "VLRENTTRANSF",
-                               "VLRENTTRANSFSOC",
-                               "VLRENTTRANSFJUS",
-                               "VLRENTTRANSFENC",
-                               "VLRENTTRANSFENCSOC",
-                               "VLRENTTRANSFENCJUS",
-                               "VLRSAITRANSF",
-                               "VLRSAITRANSFSOC",
-                               "VLRSAITRANSFJUS",
-                               "VLRSAITRANSFENC",
-                               "VLRSAITRANSFENCSOC",
-                               "VLRSAITRANSFENCJUS",
-                               "VLRBASECALCULO",
-                               "VLRQUOTA",
-                               "VLRCREDPIS",
-                               "VLRCREDCOFINS",
-                               "VLRAGLUTINACAOBAIXA",
-                               "VLRAGLUTINACAO"};
-// First name of each kind 1..7 in kRegras, and the end.
+// First position of each kind 1..7 among the posting variables (VariaveisRegraRuk, in dictionary
+// order), and the end; kind 8 is any rule naming DOCADIC.
 const int kInicio[] = {0, 0, 7, 13, 19, 25, 37, 41, 43};
 
 const char* const kLancamento[][3] = {{"CodigoEmpresa", "", ""},
@@ -279,7 +237,7 @@ bool TnRukDPConsultaLancamentosContabeis::RegraDoTipo(const QString& regra, int 
     if (tipo < 1 || tipo > 7)
         return false;
     for (int i = kInicio[tipo]; i < kInicio[tipo + 1]; ++i)
-        if (regra.compare(QLatin1String(kRegras[i]), Qt::CaseInsensitive) == 0)
+        if (regra.compare(VariaveisRegraRuk().at(i), Qt::CaseInsensitive) == 0)
             return true;
     return false;
 }

@@ -1,5 +1,6 @@
 #include "structure/nRukDMCfgLocalFisico.h"
 
+#include "base/RukAcoes.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "dm/Classification.h"
@@ -10,20 +11,17 @@ namespace MascarasGrupo {
 
 void GerarAcoes(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos, const Acao& acao,
                 const QList<int>& ofertados) {
-    for (int m : ofertados) {
-        if (!modulos.contains(m))
-            continue;
-        TnAction& a = actions.NovaAction(dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse());
-        a.modulo = m;
-        a.category = QString::fromUtf8(acao.categoria);
-        a.caption = QString::fromUtf8(acao.caption);
-        a.index = acao.indice;
-        a.imageIndex = acao.imagem;
-        a.SetCriarMenu(acao.criarMenu);
-        a.SetControlaDireito(acao.controlaDireito);
-        a.selecao = dm.PegarVerificaSelecao();
-        a.onExecute = handler;
-    }
+    RukAcoes::Acao a;
+    a.categoria = QString::fromUtf8(acao.categoria);
+    a.caption = QString::fromUtf8(acao.caption);
+    a.indice = acao.indice;
+    a.imagem = acao.imagem;
+    a.criarMenu = acao.criarMenu;
+    a.controlaDireito = acao.controlaDireito;
+    QList<QPair<int, RukAcoes::Acao>> porModulo;
+    for (int m : ofertados)
+        porModulo.append({m, a});
+    RukAcoes::Gerar(dm, actions, handler, modulos, porModulo);
 }
 
 void Definir(TnFormDefinicao& d, const QString& prefixoLabel, bool comHint) {

@@ -501,23 +501,26 @@ TEST_F(Encargos, MergedAssetIsNotChargedFromItsMerge) {
 }
 
 TEST_F(Encargos, EndDatesAndSituationFollowTheScheduleAndMoveWithARebuild) {
-    novoBem(QDate(2020, 1, 10), 1200);
+    // The rebuild judges on today's date: acquired six years ago, the five-year fiscal and the
+    // one-year corporate schedules are over, a ten-year one is not.
+    const int ano = QDate::currentDate().year() - 6;
+    novoBem(QDate(ano, 1, 10), 1200);
     alocar({1200});
-    fiscal(20, QDate(2020, 1, 10));
-    const qint64 cfg = societaria(2, 1200, 0, 12, QDate(2020, 1, 10));
+    fiscal(20, QDate(ano, 1, 10));
+    const qint64 cfg = societaria(2, 1200, 0, 12, QDate(ano, 1, 10));
     regerar();
-    EXPECT_EQ(campoBem("DATAFINALDEPRFISCAL").toDate(), QDate(2024, 12, 31));
-    EXPECT_EQ(campoBem("DATAFINALDEPRSOCIETARIA").toDate(), QDate(2020, 12, 31));
+    EXPECT_EQ(campoBem("DATAFINALDEPRFISCAL").toDate(), QDate(ano + 4, 12, 31));
+    EXPECT_EQ(campoBem("DATAFINALDEPRSOCIETARIA").toDate(), QDate(ano, 12, 31));
     EXPECT_EQ(campoBem("SITUACAO").toInt(), 6);
 
     // A longer life moves the corporate end past today: the asset is only fiscally depreciated.
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEM SET VIDAUTIL = 120 WHERE CODIGOCFGBEM = :p"), {{QStringLiteral("p"), grande(cfg)}});
     regerar();
-    EXPECT_EQ(campoBem("DATAFINALDEPRSOCIETARIA").toDate(), QDate(2029, 12, 31));
+    EXPECT_EQ(campoBem("DATAFINALDEPRSOCIETARIA").toDate(), QDate(ano + 9, 12, 31));
     EXPECT_EQ(campoBem("SITUACAO").toInt(), 4);
     {
         Transacao tx(db());
-        TnRukServicos::AtualizarTotalmenteDepreciados(1, QDate(2030, 1, 1));
+        TnRukServicos::AtualizarTotalmenteDepreciados(1, QDate(ano + 10, 1, 1));
         tx.commit();
     }
     EXPECT_EQ(campoBem("SITUACAO").toInt(), 6);

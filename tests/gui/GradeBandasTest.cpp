@@ -153,6 +153,48 @@ TEST_F(GradeBandasTest, RodapeSomaOsCamposEAcompanhaOsDados) {
     EXPECT_EQ(w->modelo()->rowCount(), 4);
 }
 
+// A sum is wider than any of its rows ("1.364,00" over rows of "682,00") and drawn bold: its cell
+// holds the whole text, in the footer and on the group rows alike.
+struct CasoSomaLarga {
+    const char* nome;
+    bool agrupar;
+};
+
+class GradeBandasSomaLargaTest : public GradeBandasTest, public ::testing::WithParamInterface<CasoSomaLarga> {};
+
+TEST_P(GradeBandasSomaLargaTest, SomaCabeInteiraNaSuaCelula) {
+    bens.EmptyDataSet();
+    linha(bens, {1, "MAQ", "A", 682, 1});
+    linha(bens, {2, "MAQ", "B", 682, 1});
+    auto g = gerente();
+    g->opcoes.totais = true;
+    g->AdicionarSoma(QStringLiteral("VALOR"));
+    g->AdicionarSoma(QStringLiteral("DEPRECIACAO"));
+    if (GetParam().agrupar)
+        g->SetAgrupamento(QStringLiteral("GRUPO"));
+    auto w = grade(*g);
+    QFont negrito = w->rodape()->font();
+    negrito.setBold(true);
+    const QFontMetrics fm(negrito);
+    ASSERT_EQ(w->textoRodape(QStringLiteral("VALOR")), QStringLiteral("1.364,00"));
+    for (const char* campo : {"VALOR", "DEPRECIACAO"}) {
+        SCOPED_TRACE(campo);
+        const QString texto = w->textoRodape(QString::fromLatin1(campo));
+        // The footer draws inside 2 px on the left and 4 on the right.
+        EXPECT_GE(w->retanguloColuna(QString::fromLatin1(campo)).width() - 6, fm.horizontalAdvance(texto));
+        if (GetParam().agrupar) {
+            const QModelIndex grupo = w->modelo()->index(0, w->colunaDoCampo(QString::fromLatin1(campo)));
+            ASSERT_EQ(grupo.data().toString(), texto);
+            EXPECT_GE(w->arvore()->visualRect(grupo).width() - 8, fm.horizontalAdvance(texto));
+        }
+    }
+    SalvarFoto(*w, QDir(pasta.path()), QStringLiteral("grade_bandas_soma_larga_%1").arg(QString::fromLatin1(GetParam().nome)), {600, 200});
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, GradeBandasSomaLargaTest,
+                         ::testing::Values(CasoSomaLarga{"rodape", false}, CasoSomaLarga{"agrupado", true}),
+                         [](const auto& info) { return std::string(info.param.nome); });
+
 TEST_F(GradeBandasTest, FiltroDeixaAsLinhasQueContemOTextoESuasSomas) {
     auto g = gerente();
     g->opcoes.totais = true;

@@ -170,6 +170,22 @@ TEST_F(ConsultaLancamentos, TheRuleFilterKeepsGeneratedEntriesOfTheChosenKindsAn
     EXPECT_TRUE(TnRukDPConsultaLancamentosContabeis::RegraDoTipo(QStringLiteral("vlrsaitransfencjus"), 5));
 }
 
+// Each kind's first and last variable and the whole-document one fall in exactly one kind; an unknown name in none.
+TEST(ConsultaLancamentosRegras, EachKindStartsAndEndsAtItsOwnVariables) {
+    struct Caso {
+        const char* regra;
+        int tipo;
+    };
+    for (const Caso& c : {Caso{"VLRBEM", 1}, Caso{"VLRENCJUS", 1}, Caso{"VLRVENDA", 2}, Caso{"VLRENCVENDAJUS", 2}, Caso{"VLRPERDA", 3},
+                          Caso{"VLRENCPERDAJUS", 3}, Caso{"VLRDEVOL", 4}, Caso{"VLRENCDEVOLJUS", 4}, Caso{"VLRENTTRANSF", 5},
+                          Caso{"VLRSAITRANSFENCJUS", 5}, Caso{"VLRBASECALCULO", 6}, Caso{"VLRCREDCOFINS", 6},
+                          Caso{"VLRAGLUTINACAOBAIXA", 7}, Caso{"VLRAGLUTINACAO", 7}, Caso{"VLRDOCADIC", 8}, Caso{"VLRNADA", 0}}) {
+        SCOPED_TRACE(c.regra);
+        for (int tipo = 0; tipo <= 9; ++tipo)
+            EXPECT_EQ(TnRukDPConsultaLancamentosContabeis::RegraDoTipo(QString::fromLatin1(c.regra), tipo), c.tipo > 0 && tipo == c.tipo) << tipo;
+    }
+}
+
 TEST_F(ConsultaLancamentos, AnEmptyRangeListsNothingAndShowsZeroDifferences) {
     auto p = std::make_unique<TnRukDPConsultaLancamentosContabeis>();
     p->Param(QStringLiteral("pPeriodoInicial")).SetAsString(QStringLiteral("05/2026"));

@@ -245,6 +245,16 @@ TEST_F(Comparativo, TheFormRebuildsItsBandsForTheColumnsEachRunShows) {
         EXPECT_FALSE(grade->retangulosBanda(QString::fromLatin1(banda)).isEmpty()) << banda;
     }
     EXPECT_EQ(grade->textoRodape(QStringLiteral("JustoResidual")), QStringLiteral("1.159,00"));
+    // The footer's bold sums are wider than the rows beneath them: each cell holds its whole text.
+    QFont negrito = grade->rodape()->font();
+    negrito.setBold(true);
+    EXPECT_EQ(grade->textoRodape(QStringLiteral("FiscalResidual")), QStringLiteral("1.364,00"));
+    for (const QString& campo : grade->gerente().camposSoma()) {
+        if (grade->colunaDoCampo(campo) < 0)
+            continue;
+        EXPECT_GE(grade->retanguloColuna(campo).width() - 6, QFontMetrics(negrito).horizontalAdvance(grade->textoRodape(campo)))
+            << campo.toStdString();
+    }
     SalvarFoto(*tela, QDir(pasta.path()), QStringLiteral("comparativo-todas"), {1400, 600});
 
     // "Comparativo Residual": only the residuals and their differences, each under its band.

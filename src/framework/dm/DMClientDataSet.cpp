@@ -2,7 +2,7 @@
 
 #include "data/EnField.h"
 #include "db/Connection.h"
-#include "fields/Expressao.h"
+#include "fields/ExpressoesAnalisadas.h"
 #include "fields/Rotulos.h"
 #include "forms/FormModels.h"
 #include "registry/Registry.h"
@@ -12,13 +12,7 @@
 namespace {
 
 // Parsed once per text: the same expressions run on every change of a field.
-const TnExpressao& expressao(const QString& texto) {
-    static QHash<QString, TnExpressao> cache;
-    auto it = cache.find(texto);
-    if (it == cache.end())
-        it = cache.insert(texto, TnExpressao(texto));
-    return *it;
-}
+TnExpressao expressao(const QString& texto) { return ExpressoesAnalisadas::Da(texto); }
 
 QStringList lista(const QString& campos) {
     QStringList out;

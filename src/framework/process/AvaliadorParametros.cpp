@@ -1,9 +1,7 @@
 // Parameter items' enabled and required expressions go through the field-expression engine, with the
 // items' values by alias (PTIPOPROCESSO reads pTipoProcesso).
-#include "fields/Expressao.h"
+#include "fields/ExpressoesAnalisadas.h"
 #include "process/PowerParam.h"
-
-#include <QHash>
 
 namespace {
 
@@ -11,11 +9,7 @@ struct Instalador {
     Instalador() {
         TnkxPowerParam::SetAvaliadorGlobal([](const QString& expressao, const TnkxPowerParam& params) {
             // Parsed once per text: the same expressions are evaluated on every change of a parameter.
-            static QHash<QString, TnExpressao> cache;
-            auto it = cache.find(expressao);
-            if (it == cache.end())
-                it = cache.insert(expressao, TnExpressao(expressao));
-            return it->AvaliarLogico([&params](const QString& nome) -> std::optional<QVariant> {
+            return ExpressoesAnalisadas::Da(expressao).AvaliarLogico([&params](const QString& nome) -> std::optional<QVariant> {
                 if (const TnkxParamItem* item = params.FindParam(nome))
                     return QVariant(item->AsString());
                 return std::nullopt;

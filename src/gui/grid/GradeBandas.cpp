@@ -14,6 +14,7 @@
 #include <QScrollBar>
 #include <QStandardItemModel>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -48,6 +49,14 @@ std::unique_ptr<TnClientDataSet> cursorDe(TnClientDataSet& ds) {
         c->Fields(i).OnGetText = ds.Fields(i).OnGetText;
     }
     return c;
+}
+
+// What a footer cell leaves around its text (the footer draws inside 2 px left, 4 px right).
+constexpr int kMargemRodape = 8;
+
+QFont emNegrito(QFont f) {
+    f.setBold(true);
+    return f;
 }
 
 QStringList camposVisiveis(const TnClientDataSet& ds) {
@@ -91,13 +100,13 @@ TnGradeBandas::TnGradeBandas(TnGerentecxGrid& gerente, QWidget* parent)
     };
     static_cast<Faixa*>(m_rodape)->pintar = [this](QPainter& p) {
         p.setPen(palette().color(QPalette::ButtonText));
-        QFont negrito = p.font();
-        negrito.setBold(true);
-        p.setFont(negrito);
+        p.setFont(emNegrito(p.font()));
         for (const QString& c : m_gerente.camposSoma()) {
-            const QRect r = retanguloColuna(c);
+            const QRect r = retanguloColuna(c).adjusted(2, 0, -4, 0);
+            // A column the person narrowed shows its sum cut with an ellipsis, never clipped into
+            // another number.
             if (r.isValid())
-                p.drawText(r.adjusted(2, 0, -4, 0), Qt::AlignRight | Qt::AlignVCenter, textoRodape(c));
+                p.drawText(r, Qt::AlignRight | Qt::AlignVCenter, p.fontMetrics().elidedText(textoRodape(c), Qt::ElideRight, r.width()));
         }
         const QString primeira = primeiraColunaRodape();
         if (!primeira.isEmpty()) {
@@ -271,6 +280,11 @@ void TnGradeBandas::reconstruir() {
     if (m_gerente.estilo && ds && ds->Active())
         m_cursorEstilo = cursorDe(*ds);
     QList<QStandardItem*> expandir;
+    // The room the widest bold sum of each model column takes (group rows and footer).
+    QHash<int, int> somas;
+    const int folga = 16;  // a cell's room around its text
+    const QFontMetrics fmSoma(emNegrito(m_arvore->font()));
+    auto medirSoma = [&somas](int coluna, int largura) { somas[coluna] = qMax(somas.value(coluna), largura); };
     auto adicionar = [&](QStandardItem* pai, int registro) {
         const QList<QStandardItem*> linha = linhaRegistro(registro);
         pai->appendRow(linha);
@@ -285,8 +299,10 @@ void TnGradeBandas::reconstruir() {
                 const QString campo = m_colunas.value(c);
                 const bool somado = !campo.isEmpty() && m_gerente.camposSoma().contains(campo, Qt::CaseInsensitive);
                 linha << celula(somado ? TnGerentecxGrid::TextoSoma(g.somas.value(campo)) : QString());
-                if (somado)
+                if (somado) {
                     linha.last()->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+                    medirSoma(c, fmSoma.horizontalAdvance(linha.last()->text()) + folga + (c == 0 ? 2 * m_arvore->indentation() : 0));
+                }
                 QFont f = linha.last()->font();
                 f.setBold(true);
                 linha.last()->setFont(f);
@@ -315,7 +331,13 @@ void TnGradeBandas::reconstruir() {
     // The person's widths; the other columns fit their title and texts (as the plain grid's do).
     const QFontMetrics fm(m_arvore->font());
     const int maxima = fm.averageCharWidth() * 40;
-    const int folga = 16;
+    const bool comRodape = m_gerente.opcoes.totais && !m_gerente.camposSoma().isEmpty();
+    if (comRodape) {
+        const QFontMetrics fmRodape(emNegrito(m_rodape->font()));
+        for (const QString& c : m_gerente.camposSoma())
+            if (const int coluna = colunaDoCampo(c); coluna >= 0)
+                medirSoma(coluna, fmRodape.horizontalAdvance(textoRodape(c)) + kMargemRodape);
+    }
     for (int c = 0; c < m_colunas.size(); ++c) {
         const int w = m_gerente.Largura(m_colunas.at(c));
         if (w > 0) {
@@ -328,11 +350,12 @@ void TnGradeBandas::reconstruir() {
         const QString nome = m_colunas.at(c).toUpper();
         const bool descricao = nome.startsWith(QLatin1String("DESCR")) || nome.startsWith(QLatin1String("NOME"));
         const int recuo = c == 0 ? 2 * m_arvore->indentation() : 0;  // the tree's own indentation
-        h->resizeSection(c, qMax(h->sectionSizeHint(c), qMin(conteudo + folga, descricao ? 2 * maxima : maxima) + recuo));
+        // A sum is never cut, whatever the cap on the other texts.
+        h->resizeSection(c, std::max({h->sectionSizeHint(c), qMin(conteudo + folga, descricao ? 2 * maxima : maxima) + recuo, somas.value(c)}));
     }
     m_filtro->setVisible(m_gerente.opcoes.filtro);
     m_faixaBandas->setVisible(!m_gerente.bandas().empty());
-    m_rodape->setVisible(m_gerente.opcoes.totais && !m_gerente.camposSoma().isEmpty());
+    m_rodape->setVisible(comRodape);
     m_faixaBandas->update();
     m_rodape->update();
     m_construindo = false;

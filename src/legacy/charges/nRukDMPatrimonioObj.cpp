@@ -1,5 +1,6 @@
 #include "legacy/charges/nRukDMPatrimonioObj.h"
 
+#include "base/CamposObjetoRuk.h"
 #include "base/ControleUsuario.h"
 #include "data/EnField.h"
 #include "db/Connection.h"
@@ -26,53 +27,21 @@ TnRukDMPatrimonioObj::TnRukDMPatrimonioObj(QObject* owner) : TnDMClientDataSet(o
     codigo.minimo = 1;
     codigo.maximo = QVariant::fromValue<qlonglong>(9999999999LL);
     codigo.mensagemFaixa = QStringLiteral("Código do objeto inválido!");
-    TnDefinicao& tipo = d.campo(QStringLiteral("TIPOPATRIMONIO"));
-    tipo.label = QStringLiteral("Tipo");
-    tipo.valorPadrao = 1;
-    tipo.controle = TnDefinicao::Controle::Combo;
-    tipo.nomesValores = QStringLiteral("Aquisição=1;Reavaliação=2");
-    tipo.hint = QStringLiteral("Informe a forma como foi adquirido esse bem.");
-    TnDefinicao& data = d.campo(QStringLiteral("DATALCTORUK"), QStringLiteral("DICDATA"));
-    data.label = QStringLiteral("Data de Aquisição");
-    data.requerido = true;
-    data.hint = QStringLiteral("Informe a data de aquisição do bem.");
-    TnDefinicao& quantidade = d.campo(QStringLiteral("QUANTIDADE"));
-    quantidade.label = QStringLiteral("Quantidade");
-    quantidade.requerido = true;
-    quantidade.minimo = 1;
-    quantidade.maximo = 999999999;
-    quantidade.mensagemFaixa = QStringLiteral("Quantidade inválida!");
-    quantidade.hint = QStringLiteral("Informe a quantidade de itens.");
+    CamposObjetoRuk::Definir(d);
+    d.campo(QStringLiteral("TIPOPATRIMONIO")).hint = QStringLiteral("Informe a forma como foi adquirido esse bem.");
+    d.campo(QStringLiteral("DATALCTORUK")).hint = QStringLiteral("Informe a data de aquisição do bem.");
     TnDefinicao& valor = d.campo(QStringLiteral("VALORPATRIMONIO"));
     valor.label = QStringLiteral("Valor de aquisição");
-    valor.requerido = true;
     valor.digitos = 18;
-    valor.decimais = 2;
     valor.hint = QStringLiteral("Informe o valor de aquisição");
-    TnDefinicao& dacon = d.campo(QStringLiteral("DACONCREDITO"));
-    dacon.label = QStringLiteral("DACON");
-    dacon.valorPadrao = 1;
-    dacon.controle = TnDefinicao::Controle::Combo;
-    dacon.nomesValores = QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5");
-    dacon.hint = QStringLiteral("Informe a forma como deve ser apropriado esse item nos créditos da DACON.");
+    d.campo(QStringLiteral("DACONCREDITO")).nomesValores =
+        QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5");
     TnDefinicao& base = d.campo(QStringLiteral("DACONBASECALCULO"));
-    base.label = QStringLiteral("Valor DACON Base Cálculo");
     base.digitos = 18;
-    base.decimais = 2;
     base.hint = QStringLiteral("Informe o valor");
-    TnDefinicao& chapa = d.campo(QStringLiteral("NUMEROCHAP"));
-    chapa.label = QStringLiteral("Número da Chapeira");
-    chapa.tamanho = 15;
-    chapa.hint = QStringLiteral("Informe o número da chapeira do bem.");
-    TnDefinicao& garantia = d.campo(QStringLiteral("DATAGARANTIA"), QStringLiteral("DICDATA"));
-    garantia.label = QStringLiteral("Data Garantia");
-    garantia.hint = QStringLiteral("Informe a data de termino da garantia desse bem.");
-    TnDefinicao& descricao = d.campo(QStringLiteral("DESCRPATRIMONIO"));
-    descricao.label = QStringLiteral("Descrição");
-    descricao.requerido = true;
-    descricao.tamanho = 300;
-    d.campo(QStringLiteral("DATAINICIALCRED"), QStringLiteral("DICDATA"));
-    d.campo(QStringLiteral("DATAFINALCRED"), QStringLiteral("DICDATA"));
+    d.campo(QStringLiteral("NUMEROCHAP")).hint = QStringLiteral("Informe o número da chapeira do bem.");
+    d.campo(QStringLiteral("DATAGARANTIA")).hint = QStringLiteral("Informe a data de termino da garantia desse bem.");
+    d.campo(QStringLiteral("DESCRPATRIMONIO")).requerido = true;
 
     eventos.BeforeDelete = [this](TnClientDataSet& ds) { nClientDataSetBeforeDelete(ds); };
 }

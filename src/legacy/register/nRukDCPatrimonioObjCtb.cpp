@@ -1,5 +1,6 @@
 #include "legacy/register/nRukDCPatrimonioObjCtb.h"
 
+#include "base/RukAcoes.h"
 #include "menu/Action.h"
 #include "registry/Registry.h"
 
@@ -39,21 +40,12 @@ TnRukDCPatrimonioObjCtb::TnRukDCPatrimonioObjCtb(QObject* owner) : TnDMClientDat
 }
 
 void TnRukDCPatrimonioObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    for (int modulo : {Modulo::Patrimonio, Modulo::Fiscal}) {
-        if (!modulos.contains(modulo))
-            continue;
-        TnAction& a = actions.NovaAction(QStringLiteral("TnRukDCPatrimonioObjCtb"));
-        a.category = modulo == Modulo::Patrimonio
-                         ? QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas")
-                         : QStringLiteral("Antigo Patrimonial\\02 Movimentos\\20 Saídas\\01 Baixar Item\\00 Consulta Item");
-        a.caption = QStringLiteral("Item");
-        a.index = 1;
-        a.SetCriarMenu(false);
-        a.SetControlaDireito(false);
-        a.selecao = PegarVerificaSelecao();
-        a.modulo = modulo;
-        a.onExecute = handler;
-    }
+    // Neither makes a menu item nor asks for a right.
+    RukAcoes::Gerar(*this, actions, handler, modulos,
+                    {{Modulo::Patrimonio, {QStringLiteral("Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas"), QStringLiteral("Item"), 1, -1, false, {}, false}},
+                     {Modulo::Fiscal,
+                      {QStringLiteral("Antigo Patrimonial\\02 Movimentos\\20 Saídas\\01 Baixar Item\\00 Consulta Item"), QStringLiteral("Item"), 1, -1, false, {},
+                       false}}});
 }
 
 static const nClassRegistrar<TnRukDCPatrimonioObjCtb> reg("TnRukDCPatrimonioObjCtb");

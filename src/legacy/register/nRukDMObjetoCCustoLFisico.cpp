@@ -10,6 +10,7 @@
 #include "db/Connection.h"
 #include "forms/FormModels.h"
 #include "base/CarimboUsuario.h"
+#include "base/RukAcoes.h"
 #include "menu/Action.h"
 
 #include <algorithm>
@@ -84,20 +85,9 @@ TnRukDMObjetoCCustoLFisico::TnRukDMObjetoCCustoLFisico(const Variante& v, QObjec
 }
 
 void TnRukDMObjetoCCustoLFisico::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    for (int modulo : {Modulo::Patrimonio, Modulo::Fiscal}) {
-        if (!modulos.contains(modulo))
-            continue;
-        TnAction& a = actions.NovaAction(m_v.classe);
-        a.category = modulo == Modulo::Patrimonio ? QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item")
-                                                  : QStringLiteral("02 Movimentos\\01 Item");
-        a.caption = m_v.caption;
-        a.index = m_v.indice;
-        a.imageIndex = m_v.imagem;
-        a.SetCriarMenu(modulo == Modulo::Patrimonio);
-        a.selecao = PegarVerificaSelecao();
-        a.modulo = modulo;
-        a.onExecute = handler;
-    }
+    RukAcoes::Gerar(*this, actions, handler, modulos,
+                    {{Modulo::Patrimonio, {QStringLiteral("999 Antigo Patrimonial\\02 Movimentos\\01 Item"), m_v.caption, m_v.indice, m_v.imagem, true, {}}},
+                     {Modulo::Fiscal, {QStringLiteral("02 Movimentos\\01 Item"), m_v.caption, m_v.indice, m_v.imagem, false, {}}}});
 }
 
 QString TnRukDMObjetoCCustoLFisico::ChavePrimaria() {

@@ -9,8 +9,10 @@
 #include "data/EnField.h"
 #include "db/Connection.h"
 #include "forms/FormModels.h"
+#include "base/CamposObjetoRuk.h"
 #include "base/CarimboUsuario.h"
 #include "base/ConfiguracaoRuk.h"
+#include "base/RukAcoes.h"
 #include "legacy/register/nRukDMObjetoCCustoLFisico.h"
 #include "menu/Action.h"
 #include "registry/Registry.h"
@@ -108,6 +110,7 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     d.podeAlterarChave = false;
 
     d.campo(kEmpresa, QStringLiteral("CODIGOEMPRESA")).requerido = true;
+    CamposObjetoRuk::Definir(d);
     TnDefinicao& chave = d.campo(kItem);
     chave.label = QStringLiteral("Número Lançamento");
     chave.autoIncremento = true;
@@ -138,10 +141,7 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     adicao.requerido = true;
     adicao.digitos = 9;
     adicao.hint = QStringLiteral("Informe o código da adição do item.");
-    TnDefinicao& data = d.campo(kData, QStringLiteral("DICDATA"));
-    data.label = QStringLiteral("Data de Aquisição");
-    data.requerido = true;
-    data.hint = QStringLiteral("Informe a data de aquisição do item.");
+    d.campo(kData).hint = QStringLiteral("Informe a data de aquisição do item.");
     TnDefinicao& pessoa = d.campo(QStringLiteral("CODIGOPESSOA"), QStringLiteral("CODIGOPESSOA"));
     pessoa.label = QStringLiteral("Fornecedor");
     pessoa.hint = QStringLiteral("Informe o código do fornecedor.");
@@ -150,18 +150,9 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     nf.label = QStringLiteral("Número da NF");
     nf.digitos = 9;
     nf.hint = QStringLiteral("Informe o número da NF que deu origem ao item que está sendo cadastrado.");
-    TnDefinicao& quantidade = d.campo(QStringLiteral("QUANTIDADE"));
-    quantidade.label = QStringLiteral("Quantidade");
-    quantidade.requerido = true;
-    quantidade.minimo = 1;
-    quantidade.maximo = 999999999;
-    quantidade.mensagemFaixa = QStringLiteral("Quantidade inválida!");
-    quantidade.hint = QStringLiteral("Informe a quantidade de itens.");
     TnDefinicao& valor = d.campo(QStringLiteral("VALORPATRIMONIO"));
     valor.label = QStringLiteral("Valor do Item");
-    valor.requerido = true;
     valor.digitos = 14;
-    valor.decimais = 2;
     valor.formatoExibicao = QStringLiteral("#,##0.00");
     valor.hint = QStringLiteral("Informe o valor do item");
     TnDefinicao& percentual = d.campo(QStringLiteral("PERCENTENCARGO"));
@@ -176,41 +167,22 @@ TnRukDMPatrimonioObjCtb::TnRukDMPatrimonioObjCtb(QObject* owner) : TnDMClientDat
     acumulado.decimais = 2;
     acumulado.formatoExibicao = QStringLiteral("#,##0.00");
     acumulado.hint = QStringLiteral("Informe o encargo acumulado");
-    TnDefinicao& tipo = d.campo(QStringLiteral("TIPOPATRIMONIO"));
-    tipo.label = QStringLiteral("Tipo");
-    tipo.hint = QStringLiteral("Informe a forma como foi adquirido esse item.");
-    tipo.controle = TnDefinicao::Controle::Combo;
-    tipo.nomesValores = QStringLiteral("Aquisição=1;Reavaliação=2");
-    tipo.valorPadrao = 1;
-    TnDefinicao& dacon = d.campo(QStringLiteral("DACONCREDITO"));
-    dacon.label = QStringLiteral("DACON");
-    dacon.hint = QStringLiteral("Informe a forma como deve ser apropriado esse item nos créditos da DACON.");
-    dacon.controle = TnDefinicao::Controle::Combo;
-    dacon.nomesValores = QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6");
-    dacon.valorPadrao = 1;
-    TnDefinicao& credIni = d.campo(QStringLiteral("DATAINICIALCRED"), QStringLiteral("DICDATA"));
+    d.campo(QStringLiteral("TIPOPATRIMONIO")).hint = QStringLiteral("Informe a forma como foi adquirido esse item.");
+    d.campo(QStringLiteral("DACONCREDITO")).nomesValores =
+        QStringLiteral("Não utiliza=1;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007 - Integral=5;Depreciação=6");
+    TnDefinicao& credIni = d.campo(QStringLiteral("DATAINICIALCRED"));
     credIni.label = QStringLiteral("Data Inicial Crédito");
     credIni.hint = QStringLiteral("Informe a data inicial para utilização do crédito.");
-    TnDefinicao& credFim = d.campo(QStringLiteral("DATAFINALCRED"), QStringLiteral("DICDATA"));
+    TnDefinicao& credFim = d.campo(QStringLiteral("DATAFINALCRED"));
     credFim.label = QStringLiteral("Data Final Crédito");
     credFim.hint = QStringLiteral("Informe a data final para utilização do crédito.");
     TnDefinicao& base = d.campo(QStringLiteral("DACONBASECALCULO"));
-    base.label = QStringLiteral("Valor DACON Base Cálculo");
     base.digitos = 14;
-    base.decimais = 2;
     base.formatoExibicao = QStringLiteral("#,##0.00");
     base.hint = QStringLiteral("Informe o valor do item");
-    TnDefinicao& chapa = d.campo(QStringLiteral("NUMEROCHAP"));
-    chapa.label = QStringLiteral("Número da Chapeira");
-    chapa.tamanho = 15;
-    chapa.hint = QStringLiteral("Informe o número da chapeira do item.");
-    TnDefinicao& garantia = d.campo(QStringLiteral("DATAGARANTIA"), QStringLiteral("DICDATA"));
-    garantia.label = QStringLiteral("Data Garantia");
-    garantia.hint = QStringLiteral("Informe a data de termino da garantia desse item.");
-    TnDefinicao& descricao = d.campo(QStringLiteral("DESCRPATRIMONIO"));
-    descricao.label = QStringLiteral("Descrição");
-    descricao.controle = TnDefinicao::Controle::Memo;
-    descricao.tamanho = 300;
+    d.campo(QStringLiteral("NUMEROCHAP")).hint = QStringLiteral("Informe o número da chapeira do item.");
+    d.campo(QStringLiteral("DATAGARANTIA")).hint = QStringLiteral("Informe a data de termino da garantia desse item.");
+    d.campo(QStringLiteral("DESCRPATRIMONIO")).controle = TnDefinicao::Controle::Memo;
     d.campo(QStringLiteral("DATAHORAUSUARIO")).label = QStringLiteral("Data Hora Cadastro");
 
     SetDefIntEnter(QStringLiteral("NUMEROITEM"), [this](TnField& f) { DoNumeroItemEnter(f); });
@@ -234,19 +206,9 @@ void TnRukDMPatrimonioObjCtb::Refresh() {
 }
 
 void TnRukDMPatrimonioObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
-    for (int modulo : {Modulo::Patrimonio, Modulo::Fiscal}) {
-        if (!modulos.contains(modulo))
-            continue;
-        TnAction& a = actions.NovaAction(QStringLiteral("TnRukDMPatrimonioObjCtb"));
-        a.category = modulo == Modulo::Patrimonio ? kCategoria : QStringLiteral("02 Movimentos\\01 Item");
-        a.caption = QStringLiteral("Item");
-        a.index = 1;
-        a.imageIndex = 232;
-        a.SetCriarMenu(modulo == Modulo::Patrimonio);
-        a.selecao = PegarVerificaSelecao();
-        a.modulo = modulo;
-        a.onExecute = handler;
-    }
+    RukAcoes::Gerar(*this, actions, handler, modulos,
+                    {{Modulo::Patrimonio, {kCategoria, QStringLiteral("Item"), 1, 232, true, {}}},
+                     {Modulo::Fiscal, {QStringLiteral("02 Movimentos\\01 Item"), QStringLiteral("Item"), 1, 232, false, {}}}});
 }
 
 void TnRukDMPatrimonioObjCtb::DepoisConfigurar(TnFrmVisual* form) {

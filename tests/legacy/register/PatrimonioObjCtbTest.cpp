@@ -29,17 +29,20 @@ struct MenuCase {
     const char* caption;
     int indice;
     bool criarMenu, direito;
+    int imagem;
+    const char* categoriaFiscal;  // the fiscal module's action, without a menu item; none when null
 };
 
 void PrintTo(const MenuCase& c, std::ostream* os) { *os << c.classe; }
 
 const MenuCase menuCases[] = {
-    {"TnRukDMPatrimonioObjCtb", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Item", 1, true, true},
-    {"TnRukDCPatrimonioObjCtb", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Item", 1, false, false},
-    {"TnRukDMPatrimonioObjCCusto", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Centro de Custo", 2, true, true},
-    {"TnRukDMPatrimonioObjLFisico", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Local Físico", 3, true, true},
-    {"TnRukDCPatrimonioObjCCusto", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Centro de Custo", 2, false, false},
-    {"TnRukDCPatrimonioObjLFisico", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Local Físico", 3, false, false},
+    {"TnRukDMPatrimonioObjCtb", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Item", 1, true, true, 232, "02 Movimentos\\01 Item"},
+    {"TnRukDCPatrimonioObjCtb", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Item", 1, false, false, -1,
+     "Antigo Patrimonial\\02 Movimentos\\20 Saídas\\01 Baixar Item\\00 Consulta Item"},
+    {"TnRukDMPatrimonioObjCCusto", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Centro de Custo", 2, true, true, 121, "02 Movimentos\\01 Item"},
+    {"TnRukDMPatrimonioObjLFisico", "999 Antigo Patrimonial\\02 Movimentos\\01 Item", "Local Físico", 3, true, true, 122, "02 Movimentos\\01 Item"},
+    {"TnRukDCPatrimonioObjCCusto", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Centro de Custo", 2, false, false, -1, nullptr},
+    {"TnRukDCPatrimonioObjLFisico", "Antigo Patrimonial\\02 Movimentos\\01 Item\\00 Consultas", "Local Físico", 3, false, false, -1, nullptr},
 };
 
 class MenuItem : public ::testing::TestWithParam<MenuCase> {};
@@ -60,7 +63,27 @@ TEST_P(MenuItem, ActionOfTheProgramsModule) {
     EXPECT_EQ(a.index, c.indice);
     EXPECT_EQ(a.criarMenu, c.criarMenu);
     EXPECT_EQ(a.controlaDireito, c.direito);
+    EXPECT_EQ(a.imageIndex, c.imagem);
     EXPECT_EQ(a.selecao, QStringLiteral("CodigoEmpresa"));
+
+    TnActionList fiscal;
+    dm->GerarPrincAction(fiscal, {}, {Modulo::Fiscal});
+    ASSERT_EQ(fiscal.count(), c.categoriaFiscal ? 1 : 0);
+    if (!c.categoriaFiscal)
+        return;
+    const TnAction& f = fiscal.at(0);
+    EXPECT_EQ(f.name, QStringLiteral("act") + classe);
+    EXPECT_EQ(f.modulo, Modulo::Fiscal);
+    EXPECT_EQ(f.category, QString::fromUtf8(c.categoriaFiscal));
+    EXPECT_EQ(f.caption, QString::fromUtf8(c.caption));
+    EXPECT_EQ(f.index, c.indice);
+    EXPECT_FALSE(f.criarMenu);
+    EXPECT_EQ(f.controlaDireito, c.direito);
+    EXPECT_EQ(f.imageIndex, c.imagem);
+    // Both modules asked: one action each.
+    TnActionList ambos;
+    dm->GerarPrincAction(ambos, {}, {Modulo::Patrimonio, Modulo::Fiscal});
+    EXPECT_EQ(ambos.count(), 2);
 }
 
 INSTANTIATE_TEST_SUITE_P(Registros, MenuItem, ::testing::ValuesIn(menuCases), [](const auto& i) { return std::string(i.param.classe); });
