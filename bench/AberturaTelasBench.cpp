@@ -1,0 +1,193 @@
+// Opening the asset register and the asset query over N assets through their real screens,
+// offscreen: the time until the grid holds and paints its first rows, and the peak resident memory
+// (VmHWM), beside reading the first packet bare.
+//
+//   build/bin/bench_AberturaTelasBench [N ...]            (default 100000 500000)
+//   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_AberturaTelasBench 500000
+//
+// Bare: the register's first packet (its columns, 500 rows by key) through SQLite's C API or libpq,
+// every value read; Cadastro / Consulta: the screen created from its class name as the menu creates
+// it, shown and painted (grab); TodasCadastro / TodasConsulta: the same screens reading every row at
+// open, as they did before packets (once: they are the slow ones). Memory: the process's peak during
+// the open after the peak was reset (/proc/self/clear_refs), and its growth over the resident set
+// before the open.
+#include "DadosSinteticos.h"
+
+#include "base/ConfiguracaoRuk.h"
+#include "core/Exceptions.h"
+#include "dm/DMClientDataSet.h"
+#include "gui/Telas.h"
+#include "gui/grid/GradeDados.h"
+#include "process/Dialogos.h"
+#include "registry/Registry.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPixmap>
+#include <chrono>
+#include <cstdio>
+#include <libpq-fe.h>
+#include <map>
+#include <sqlite3.h>
+#include <tuple>
+
+namespace {
+
+const char* const kPrimeiroPacote =
+    "SELECT CODIGOBEM, CODIGOEMPRESA, NUMEROBEM, ADICAO, DATAAQUISICAO, TIPOPATRIMONIO, DATAINCORPORACAO, QUANTIDADE, VALOR, CODIGOGRUPO, "
+    "CHAVELCTOFISENT, NUMEROCHAPEIRA, DATAGARANTIA, TIPOLANCAMENTOCONTABIL, DESCRISAO, SITUACAO, DATASITUACAO, BEMAGLUTINADO, "
+    "DATAFINALDEPRFISCAL, DATAFINALDEPRSOCIETARIA FROM RUKBEM ORDER BY CODIGOBEM LIMIT 500";
+
+template <class T>
+T handle(Connection& c) {
+    return *static_cast<const T*>(c.nativeHandle().constData());
+}
+
+int bareSqlite(Connection& c) {
+    sqlite3* db = handle<sqlite3*>(c);
+    sqlite3_stmt* st = nullptr;
+    if (sqlite3_prepare_v2(db, kPrimeiroPacote, -1, &st, nullptr) != SQLITE_OK)
+        throw nException(QString::fromUtf8(sqlite3_errmsg(db)));
+    int linhas = 0;
+    double soma = 0;
+    const int n = sqlite3_column_count(st);
+    while (sqlite3_step(st) == SQLITE_ROW) {
+        ++linhas;
+        for (int i = 0; i < n; ++i)
+            if (sqlite3_column_type(st, i) == SQLITE_TEXT)
+                soma += sqlite3_column_bytes(st, i);
+            else
+                soma += sqlite3_column_double(st, i);
+    }
+    sqlite3_finalize(st);
+    return linhas + (soma < 0 ? 1 : 0);
+}
+
+int barePg(Connection& c) {
+    PGresult* r = PQexec(handle<PGconn*>(c), kPrimeiroPacote);
+    if (PQresultStatus(r) != PGRES_TUPLES_OK) {
+        const QString erro = QString::fromUtf8(PQresultErrorMessage(r));
+        PQclear(r);
+        throw nException(erro);
+    }
+    const int linhas = PQntuples(r), n = PQnfields(r);
+    double soma = 0;
+    for (int l = 0; l < linhas; ++l)
+        for (int i = 0; i < n; ++i)
+            if (!PQgetisnull(r, l, i))
+                soma += PQgetlength(r, l, i);
+    PQclear(r);
+    return linhas + (soma < 0 ? 1 : 0);
+}
+
+// kB of a line of /proc/self/status ("VmHWM", "VmRSS").
+long statusKb(const char* campo) {
+    QFile f(QStringLiteral("/proc/self/status"));
+    if (!f.open(QIODevice::ReadOnly))
+        return -1;
+    const QByteArray chave = QByteArray(campo) + ':';
+    for (const QByteArray& linha : f.readAll().split('\n'))
+        if (linha.startsWith(chave))
+            return linha.mid(chave.size()).trimmed().split(' ').value(0).toLong();
+    return -1;
+}
+
+void zerarPico() {
+    QFile f(QStringLiteral("/proc/self/clear_refs"));
+    if (f.open(QIODevice::WriteOnly))
+        f.write("5");
+}
+
+enum Modo { Bare = 0, Cadastro, Consulta, TodasCadastro, TodasConsulta };
+const char* const kModos[] = {"Bare", "Cadastro", "Consulta", "TodasCadastro", "TodasConsulta"};
+
+struct Medida {
+    double segundos = 1e300;
+    long picoKb = 0, acimaKb = 0;
+    int linhas = 0;
+};
+
+// Opens the screen of `classe`, shows and paints it; the rows its grid holds.
+int abrirTela(const char* classe, bool todas) {
+    auto* dm = qobject_cast<TnDMClientDataSet*>(CriarDMNovo(QString::fromLatin1(classe)));
+    if (!dm)
+        throw nException(QStringLiteral("Classe %1 não registrada.").arg(QString::fromLatin1(classe)));
+    if (todas)
+        dm->Definicao().pacoteRegistros = 0;
+    QWidget* tela = Telas::criarTela(dm, nullptr);
+    tela->resize(1280, 800);
+    tela->show();
+    const QPixmap foto = tela->grab();
+    QApplication::processEvents();
+    const auto* grade = tela->findChild<TnGradeDados*>();
+    const int linhas = grade ? grade->modelo()->rowCount() : -1;
+    delete tela;
+    QApplication::processEvents();
+    return foto.isNull() ? -1 : linhas;
+}
+
+Medida medir(Connection& c, bool pg, Modo modo, int vezes) {
+    Medida m;
+    for (int i = 0; i < vezes; ++i) {
+        zerarPico();
+        const long antes = statusKb("VmRSS");
+        const auto t0 = std::chrono::steady_clock::now();
+        switch (modo) {
+        case Bare: m.linhas = pg ? barePg(c) : bareSqlite(c); break;
+        case Cadastro: m.linhas = abrirTela("TnRukDMRUKBEM", false); break;
+        case Consulta: m.linhas = abrirTela("TnRukDCRUKBEM", false); break;
+        case TodasCadastro: m.linhas = abrirTela("TnRukDMRUKBEM", true); break;
+        case TodasConsulta: m.linhas = abrirTela("TnRukDCRUKBEM", true); break;
+        }
+        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+        const long pico = statusKb("VmHWM");
+        if (s < m.segundos)
+            m.segundos = s;
+        m.picoKb = std::max(m.picoKb, pico);
+        m.acimaKb = std::max(m.acimaKb, pico - antes);
+    }
+    return m;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    QList<int> tamanhos;
+    for (int i = 1; i < argc; ++i)
+        tamanhos << QByteArray(argv[i]).toInt();
+    if (tamanhos.isEmpty())
+        tamanhos = {100000, 500000};
+    QList<bool> bancos{false};
+    if (!qEnvironmentVariable("RUK_BENCH_PG").isEmpty())
+        bancos << true;
+    std::map<std::tuple<bool, int, int>, Medida> medidas;
+    for (bool pg : bancos)
+        for (int n : std::as_const(tamanhos)) {
+            bench::BancoBench banco(pg);
+            Connection& c = banco.conn();
+            bench::gerarEmpresa(c, n, 1, {.estabs = 2});
+            if (pg)
+                c.ExecutarSQLDireto(QStringLiteral("ANALYZE"));
+            DialogosExecutorJobs dialogos;
+            Sessao::atual().setDialogs(&dialogos);
+            Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+            ControleRuk().Limpar();
+            for (Modo modo : {Bare, Cadastro, Consulta, TodasCadastro, TodasConsulta}) {
+                const bool lento = modo == TodasCadastro || modo == TodasConsulta;
+                medidas[{pg, n, modo}] = medir(c, pg, modo, lento ? 1 : 3);
+                std::fprintf(stderr, "%s %d %s feito\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo]);
+            }
+            Sessao::atual().setDialogs(nullptr);
+        }
+    std::printf("\n%-11s %7s %-14s %7s %9s %8s %9s %9s\n", "banco", "bens", "modo", "linhas", "s", "x Bare", "pico MB", "+MB");
+    for (const auto& [chave, m] : medidas) {
+        const auto& [pg, n, modo] = chave;
+        const Medida& bare = medidas.at({pg, n, Bare});
+        std::printf("%-11s %7d %-14s %7d %9.3f %8.1f %9.0f %9.0f\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo], m.linhas, m.segundos,
+                    m.segundos / bare.segundos, double(m.picoKb) / 1024.0, double(m.acimaKb) / 1024.0);
+    }
+    std::printf("(best of 3; the Todas modes once. Pico: VmHWM of the whole process during the open; +MB: above its resident set before)\n");
+    return 0;
+}
