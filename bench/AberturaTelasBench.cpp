@@ -167,7 +167,7 @@ int main(int argc, char** argv) {
         for (int n : std::as_const(tamanhos)) {
             bench::BancoBench banco(pg);
             Connection& c = banco.conn();
-            bench::gerarEmpresa(c, n, 1, {.estabs = 2});
+            bench::gerarEmpresa(c, n, 1, {.estabs = 2, .mesEncargos = QDate()});
             if (pg)
                 c.ExecutarSQLDireto(QStringLiteral("ANALYZE"));
             DialogosExecutorJobs dialogos;

@@ -13,6 +13,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSet>
 #include <QTest>
 #include <QToolBar>
@@ -94,12 +95,13 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
     TnGradeDados* grade = tela->grade();
     TnModeloDataSet* modelo = grade->modelo();
     TnClientDataSet& ds = tela->modulo().nClientDataSet();
-    QAbstractItemModelTester testador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
     ASSERT_TRUE(ds.LendoEmPacotes());
     const int pacote = ds.PacoteRegistros();
     EXPECT_EQ(modelo->rowCount(), pacote);
     EXPECT_LT(pacote, m_total);
     foto(QStringLiteral("aberto"));
+    // From here on Qt's tester follows the model (it reads a packet or two itself to try fetchMore).
+    QAbstractItemModelTester testador(modelo, QAbstractItemModelTester::FailureReportingMode::Fatal);
 
     // Typing over the description column finds the first asset of that text, past the rows read.
     const int descricao = modelo->colunaDoCampo(QStringLiteral("DESCRISAO"));
@@ -123,7 +125,7 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
     EXPECT_EQ(grade->horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
     const QString maior = db().ExecutarSQL(QStringLiteral("SELECT MAX(DESCRISAO) FROM RUKBEM"))->rows().at(0).at(0).toString();
     EXPECT_EQ(modelo->data(modelo->index(0, descricao)).toString(), maior);
-    EXPECT_EQ(modelo->rowCount(), pacote);
+    EXPECT_LT(modelo->rowCount(), m_total);
     foto(QStringLiteral("ordenado"));
 
     // An asset of that order, already read, is edited on the form and saved.
@@ -131,10 +133,13 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
     QApplication::processEvents();
     const QString codigo = campo(*tela, "CODIGOBEM");
     clicar(*tela, BotaoForm::Alterar);
-    auto* edicao = qobject_cast<QLineEdit*>(tela->controle(QStringLiteral("DESCRISAO")));
+    QWidget* edicao = tela->controle(QStringLiteral("DESCRISAO"));
     ASSERT_NE(edicao, nullptr);
     QTest::mouseClick(edicao, Qt::LeftButton);
-    edicao->selectAll();
+    if (auto* linha = qobject_cast<QLineEdit*>(edicao))
+        linha->selectAll();
+    else if (auto* memo = qobject_cast<QPlainTextEdit*>(edicao))
+        memo->selectAll();
     QTest::keyClicks(edicao, QStringLiteral("ATIVO REVISADO"));
     clicar(*tela, BotaoForm::Gravar);
     EXPECT_TRUE(dialogos.mensagens().isEmpty()) << dialogos.mensagens().join(u'\n').toStdString();
@@ -161,7 +166,14 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
         codigos.insert(colCodigo >= 0 ? modelo->texto(l, colCodigo) : QString::number(l));
     EXPECT_EQ(codigos.size(), m_total);
     EXPECT_EQ(grade->currentIndex().row(), m_total - 1);
-    const QString menor = db().ExecutarSQL(QStringLiteral("SELECT MIN(DESCRISAO) FROM RUKBEM"))->rows().at(0).at(0).toString();
+    // The edited asset stays where it was read; the last row is the least of the others.
+    EXPECT_EQ(modelo->texto(3, descricao), QStringLiteral("ATIVO REVISADO"));
+    const QString menor = db().ExecutarSQL(QStringLiteral("SELECT MIN(DESCRISAO) FROM RUKBEM WHERE CODIGOBEM <> :c"),
+                                           {{QStringLiteral("c"), codigo.toLongLong()}})
+                              ->rows()
+                              .at(0)
+                              .at(0)
+                              .toString();
     EXPECT_EQ(campo(*tela, "DESCRISAO"), menor);
     foto(QStringLiteral("fim"));
 }

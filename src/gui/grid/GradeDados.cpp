@@ -194,6 +194,13 @@ bool TnGradeDados::exportarCsv(const QString& arquivo, QString* erro) const {
     return ExportarCsvArquivo(*m_modelo, arquivo, erro);
 }
 
+void TnGradeDados::horizontalScrollbarValueChanged(int value) {
+    // Rows come as the grid scrolls down, not when it reaches its right edge.
+    m_modelo->setLeituraSuspensa(true);
+    QTableView::horizontalScrollbarValueChanged(value);
+    m_modelo->setLeituraSuspensa(false);
+}
+
 void TnGradeDados::keyboardSearch(const QString& search) {
     if (search.isEmpty())
         return;

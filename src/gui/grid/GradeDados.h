@@ -34,6 +34,7 @@ signals:
     void erro(const QString& mensagem);
 
 protected:
+    void horizontalScrollbarValueChanged(int value) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;

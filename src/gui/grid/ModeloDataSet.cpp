@@ -74,6 +74,8 @@ void TnModeloDataSet::setDataSet(TnClientDataSet* ds) {
 }
 
 void TnModeloDataSet::recarregar() {
+    const bool lendoAntes = m_lendo;
+    m_lendo = true;
     beginResetModel();
     delete m_cursor;
     m_cursor = nullptr;
@@ -105,6 +107,7 @@ void TnModeloDataSet::recarregar() {
         m_linhasCursor = m_cursor->RecordCount();
     }
     endResetModel();
+    m_lendo = lendoAntes;
     emit linhaAtualMudou(linhaAtual());
 }
 
@@ -119,13 +122,16 @@ void TnModeloDataSet::linhasLidas() {
     const int total = m_cursor->RecordCount();
     if (total <= m_linhasCursor)
         return;
+    const bool antes = m_lendo;
+    m_lendo = true;
     beginInsertRows({}, m_linhasCursor, total - 1);
     m_linhasCursor = total;
     endInsertRows();
+    m_lendo = antes;
 }
 
 bool TnModeloDataSet::canFetchMore(const QModelIndex& parent) const {
-    return !parent.isValid() && m_ds && m_cursor && !m_ds->TodosLidos() && !m_ds->IsEditing();
+    return !parent.isValid() && !m_leituraSuspensa && !m_lendo && m_ds && m_cursor && !m_ds->TodosLidos() && !m_ds->IsEditing();
 }
 
 void TnModeloDataSet::fetchMore(const QModelIndex& parent) {

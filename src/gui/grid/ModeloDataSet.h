@@ -31,6 +31,8 @@ public:
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
     bool canFetchMore(const QModelIndex& parent) const override;
     void fetchMore(const QModelIndex& parent) override;
+    // While set, the view gets no more rows (a sideways scroll reaching its end asks for them too).
+    void setLeituraSuspensa(bool v) { m_leituraSuspensa = v; }
 
     // Cells are never editable when set (grid read-only); otherwise the field's ReadOnly decides.
     void setSomenteLeitura(bool v);
@@ -71,6 +73,8 @@ private:
     QList<int> m_colunas;  // field indexes
     int m_linhasCursor = 0;
     bool m_somenteLeitura = false;
+    bool m_leituraSuspensa = false;
+    bool m_lendo = false;  // a packet is going in: the views' reactions ask for no other
     QString m_ordemCampo;
     bool m_ordemDesc = false;
     QString m_filtroTexto;
