@@ -8,9 +8,9 @@
 // Bare: the register's first packet (its columns, 500 rows by key) through SQLite's C API or libpq,
 // every value read; Cadastro / Consulta: the screen created from its class name as the menu creates
 // it, shown and painted (grab); TodasCadastro / TodasConsulta: the same screens reading every row at
-// open, as they did before packets (once: they are the slow ones). Memory: the process's peak during
-// the open after the peak was reset (/proc/self/clear_refs), and its growth over the resident set
-// before the open.
+// open, as they did before packets (once: they are the slow ones). Each open runs in a program of
+// its own on the database the bench made: memory is that program's peak (VmHWM: Qt, the connection
+// and the screen) and its growth over the resident set before the open.
 #include "DadosSinteticos.h"
 
 #include "base/ConfiguracaoRuk.h"
@@ -24,6 +24,7 @@
 #include <QApplication>
 #include <QFile>
 #include <QPixmap>
+#include <QProcess>
 #include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
@@ -92,12 +93,6 @@ long statusKb(const char* campo) {
     return -1;
 }
 
-void zerarPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
-
 enum Modo { Bare = 0, Cadastro, Consulta, TodasCadastro, TodasConsulta };
 const char* const kModos[] = {"Bare", "Cadastro", "Consulta", "TodasCadastro", "TodasConsulta"};
 
@@ -126,25 +121,49 @@ int abrirTela(const char* classe, bool todas) {
     return foto.isNull() ? -1 : linhas;
 }
 
-Medida medir(Connection& c, bool pg, Modo modo, int vezes) {
+// One open in this process, as a fresh program would do it: what it prints is read by the parent.
+int medirAqui(Modo modo, const QString& url) {
+    const auto conn = Connection::open(url);
+    Sessao::atual().setConexao(conn.get());
+    DialogosExecutorJobs dialogos;
+    Sessao::atual().setDialogs(&dialogos);
+    Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
+    ControleRuk().Limpar();
+    const long antes = statusKb("VmRSS");
+    const auto t0 = std::chrono::steady_clock::now();
+    int linhas = 0;
+    switch (modo) {
+    case Bare: linhas = conn->isPostgres() ? barePg(*conn) : bareSqlite(*conn); break;
+    case Cadastro: linhas = abrirTela("TnRukDMRUKBEM", false); break;
+    case Consulta: linhas = abrirTela("TnRukDCRUKBEM", false); break;
+    case TodasCadastro: linhas = abrirTela("TnRukDMRUKBEM", true); break;
+    case TodasConsulta: linhas = abrirTela("TnRukDCRUKBEM", true); break;
+    }
+    const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
+    std::printf("medida %.6f %ld %ld %d\n", s, statusKb("VmHWM"), antes, linhas);
+    Sessao::atual().setDialogs(nullptr);
+    Sessao::atual().reiniciar();
+    return 0;
+}
+
+// Each open runs in a program of its own, so its peak is its own and not the data generation's.
+Medida medir(const QString& programa, const QString& url, Modo modo, int vezes) {
     Medida m;
     for (int i = 0; i < vezes; ++i) {
-        zerarPico();
-        const long antes = statusKb("VmRSS");
-        const auto t0 = std::chrono::steady_clock::now();
-        switch (modo) {
-        case Bare: m.linhas = pg ? barePg(c) : bareSqlite(c); break;
-        case Cadastro: m.linhas = abrirTela("TnRukDMRUKBEM", false); break;
-        case Consulta: m.linhas = abrirTela("TnRukDCRUKBEM", false); break;
-        case TodasCadastro: m.linhas = abrirTela("TnRukDMRUKBEM", true); break;
-        case TodasConsulta: m.linhas = abrirTela("TnRukDCRUKBEM", true); break;
+        QProcess p;
+        p.start(programa, {QStringLiteral("--medir"), QString::number(int(modo)), url});
+        if (!p.waitForFinished(600000) || p.exitCode() != 0)
+            throw nException(QStringLiteral("A medida %1 falhou: %2").arg(QString::fromLatin1(kModos[modo]), QString::fromUtf8(p.readAllStandardError())));
+        const QList<QByteArray> linhas = p.readAllStandardOutput().split('\n');
+        for (const QByteArray& l : linhas) {
+            if (!l.startsWith("medida "))
+                continue;
+            const QList<QByteArray> v = l.split(' ');
+            m.segundos = std::min(m.segundos, v.value(1).toDouble());
+            m.picoKb = std::max(m.picoKb, v.value(2).toLong());
+            m.acimaKb = std::max(m.acimaKb, v.value(2).toLong() - v.value(3).toLong());
+            m.linhas = v.value(4).toInt();
         }
-        const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-        const long pico = statusKb("VmHWM");
-        if (s < m.segundos)
-            m.segundos = s;
-        m.picoKb = std::max(m.picoKb, pico);
-        m.acimaKb = std::max(m.acimaKb, pico - antes);
     }
     return m;
 }
@@ -154,6 +173,8 @@ Medida medir(Connection& c, bool pg, Modo modo, int vezes) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
+    if (argc == 4 && QByteArray(argv[1]) == "--medir")
+        return medirAqui(Modo(QByteArray(argv[2]).toInt()), QString::fromUtf8(argv[3]));
     QList<int> tamanhos;
     for (int i = 1; i < argc; ++i)
         tamanhos << QByteArray(argv[i]).toInt();
@@ -162,6 +183,7 @@ int main(int argc, char** argv) {
     QList<bool> bancos{false};
     if (!qEnvironmentVariable("RUK_BENCH_PG").isEmpty())
         bancos << true;
+    const QString programa = QCoreApplication::applicationFilePath();
     std::map<std::tuple<bool, int, int>, Medida> medidas;
     for (bool pg : bancos)
         for (int n : std::as_const(tamanhos)) {
@@ -170,16 +192,11 @@ int main(int argc, char** argv) {
             bench::gerarEmpresa(c, n, 1, {.estabs = 2, .mesEncargos = QDate()});
             if (pg)
                 c.ExecutarSQLDireto(QStringLiteral("ANALYZE"));
-            DialogosExecutorJobs dialogos;
-            Sessao::atual().setDialogs(&dialogos);
-            Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
-            ControleRuk().Limpar();
             for (Modo modo : {Bare, Cadastro, Consulta, TodasCadastro, TodasConsulta}) {
                 const bool lento = modo == TodasCadastro || modo == TodasConsulta;
-                medidas[{pg, n, modo}] = medir(c, pg, modo, lento ? 1 : 3);
+                medidas[{pg, n, modo}] = medir(programa, banco.url(), modo, lento ? 1 : 3);
                 std::fprintf(stderr, "%s %d %s feito\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo]);
             }
-            Sessao::atual().setDialogs(nullptr);
         }
     std::printf("\n%-11s %7s %-14s %7s %9s %8s %9s %9s\n", "banco", "bens", "modo", "linhas", "s", "x Bare", "pico MB", "+MB");
     for (const auto& [chave, m] : medidas) {
@@ -188,6 +205,7 @@ int main(int argc, char** argv) {
         std::printf("%-11s %7d %-14s %7d %9.3f %8.1f %9.0f %9.0f\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo], m.linhas, m.segundos,
                     m.segundos / bare.segundos, double(m.picoKb) / 1024.0, double(m.acimaKb) / 1024.0);
     }
-    std::printf("(best of 3; the Todas modes once. Pico: VmHWM of the whole process during the open; +MB: above its resident set before)\n");
+    std::printf("(each open in a program of its own, best time of 3, the Todas modes once. Pico: that program's VmHWM, Qt and\n"
+                " the connection included; +MB: above its resident set before the open)\n");
     return 0;
 }
