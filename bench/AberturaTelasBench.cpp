@@ -2,8 +2,8 @@
 // offscreen: the time until the grid holds and paints its first rows, and the peak resident memory
 // (VmHWM), beside reading the first packet bare.
 //
-//   build/bin/bench_AberturaTelasBench [N ...]            (default 100000 500000)
-//   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_AberturaTelasBench 500000
+//   build/bin/bench_AberturaTelasBench [sqlite|pg] [N ...]            (default 100000 500000)
+//   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_AberturaTelasBench pg 500000
 //
 // Bare: the register's first packet (its columns, 500 rows by key) through SQLite's C API or libpq,
 // every value read; Cadastro / Consulta: the screen created from its class name as the menu creates
@@ -12,6 +12,7 @@
 // its own on the database the bench made: memory is that program's peak (VmHWM: Qt, the connection
 // and the screen) and its growth over the resident set before the open.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "core/Exceptions.h"
@@ -22,7 +23,6 @@
 #include "registry/Registry.h"
 
 #include <QApplication>
-#include <QFile>
 #include <QPixmap>
 #include <QProcess>
 #include <chrono>
@@ -81,18 +81,6 @@ int barePg(Connection& c) {
     return linhas + (soma < 0 ? 1 : 0);
 }
 
-// kB of a line of /proc/self/status ("VmHWM", "VmRSS").
-long statusKb(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    const QByteArray chave = QByteArray(campo) + ':';
-    for (const QByteArray& linha : f.readAll().split('\n'))
-        if (linha.startsWith(chave))
-            return linha.mid(chave.size()).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
 enum Modo { Bare = 0, Cadastro, Consulta, TodasCadastro, TodasConsulta };
 const char* const kModos[] = {"Bare", "Cadastro", "Consulta", "TodasCadastro", "TodasConsulta"};
 
@@ -129,7 +117,7 @@ int medirAqui(Modo modo, const QString& url) {
     Sessao::atual().setDialogs(&dialogos);
     Sessao::atual().SetExternalVar(QStringLiteral("gCodigoEmpresa"), QStringLiteral("1"));
     ControleRuk().Limpar();
-    const long antes = statusKb("VmRSS");
+    const long antes = bench::kbStatus("VmRSS:");
     const auto t0 = std::chrono::steady_clock::now();
     int linhas = 0;
     switch (modo) {
@@ -140,7 +128,7 @@ int medirAqui(Modo modo, const QString& url) {
     case TodasConsulta: linhas = abrirTela("TnRukDCRUKBEM", true); break;
     }
     const double s = std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count();
-    std::printf("medida %.6f %ld %ld %d\n", s, statusKb("VmHWM"), antes, linhas);
+    std::printf("medida %.6f %ld %ld %d\n", s, bench::kbStatus("VmHWM:"), antes, linhas);
     Sessao::atual().setDialogs(nullptr);
     Sessao::atual().reiniciar();
     return 0;
@@ -176,13 +164,21 @@ int main(int argc, char** argv) {
     if (argc == 4 && QByteArray(argv[1]) == "--medir")
         return medirAqui(Modo(QByteArray(argv[2]).toInt()), QString::fromUtf8(argv[3]));
     QList<int> tamanhos;
-    for (int i = 1; i < argc; ++i)
-        tamanhos << QByteArray(argv[i]).toInt();
+    QList<bool> bancos;
+    for (int i = 1; i < argc; ++i) {
+        const QByteArray a(argv[i]);
+        if (a == "sqlite" || a == "pg")
+            bancos << (a == "pg");
+        else
+            tamanhos << a.toInt();
+    }
     if (tamanhos.isEmpty())
         tamanhos = {100000, 500000};
-    QList<bool> bancos{false};
-    if (!qEnvironmentVariable("RUK_BENCH_PG").isEmpty())
-        bancos << true;
+    if (bancos.isEmpty()) {
+        bancos << false;
+        if (!qEnvironmentVariable("RUK_BENCH_PG").isEmpty())
+            bancos << true;
+    }
     const QString programa = QCoreApplication::applicationFilePath();
     std::map<std::tuple<bool, int, int>, Medida> medidas;
     for (bool pg : bancos)
@@ -198,14 +194,20 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s %d %s feito\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo]);
             }
         }
-    std::printf("\n%-11s %7s %-14s %7s %9s %8s %9s %9s\n", "banco", "bens", "modo", "linhas", "s", "x Bare", "pico MB", "+MB");
+    bench::TabelaBench tabela({kModos[0], kModos[1], kModos[2], kModos[3], kModos[4]}, {.tamanho = "bens", .grupo = nullptr, .linhas = "linhas", .bases = {0}});
     for (const auto& [chave, m] : medidas) {
         const auto& [pg, n, modo] = chave;
-        const Medida& bare = medidas.at({pg, n, Bare});
-        std::printf("%-11s %7d %-14s %7d %9.3f %8.1f %9.0f %9.0f\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo], m.linhas, m.segundos,
-                    m.segundos / bare.segundos, double(m.picoKb) / 1024.0, double(m.acimaKb) / 1024.0);
+        tabela.registrar(pg, modo, n, m.segundos);
+        tabela.linhas(pg, modo, n, m.linhas);
     }
-    std::printf("(each open in a program of its own, best time of 3, the Todas modes once. Pico: that program's VmHWM, Qt and\n"
-                " the connection included; +MB: above its resident set before the open)\n");
+    tabela.imprimir();
+    std::printf("(cada abertura num programa próprio, melhor de 3; os modos Todas uma vez)\n");
+    std::printf("\n%-11s %-15s %8s %9s %9s\n", "banco", "modo", "bens", "pico MB", "+MB");
+    for (const auto& [chave, m] : medidas) {
+        const auto& [pg, n, modo] = chave;
+        std::printf("%-11s %-15s %8d %9.0f %9.0f\n", pg ? "PostgreSQL" : "SQLite", kModos[modo], n, double(m.picoKb) / 1024.0,
+                    double(m.acimaKb) / 1024.0);
+    }
+    std::printf("(pico: VmHWM do programa que abriu a tela, Qt e a conexão incluídos; +MB: acima do residente antes da abertura)\n");
     return 0;
 }
