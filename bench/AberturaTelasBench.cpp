@@ -141,7 +141,8 @@ Medida medir(const QString& programa, const QString& url, Modo modo, int vezes) 
         QProcess p;
         p.start(programa, {QStringLiteral("--medir"), QString::number(int(modo)), url});
         if (!p.waitForFinished(600000) || p.exitCode() != 0)
-            throw nException(QStringLiteral("A medida %1 falhou: %2").arg(QString::fromLatin1(kModos[modo]), QString::fromUtf8(p.readAllStandardError())));
+            throw nException(
+                QStringLiteral("A medida %1 falhou: %2").arg(QString::fromLatin1(kModos[modo]), QString::fromUtf8(p.readAllStandardError())));
         const QList<QByteArray> linhas = p.readAllStandardOutput().split('\n');
         for (const QByteArray& l : linhas) {
             if (!l.startsWith("medida "))
@@ -194,7 +195,8 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "%s %d %s feito\n", pg ? "PostgreSQL" : "SQLite", n, kModos[modo]);
             }
         }
-    bench::TabelaBench tabela({kModos[0], kModos[1], kModos[2], kModos[3], kModos[4]}, {.tamanho = "bens", .grupo = nullptr, .linhas = "linhas", .bases = {0}});
+    bench::TabelaBench tabela({kModos[0], kModos[1], kModos[2], kModos[3], kModos[4]},
+                              {.tamanho = "bens", .grupo = nullptr, .linhas = "linhas", .bases = {0}});
     for (const auto& [chave, m] : medidas) {
         const auto& [pg, n, modo] = chave;
         tabela.registrar(pg, modo, n, m.segundos);

@@ -27,7 +27,8 @@ protected:
     void SetUp() override {
         DesktopTest::SetUp();
         // The demo company's furniture group, as a person would file these assets.
-        m_grupo = db().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("CODIGOGRUPO"), QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFICACAO = :c"),
+        m_grupo = db().PegarValorCampo(QStringLiteral("RUKGRUPO"), QStringLiteral("CODIGOGRUPO"),
+                                       QStringLiteral("CODIGOEMPRESA = 1 AND CLASSIFICACAO = :c"),
                                        {{QStringLiteral("c"), QStringLiteral("1.02")}})
                       .toInt();
         Transacao tx(db());
@@ -37,11 +38,12 @@ protected:
                                  .at(0)
                                  .at(0)
                                  .toInt();
-        BulkWriter bens(db(), QStringLiteral("RUKBEM"),
-                        {QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO"),
-                         QStringLiteral("DATAAQUISICAO"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"),
-                         QStringLiteral("CODIGOGRUPO"), QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
-                         QStringLiteral("DESCRISAO"), QStringLiteral("SITUACAO"), QStringLiteral("BEMAGLUTINADO")});
+        BulkWriter bens(
+            db(), QStringLiteral("RUKBEM"),
+            {QStringLiteral("CODIGOBEM"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("NUMEROBEM"), QStringLiteral("ADICAO"),
+             QStringLiteral("DATAAQUISICAO"), QStringLiteral("DATAINCORPORACAO"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALOR"),
+             QStringLiteral("CODIGOGRUPO"), QStringLiteral("TIPOPATRIMONIO"), QStringLiteral("TIPOLANCAMENTOCONTABIL"),
+             QStringLiteral("DESCRISAO"), QStringLiteral("SITUACAO"), QStringLiteral("BEMAGLUTINADO")});
         for (int i = 1; i <= kBens; ++i) {
             const QDate data = QDate(2025, 1, 1).addDays(i % 300);
             bens.inteiro(chaves.proxima())

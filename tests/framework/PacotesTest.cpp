@@ -50,8 +50,8 @@ protected:
     }
     // The keys as the database orders the whole table.
     QList<int> ordemDoBanco(const QString& ordem, const QString& onde = {}) {
-        const auto rs =
-            db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM ITEMPACOTE %1 ORDER BY %2").arg(onde.isEmpty() ? QString() : QStringLiteral("WHERE ") + onde, ordem));
+        const auto rs = db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM ITEMPACOTE %1 ORDER BY %2")
+                                             .arg(onde.isEmpty() ? QString() : QStringLiteral("WHERE ") + onde, ordem));
         QList<int> out;
         for (const auto& r : rs->rows())
             out << r.at(0).toInt();

@@ -87,8 +87,9 @@ bool TnClientDataSet::prepararPacotes() {
     QString base = m_sql;
     if (const qsizetype corte = inicioOrderBy(m_sql); corte >= 0) {
         // Only an order of plain columns can be followed packet by packet; any other reads every row.
-        static const QRegularExpression item(QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*$"),
-                                             QRegularExpression::CaseInsensitiveOption);
+        static const QRegularExpression item(
+            QStringLiteral("^\\s*(?:[A-Za-z_][A-Za-z0-9_]*\\.)?([A-Za-z_][A-Za-z0-9_]*)(?:\\s+(ASC|DESC))?\\s*$"),
+            QRegularExpression::CaseInsensitiveOption);
         static const QRegularExpression orderBy(QStringLiteral("^\\s*order\\s+by\\s+"), QRegularExpression::CaseInsensitiveOption);
         QString lista = m_sql.mid(corte);
         lista.remove(orderBy);
@@ -298,7 +299,8 @@ void TnClientDataSet::SetOrdemBanco(const QString& campo, bool descendente) {
     if (m_pacotes->ordemCampo == nome && m_pacotes->ordemDesc == descendente)
         return;
     // The query's own order, when it starts with that field ascending, is the same order.
-    if (!descendente && m_pacotes->ordemCampo.isEmpty() && LendoEmPacotes() && m_pacotes->ordem.front().nome == nome && !m_pacotes->ordem.front().desc)
+    if (!descendente && m_pacotes->ordemCampo.isEmpty() && LendoEmPacotes() && m_pacotes->ordem.front().nome == nome
+        && !m_pacotes->ordem.front().desc)
         return;
     m_pacotes->ordemCampo = nome;
     m_pacotes->ordemDesc = descendente;
@@ -309,7 +311,8 @@ void TnClientDataSet::SetOrdemBanco(const QString& campo, bool descendente) {
 void TnClientDataSet::SetFiltroBanco(const QString& condicao, const SqlParams& params) {
     if (!m_pacotes)
         m_pacotes = std::make_unique<Pacotes>();
-    if (m_pacotes->filtro == condicao && m_pacotes->filtroParams.names() == params.names() && m_pacotes->filtroParams.values() == params.values())
+    if (m_pacotes->filtro == condicao && m_pacotes->filtroParams.names() == params.names()
+        && m_pacotes->filtroParams.values() == params.values())
         return;
     m_pacotes->filtro = condicao;
     m_pacotes->filtroParams = params;
@@ -387,8 +390,7 @@ bool TnClientDataSet::LerAtePrefixo(const QString& campo, const QString& prefixo
         LerTodos();
         return true;
     }
-    const QString expr =
-        texto ? QStringLiteral("UPPER(TRIM(%1))").arg(f.FieldName()) : QStringLiteral("CAST(%1 AS TEXT)").arg(f.FieldName());
+    const QString expr = texto ? QStringLiteral("UPPER(TRIM(%1))").arg(f.FieldName()) : QStringLiteral("CAST(%1 AS TEXT)").arg(f.FieldName());
     SqlParams prm;
     prm.set(QStringLiteral("pRukPacoteP"), t);
     prm.set(QStringLiteral("pRukPacotePN"), int(t.size()));
