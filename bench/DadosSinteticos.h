@@ -26,9 +26,11 @@ public:
             const QString base = qEnvironmentVariable("RUK_BENCH_PG");
             m_schema = QStringLiteral("bench_%1").arg(QRandomGenerator::global()->generate() % 1000000);
             Connection::open(base)->ExecutarSQLDireto(QStringLiteral("CREATE SCHEMA ") + m_schema);
-            m_conn = Connection::open(base + (base.contains(u'?') ? QStringLiteral("&schema=") : QStringLiteral("?schema=")) + m_schema);
+            m_url = base + (base.contains(u'?') ? QStringLiteral("&schema=") : QStringLiteral("?schema=")) + m_schema;
+            m_conn = Connection::open(m_url);
         } else {
-            m_conn = Connection::open(QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("bench.db")));
+            m_url = QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("bench.db"));
+            m_conn = Connection::open(m_url);
         }
         Conversao::converter(*m_conn);
         Sessao::atual().reiniciar();
@@ -41,10 +43,13 @@ public:
             Connection::open(qEnvironmentVariable("RUK_BENCH_PG"))->ExecutarSQLDireto(QStringLiteral("DROP SCHEMA %1 CASCADE").arg(m_schema));
     }
     Connection& conn() { return *m_conn; }
+    // For another process on the same database.
+    const QString& url() const { return m_url; }
 
 private:
     QTemporaryDir m_dir;
     QString m_schema;
+    QString m_url;
     std::unique_ptr<Connection> m_conn;
 };
 

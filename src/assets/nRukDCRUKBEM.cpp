@@ -23,6 +23,7 @@ TnRukDCRUKBEM::TnRukDCRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     d.verificaSelecao = QStringLiteral("CODIGOEMPRESA");
     d.pacote = QStringLiteral("Pb");
     d.logChanges = false;
+    d.pacoteRegistros = 500;
     d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\00 Consultas"), {}, QStringLiteral("nRuk"), -1, 0, true},
                {QStringLiteral("Cadastro Bem"), QStringLiteral("00 Consultas"), {}, QStringLiteral("nKol"), 232, 3, true}};
     // The query grid with the inactive-row filter.

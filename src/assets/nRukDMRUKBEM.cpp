@@ -80,6 +80,9 @@ TnRukDMRUKBEM::TnRukDMRUKBEM(QObject* owner) : TnDMClientDataSet(owner) {
     d.ordem = QStringLiteral("CODIGOBEM");
     d.podeAlterarChave = false;
     d.onLine = true;
+    // Hundreds of thousands of assets: the screen opens on the first rows and reads on as it scrolls.
+    d.pacoteRegistros = 500;
+    d.pacoteChave = QStringLiteral("CODIGOBEM");
     d.tipoForm = TipoForm::CadPagina;  // one asset at a time, its details on tabs
     d.menus = {{QStringLiteral("Cadastro Bem"), QStringLiteral("01 Cadastros\\Bem"), QStringLiteral("Shift+Ctrl+I"), QStringLiteral("nRuk"), 232,
                 3, false},

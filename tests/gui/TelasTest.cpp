@@ -296,6 +296,44 @@ TEST_F(TelasTest, DoubleClickOpensThePairedRegisterOnThatRow) {
     cadastro->close();
 }
 
+TEST_F(TelasTest, QueryReadInPacketsFiltersSearchesAndExportsThroughTheDatabase) {
+    // Every third asset written off; packets of three rows.
+    for (int i = 1; i <= 12; ++i)
+        inserirBem(i, QStringLiteral("Bem %1").arg(i, 2, 10, QChar(u'0')), 10.0 * i, i % 3 == 0 ? 3 : 1);
+    auto* dc = qobject_cast<TnDMClientDataSet*>(CriarDM(QStringLiteral("TnExDCBem")));
+    dc->Definicao().pacoteRegistros = 3;
+    TnTelaConsulta tela(*dc, nullptr);
+    TnClientDataSet& ds = dc->nClientDataSet();
+    TnModeloDataSet* modelo = tela.grade()->modelo();
+    ASSERT_TRUE(ds.LendoEmPacotes());
+    EXPECT_FALSE(ds.FiltroBanco().isEmpty());  // the written-off ones are left out by the database
+    EXPECT_EQ(modelo->rowCount(), 3);
+    for (int l = 0; l < modelo->rowCount(); ++l)
+        EXPECT_EQ(modelo->texto(l, 4), QStringLiteral("Ativo"));
+
+    // Ordered by description, the search reaches an asset past the rows read.
+    tela.ordem()->setCurrentIndex(2);
+    emit tela.ordem()->activated(2);
+    EXPECT_EQ(ds.OrdemBanco(), QStringLiteral("DESCRICAO"));
+    digitar(tela.pesquisa(), QStringLiteral("bem 11"));
+    EXPECT_EQ(ds.FieldByName(QStringLiteral("NUMEROBEM")).AsInteger(), 11);
+    EXPECT_EQ(modelo->rowCount(), 8);  // the active ones up to it
+    EXPECT_EQ(tela.grade()->currentIndex().row(), 7);
+
+    tela.exibirInativos()->setChecked(true);
+    EXPECT_TRUE(ds.FiltroBanco().isEmpty());
+    EXPECT_EQ(modelo->rowCount(), 3);
+
+    // The file holds every asset, read for it.
+    const QString arquivo = m_fotos.filePath(QStringLiteral("pacotes.csv"));
+    ASSERT_TRUE(tela.grade()->exportarCsv(arquivo));
+    QFile f(arquivo);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QList<QByteArray> linhas = f.readAll().trimmed().split('\n');
+    EXPECT_EQ(linhas.size(), 13);
+    EXPECT_EQ(linhas.value(12), QByteArray("120;12;Bem 12;120,00;Baixado"));
+}
+
 TEST_F(TelasTest, ModelOverTheRegisterPassesTheModelTesterThroughInsertEditAndDelete) {
     inserirBem(1, QStringLiteral("Mesa"), 1, 1);
     exemplo::DMBem dm;

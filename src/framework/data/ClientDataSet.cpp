@@ -6,6 +6,7 @@
 #include "data/Filter.h"
 #include "data/Provider.h"
 #include "db/Connection.h"
+#include "db/SQLDataSet.h"
 
 #include <algorithm>
 
@@ -185,6 +186,8 @@ void TnClientDataSet::Close() {
     m_buffer.clear();
     m_editRow.reset();
     m_state = TnDataSetState::dsInactive;
+    if (m_pacotes)
+        m_pacotes->ativo = false;
     m_store.reset();
     m_view.clear();
     m_secundarios.clear();
@@ -217,8 +220,12 @@ void TnClientDataSet::AbrirSQL(Connection& conn, const QString& sql, const SqlPa
     m_sqlParams = params;
     if (BeforeOpen)
         BeforeOpen(*this);
-    const auto rs = conn.ExecutarSQL(sql, params);
-    carregarResultado(*rs, true);
+    if (prepararPacotes()) {
+        abrirPrimeiroPacote(true);
+    } else {
+        const auto rs = conn.ExecutarSQL(sql, params);
+        carregarResultado(*rs, true);
+    }
     m_state = TnDataSetState::dsBrowse;
     m_pos = -1;
     ensureView();
@@ -272,6 +279,11 @@ void TnClientDataSet::carregarResultado(SQLDataSet& rs, bool recriarCampos) {
     const bool log = m_store ? m_store->logChanges : m_logPendente;
     m_logPendente = log;
     criar(defs);
+    acrescentarLinhas(rs);
+}
+
+void TnClientDataSet::acrescentarLinhas(SQLDataSet& rs) {
+    const std::vector<TnFieldDef>& defs = m_store->defs;
     const int nCols = rs.FieldCount();
     const int nCampos = int(defs.size());
     std::vector<int> colunaDe(static_cast<size_t>(nCampos), -1);
@@ -282,7 +294,9 @@ void TnClientDataSet::carregarResultado(SQLDataSet& rs, bool recriarCampos) {
     for (int f = 0; f < nCampos; ++f)
         tipo[size_t(f)] = tipoArmazenado(defs[size_t(f)].type);
     auto& rows = m_store->rows;
-    rows.reserve(size_t(rs.RecordCount()));
+    const size_t inicio = rows.size();
+    rows.reserve(inicio + size_t(rs.RecordCount()));
+    const bool pulaLidas = LendoEmPacotes() && !m_pacotes->lidas.isEmpty();
     for (const QVariantList& src : rs.rows()) {
         auto r = std::make_shared<TnRow>();
         r->values.resize(nCampos);
@@ -295,17 +309,37 @@ void TnClientDataSet::carregarResultado(SQLDataSet& rs, bool recriarCampos) {
                 continue;
             r->values[f] = v.metaType().id() == tipo[size_t(f)] ? v : m_fields[size_t(f)]->converter(v);
         }
+        // A row this data set already holds (read before, or written here) is not repeated.
+        if (pulaLidas && m_pacotes->lidas.contains(chavePacote(*r)))
+            continue;
         rows.push_back(std::move(r));
     }
     if (m_temCalculo)
-        for (auto& r : rows)
-            calcular(r->values);
+        for (size_t i = inicio; i < rows.size(); ++i)
+            calcular(rows[i]->values);
 }
 
 void TnClientDataSet::Refresh() {
     exigirAtivo();
     CheckBrowseMode();
-    if (m_conn && !m_sql.isEmpty()) {
+    if (LendoEmPacotes()) {
+        // From the first packet again, then back to the row by its key (read up to it).
+        QStringList campos;
+        QVariantList chave;
+        if (TnRow* r = atual())
+            for (int f : m_pacotes->camposChave) {
+                campos << m_fields[size_t(f)]->FieldName();
+                chave << r->values[f];
+            }
+        abrirPrimeiroPacote(false);
+        m_pos = -1;
+        ensureView();
+        m_pos = m_view.empty() ? -1 : 0;
+        m_eof = m_bof = m_view.empty();
+        calcularAtual();
+        if (!campos.isEmpty())
+            Locate(campos.join(u';'), chave);
+    } else if (m_conn && !m_sql.isEmpty()) {
         QVariantList chave;
         if (TnRow* r = atual())
             for (const KeyPart& p : m_keyParts)
@@ -659,6 +693,10 @@ void TnClientDataSet::First() {
 
 void TnClientDataSet::Last() {
     doScroll([this] {
+        if (LendoEmPacotes()) {
+            LerTodos();
+            ensureView();
+        }
         mudarPara(int(m_view.size()) - 1);
         m_eof = true;
         m_bof = m_view.empty();
@@ -667,6 +705,8 @@ void TnClientDataSet::Last() {
 
 void TnClientDataSet::Next() {
     doScroll([this] {
+        if (m_pos + 1 >= int(m_view.size()) && LerPacote() > 0)
+            ensureView();
         if (m_pos + 1 < int(m_view.size())) {
             ++m_pos;
             m_eof = false;
@@ -693,6 +733,8 @@ int TnClientDataSet::MoveBy(int distance) {
     const int antes = RecNo();
     doScroll([&] {
         const int alvo = m_pos + distance;
+        while (alvo >= int(m_view.size()) && LerPacote() > 0)
+            ensureView();
         mudarPara(alvo);
         if (alvo >= int(m_view.size()))
             m_eof = true;
@@ -718,7 +760,11 @@ int TnClientDataSet::RecNo() const {
 }
 
 void TnClientDataSet::SetRecNo(int recNo) {
-    doScroll([&] { mudarPara(recNo - 1); });
+    doScroll([&] {
+        while (recNo > int(m_view.size()) && LerPacote() > 0)
+            ensureView();
+        mudarPara(recNo - 1);
+    });
 }
 
 int TnClientDataSet::RecordCount() const {
@@ -896,6 +942,8 @@ void TnClientDataSet::Post() {
         });
     }
     ++st.version;
+    if (LendoEmPacotes())
+        m_pacotes->lidas.insert(chavePacote(*row));
     m_buffer.clear();
     m_editRow.reset();
     m_state = TnDataSetState::dsBrowse;
@@ -1208,8 +1256,12 @@ bool TnClientDataSet::Locate(const QString& fields, const QVariantList& values, 
         if (it != s.entries.end())
             pos = it->second;
     }
-    if (pos < 0)
-        return false;
+    if (pos < 0) {
+        // Read in packets: the first match is looked for in the database and the rows up to it read.
+        if ((options & loSomenteLidos) || TodosLidos() || !localizarNoBanco(nomes, k, options))
+            return false;
+        return Locate(fields, values, options | loSomenteLidos);
+    }
     doScroll([&] { mudarPara(pos); });
     return true;
 }

@@ -29,7 +29,8 @@ enum class TnDataSetState { dsInactive, dsBrowse, dsEdit, dsInsert, dsCalcFields
 enum class TnUpdateStatus { usUnmodified, usModified, usInserted, usDeleted };
 
 enum TnIndexOption { ixDescending = 1, ixCaseInsensitive = 2 };
-enum TnLocateOption { loCaseInsensitive = 1, loPartialKey = 2 };
+// loSomenteLidos: a data set read in packets looks only among the rows already read.
+enum TnLocateOption { loCaseInsensitive = 1, loPartialKey = 2, loSomenteLidos = 4 };
 
 struct TnIndexDef {
     QString name;
@@ -86,6 +87,31 @@ public:
     // Re-runs the query of AbrirSQL; keeps the fields and, where it can, the current row.
     void Refresh();
     void SetParams(const SqlParams& p) { m_sqlParams = p; }
+
+    // ---- packets
+    // With registros > 0, AbrirSQL reads the query's rows that many at a time, in the database's
+    // order: the query's own ORDER BY (plain columns) then `chave`, the fields that make a row unique.
+    // The next packet is read when the cursor moves past the last row read (Next, MoveBy, SetRecNo;
+    // Last reads them all) or by LerPacote; Locate looks in the database for a row not yet read and
+    // reads up to it. RecordCount counts the rows read. Each packet is a query of its own that starts
+    // after the last row read, so no cursor stays open while rows are written. 0 (the default): every
+    // row at once. Taken at the next open.
+    void SetPacote(int registros, const QString& chave);
+    int PacoteRegistros() const;
+    bool LendoEmPacotes() const;  // open and read in packets
+    bool TodosLidos() const;  // every row of the query is in memory
+    int LerPacote();  // the rows it added
+    void LerTodos();
+    // Packets only: the rows ordered by `campo` in the database (then the key), read again from the first.
+    void SetOrdemBanco(const QString& campo, bool descendente);
+    QString OrdemBanco() const;  // the order field, empty for the query's own
+    // Packets only: an SQL condition over the query's columns, its values bound by `params`;
+    // the rows are read again from the first. An empty condition reads all rows.
+    void SetFiltroBanco(const QString& condicao, const SqlParams& params = {});
+    QString FiltroBanco() const;
+    // Packets only: reads up to the first row not yet read whose `campo` shows a text starting
+    // with `prefixo` (no case), for texts and whole numbers; false when there is none.
+    bool LerAtePrefixo(const QString& campo, const QString& prefixo);
 
     // ---- editing
     void Append();
@@ -202,6 +228,8 @@ signals:
     void estadoMudou();
     void campoMudou(int campo);
     void registroAtualMudou();
+    // A packet added `linhas` rows at the end of the natural order.
+    void linhasLidas(int linhas);
 
 public:
     // Internal: used by TnField and TnProvider.
@@ -238,6 +266,19 @@ private:
     void aposMudarLinhas();
     void compactar();
     void carregarResultado(SQLDataSet& rs, bool recriarCampos);
+    void acrescentarLinhas(SQLDataSet& rs);
+    // Packets (ClientDataSetPacotes.cpp).
+    bool prepararPacotes();
+    void abrirPrimeiroPacote(bool recriarCampos);
+    void reabrirPacotes();  // from the first packet, the current row its first
+    QString sqlPacote(const QString& condicao) const;
+    QString condicaoOrdem(const QVariantList& valores, bool depois, const QString& prefixo, SqlParams& params) const;
+    SqlParams parametrosPacote() const;
+    void guardarUltimo(const SQLDataSet& rs);
+    int lerPacotes(const QString& ate, const SqlParams& params, bool limitar);
+    QString chavePacote(const detail::TnRow& r) const;
+    bool localizarNoBanco(const QStringList& nomes, const QVariantList& valores, int options);
+    bool lerAteAlvo(const QString& condicao, const SqlParams& params);
 
     std::shared_ptr<detail::TnStore> m_store;
     TnFieldDefs m_fieldDefs;
@@ -291,6 +332,8 @@ private:
     bool m_logPendente = true;
     detail::TnRow* m_insertBefore = nullptr;
     TnProvider* m_provider = nullptr;
+    struct Pacotes;
+    std::unique_ptr<Pacotes> m_pacotes;
     Connection* m_conn = nullptr;
     QString m_sql;
     SqlParams m_sqlParams;

@@ -2,6 +2,7 @@
 // Rows and the store that the clones of a cursor share. Internal to data/.
 #include "data/ClientDataSet.h"
 
+#include <QSet>
 #include <QVariant>
 #include <memory>
 #include <vector>
@@ -54,6 +55,33 @@ struct TnStore {
             --lixo;
     }
 };
+
+}  // namespace detail
+
+// The state of a data set read in packets.
+struct TnClientDataSet::Pacotes {
+    int registros = 0;
+    QStringList chave;  // the fields that make a row unique
+    QString ordemCampo;  // SetOrdemBanco; empty: the query's own order
+    bool ordemDesc = false;
+    QString filtro;  // SetFiltroBanco
+    SqlParams filtroParams;
+
+    // Of the open query.
+    bool ativo = false;
+    QString base;  // the query without its ORDER BY
+    struct Coluna {
+        QString nome;
+        bool desc = false;
+    };
+    std::vector<Coluna> ordem;  // the database's order, the key last
+    bool todosLidos = true;
+    QVariantList ultimo;  // the order values of the last row read, as the database gave them
+    QSet<QString> lidas;  // the keys of the rows in memory, so a row read again is not repeated
+    std::vector<int> camposChave;
+};
+
+namespace detail {
 
 // Nulls first; numbers by value whatever their storage; texts ordinal (or without case).
 int compararValores(const QVariant& a, const QVariant& b, bool ci);

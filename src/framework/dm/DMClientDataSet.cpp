@@ -183,6 +183,7 @@ void TnDMClientDataSet::Abrir() {
     }
     SqlParams params;
     const QString sql = sqlAberto(params);
+    m_cds->SetPacote(m_mestre ? 0 : m_def.pacoteRegistros, m_def.pacoteChave.isEmpty() ? ChavePrimaria() : m_def.pacoteChave);
     m_cds->AbrirSQL(conexao(), sql, params);
     m_cds->SetLogChanges(m_def.logChanges && !m_def.onLine);
     ConfigurarTabela(m_cds);
@@ -569,7 +570,8 @@ void TnDMClientDataSet::SincroCopiarDados(TnClientDataSet& origem) {
     }
     const Bandeira copiando(m_sincronizando);
     try {
-        if (!chave.isEmpty() && m_cds->Locate(chave.join(u';'), valores))
+        // Among the rows read: a row not read yet is read, changed, from the database when reached.
+        if (!chave.isEmpty() && m_cds->Locate(chave.join(u';'), valores, loSomenteLidos))
             m_cds->Edit();
         else
             m_cds->Append();
@@ -589,7 +591,7 @@ void TnDMClientDataSet::SincroCopiarDados(TnClientDataSet& origem) {
 }
 
 void TnDMClientDataSet::SincroDeletar(const QStringList& campos, const QVariantList& chave) {
-    if (campos.isEmpty() || !m_cds->Locate(campos.join(u';'), chave))
+    if (campos.isEmpty() || !m_cds->Locate(campos.join(u';'), chave, loSomenteLidos))
         return;
     const Bandeira excluindo(m_sincronizando);
     m_cds->Delete();

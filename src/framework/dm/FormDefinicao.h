@@ -33,6 +33,10 @@ public:
     bool onLine = true;  // each post applied at once
     bool logChanges = false;
     bool autoInsert = true;
+    // A large table's rows read that many at a time as the screen scrolls (0: all at open); a detail
+    // reads all of its master's rows. `pacoteChave`: the fields that make a row unique, else the key.
+    int pacoteRegistros = 0;
+    QString pacoteChave;
     TipoForm tipoForm = TipoForm::CadGrid;
     QList<TnMenuDefinicao> menus;
     // The inactive-row filter of TnFrmConGridInativo: status fields and the values that hide a row.

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QFile>
 #include <QFileDialog>
@@ -186,7 +187,32 @@ void TnGradeDados::resizeEvent(QResizeEvent* e) {
         agendarAjuste();
 }
 
-bool TnGradeDados::exportarCsv(const QString& arquivo, QString* erro) const { return ExportarCsvArquivo(*m_modelo, arquivo, erro); }
+bool TnGradeDados::exportarCsv(const QString& arquivo, QString* erro) const {
+    // The file holds every row, also those a grid read in packets has not reached.
+    if (TnClientDataSet* ds = m_modelo->dataSet(); ds && ds->Active())
+        ds->LerTodos();
+    return ExportarCsvArquivo(*m_modelo, arquivo, erro);
+}
+
+void TnGradeDados::horizontalScrollbarValueChanged(int value) {
+    // Rows come as the grid scrolls down, not when it reaches its right edge.
+    m_modelo->setLeituraSuspensa(true);
+    QTableView::horizontalScrollbarValueChanged(value);
+    m_modelo->setLeituraSuspensa(false);
+}
+
+void TnGradeDados::keyboardSearch(const QString& search) {
+    if (search.isEmpty())
+        return;
+    if (!m_buscaTempo.isValid() || m_buscaTempo.elapsed() > QApplication::keyboardInputInterval())
+        m_busca.clear();
+    m_busca += search;
+    m_buscaTempo.start();
+    const int coluna = qMax(0, currentIndex().column());
+    const int linha = m_modelo->localizar(coluna, m_busca);
+    if (linha >= 0)
+        setCurrentIndex(m_modelo->index(linha, coluna));
+}
 
 void TnGradeDados::seguirDataSet(int linha) {
     if (m_sincronizando)

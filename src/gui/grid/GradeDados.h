@@ -3,6 +3,7 @@
 // row, with "Exportar para CSV..." on its context menu.
 #include "gui/grid/ModeloDataSet.h"
 
+#include <QElapsedTimer>
 #include <QIODevice>
 #include <QTableView>
 #include <functional>
@@ -24,12 +25,16 @@ public:
     // The field whose column takes the room; empty: the first description-like text field.
     void setCampoDescricao(const QString& campo);
     int colunaDescricao() const;
+    // Typing over the grid goes to the first row whose text in the current column starts with what
+    // was typed (rows not read yet included).
+    void keyboardSearch(const QString& search) override;
 
 signals:
     // The person moved to another row and the data set refused to leave the current one.
     void erro(const QString& mensagem);
 
 protected:
+    void horizontalScrollbarValueChanged(int value) override;
     void contextMenuEvent(QContextMenuEvent* e) override;
     void resizeEvent(QResizeEvent* e) override;
     bool eventFilter(QObject* obj, QEvent* e) override;
@@ -48,6 +53,8 @@ private:
     QString m_colunasAjustadas;  // the field names the widths were made for
     int m_linhasAjustadas = -1;  // and the number of rows
     QString m_campoDescricao;
+    QString m_busca;
+    QElapsedTimer m_buscaTempo;
 };
 
 // CSV of a model: UTF-8, ';' between cells, a header of the column titles, cells as displayed;

@@ -66,6 +66,7 @@ void TnModeloDataSet::setDataSet(TnClientDataSet* ds) {
         m_conexoes << connect(ds, &TnClientDataSet::dadosMudaram, this, &TnModeloDataSet::recarregar)
                    << connect(ds, &TnClientDataSet::estadoMudou, this, &TnModeloDataSet::recarregar)
                    << connect(ds, &TnClientDataSet::campoMudou, this, &TnModeloDataSet::campoMudou)
+                   << connect(ds, &TnClientDataSet::linhasLidas, this, &TnModeloDataSet::linhasLidas)
                    << connect(ds, &TnClientDataSet::registroAtualMudou, this, [this] { emit linhaAtualMudou(linhaAtual()); })
                    << connect(ds, &QObject::destroyed, this, [this] { setDataSet(nullptr); });
     }
@@ -73,6 +74,8 @@ void TnModeloDataSet::setDataSet(TnClientDataSet* ds) {
 }
 
 void TnModeloDataSet::recarregar() {
+    const bool lendoAntes = m_lendo;
+    m_lendo = true;
     beginResetModel();
     delete m_cursor;
     m_cursor = nullptr;
@@ -104,7 +107,41 @@ void TnModeloDataSet::recarregar() {
         m_linhasCursor = m_cursor->RecordCount();
     }
     endResetModel();
+    m_lendo = lendoAntes;
     emit linhaAtualMudou(linhaAtual());
+}
+
+void TnModeloDataSet::linhasLidas() {
+    if (!m_cursor)
+        return;
+    // A packet goes at the end of the natural order; a view of its own order or filter is read again.
+    if (m_cursor->IndexFieldCount() > 0 || m_cursor->Filtered() || (m_ds && m_ds->State() == TnDataSetState::dsInsert)) {
+        recarregar();
+        return;
+    }
+    const int total = m_cursor->RecordCount();
+    if (total <= m_linhasCursor)
+        return;
+    const bool antes = m_lendo;
+    m_lendo = true;
+    beginInsertRows({}, m_linhasCursor, total - 1);
+    m_linhasCursor = total;
+    endInsertRows();
+    m_lendo = antes;
+}
+
+bool TnModeloDataSet::canFetchMore(const QModelIndex& parent) const {
+    return !parent.isValid() && !m_leituraSuspensa && !m_lendo && m_ds && m_cursor && !m_ds->TodosLidos() && !m_ds->IsEditing();
+}
+
+void TnModeloDataSet::fetchMore(const QModelIndex& parent) {
+    if (!canFetchMore(parent))
+        return;
+    try {
+        m_ds->LerPacote();
+    } catch (const nException& e) {
+        Sessao::atual().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
+    }
 }
 
 bool TnModeloDataSet::linhaInserida(int linha) const { return m_ds && m_ds->State() == TnDataSetState::dsInsert && linha == m_linhasCursor; }
@@ -241,6 +278,17 @@ void TnModeloDataSet::sort(int column, Qt::SortOrder order) {
     const TnField* f = campoDaColuna(column);
     if (!f)
         return;
+    if (!m_ds->TodosLidos() && f->FieldKind() == TnFieldKind::Data) {
+        // Rows remain unread: the database orders them all, and the view shows its order.
+        m_ordemCampo.clear();
+        try {
+            m_ds->SetOrdemBanco(f->FieldName(), order == Qt::DescendingOrder);
+        } catch (const nException& e) {
+            Sessao::atual().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
+        }
+        recarregar();
+        return;
+    }
     m_ordemCampo = f->FieldName();
     m_ordemDesc = order == Qt::DescendingOrder;
     recarregar();
@@ -286,9 +334,25 @@ void TnModeloDataSet::irParaLinha(int linha) {
 int TnModeloDataSet::localizar(int coluna, const QString& texto, int inicio) const {
     if (texto.isEmpty())
         return -1;
-    const int n = rowCount();
-    for (int l = qMax(0, inicio); l < n; ++l)
-        if (this->texto(l, coluna).trimmed().startsWith(texto.trimmed(), Qt::CaseInsensitive))
-            return l;
-    return -1;
+    int de = qMax(0, inicio);
+    for (;;) {
+        const int n = rowCount();
+        for (int l = de; l < n; ++l)
+            if (this->texto(l, coluna).trimmed().startsWith(texto.trimmed(), Qt::CaseInsensitive))
+                return l;
+        // Rows remain unread: the database finds the next match and the rows up to it are read.
+        const TnField* f = campoDaColuna(coluna);
+        if (!f || !m_ds || m_ds->TodosLidos() || m_ds->IsEditing())
+            return -1;
+        try {
+            if (!m_ds->LerAtePrefixo(f->FieldName(), texto))
+                return -1;
+        } catch (const nException& e) {
+            Sessao::atual().dialogs().nShowMessageTipo(e.message(), TipoDialogo::Erro);
+            return -1;
+        }
+        de = n;
+        if (rowCount() <= n)
+            return -1;
+    }
 }

@@ -3,6 +3,8 @@
 // the field shows them (formats, name–value labels), refreshed on the data set's signals.
 // The model reads through a clone cursor of its own, so painting never moves the data set's
 // current row nor fires its scroll events; its order and row filter belong to the view only.
+// Over a data set read in packets the view asks for the next packet as it scrolls (fetchMore), and
+// while rows remain unread its order and its search go to the database.
 #include "data/ClientDataSet.h"
 #include "data/EstiloCelula.h"
 #include "report/Relatorio.h"
@@ -27,6 +29,10 @@ public:
     Qt::ItemFlags flags(const QModelIndex& index) const override;
     bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
     void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+    bool canFetchMore(const QModelIndex& parent) const override;
+    void fetchMore(const QModelIndex& parent) override;
+    // While set, the view gets no more rows (a sideways scroll reaching its end asks for them too).
+    void setLeituraSuspensa(bool v) { m_leituraSuspensa = v; }
 
     // Cells are never editable when set (grid read-only); otherwise the field's ReadOnly decides.
     void setSomenteLeitura(bool v);
@@ -55,6 +61,7 @@ signals:
 
 private:
     void recarregar();
+    void linhasLidas();
     void campoMudou(int campo);
     bool linhaInserida(int linha) const;
     bool linhaEmEdicao(int linha) const;
@@ -66,6 +73,8 @@ private:
     QList<int> m_colunas;  // field indexes
     int m_linhasCursor = 0;
     bool m_somenteLeitura = false;
+    bool m_leituraSuspensa = false;
+    bool m_lendo = false;  // a packet is going in: the views' reactions ask for no other
     QString m_ordemCampo;
     bool m_ordemDesc = false;
     QString m_filtroTexto;
