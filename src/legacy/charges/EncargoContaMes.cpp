@@ -63,7 +63,19 @@ double cobrar(const Entrada& e, const Linha* linhas, size_t n) {
     item.dataAquisicao = e.dataAquisicao;
     item.controleEncargo = e.controleEncargo;
     const double percentualPrimeiro = n == 0 ? 0.0 : linhas[0].percentual.value_or(0);
-    const QDate fim = EncargoItem::DataDepreciacaoTotal(item.dataAquisicao, EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
+    // The same item asks again month after month: its full-depreciation date once.
+    thread_local struct {
+        QDate aquisicao, fim;
+        qint64 taxa = -1;
+        double primeiro = -1;
+    } ultimo;
+    if (ultimo.aquisicao != item.dataAquisicao || ultimo.taxa != item.percentEncargo.raw() || ultimo.primeiro != percentualPrimeiro) {
+        ultimo.aquisicao = item.dataAquisicao;
+        ultimo.taxa = item.percentEncargo.raw();
+        ultimo.primeiro = percentualPrimeiro;
+        ultimo.fim = EncargoItem::DataDepreciacaoTotal(item.dataAquisicao, EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
+    }
+    const QDate fim = ultimo.fim;
     EncargoItem::Mes mes;
     double soma = 0;
     for (size_t k = 0; k < n; ++k) {
@@ -89,14 +101,16 @@ double Calcular(const Entrada& e, const std::vector<Baixa>& todasBaixas, const s
     int quantidade = e.quantidade - e.quantidadeBaixas;
     const double taxa = TruncateValor(e.percentEncargo.toDouble() / 12.0, 6);
     const double limite = e.limiteConta;
-    const QDate primeiro(e.dataInicial.year(), e.dataInicial.month(), 1);
-    const int ultimoDia = std::min(e.dataFinal.daysInMonth(), e.dataInicial.daysInMonth());
-    const QDate ultimo(e.dataInicial.year(), e.dataInicial.month(), ultimoDia);
+    const int diaInicial = e.dataInicial.day();
+    const int diasDoMes = e.dataInicial.daysInMonth();
+    const QDate primeiro = diaInicial == 1 ? e.dataInicial : e.dataInicial.addDays(1 - diaInicial);
+    const int ultimoDia = std::min(e.dataFinal.daysInMonth(), diasDoMes);
+    const QDate ultimo = primeiro.addDays(ultimoDia - 1);
     const QDate aquisicao = e.dataAquisicao.isValid() ? e.dataAquisicao : QDate(1899, 12, 30);
     if (aquisicao > ultimo)
         return 0;
 
-    const bool adquiridoNoMes = aquisicao.year() == e.dataInicial.year() && aquisicao.month() == e.dataInicial.month();
+    const bool adquiridoNoMes = primeiro <= aquisicao;  // not after the month's end, as just seen
     const bool comBaixa = std::any_of(todasBaixas.begin(), todasBaixas.end(), [&e](const Baixa& b) { return daBaixa(e, b); });
     const bool comPercentual =
         std::any_of(todosPercentuais.begin(), todosPercentuais.end(), [&e](const Percentual& p) { return doPercentual(e, p); });
@@ -119,7 +133,7 @@ double Calcular(const Entrada& e, const std::vector<Baixa>& todasBaixas, const s
     bool encerrado = false;  // a write-off whose rest continues in a new item row
     const int inicio = aquisicao < e.dataInicial ? 1 : aquisicao.day();
     for (int n = inicio; n <= ultimoDia; ++n) {
-        const QDate dia(e.dataInicial.year(), e.dataInicial.month(), n);
+        const QDate dia = primeiro.addDays(n - 1);
         // a write-off counts from the day after it
         for (const Baixa* b : baixas) {
             if (b->data != dia.addDays(-1))

@@ -150,8 +150,8 @@ std::vector<double> Calcular(Connection& c, int codigoEmpresa, const std::vector
         e.controleEncargo = controle;
         e.limiteConta = ct->limite;
         double total = 0;
-        for (QDate mes = InicioDoMes(inicio); mes <= fim; mes = mes.addMonths(1)) {
-            const QDate ultimo = FimDoMes(mes);
+        for (QDate mes = InicioDoMes(inicio), ultimo; mes <= fim; mes = ultimo.addDays(1)) {
+            ultimo = mes.addDays(mes.daysInMonth() - 1);
             e.dataInicial = std::max(mes, inicio);
             e.dataFinal = ultimo;
             // The months already summed count against the cap of the next.

@@ -51,6 +51,17 @@ void LerPorChaves(Connection& c, const QString& sql, const QString& coluna, int 
         for (const QVariantList& r : ds.rows())
             linha(r);
     };
+    // Keys close together (a batch of consecutive items): one range of the key, the rows of other
+    // items between them skipped here, costs far less than looking each key up.
+    const qint64 de = unicas.front(), ate = unicas.back();
+    if (unicas.size() > 1 && ate - de < 2 * unicas.size() + 64) {
+        auto ds = c.ExecutarSQL(sql.arg(coluna + QStringLiteral(" between :pRukDe and :pRukAte")),
+                                {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pRukDe"), de}, {QStringLiteral("pRukAte"), ate}});
+        for (const QVariantList& r : ds->rows())
+            if (std::binary_search(unicas.cbegin(), unicas.cend(), r.value(0).toLongLong()))
+                linha(r);
+        return;
+    }
     if (c.isPostgres()) {
         QString lista;
         lista.reserve(unicas.size() * 8 + 2);

@@ -47,7 +47,8 @@ QDate UltimaBaixa(Connection& c, int empresa, qint64 item);
 
 // The rows of a query over many item rows of a company, read a few statements at a time: `sql`
 // takes the company as :pCodigoEmpresa and holds "%1" where the test of `coluna` against the keys
-// goes (one array on PostgreSQL, IN lists on SQLite). Each row is handed to `linha` as read.
+// goes (one array on PostgreSQL, IN lists on SQLite, a range when the keys lie close together), with
+// the key as its first column. Each row of those keys is handed to `linha` as read.
 void LerPorChaves(Connection& c, const QString& sql, const QString& coluna, int empresa, const QList<qint64>& chaves,
                   const std::function<void(const QVariantList&)>& linha);
 
