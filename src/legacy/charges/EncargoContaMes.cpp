@@ -73,7 +73,8 @@ double cobrar(const Entrada& e, const Linha* linhas, size_t n) {
         ultimo.aquisicao = item.dataAquisicao;
         ultimo.taxa = item.percentEncargo.raw();
         ultimo.primeiro = percentualPrimeiro;
-        ultimo.fim = EncargoItem::DataDepreciacaoTotal(item.dataAquisicao, EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
+        ultimo.fim = EncargoItem::DataDepreciacaoTotal(item.dataAquisicao,
+                                                       EncargoItem::MesesDepreciacao(item.percentEncargo, percentualPrimeiro));
     }
     const QDate fim = ultimo.fim;
     EncargoItem::Mes mes;
@@ -112,8 +113,8 @@ double Calcular(const Entrada& e, const std::vector<Baixa>& todasBaixas, const s
 
     const bool adquiridoNoMes = primeiro <= aquisicao;  // not after the month's end, as just seen
     const bool comBaixa = std::any_of(todasBaixas.begin(), todasBaixas.end(), [&e](const Baixa& b) { return daBaixa(e, b); });
-    const bool comPercentual =
-        std::any_of(todosPercentuais.begin(), todosPercentuais.end(), [&e](const Percentual& p) { return doPercentual(e, p); });
+    const bool comPercentual = std::any_of(todosPercentuais.begin(), todosPercentuais.end(),
+                                           [&e](const Percentual& p) { return doPercentual(e, p); });
     if (!adquiridoNoMes && !comBaixa && !comPercentual) {
         // The whole month in one row, the common case: nothing to build.
         const Linha mes{primeiro, ultimo, RoundValor(valor * limite / 100.0, 2), quantidade, taxa, std::nullopt};
@@ -151,7 +152,8 @@ double Calcular(const Entrada& e, const std::vector<Baixa>& todasBaixas, const s
                 percentual = TruncateValor(p->percentual / 12.0, 6);
                 break;
             }
-        dias.push_back({dia, dia, RoundValor(valor * limite / 100.0, 2), quantidade, percentual ? std::nullopt : std::optional(taxa), percentual});
+        dias.push_back(
+            {dia, dia, RoundValor(valor * limite / 100.0, 2), quantidade, percentual ? std::nullopt : std::optional(taxa), percentual});
     }
     const std::vector<Linha> linhas = agrupar(dias);
     return cobrar(e, linhas.data(), linhas.size());

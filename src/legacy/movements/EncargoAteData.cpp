@@ -60,17 +60,18 @@ std::vector<double> Calcular(Connection& c, int codigoEmpresa, const std::vector
         chaves.append(p.item);
     QHash<qint64, Item> itens;
     itens.reserve(qsizetype(pedidos.size()));
-    MovimentosComum::LerPorChaves(c, kSqlItens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), codigoEmpresa, chaves, [&itens](const QVariantList& l) {
-        Item i;
-        i.conta = l[1].toLongLong();
-        i.valor = l[2].toDouble();
-        i.quantidade = int(l[3].toLongLong());
-        i.taxa = l[4].toDouble();
-        i.acumulado = l[5].toDouble();
-        i.entrada = l[6].toDate();
-        i.limite = l[7].toDouble();
-        itens.insert(l[0].toLongLong(), i);
-    });
+    MovimentosComum::LerPorChaves(c, kSqlItens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), codigoEmpresa, chaves,
+                                  [&itens](const QVariantList& l) {
+                                      Item i;
+                                      i.conta = l[1].toLongLong();
+                                      i.valor = l[2].toDouble();
+                                      i.quantidade = int(l[3].toLongLong());
+                                      i.taxa = l[4].toDouble();
+                                      i.acumulado = l[5].toDouble();
+                                      i.entrada = l[6].toDate();
+                                      i.limite = l[7].toDouble();
+                                      itens.insert(l[0].toLongLong(), i);
+                                  });
 
     // Only the rows that reach the months need their write-offs and rate periods.
     auto precisaMeses = [&](const Pedido& p, const Item& i) {
@@ -86,9 +87,10 @@ std::vector<double> Calcular(Connection& c, int codigoEmpresa, const std::vector
             comMeses.append(p.item);
     QHash<qint64, std::vector<EncargoContaMes::Baixa>> baixas;
     QHash<qint64, std::vector<EncargoContaMes::Percentual>> percentuais;
-    MovimentosComum::LerPorChaves(c, kSqlBaixas, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), codigoEmpresa, comMeses, [&baixas](const QVariantList& l) {
-        baixas[l[0].toLongLong()].push_back({l[1].toDate(), l[2].toDouble(), int(l[3].toLongLong()), int(l[4].toLongLong())});
-    });
+    MovimentosComum::LerPorChaves(
+        c, kSqlBaixas, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), codigoEmpresa, comMeses, [&baixas](const QVariantList& l) {
+            baixas[l[0].toLongLong()].push_back({l[1].toDate(), l[2].toDouble(), int(l[3].toLongLong()), int(l[4].toLongLong())});
+        });
     MovimentosComum::LerPorChaves(c, kSqlPercentuais, QStringLiteral("CODIGOPATRIMONIOOBJCTB"), codigoEmpresa, comMeses,
                                   [&percentuais](const QVariantList& l) {
                                       percentuais[l[0].toLongLong()].push_back({l[1].toDate(), l[2].toDate(), l[3].toDouble()});

@@ -30,29 +30,72 @@ namespace {
 
 const QString kCaption = QStringLiteral("Baixar Item");
 
-const QStringList kColunasBaixa{QStringLiteral("CODIGOEMPRESA"),   QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"),
-                                QStringLiteral("TIPOBAIXA"),       QStringLiteral("DATABAIXA"),              QStringLiteral("QUANTIDADE"),
-                                QStringLiteral("VALORPATRIMONIO"), QStringLiteral("SUMARIABAIXA"),           QStringLiteral("CODIGOUSUARIO"),
-                                QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"),             QStringLiteral("QUANTIDADEBAIXA"),
-                                QStringLiteral("VALORBAIXA"),      QStringLiteral("BAIXA"),                  QStringLiteral("CODIGOESTAB"),
+const QStringList kColunasBaixa{QStringLiteral("CODIGOEMPRESA"),
+                                QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                                QStringLiteral("SEQ"),
+                                QStringLiteral("TIPOBAIXA"),
+                                QStringLiteral("DATABAIXA"),
+                                QStringLiteral("QUANTIDADE"),
+                                QStringLiteral("VALORPATRIMONIO"),
+                                QStringLiteral("SUMARIABAIXA"),
+                                QStringLiteral("CODIGOUSUARIO"),
+                                QStringLiteral("DATAHORAUSUARIO"),
+                                QStringLiteral("ORIGEMDADO"),
+                                QStringLiteral("QUANTIDADEBAIXA"),
+                                QStringLiteral("VALORBAIXA"),
+                                QStringLiteral("BAIXA"),
+                                QStringLiteral("CODIGOESTAB"),
                                 QStringLiteral("CONTACTB")};
 
-const QStringList kColunasItem{
-    QStringLiteral("CODIGOEMPRESA"),  QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
-    QStringLiteral("CODIGOESTAB"),    QStringLiteral("CONTACTB"),               QStringLiteral("NUMEROITEM"),
-    QStringLiteral("NUMEROADICAO"),   QStringLiteral("DATALCTORUK"),            QStringLiteral("CODIGOPESSOA"),
-    QStringLiteral("NUMERONF"),       QStringLiteral("QUANTIDADE"),             QStringLiteral("VALORPATRIMONIO"),
-    QStringLiteral("PERCENTENCARGO"), QStringLiteral("VALORENCARGOACUM"),       QStringLiteral("CODIGOUSUARIO"),
-    QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"),            QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-    QStringLiteral("BAIXADO"),        QStringLiteral("TIPOENTRADA"),            QStringLiteral("DATAINICIALCRED"),
-    QStringLiteral("DATAFINALCRED"),  QStringLiteral("DACONBASECALCULO")};
+const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                               QStringLiteral("CODIGOESTAB"),
+                               QStringLiteral("CONTACTB"),
+                               QStringLiteral("NUMEROITEM"),
+                               QStringLiteral("NUMEROADICAO"),
+                               QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("CODIGOPESSOA"),
+                               QStringLiteral("NUMERONF"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALORPATRIMONIO"),
+                               QStringLiteral("PERCENTENCARGO"),
+                               QStringLiteral("VALORENCARGOACUM"),
+                               QStringLiteral("CODIGOUSUARIO"),
+                               QStringLiteral("DATAHORAUSUARIO"),
+                               QStringLiteral("ORIGEMDADO"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                               QStringLiteral("BAIXADO"),
+                               QStringLiteral("TIPOENTRADA"),
+                               QStringLiteral("DATAINICIALCRED"),
+                               QStringLiteral("DATAFINALCRED"),
+                               QStringLiteral("DACONBASECALCULO")};
 
 // The item rows with what their checks and the write need.
 const QString kSqlOrigens = QStringLiteral(
     "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.BAIXADO ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB "
     ",P.CONTACTB ,P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED "
     ",P.DATAFINALCRED ,P.DACONBASECALCULO from PATRIMONIOOBJCTB P where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
-enum { oItem, oQuantidade, oValor, oData, oBaixado, oObj, oEstab, oConta, oNumItem, oNumAdicao, oPessoa, oNF, oPerc, oAcum, oIniCred, oFimCred, oDacon, oColunas };
+enum {
+    oItem,
+    oQuantidade,
+    oValor,
+    oData,
+    oBaixado,
+    oObj,
+    oEstab,
+    oConta,
+    oNumItem,
+    oNumAdicao,
+    oPessoa,
+    oNF,
+    oPerc,
+    oAcum,
+    oIniCred,
+    oFimCred,
+    oDacon,
+    oColunas
+};
 
 // Their write-off rows summed as "Total - Baixados" sums them.
 const QString kSqlBaixas = QStringLiteral(
@@ -164,7 +207,6 @@ void TnRukDPBaixarRukObjCtb::nkxPowerParamParamChange(TnkxPowerParam& sender, Tn
         v.Limpar();
 }
 
-
 bool TnRukDPBaixarRukObjCtb::Perguntar(const QString& texto) {
     // Without a screen (the job runner, a caller by name) the rule answers: go on.
     if (!TemTela())
@@ -217,12 +259,13 @@ void TnRukDPBaixarRukObjCtb::Executar() {
     FValidado = false;
     if (TemTela()) {
         Connection& c = conexao();
-        const QString descricao =
-            c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-                                             "O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ"),
-                              QStringLiteral("O.DESCRPATRIMONIO"), QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
-                              {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(FPedido.item)}})
-                .toString();
+        const QString descricao = c.PegarValorCampo(
+                                       QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+                                                      "O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ"),
+                                       QStringLiteral("O.DESCRPATRIMONIO"),
+                                       QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
+                                       {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(FPedido.item)}})
+                                      .toString();
         if (!Perguntar(QStringLiteral("Deseja realmente realizar a baixa do item: ") + descricao))
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Baixa cancelada pelo usuário!"));
     }
@@ -324,7 +367,8 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
         if (!o.existe)
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Item não cadastrado! Número do lançamento: ") + itemTexto);
         if (o.coluna[oData].toDate() > p.data)
-            throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!"));
+            throw EnParam(QStringLiteral("pDataBaixa"),
+                          QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!"));
         // A closed row's rest lives on in another row: it is never written off again.
         if (o.coluna[oBaixado].toString().trimmed() == QLatin1String("1"))
             throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("Este item já possui baixa!"));
@@ -377,8 +421,9 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
                                        "Valor máximo permitido (Total - Baixados) = ")
                             + Valor(o.valorDisponivel));
                 if (RoundValor(p.valor, 2) == o.valorDisponivel) {
-                    if (!Perguntar(QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ")
-                                   + Valor(o.valorDisponivel) + QStringLiteral("! Deseja continuar?")))
+                    if (!Perguntar(
+                            QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ")
+                            + Valor(o.valorDisponivel) + QStringLiteral("! Deseja continuar?")))
                         throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("Processo cancelado pelo usuário!"));
                     p.tipoBaixa -= 1;
                 }
@@ -433,10 +478,8 @@ void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
             const QDate inicialCred = l[oIniCred].toDate();
             const QDate finalCred = l[oFimCred].toDate();
             const double base = l[oDacon].toDouble();
-            const double dacon =
-                !l[oDacon].isNull() && base > 0 ? RoundValor(base - o.valorBaixa * Dividir(base, o.valorDisponivel), 2) : 0;
-            const double acumulado =
-                RoundValor((l[oAcum].toDouble() + encargo[k]) * (1.0 - Dividir(o.valorBaixa, o.valorDisponivel)), 2);
+            const double dacon = !l[oDacon].isNull() && base > 0 ? RoundValor(base - o.valorBaixa * Dividir(base, o.valorDisponivel), 2) : 0;
+            const double acumulado = RoundValor((l[oAcum].toDouble() + encargo[k]) * (1.0 - Dividir(o.valorBaixa, o.valorDisponivel)), 2);
             itens.inteiro(empresa)
                 .inteiro(o.novo)
                 .valor(l[oObj])
@@ -474,7 +517,12 @@ void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
         for (size_t i : parciais) {
             const Pedido& p = pedidos[i];
             const Origem& o = origens[i];
-            const NovaAlocacao nova{empresa,         o.novo, p.data, InteiroNulo(), InteiroNulo(), o.quantidadeDisponivel - o.quantidadeBaixa,
+            const NovaAlocacao nova{empresa,
+                                    o.novo,
+                                    p.data,
+                                    InteiroNulo(),
+                                    InteiroNulo(),
+                                    o.quantidadeDisponivel - o.quantidadeBaixa,
                                     RoundValor(o.valorDisponivel - o.valorBaixa, 2)};
             const std::vector<LinhaAlocacao>& atual = o.alocacao[tipo];
             if (atual.size() == 1) {
@@ -535,12 +583,13 @@ void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
         }
     }
     for (const auto& [chaves, flag] : {std::pair{fechados, QStringLiteral("1")}, std::pair{abertos, QStringLiteral("0")}})
-        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                           chaves, QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and coalesce(BAIXADO, '0') <> :pBaixado"),
+        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado"),
+                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chaves,
+                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and coalesce(BAIXADO, '0') <> :pBaixado"),
                            {{QStringLiteral("pBaixado"), flag}, {QStringLiteral("pCodigoEmpresa"), empresa}});
     for (auto it = fimCredito.cbegin(); it != fimCredito.cend(); ++it)
-        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED = :pData"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                           it.value(), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED = :pData"),
+                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), it.value(), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
                            {{QStringLiteral("pData"), it.key()}, {QStringLiteral("pCodigoEmpresa"), empresa}});
 }
 

@@ -32,15 +32,28 @@ namespace {
 const QString kCaption = QStringLiteral("Transferir Item por Conta Contábil");
 const QString kCondItem = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
 
-const QStringList kColunasItem{
-    QStringLiteral("CODIGOEMPRESA"),   QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
-    QStringLiteral("CODIGOESTAB"),     QStringLiteral("CONTACTB"),               QStringLiteral("NUMEROITEM"),
-    QStringLiteral("NUMEROADICAO"),    QStringLiteral("DATALCTORUK"),            QStringLiteral("CODIGOPESSOA"),
-    QStringLiteral("NUMERONF"),        QStringLiteral("QUANTIDADE"),             QStringLiteral("VALORPATRIMONIO"),
-    QStringLiteral("PERCENTENCARGO"),  QStringLiteral("VALORENCARGOACUM"),       QStringLiteral("CODIGOUSUARIO"),
-    QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"),             QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-    QStringLiteral("BAIXADO"),         QStringLiteral("TIPOENTRADA"),            QStringLiteral("DATAINICIALCRED"),
-    QStringLiteral("DATAFINALCRED")};
+const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                               QStringLiteral("CODIGOESTAB"),
+                               QStringLiteral("CONTACTB"),
+                               QStringLiteral("NUMEROITEM"),
+                               QStringLiteral("NUMEROADICAO"),
+                               QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("CODIGOPESSOA"),
+                               QStringLiteral("NUMERONF"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALORPATRIMONIO"),
+                               QStringLiteral("PERCENTENCARGO"),
+                               QStringLiteral("VALORENCARGOACUM"),
+                               QStringLiteral("CODIGOUSUARIO"),
+                               QStringLiteral("DATAHORAUSUARIO"),
+                               QStringLiteral("ORIGEMDADO"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                               QStringLiteral("BAIXADO"),
+                               QStringLiteral("TIPOENTRADA"),
+                               QStringLiteral("DATAINICIALCRED"),
+                               QStringLiteral("DATAFINALCRED")};
 
 // The origins with what their checks and the write need, and their write-offs as "Total - Baixados"
 // sums them.
@@ -127,7 +140,6 @@ bool TnRukDPTransfRukObjCtb::Perguntar(const QString& texto) {
         return true;
     return sessao().dialogs().nMessageDlg(texto, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
 }
-
 
 TnRukDPTransfRukObjCtb::Pedido TnRukDPTransfRukObjCtb::LerParametros() {
     auto inteiro = [this](const char* alias, int padrao) {
@@ -266,15 +278,17 @@ std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Conn
                                    "permitida (Total - Baixados) = ")
                         + QString::number(o.quantidadeDisponivel));
             if (p.valor > o.valorDisponivel)
-                throw EnParam(QStringLiteral("pValorPatrimonio"),
-                              QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
-                                             "Valor máximo permitido (Total - Baixados) = ")
-                                  + Valor(o.valorDisponivel));
+                throw EnParam(
+                    QStringLiteral("pValorPatrimonio"),
+                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
+                                   "Valor máximo permitido (Total - Baixados) = ")
+                        + Valor(o.valorDisponivel));
             if (p.quantidade == o.quantidadeDisponivel || p.valor == o.valorDisponivel) {
-                if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
-                                              "Quantidade disponível: ")
-                               + QString::number(o.quantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") + Valor(o.valorDisponivel)
-                               + QStringLiteral(" Continuar?")))
+                if (!Perguntar(
+                        QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
+                                       "Quantidade disponível: ")
+                        + QString::number(o.quantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") + Valor(o.valorDisponivel)
+                        + QStringLiteral(" Continuar?")))
                     throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
                 p.tipoTransf = 1;
             }
@@ -375,15 +389,16 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
         double repartido = 0;
         std::vector<Parte>& ps = partes[i];
         for (size_t k = 0; k < ps.size(); ++k) {
-            ps[k].acumulado =
-                k + 1 == ps.size() ? RoundValor(total - repartido, 2) : RoundValor(total * Dividir(ps[k].valor, origens[i].valorDisponivel), 2);
+            ps[k].acumulado = k + 1 == ps.size() ? RoundValor(total - repartido, 2)
+                                                 : RoundValor(total * Dividir(ps[k].valor, origens[i].valorDisponivel), 2);
             repartido = RoundValor(repartido + ps[k].acumulado, 2);
         }
     }
 
     // Codes: the company's next item rows in order, and per establishment and account the next item number.
     qint64 proximo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1, {{QStringLiteral("pCodigoEmpresa"), empresa}});
+                                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
+                                          {{QStringLiteral("pCodigoEmpresa"), empresa}});
     QMap<std::pair<int, qint64>, qint64> numeros;
     QHash<qint64, QVariant> taxas;
     struct Nova {
@@ -406,12 +421,13 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
                 if (pt.destino) {
                     auto n = numeros.find({p.codigoEstab, conta});
                     if (n == numeros.end())
-                        n = numeros.insert({p.codigoEstab, conta},
-                                           c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
-                                                                QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
-                                                                {{QStringLiteral("pE"), empresa},
-                                                                 {QStringLiteral("pS"), p.codigoEstab},
-                                                                 {QStringLiteral("pC"), ValorGrande(conta)}}));
+                        n = numeros.insert(
+                            {p.codigoEstab, conta},
+                            c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
+                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
+                                                 {{QStringLiteral("pE"), empresa},
+                                                  {QStringLiteral("pS"), p.codigoEstab},
+                                                  {QStringLiteral("pC"), ValorGrande(conta)}}));
                     else
                         ++*n;
                     auto tx = taxas.find(conta);
@@ -462,12 +478,12 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
                     const qint64 codigo = atual[0].codigo;
                     auto an = analitico.find(codigo);
                     if (an == analitico.end()) {
-                        const QVariant tipoCodigo =
-                            c.PegarValorCampo(tipo == 2 ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
-                                              tipo == 2 ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
-                                              tipo == 2 ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
-                                                        : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
-                                              {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
+                        const QVariant tipoCodigo = c.PegarValorCampo(
+                            tipo == 2 ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
+                            tipo == 2 ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
+                            tipo == 2 ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
+                                      : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
+                            {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
                         an = analitico.insert(codigo, !tipoCodigo.isNull() && tipoCodigo.toInt() != 1);
                     }
                     aceita = *an;
@@ -497,8 +513,8 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
     // The run's tree: each origin and the rows it gave.
     for (size_t i = 0, k = 0; i < pedidos.size(); ++i) {
         const QString descricao = origens[i].coluna[oDescr].toString();
-        TnMsgNode* no = MsgTree(TipoMsg::Informacao,
-                                QStringLiteral("Item baixado e transferido: ") + Codigo(double(pedidos[i].item)) + QStringLiteral(" - ") + descricao);
+        TnMsgNode* no = MsgTree(TipoMsg::Informacao, QStringLiteral("Item baixado e transferido: ") + Codigo(double(pedidos[i].item))
+                                                         + QStringLiteral(" - ") + descricao);
         for (; k < novas.size() && novas[k].pedido == i; ++k) {
             const Parte& pt = *novas[k].parte;
             const qint64 conta = std::llround(pt.conta);
@@ -508,8 +524,10 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
                                                             QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
                                                             {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
                                               .toList());
-            TnMsgNode* n = MsgTree(TipoMsg::Sucesso, QStringLiteral("Item criado:") + QString::number(novas[k].codigo) + QStringLiteral(" - ") + descricao, no);
-            MsgTree(TipoMsg::Sucesso, QStringLiteral("Conta Contábil: ") + FloatToStr(pt.conta) + QStringLiteral(" - ") + pl->value(2).toString(), n);
+            TnMsgNode* n = MsgTree(TipoMsg::Sucesso,
+                                   QStringLiteral("Item criado:") + QString::number(novas[k].codigo) + QStringLiteral(" - ") + descricao, no);
+            MsgTree(TipoMsg::Sucesso,
+                    QStringLiteral("Conta Contábil: ") + FloatToStr(pt.conta) + QStringLiteral(" - ") + pl->value(2).toString(), n);
             MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(pt.quantidade), n);
             MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(pt.valor), n);
         }

@@ -25,8 +25,9 @@ public:
     using MovimentoTest::padrao;
     using MovimentoTest::percentual;
     void fechar(qint64 item) {
-        db().ExecutarSQLDireto(QStringLiteral("UPDATE PATRIMONIOOBJCTB SET BAIXADO = '1' WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI"),
-                               {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
+        db().ExecutarSQLDireto(
+            QStringLiteral("UPDATE PATRIMONIOOBJCTB SET BAIXADO = '1' WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI"),
+            {{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(item)}});
     }
 
 protected:
@@ -124,7 +125,7 @@ protected:
 // Sales and losses, total and partial by quantity and by value, on the fixture's items.
 std::vector<PedidoBaixa> baixasDoLote() {
     const QString s = QStringLiteral("Venda em lote");
-    return {{10, 2, 2, QDate(2024, 6, 15), 3, 0, s}, {11, 2, 2, QDate(2024, 6, 20), 4, 0, s}, {12, 1, 1, QDate(2024, 5, 20), 0, 0, s},
+    return {{10, 2, 2, QDate(2024, 6, 15), 3, 0, s},    {11, 2, 2, QDate(2024, 6, 20), 4, 0, s},   {12, 1, 1, QDate(2024, 5, 20), 0, 0, s},
             {13, 4, 3, QDate(2024, 7, 10), 0, 2500, s}, {14, 4, 3, QDate(2024, 8, 5), 0, 4000, s}, {15, 2, 2, QDate(2024, 6, 15), 5, 0, s},
             {16, 3, 1, QDate(2024, 6, 15), 0, 0, s}};
 }
@@ -141,8 +142,9 @@ std::vector<Transf> transferenciasDoLote() {
         p.valor = valor;
         return p;
     };
-    return {t(10, 1, QDate(2024, 6, 15)), t(11, 2, QDate(2024, 6, 20), 3, 3000), t(12, 1, QDate(2024, 5, 20)),
-            t(13, 2, QDate(2024, 7, 10), 4, 3500.55), t(14, 2, QDate(2024, 8, 5), 9, 9000), t(15, 1, QDate(2024, 6, 15))};
+    return {t(10, 1, QDate(2024, 6, 15)),         t(11, 2, QDate(2024, 6, 20), 3, 3000),
+            t(12, 1, QDate(2024, 5, 20)),         t(13, 2, QDate(2024, 7, 10), 4, 3500.55),
+            t(14, 2, QDate(2024, 8, 5), 9, 9000), t(15, 1, QDate(2024, 6, 15))};
 }
 
 TEST_F(MovimentosEmLote, AWriteOffBatchWritesWhatItsRowsWriteOneByOne) {
@@ -211,26 +213,39 @@ TEST_P(RecusaEmLote, OneRefusedRowRefusesTheBatchAndNothingIsWritten) {
 INSTANTIATE_TEST_SUITE_P(
     , RecusaEmLote,
     ::testing::Values(
-        CasoRecusa{"BaixaAntesDaEntrada", {}, [](auto& b, auto&) { b.back().data = QDate(2024, 1, 10); }, false,
+        CasoRecusa{"BaixaAntesDaEntrada",
+                   {},
+                   [](auto& b, auto&) { b.back().data = QDate(2024, 1, 10); },
+                   false,
                    QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!")},
         CasoRecusa{"BaixaDeUmItemFechado", [](MovimentosEmLote& t) { t.fechar(16); }, [](auto&, auto&) {}, false,
                    QStringLiteral("Este item já possui baixa!")},
-        CasoRecusa{"BaixaAntesDeOutraBaixa",
-                   [](MovimentosEmLote& t) { t.baixa(1, 16, 1, QDate(2024, 7, 1), 100, 0, 1); }, [](auto&, auto&) {}, false,
+        CasoRecusa{"BaixaAntesDeOutraBaixa", [](MovimentosEmLote& t) { t.baixa(1, 16, 1, QDate(2024, 7, 1), 100, 0, 1); }, [](auto&, auto&) {},
+                   false,
                    QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente "
                                   "em ordem cronológica! Número do lançamento: 16")},
-        CasoRecusa{"BaixaComQuantidadeDemais", {}, [](auto& b, auto&) { b.back() = {16, 2, 2, QDate(2024, 6, 15), 11, 0, {}}; }, false,
+        CasoRecusa{"BaixaComQuantidadeDemais",
+                   {},
+                   [](auto& b, auto&) { b.back() = {16, 2, 2, QDate(2024, 6, 15), 11, 0, {}}; },
+                   false,
                    QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
                                   "permitida (Total - Baixados) = 10")},
-        CasoRecusa{"BaixaDoMesmoItemDuasVezes", {}, [](auto& b, auto&) { b.back().item = 10; }, false,
+        CasoRecusa{"BaixaDoMesmoItemDuasVezes",
+                   {},
+                   [](auto& b, auto&) { b.back().item = 10; },
+                   false,
                    QStringLiteral("O item número lançamento 10 foi informado mais de uma vez!")},
         // Refused while writing: the last rest has no cost centre to carry and nobody to split it.
-        CasoRecusa{"BaixaParcialSemCentroDeCusto",
-                   [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); }, [](auto& b, auto&) { b.back() = {30, 2, 2, QDate(2024, 6, 15), 2, 0, {}}; },
-                   false, kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
-        CasoRecusa{"TransferenciaParaAMesmaConta", {}, [](auto&, auto& t) { t.back().conta = 1101; }, true,
+        CasoRecusa{"BaixaParcialSemCentroDeCusto", [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); },
+                   [](auto& b, auto&) { b.back() = {30, 2, 2, QDate(2024, 6, 15), 2, 0, {}}; }, false,
+                   kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
+        CasoRecusa{"TransferenciaParaAMesmaConta",
+                   {},
+                   [](auto&, auto& t) { t.back().conta = 1101; },
+                   true,
                    QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!")},
-        CasoRecusa{"TransferenciaDeValorDemais", {},
+        CasoRecusa{"TransferenciaDeValorDemais",
+                   {},
                    [](auto&, auto& t) {
                        Transf p = t[1];
                        p.item = 16;
@@ -241,12 +256,10 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\nValor "
                                   "máximo permitido (Total - Baixados) = ")
                        + FormatFloat(QStringLiteral("#,##0.00"), 10000)},
-        CasoRecusa{"TransferenciaSemCentroDeCusto",
-                   [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); }, [](auto&, auto& t) { t.back().item = 30; }, true,
-                   kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
+        CasoRecusa{"TransferenciaSemCentroDeCusto", [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); },
+                   [](auto&, auto& t) { t.back().item = 30; }, true, kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
         // The origin's own write-off refuses it: a closed row.
-        CasoRecusa{"TransferenciaDeUmItemFechado",
-                   [](MovimentosEmLote& t) { t.fechar(15); }, [](auto&, auto&) {}, true,
+        CasoRecusa{"TransferenciaDeUmItemFechado", [](MovimentosEmLote& t) { t.fechar(15); }, [](auto&, auto&) {}, true,
                    kPrefixo + QStringLiteral("Este item já possui baixa!")}),
     [](const ::testing::TestParamInfo<CasoRecusa>& i) { return std::string(i.param.nome); });
 
