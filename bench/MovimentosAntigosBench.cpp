@@ -1,13 +1,15 @@
-// The older model's write-off (partial, by quantity) and account transfer (total) of N item rows,
-// each entered 24 computed months before the movement, beside the bare insert of the rows they
-// write (the new item row, the write-off row and one cost-centre allocation per item).
+// The older model's write-off (partial, by quantity, and total) and account transfer (total) of N
+// item rows, each entered 24 computed months before the movement, beside the bare insert of the
+// rows they write.
 //
 //   build/bin/bench_MovimentosAntigosBench
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_MovimentosAntigosBench
 //
-// BaixaTotal: the total sale of each item, which computes no charge (the cost of the process
-// itself). Each movement runs as the job runner runs it: its validation and run, one transaction per item.
-// The ratios to Bare and from 1,000 to 10,000 items are printed at the end.
+// Baixa: the partial sale of 4 of each item's 10 units; BaixaTotal: the total sale, which computes no
+// charge, against the bare insert of its write-off rows alone (BareBaixa); Transferencia: the total
+// transfer to account 1105. Each movement is one batch of all the items, as a caller of the batch
+// runs it: every row checked, the charges computed in memory, one transaction. The ratios to the
+// bare work and from 1,000 to 10,000 items are printed at the end.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
 
@@ -15,17 +17,15 @@
 #include "core/Exceptions.h"
 #include "db/BulkWriter.h"
 #include "process/DMPower.h"
+#include "legacy/movements/nRukDPBaixarRukObjCtb.h"
+#include "legacy/movements/nRukDPTransfRukObjCtb.h"
 #include "registry/Registry.h"
 #include "suite/ControleContaCtb.h"
 #include "suite/ControleEstab.h"
 
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
-#include <chrono>
-#include <cstdio>
-#include <map>
 #include <memory>
-#include <tuple>
 
 namespace {
 
@@ -100,8 +100,10 @@ void preparar(Connection& c, int n) {
     ControleContaCtb().Refresh();
 }
 
-// The rows a movement of one item writes, as the bare loop writes them.
-void bare(Connection& c, int n) {
+// The rows a movement of n items writes, as the bare loop writes them: the new item row, the
+// write-off row and one cost-centre allocation per item; the total write-off writes the write-off
+// row alone.
+void bare(Connection& c, int n, bool soBaixa) {
     Transacao tx(c);
     BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"),
                    {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
@@ -119,18 +121,19 @@ void bare(Connection& c, int n) {
                    QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
     const QDateTime agora = QDateTime::currentDateTime();
     for (int i = 1; i <= n; ++i) {
-        ctb.inteiro(1)
-            .inteiro(n + i)
-            .inteiro(i)
-            .inteiro(1)
-            .inteiro(1101)
-            .data(kMovimento)
-            .inteiro(6)
-            .numero(7200)
-            .numero(1500)
-            .inteiro(i)
-            .inteiro(2)
-            .fimLinha();
+        if (!soBaixa)
+            ctb.inteiro(1)
+                .inteiro(n + i)
+                .inteiro(i)
+                .inteiro(1)
+                .inteiro(1101)
+                .data(kMovimento)
+                .inteiro(6)
+                .numero(7200)
+                .numero(1500)
+                .inteiro(i)
+                .inteiro(2)
+                .fimLinha();
         bx.inteiro(1)
             .inteiro(i)
             .inteiro(1)
@@ -147,7 +150,8 @@ void bare(Connection& c, int n) {
             .inteiro(1)
             .inteiro(2)
             .fimLinha();
-        cc.inteiro(1).inteiro(n + i).inteiro(101).data(kMovimento).inteiro(6).numero(7200).fimLinha();
+        if (!soBaixa)
+            cc.inteiro(1).inteiro(n + i).inteiro(101).data(kMovimento).inteiro(6).numero(7200).fimLinha();
     }
     ctb.flush();
     bx.flush();
@@ -155,35 +159,48 @@ void bare(Connection& c, int n) {
     tx.commit();
 }
 
-enum Modo { Bare = 0, Baixa = 1, Transferencia = 2, BaixaTotal = 3 };
+enum Modo { Bare = 0, Baixa = 1, Transferencia = 2, BaixaTotal = 3, BareBaixa = 4 };
 
+// Each movement against the bare insert of its rows: the partial write-off and the transfer against
+// Bare, the total write-off against BareBaixa.
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Baixa", "Transferencia", "BaixaTotal"}, {.tamanho = "itens"});
+    static bench::TabelaBench t({"Bare", "Baixa", "Transferencia", "BaixaTotal", "BareBaixa"}, {.tamanho = "itens", .bases = {Bare, BareBaixa}});
     return t;
 }
 
+// One batch of all n items, as a caller of the batch runs it.
 void movimentar(int modo, int n) {
-    const QString classe = modo != Transferencia ? QStringLiteral("TnRukDPBaixarRukObjCtb") : QStringLiteral("TnRukDPTransfRukObjCtb");
-    for (int i = 1; i <= n; ++i) {
-        std::unique_ptr<TnDM> dm(CriarDMNovo(classe));
-        auto* p = qobject_cast<TnDMPowerParam*>(dm.get());
+    if (modo == Transferencia) {
+        std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDPTransfRukObjCtb")));
+        auto* p = qobject_cast<TnRukDPTransfRukObjCtb*>(dm.get());
         if (!p)
-            throw nException(classe + QStringLiteral(" não disponível."));
-        p->Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(1);
-        p->Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsInteger(i);
-        if (modo != Transferencia) {
-            p->Param(QStringLiteral("pBaixa")).SetAsString(modo == Baixa ? QStringLiteral("2") : QStringLiteral("1"));
-            p->nkxPowerParamParamChange(*p->nkxPowerParam(), p->Param(QStringLiteral("pBaixa")));
-            p->Param(QStringLiteral("pDataBaixa")).SetAsDate(kMovimento);
-            p->Param(QStringLiteral("pQuantidade")).SetAsInteger(4);
-        } else {
-            p->Param(QStringLiteral("pDataTransf")).SetAsDate(kMovimento);
-            p->Param(QStringLiteral("pCodigoEstab")).SetAsInteger(1);
-            p->Param(QStringLiteral("pContaCtb")).SetAsInteger(1105);
+            throw nException(QStringLiteral("TnRukDPTransfRukObjCtb não disponível."));
+        std::vector<TnRukDPTransfRukObjCtb::Pedido> pedidos(static_cast<size_t>(n));
+        for (int i = 1; i <= n; ++i) {
+            TnRukDPTransfRukObjCtb::Pedido& x = pedidos[size_t(i - 1)];
+            x.item = i;
+            x.tipoTransf = 1;
+            x.data = kMovimento;
+            x.codigoEstab = 1;
+            x.conta = 1105;
         }
-        if (!p->Processar())
-            throw nException(p->TextoMensagens());
+        p->TransferirLote(1, std::move(pedidos));
+        return;
     }
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDPBaixarRukObjCtb")));
+    auto* p = qobject_cast<TnRukDPBaixarRukObjCtb*>(dm.get());
+    if (!p)
+        throw nException(QStringLiteral("TnRukDPBaixarRukObjCtb não disponível."));
+    std::vector<TnRukDPBaixarRukObjCtb::Pedido> pedidos(static_cast<size_t>(n));
+    for (int i = 1; i <= n; ++i) {
+        TnRukDPBaixarRukObjCtb::Pedido& x = pedidos[size_t(i - 1)];
+        x.item = i;
+        x.tipoBaixa = modo == Baixa ? 2 : 1;
+        x.baixa = modo == Baixa ? 2 : 1;
+        x.data = kMovimento;
+        x.quantidade = 4;
+    }
+    p->BaixarLote(1, std::move(pedidos));
 }
 
 template <bool pg, int modo>
@@ -200,15 +217,15 @@ void BM_Movimentos(benchmark::State& state) {
         state.ResumeTiming();
         const bench::Cronometro cr;
         try {
-            if (modo == Bare)
-                bare(c, n);
+            if (modo == Bare || modo == BareBaixa)
+                bare(c, n, modo == BareBaixa);
             else
                 movimentar(modo, n);
         } catch (const nException& e) {
             state.SkipWithError(e.what());
             return;
         }
-        tabela().registrar(pg, modo, n, cr.real());
+        tabela().registrar(pg, modo, n, cr);
         // the shared charge computation holds statements of this connection
         DestruirDM(QStringLiteral("TnRukDPApurarEncObjRuk"));
     }
@@ -220,10 +237,12 @@ void BM_Movimentos(benchmark::State& state) {
 #define RUK_BENCH_MOV(pg, modo, nome) \
     BENCHMARK(BM_Movimentos<pg, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
 RUK_BENCH_MOV(false, Bare, "SQLite/Bare");
+RUK_BENCH_MOV(false, BareBaixa, "SQLite/BareBaixa");
 RUK_BENCH_MOV(false, Baixa, "SQLite/Baixa");
 RUK_BENCH_MOV(false, Transferencia, "SQLite/Transferencia");
 RUK_BENCH_MOV(false, BaixaTotal, "SQLite/BaixaTotal");
 RUK_BENCH_MOV(true, Bare, "PostgreSQL/Bare");
+RUK_BENCH_MOV(true, BareBaixa, "PostgreSQL/BareBaixa");
 RUK_BENCH_MOV(true, Baixa, "PostgreSQL/Baixa");
 RUK_BENCH_MOV(true, Transferencia, "PostgreSQL/Transferencia");
 RUK_BENCH_MOV(true, BaixaTotal, "PostgreSQL/BaixaTotal");

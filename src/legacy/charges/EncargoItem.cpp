@@ -2,15 +2,16 @@
 
 #include "core/Utils.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace EncargoItem {
 
 namespace {
 
-QDate inicioMes(const QDate& d) { return QDate(d.year(), d.month(), 1); }
-QDate fimMes(const QDate& d) { return QDate(d.year(), d.month(), d.daysInMonth()); }
-bool mesmoMes(const QDate& a, const QDate& b) { return a.year() == b.year() && a.month() == b.month(); }
+// Day arithmetic rather than building dates from their parts: every run computes these for every
+// item and month.
+QDate inicioMes(const QDate& d) { return d.addDays(1 - d.day()); }
 
 // A floating expression taken at four decimals.
 Currency a4(double v) { return Currency::fromDouble(v); }
@@ -35,12 +36,14 @@ QDate DataDepreciacaoTotal(const QDate& aquisicao, int meses) {
 int DiasDoMes(const QDate& d) { return std::max(30, d.daysInMonth()); }
 
 int DiasDoPeriodo(const QDate& inicial, const QDate& final_) {
-    const int d = DiasDoMes(inicial);
-    const bool ateFim = final_ == fimMes(inicial);
-    if (ateFim && inicial.day() == 1)
+    const int dia = inicial.day();
+    const int diasDoMes = inicial.daysInMonth();
+    const int d = std::max(30, diasDoMes);
+    const bool ateFim = final_ == inicial.addDays(diasDoMes - dia);
+    if (ateFim && dia == 1)
         return d;
     if (ateFim)
-        return d - inicial.day() + 1;
+        return d - dia + 1;
     return int(inicial.daysTo(final_)) + 1;
 }
 
@@ -48,8 +51,9 @@ std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& p
     const bool porData = item.terminaPorData();
     if (porData && periodo.dataInicial > limite)
         return std::nullopt;
-    if (mes.inicio != inicioMes(periodo.dataInicial))
-        mes = Mes{inicioMes(periodo.dataInicial), {}, {}};
+    const QDate inicio = inicioMes(periodo.dataInicial);
+    if (mes.inicio != inicio)
+        mes = Mes{inicio, {}, {}};
     const Currency valor = periodo.valorPatrimonio;
     if (valor.raw() == 0)
         return 0.0;
@@ -57,7 +61,7 @@ std::optional<double> Calcular(const Item& item, const QDate& limite, Periodo& p
     // The monthly percentage: the item's rate, or the rate period's.
     const double mensal = periodo.taxaMensal ? *periodo.taxaMensal : periodo.percentual;
     Currency encargo;
-    if (porData && mesmoMes(periodo.dataInicial, limite)) {
+    if (porData && inicio == inicioMes(limite)) {
         // The last month: the days up to the full-depreciation date at the unrounded monthly charge,
         // rounded once over the month's periods so that they add up to the charge of those days.
         if (periodo.dataFinal > limite)

@@ -1,10 +1,13 @@
 #pragma once
 // The charge of an item row from its entry (or the start of the current fiscal year, whichever is
-// later) up to a movement's date, computed month by month by the charge computation by account
+// later) up to a movement's date, month by month as the charge computation by account gives it,
 // without storing anything. The write-off and the transfer between accounts carry it into the
 // accumulated charge of the rows they create. Earlier fiscal years are already in VALORENCARGOACUM.
+// Many rows are computed at once: their rows, write-offs and rate periods are read in a few
+// statements and every month is computed in memory.
 #include <QDate>
 #include <QtGlobal>
+#include <vector>
 
 class Connection;
 
@@ -18,8 +21,15 @@ enum class Corte {
     Transferencia,
 };
 
-// The charge of `valor` (the available value of the row, or a part of it) up to `data`; 0 when the
-// account takes no charge, the row is fully charged or entered on that date. Rounded to the cent.
+struct Pedido {
+    qint64 item = 0;
+    QDate data;
+    double valor = 0;  // the available value of the row, or a part of it
+};
+
+// The charge of each request's value up to its date, in the requests' order; 0 when the account
+// takes no charge, the row is fully charged or entered on that date. Rounded to the cent.
+std::vector<double> Calcular(Connection& c, int codigoEmpresa, const std::vector<Pedido>& pedidos, Corte corte);
 double Calcular(Connection& c, int codigoEmpresa, qint64 codigoPatrimonioObjCtb, const QDate& data, double valor, Corte corte);
 
 }  // namespace EncargoAteData

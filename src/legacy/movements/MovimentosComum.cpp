@@ -3,12 +3,14 @@
 #include "base/RukDMTransfMult.h"
 #include "core/Utils.h"
 #include "core/Valores.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "legacy/charges/ConfiguracaoPatrimonio.h"
 #include "process/EnParam.h"
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 
@@ -38,6 +40,65 @@ QDate UltimaBaixa(Connection& c, int empresa, qint64 item) {
         .toDate();
 }
 
+void LerPorChaves(Connection& c, const QString& sql, const QString& coluna, int empresa, const QList<qint64>& chaves,
+                  const std::function<void(const QVariantList&)>& linha) {
+    QList<qint64> unicas = chaves;
+    std::sort(unicas.begin(), unicas.end());
+    unicas.erase(std::unique(unicas.begin(), unicas.end()), unicas.end());
+    if (unicas.isEmpty())
+        return;
+    auto ler = [&linha](SQLDataSet& ds) {
+        for (const QVariantList& r : ds.rows())
+            linha(r);
+    };
+    // Keys close together (a batch of consecutive items): one range of the key, the rows of other
+    // items between them skipped here, costs far less than looking each key up.
+    const qint64 de = unicas.front(), ate = unicas.back();
+    if (unicas.size() > 1 && ate - de < 2 * unicas.size() + 64) {
+        auto ds = c.ExecutarSQL(sql.arg(coluna + QStringLiteral(" between :pRukDe and :pRukAte")),
+                                {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pRukDe"), de}, {QStringLiteral("pRukAte"), ate}});
+        for (const QVariantList& r : ds->rows())
+            if (std::binary_search(unicas.cbegin(), unicas.cend(), r.value(0).toLongLong()))
+                linha(r);
+        return;
+    }
+    if (c.isPostgres()) {
+        QString lista;
+        lista.reserve(unicas.size() * 8 + 2);
+        lista += u'{';
+        for (qsizetype i = 0; i < unicas.size(); ++i) {
+            if (i)
+                lista += u',';
+            lista += QString::number(unicas[i]);
+        }
+        lista += u'}';
+        auto ds = c.ExecutarSQL(sql.arg(coluna + QStringLiteral(" = ANY(CAST(:pRukChaves AS BIGINT[]))")),
+                                {{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pRukChaves"), lista}});
+        ler(*ds);
+        return;
+    }
+    constexpr qsizetype kPorComando = 500;
+    for (qsizetype ini = 0; ini < unicas.size(); ini += kPorComando) {
+        const qsizetype n = std::min(kPorComando, unicas.size() - ini);
+        QString marcas;
+        marcas.reserve(n * 10);
+        for (qsizetype i = 0; i < n; ++i) {
+            if (i)
+                marcas += u',';
+            marcas += QStringLiteral(":pRukK%1").arg(i);
+        }
+        const QString texto = sql.arg(coluna + QStringLiteral(" IN (") + marcas + u')');
+        // By position, so that the keys are not looked up by name one by one.
+        const ParsedSql parsed = parseNamedPlaceholders(texto);
+        QVariantList valores;
+        valores.reserve(parsed.distinctNames.size());
+        for (const QString& nome : parsed.distinctNames)
+            valores.append(nome.startsWith(QLatin1String("PRUKK")) ? QVariant(unicas[ini + nome.mid(5).toInt()]) : QVariant(empresa));
+        auto ds = c.ExecutarSQL(texto, SqlParams::positional(valores));
+        ler(*ds);
+    }
+}
+
 QVariant InteiroOpcional(const TnkxParamItem& item) {
     if (item.Vazio())
         return InteiroNulo();
@@ -64,6 +125,23 @@ std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 orig
     return r;
 }
 
+QHash<qint64, AlocacaoEmVigor> AlocacoesAtuais(Connection& c, int empresa, const QList<qint64>& itens, int tipo) {
+    const QString t = QString::fromLatin1(tabela(tipo));
+    const QString col = QString::fromLatin1(coluna(tipo));
+    QHash<qint64, AlocacaoEmVigor> r;
+    LerPorChaves(c,
+                 QStringLiteral("select A.CODIGOPATRIMONIOOBJCTB ,A.%1 ,A.QUANTIDADE ,A.VALORPATRIMONIO ,A.DATALCTORUK from %2 A where "
+                                "A.CODIGOEMPRESA = :pCodigoEmpresa and %3 and A.DATALCTORUK = (select max(B.DATALCTORUK) from %2 B where "
+                                "B.CODIGOEMPRESA = A.CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB) order by 1 ,2")
+                     .arg(col, t, QStringLiteral("%1")),
+                 QStringLiteral("A.CODIGOPATRIMONIOOBJCTB"), empresa, itens, [&r](const QVariantList& l) {
+                     AlocacaoEmVigor& a = r[l[0].toLongLong()];
+                     a.linhas.push_back({l[1].toLongLong(), l[2].toInt(), l[3].toDouble()});
+                     a.data = l[4].toDate();
+                 });
+    return r;
+}
+
 void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, const QVariant& codigoOrig) {
     const QString t = QString::fromLatin1(tabela(tipo));
     const QString col = QString::fromLatin1(coluna(tipo));
@@ -84,6 +162,28 @@ void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codi
          {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
          {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
          {QStringLiteral("pORIG"), codigoOrig.isValid() ? codigoOrig : QVariant(QMetaType(QMetaType::LongLong))}});
+}
+
+std::unique_ptr<BulkWriter> EscritorAlocacao(Connection& c, int tipo) {
+    return std::make_unique<BulkWriter>(
+        c, QString::fromLatin1(tabela(tipo)),
+        QStringList{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QString::fromLatin1(coluna(tipo)),
+                    QStringLiteral("DATALCTORUK"), QStringLiteral("CODIGOPESSOA"), QStringLiteral("NUMERONF"), QStringLiteral("QUANTIDADE"),
+                    QStringLiteral("VALORPATRIMONIO"), QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORAUSUARIO")});
+}
+
+void EscreverAlocacao(BulkWriter& w, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, int usuario, const QDateTime& agora) {
+    w.inteiro(a.empresa)
+        .inteiro(a.item)
+        .inteiro(codigo)
+        .data(a.data)
+        .valor(a.pessoa)
+        .valor(a.notaFiscal)
+        .inteiro(quantidade)
+        .numero(RoundValor(valor, 2))
+        .inteiro(usuario)
+        .dataHora(agora)
+        .fimLinha();
 }
 
 std::vector<Distribuida> DividirNoDialogo(int tipo, const NovaAlocacao& a, const std::vector<LinhaAlocacao>& referencia,

@@ -6,10 +6,16 @@
 
 #include <QDate>
 #include <QString>
+#include <QHash>
+#include <QList>
 #include <QVariant>
 #include <functional>
+#include <memory>
+#include <vector>
 
+class BulkWriter;
 class Connection;
+class QDateTime;
 class TnkxParamItem;
 
 namespace MovimentosComum {
@@ -39,6 +45,13 @@ inline QVariant NumeroNulo() { return QVariant(QMetaType(QMetaType::Double)); }
 // that the company's write-offs of other rows are never scanned.
 QDate UltimaBaixa(Connection& c, int empresa, qint64 item);
 
+// The rows of a query over many item rows of a company, read a few statements at a time: `sql`
+// takes the company as :pCodigoEmpresa and holds "%1" where the test of `coluna` against the keys
+// goes (one array on PostgreSQL, IN lists on SQLite, a range when the keys lie close together), with
+// the key as its first column. Each row of those keys is handed to `linha` as read.
+void LerPorChaves(Connection& c, const QString& sql, const QString& coluna, int empresa, const QList<qint64>& chaves,
+                  const std::function<void(const QVariantList&)>& linha);
+
 // An optional integer item (supplier, invoice): empty or a single blank is NULL; otherwise the
 // text as an integer, or the conversion's refusal.
 QVariant InteiroOpcional(const TnkxParamItem& item);
@@ -51,6 +64,12 @@ struct LinhaAlocacao {
     double valor = 0;
 };
 std::vector<LinhaAlocacao> AlocacaoAtual(Connection& c, int empresa, qint64 origem, int tipo);
+// The same for many rows at once, with the date of the allocation in force.
+struct AlocacaoEmVigor {
+    std::vector<LinhaAlocacao> linhas;
+    QDate data;
+};
+QHash<qint64, AlocacaoEmVigor> AlocacoesAtuais(Connection& c, int empresa, const QList<qint64>& itens, int tipo);
 
 struct NovaAlocacao {
     int empresa = 0;
@@ -63,6 +82,10 @@ struct NovaAlocacao {
 // Inserts one allocation row of the kind; every column bound on every row.
 void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor,
                      const QVariant& codigoOrig = {});
+
+// The same rows through the bulk writer, for many at once (ORIG left empty).
+std::unique_ptr<BulkWriter> EscritorAlocacao(Connection& c, int tipo);
+void EscreverAlocacao(BulkWriter& w, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, int usuario, const QDateTime& agora);
 
 // The split dialog for the new row over the reference rows; the rows it gives back, or the
 // cancellation "Processo cancelado pelo usuário!" on the parameter `aliasCancelamento`.

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Utils.h"
 #include "core/Valores.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EncargoAteData.h"
@@ -15,7 +16,13 @@
 #include "process/ParamEmpresa.h"
 #include "registry/Registry.h"
 
+#include <QHash>
+#include <QMap>
+#include <QSet>
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <tuple>
 
 using namespace MovimentosComum;
 
@@ -23,27 +30,111 @@ namespace {
 
 const QString kCaption = QStringLiteral("Baixar Item");
 
-const QString kSqlBaixa = QStringLiteral(
-    "insert into PATRIMONIOOBJBAIXA (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,SEQ ,TIPOBAIXA ,DATABAIXA ,QUANTIDADE ,VALORPATRIMONIO "
-    ",SUMARIABAIXA "
-    ",CODIGOUSUARIO ,DATAHORAUSUARIO ,ORIGEMDADO ,QUANTIDADEBAIXA ,VALORBAIXA ,BAIXA ,CODIGOESTAB ,CONTACTB) values (:pCODIGOEMPRESA "
-    ",:pCODIGOPATRIMONIOOBJCTB ,:pSEQ ,:pTIPOBAIXA ,:pDATABAIXA ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pSUMARIABAIXA ,:pCODIGOUSUARIO "
-    ",:pDATAHORAUSUARIO ,:pORIGEMDADO ,:pQUANTIDADEBAIXA ,:pVALORBAIXA ,:pBAIXA ,:pCODIGOESTAB ,:pCONTACTB)");
+const QStringList kColunasBaixa{QStringLiteral("CODIGOEMPRESA"),
+                                QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                                QStringLiteral("SEQ"),
+                                QStringLiteral("TIPOBAIXA"),
+                                QStringLiteral("DATABAIXA"),
+                                QStringLiteral("QUANTIDADE"),
+                                QStringLiteral("VALORPATRIMONIO"),
+                                QStringLiteral("SUMARIABAIXA"),
+                                QStringLiteral("CODIGOUSUARIO"),
+                                QStringLiteral("DATAHORAUSUARIO"),
+                                QStringLiteral("ORIGEMDADO"),
+                                QStringLiteral("QUANTIDADEBAIXA"),
+                                QStringLiteral("VALORBAIXA"),
+                                QStringLiteral("BAIXA"),
+                                QStringLiteral("CODIGOESTAB"),
+                                QStringLiteral("CONTACTB")};
 
-const QString kSqlItem = QStringLiteral(
-    "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO "
-    ",DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE ,VALORPATRIMONIO ,PERCENTENCARGO ,VALORENCARGOACUM ,CODIGOUSUARIO ,DATAHORAUSUARIO "
-    ",ORIGEMDADO ,CODIGOPATRIMONIOOBJCTBORI ,BAIXADO ,TIPOENTRADA ,DATAINICIALCRED ,DATAFINALCRED ,DACONBASECALCULO) values (:pCODIGOEMPRESA "
-    ",:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOPATRIMONIOOBJ ,:pCODIGOESTAB ,:pCONTACTB ,:pNUMEROITEM ,:pNUMEROADICAO ,:pDATALCTORUK ,:pCODIGOPESSOA "
-    ",:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pPERCENTENCARGO ,:pVALORENCARGOACUM ,:pCODIGOUSUARIO ,:pDATAHORAUSUARIO ,:pORIGEMDADO "
-    ",:pCODIGOPATRIMONIOOBJCTBORI ,:pBAIXADO ,:pTIPOENTRADA ,:pDATAINICIALCRED ,:pDATAFINALCRED ,:pDACONBASECALCULO)");
+const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                               QStringLiteral("CODIGOESTAB"),
+                               QStringLiteral("CONTACTB"),
+                               QStringLiteral("NUMEROITEM"),
+                               QStringLiteral("NUMEROADICAO"),
+                               QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("CODIGOPESSOA"),
+                               QStringLiteral("NUMERONF"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALORPATRIMONIO"),
+                               QStringLiteral("PERCENTENCARGO"),
+                               QStringLiteral("VALORENCARGOACUM"),
+                               QStringLiteral("CODIGOUSUARIO"),
+                               QStringLiteral("DATAHORAUSUARIO"),
+                               QStringLiteral("ORIGEMDADO"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                               QStringLiteral("BAIXADO"),
+                               QStringLiteral("TIPOENTRADA"),
+                               QStringLiteral("DATAINICIALCRED"),
+                               QStringLiteral("DATAFINALCRED"),
+                               QStringLiteral("DACONBASECALCULO")};
 
-const QString kCondItem = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
+// The item rows with what their checks and the write need.
+const QString kSqlOrigens = QStringLiteral(
+    "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.BAIXADO ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB "
+    ",P.CONTACTB ,P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED "
+    ",P.DATAFINALCRED ,P.DACONBASECALCULO from PATRIMONIOOBJCTB P where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
+enum {
+    oItem,
+    oQuantidade,
+    oValor,
+    oData,
+    oBaixado,
+    oObj,
+    oEstab,
+    oConta,
+    oNumItem,
+    oNumAdicao,
+    oPessoa,
+    oNF,
+    oPerc,
+    oAcum,
+    oIniCred,
+    oFimCred,
+    oDacon,
+    oColunas
+};
 
-// A column read as it is (NULL stays NULL), for copying into the new row.
-QVariant copia(const QVariant& v, QMetaType::Type tipo) { return v.isNull() ? QVariant(QMetaType(tipo)) : v; }
+// Their write-off rows summed as "Total - Baixados" sums them.
+const QString kSqlBaixas = QStringLiteral(
+    "select B.CODIGOPATRIMONIOOBJCTB ,sum(B.QUANTIDADEBAIXA) ,ROUND(CAST(sum(B.VALORBAIXA) AS NUMERIC), 2) ,max(B.SEQ) ,max(B.DATABAIXA) "
+    ",count(*) ,sum(case when B.BAIXA = 2 then 1 else 0 end) from PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = :pCodigoEmpresa and %1 "
+    "group by B.CODIGOPATRIMONIOOBJCTB");
+
+int TipoBaixaGravado(int codigo) {
+    switch (codigo) {
+    case 1:
+    case 2: return 1;
+    case 3:
+    case 4: return 2;
+    case 5: return 3;
+    case 6: return 4;
+    default: return codigo;
+    }
+}
+
+bool Total(int codigo) { return codigo == 1 || codigo == 3 || codigo == 5 || codigo == 6; }
 
 }  // namespace
+
+// What a row of the batch found of its item row.
+struct TnRukDPBaixarRukObjCtb::Origem {
+    bool existe = false;
+    QVariantList coluna;  // kSqlOrigens' columns
+    int quantidadeDisponivel = 0;
+    double valorDisponivel = 0;
+    double somaValorBaixas = 0;
+    int seq = 0, baixas = 0, parciais = 0;
+    QDate ultimaBaixa;
+    std::vector<LinhaAlocacao> alocacao[3];  // by kind: [2] cost centres, [1] locations
+    QDate alocadoAte[3];
+    // filled by the write
+    qint64 novo = 0;
+    int quantidadeBaixa = 0;
+    double valorBaixa = 0;
+};
 
 TnRukDPBaixarRukObjCtb::TnRukDPBaixarRukObjCtb(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
@@ -116,20 +207,6 @@ void TnRukDPBaixarRukObjCtb::nkxPowerParamParamChange(TnkxPowerParam& sender, Tn
         v.Limpar();
 }
 
-qint64 TnRukDPBaixarRukObjCtb::Item() const { return std::llround(FCodigoPatrimonioObjCtb); }
-
-int TnRukDPBaixarRukObjCtb::TipoBaixaGravado() const {
-    switch (FTipoBaixa) {
-    case 1:
-    case 2: return 1;
-    case 3:
-    case 4: return 2;
-    case 5: return 3;
-    case 6: return 4;
-    default: return FTipoBaixa;
-    }
-}
-
 bool TnRukDPBaixarRukObjCtb::Perguntar(const QString& texto) {
     // Without a screen (the job runner, a caller by name) the rule answers: go on.
     if (!TemTela())
@@ -137,14 +214,7 @@ bool TnRukDPBaixarRukObjCtb::Perguntar(const QString& texto) {
     return sessao().dialogs().nMessageDlg(texto, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
 }
 
-void TnRukDPBaixarRukObjCtb::CarregarValoresDisponiveis() {
-    const ObjCtb::Disponivel d = ObjCtb::TotalMenosBaixados(conexao(), FCodigoEmpresa, Item());
-    SetQuantidadeDisponivel(d.quantidade);
-    SetValorPatrimonioDisponivel(d.valor);
-}
-
-void TnRukDPBaixarRukObjCtb::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+TnRukDPBaixarRukObjCtb::Pedido TnRukDPBaixarRukObjCtb::LerParametros() {
     const TnkxPowerParam& p = *nkxPowerParam();
     auto inteiro = [&p](const char* alias, int padrao) {
         qint64 v = 0;
@@ -164,251 +234,363 @@ void TnRukDPBaixarRukObjCtb::ValidarDado() {
     SetValorPatrimonio(Param(QStringLiteral("pValorPatrimonio")).AsFloat());
     SetSumaria(Param(QStringLiteral("pSumariaBaixa")).GetAsString().trimmed());
     FCodigoNovo = 0;
+    return {std::llround(FCodigoPatrimonioObjCtb), FTipoBaixa, FBaixa, FDataBaixa, FQuantidade, FValorPatrimonio, FSumaria};
+}
+
+void TnRukDPBaixarRukObjCtb::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
     FValidado = false;
-
-    CarregarValoresDisponiveis();
-    Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
-    const QString itemTexto = Codigo(FCodigoPatrimonioObjCtb);
-    const QVariant linha = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK,BAIXADO"), kCondItem, chave);
-    if (linha.isNull())
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Item não cadastrado! Número do lançamento: ") + itemTexto);
-    const QVariantList l = linha.toList();
-    if (l.value(0).toDate() > FDataBaixa)
-        throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!"));
-    // A closed row's rest lives on in another row: it is never written off again.
-    if (l.value(1).toString().trimmed() == QLatin1String("1"))
-        throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("Este item já possui baixa!"));
-    if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataBaixa, true))
-        throw EnParam(QStringLiteral("pDataBaixa"),
-                      QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder baixar o item"));
-    if (FValorPatrimonioDisponivel == 0)
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                      QStringLiteral("Este item já foi baixado completamente! Número do lançamento: ") + itemTexto);
-    SqlParams comData = chave;
-    comData.set(QStringLiteral("pData"), Data(FDataBaixa));
-    if (UltimaBaixa(c, FCodigoEmpresa, Item()) >= FDataBaixa)
-        throw EnParam(QStringLiteral("pDataBaixa"),
-                      // clang-format off
-                      QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);
-    // clang-format on
-    const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataBaixa, FDataBaixa, false);
-    if (!limite.isEmpty())
-        throw nException(QStringLiteral("Data de baixa inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
-    const Configuracao cfg = Ler(FCodigoEmpresa);
-    if ((cfg.inicioExercicio.isValid() && cfg.inicioExercicio > FDataBaixa) || (cfg.fimExercicio.isValid() && cfg.fimExercicio < FDataBaixa))
-        throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("Data de baixa fora do exercício social da empresa!"));
-
-    if (FTipoBaixa == 2 || FTipoBaixa == 4) {
-        if (FBaixa == 2) {
-            if (FQuantidade < 0)
-                throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("A quantidade não pode ser menor que zero!"));
-            if (FQuantidade > FQuantidadeDisponivel)
-                throw EnParam(QStringLiteral("pQuantidade"),
-                              QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\n"
-                                             "Quantidade máxima permitida (Total - Baixados) = ")
-                                  + QString::number(FQuantidadeDisponivel));
-            if (FQuantidade == FQuantidadeDisponivel) {
-                if (!Perguntar(QStringLiteral(
-                                   "Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: ")
-                               + QString::number(FQuantidadeDisponivel) + QStringLiteral("! Deseja continuar?")))
-                    throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
-                SetTipoBaixa(FTipoBaixa - 1);
-            }
-        } else {
-            if (FValorPatrimonio < 0)
-                throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item não pode ser menor que zero!"));
-            if (RoundValor(FValorPatrimonio, 2) > FValorPatrimonioDisponivel)
-                throw EnParam(
-                    QStringLiteral("pValorPatrimonio"),
-                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
-                                   "Valor máximo permitido (Total - Baixados) = ")
-                        + Valor(FValorPatrimonioDisponivel));
-            if (RoundValor(FValorPatrimonio, 2) == FValorPatrimonioDisponivel) {
-                if (!Perguntar(QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ")
-                               + Valor(FValorPatrimonioDisponivel) + QStringLiteral("! Deseja continuar?")))
-                    throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("Processo cancelado pelo usuário!"));
-                SetTipoBaixa(FTipoBaixa - 1);
-            }
-        }
-    }
-    // clang-format off
-    const QString depoisCC = QStringLiteral("Este item contém uma transferência de centro de custo com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
-    const QString depoisLF = QStringLiteral("Este item contém uma transferência de local físico com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
-    // clang-format on
-    for (const auto& [usa, tabela, texto] : {std::tuple{cfg.usaCentroCusto, QStringLiteral("PATRIMONIOOBJCCUSTO"), depoisCC},
-                                             std::tuple{cfg.usaLocalFisico, QStringLiteral("PATRIMONIOOBJLFISICO"), depoisLF}}) {
-        if (usa && c.PegarTemRegistro(tabela, QStringLiteral("DATALCTORUK"), kCondItem + QStringLiteral(" and DATALCTORUK > :pData"), comData))
-            throw EnParam(QStringLiteral("pDataBaixa"), texto + itemTexto);
-    }
+    std::vector<Pedido> um{LerParametros()};
+    const std::vector<Origem> o = Validar(conexao(), FCodigoEmpresa, um);
+    FPedido = um.front();
+    SetTipoBaixa(FPedido.tipoBaixa);
+    SetQuantidadeDisponivel(o.front().quantidadeDisponivel);
+    SetValorPatrimonioDisponivel(o.front().valorDisponivel);
     FValidado = true;
 }
 
 void TnRukDPBaixarRukObjCtb::Executar() {
     TnDMPowerParam::Executar();
-    // A caller by name runs Executar alone: every check of the screen applies first.
-    if (!FValidado)
-        ValidarDado();
+    // A caller by name runs Executar alone: the batch applies every check of the screen first.
+    if (!FValidado) {
+        TnDMPowerParam::ValidarDado();
+        FPedido = LerParametros();
+    }
     FValidado = false;
-    Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
-    const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
-    const QString descricao = c.PegarValorCampo(
-                                   QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
-                                   QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
-                                  .toString();
-    if (TemTela() && !Perguntar(QStringLiteral("Deseja realmente realizar a baixa do item: ") + descricao))
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Baixa cancelada pelo usuário!"));
-    if (FTipoBaixa == 1 || FTipoBaixa == 3 || FTipoBaixa == 5 || FTipoBaixa == 6)
-        BaixarTotal();
-    else
-        BaixarParcial();
-    for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDCPatrimonioObjCtb", "TnRukDMPatrimonioObjLFisico",
-                               "TnRukDCPatrimonioObjLFisico", "TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto"})
-        AtualizarDM(QString::fromLatin1(classe), {}, FCodigoEmpresa);
+    if (TemTela()) {
+        Connection& c = conexao();
+        const QString descricao = c.PegarValorCampo(
+                                       QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and "
+                                                      "O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ"),
+                                       QStringLiteral("O.DESCRPATRIMONIO"),
+                                       QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
+                                       {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(FPedido.item)}})
+                                      .toString();
+        if (!Perguntar(QStringLiteral("Deseja realmente realizar a baixa do item: ") + descricao))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Baixa cancelada pelo usuário!"));
+    }
+    BaixarLote(FCodigoEmpresa, {FPedido});
+    FCodigoNovo = double(FNovos.front());
 }
 
-void TnRukDPBaixarRukObjCtb::InserirBaixa(qint64 estab, qint64 conta, int quantidadeBaixa, double valorBaixa, int baixa) {
+void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos) {
+    FNovos.assign(pedidos.size(), 0);
+    if (pedidos.empty())
+        return;
     Connection& c = conexao();
-    const qint64 seq = c.PegarProximoCodigo(
-        QStringLiteral("PATRIMONIOOBJBAIXA"), QStringLiteral("SEQ"), kCondItem, 0, 1,
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
-    c.ExecutarSQLDireto(kSqlBaixa, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                    {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(Item())},
-                                    {QStringLiteral("pSEQ"), int(seq)},
-                                    {QStringLiteral("pTIPOBAIXA"), TipoBaixaGravado()},
-                                    {QStringLiteral("pDATABAIXA"), Data(FDataBaixa)},
-                                    {QStringLiteral("pQUANTIDADE"), FQuantidadeDisponivel},
-                                    {QStringLiteral("pVALORPATRIMONIO"), FValorPatrimonioDisponivel},
-                                    {QStringLiteral("pSUMARIABAIXA"), FSumaria.left(100)},
-                                    {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
-                                    {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
-                                    {QStringLiteral("pORIGEMDADO"), 1},
-                                    {QStringLiteral("pQUANTIDADEBAIXA"), quantidadeBaixa},
-                                    {QStringLiteral("pVALORBAIXA"), RoundValor(valorBaixa, 2)},
-                                    {QStringLiteral("pBAIXA"), baixa},
-                                    {QStringLiteral("pCODIGOESTAB"), ValorGrande(estab)},
-                                    {QStringLiteral("pCONTACTB"), ValorGrande(conta)}});
-}
-
-void TnRukDPBaixarRukObjCtb::AtualizaItemProporcionalBaixa() {
-    conexao().ExecutarSQLDireto(QStringLiteral("update PATRIMONIOOBJCTB set DATAFINALCRED = :pData where ") + kCondItem,
-                                {{QStringLiteral("pData"), Data(FDataBaixa)},
-                                 {QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                 {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
-}
-
-void TnRukDPBaixarRukObjCtb::BaixarTotal() {
-    Connection& c = conexao();
-    const QVariantList l = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOESTAB,CONTACTB"), kCondItem,
-                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                                              {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}})
-                               .toList();
+    // Read, checked and written under the company's turn: nothing changes between the checks and the write.
+    GravacaoDaEmpresa trava(c, codigoEmpresa);
+    Transacao t(c);
+    std::vector<Origem> origens = Validar(c, codigoEmpresa, pedidos);
+    const bool parcial = std::any_of(pedidos.begin(), pedidos.end(), [](const Pedido& p) { return !Total(p.tipoBaixa); });
     try {
-        Transacao t(c);
-        InserirBaixa(l.value(0).toLongLong(), l.value(1).toLongLong(), FQuantidadeDisponivel, FValorPatrimonioDisponivel, 1);
-        AtualizaBaixaObjCtb(c, FCodigoEmpresa, Item());
-        if (FBaixa == 1)
-            AtualizaItemProporcionalBaixa();
+        Gravar(c, codigoEmpresa, pedidos, origens);
         t.commit();
     } catch (const nException& e) {
+        if (parcial)
+            Msg(TipoMsg::Erro, QStringLiteral("Processo de baixa cancelado"));
         RelancarComPrefixo(e);
     }
-    Msg(TipoMsg::Sucesso,
-        QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        FNovos[i] = origens[i].novo;
+        Msg(TipoMsg::Sucesso,
+            QStringLiteral("Item número lançamento: ") + Codigo(double(pedidos[i].item)) + QStringLiteral(" - Baixado com sucesso!"));
+        if (origens[i].novo)
+            Msg(TipoMsg::Sucesso,
+                QStringLiteral("Item número lançamento: ") + Codigo(double(origens[i].novo)) + QStringLiteral(" - Criado com sucesso!"));
+    }
+    for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDCPatrimonioObjCtb", "TnRukDMPatrimonioObjLFisico",
+                               "TnRukDCPatrimonioObjLFisico", "TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto"})
+        AtualizarDM(QString::fromLatin1(classe), {}, codigoEmpresa);
 }
 
-void TnRukDPBaixarRukObjCtb::BaixarParcial() {
-    double valorBaixa = 0;
-    const int quantidadeBaixa = FBaixa == 2 ? FQuantidade : 0;
-    if (FBaixa == 2) {
-        const double unitario = RoundValor(Dividir(FValorPatrimonioDisponivel, FQuantidadeDisponivel), 2);
-        valorBaixa = RoundValor(unitario * FQuantidade, 2);
-    } else {
-        valorBaixa = RoundValor(FValorPatrimonio, 2);
+std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos) {
+    QList<qint64> chaves;
+    chaves.reserve(qsizetype(pedidos.size()));
+    QSet<qint64> vistos;
+    for (const Pedido& p : pedidos) {
+        if (vistos.contains(p.item))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
+        vistos.insert(p.item);
+        chaves.append(p.item);
     }
-    Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}};
-    try {
-        Transacao t(c);
-        auto o = c.ExecutarSQL(
-            QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
-                           ",PERCENTENCARGO ,VALORENCARGOACUM ,CODIGOPATRIMONIOOBJCTBORI ,DATAINICIALCRED ,DATAFINALCRED "
-                           ",DACONBASECALCULO from PATRIMONIOOBJCTB where ")
-                + kCondItem,
-            chave);
-        const QDate inicialCred = o->Value(10).toDate();
-        const QDate finalCred = o->Value(11).toDate();
-        const qint64 novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                                 QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
-                                                 {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
-        const double base = o->Value(12).toDouble();
-        const double dacon = !o->Value(12).isNull() && base > 0 ? RoundValor(base - valorBaixa * Dividir(base, FValorPatrimonioDisponivel), 2)
-                                                                : 0;
-        const double encargo = EncargoAteData::Calcular(c, FCodigoEmpresa, Item(), FDataBaixa, FValorPatrimonioDisponivel,
-                                                        EncargoAteData::Corte::Baixa);
-        const double acumulado = RoundValor((o->Value(8).toDouble() + encargo) * (1.0 - Dividir(valorBaixa, FValorPatrimonioDisponivel)), 2);
-        const int quantidadeResto = FQuantidadeDisponivel - quantidadeBaixa;
-        const double valorResto = RoundValor(FValorPatrimonioDisponivel - valorBaixa, 2);
-        c.ExecutarSQLDireto(
-            kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
-                       {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o->Value(0), QMetaType::LongLong)},
-                       {QStringLiteral("pCODIGOESTAB"), copia(o->Value(1), QMetaType::Int)},
-                       {QStringLiteral("pCONTACTB"), copia(o->Value(2), QMetaType::LongLong)},
-                       {QStringLiteral("pNUMEROITEM"), copia(o->Value(3), QMetaType::LongLong)},
-                       {QStringLiteral("pNUMEROADICAO"), copia(o->Value(4), QMetaType::Int)},
-                       {QStringLiteral("pDATALCTORUK"), Data(FDataBaixa)},
-                       {QStringLiteral("pCODIGOPESSOA"), copia(o->Value(5), QMetaType::Int)},
-                       {QStringLiteral("pNUMERONF"), copia(o->Value(6), QMetaType::Int)},
-                       {QStringLiteral("pQUANTIDADE"), quantidadeResto},
-                       {QStringLiteral("pVALORPATRIMONIO"), valorResto},
-                       {QStringLiteral("pPERCENTENCARGO"), copia(o->Value(7), QMetaType::Double)},
-                       {QStringLiteral("pVALORENCARGOACUM"), acumulado},
-                       {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
-                       {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
-                       {QStringLiteral("pORIGEMDADO"), 1},
-                       {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Item())},
-                       {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
-                       {QStringLiteral("pTIPOENTRADA"), 2},
-                       // an empty credit date stays empty
-                       {QStringLiteral("pDATAINICIALCRED"), Data(finalCred.isValid() && finalCred > FDataBaixa ? FDataBaixa : inicialCred)},
-                       {QStringLiteral("pDATAFINALCRED"), Data(finalCred)},
-                       {QStringLiteral("pDACONBASECALCULO"), dacon}});
-        FCodigoNovo = double(novo);
-
-        const Configuracao cfg = Ler(FCodigoEmpresa);
-        NovaAlocacao nova{FCodigoEmpresa, novo, FDataBaixa, InteiroNulo(), InteiroNulo(), quantidadeResto, valorResto};
-        for (int tipo : {2, 1}) {
-            if (!(tipo == 2 ? cfg.usaCentroCusto : cfg.usaLocalFisico))
+    QHash<qint64, Origem> lidas;
+    lidas.reserve(qsizetype(pedidos.size()));
+    LerPorChaves(c, kSqlOrigens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
+        Origem& o = lidas[l[oItem].toLongLong()];
+        o.existe = true;
+        o.coluna = l;
+    });
+    LerPorChaves(c, kSqlBaixas, QStringLiteral("B.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
+        auto it = lidas.find(l[0].toLongLong());
+        if (it == lidas.end())
+            return;
+        Origem& o = *it;
+        o.quantidadeDisponivel = -int(std::llround(l[1].toDouble()));
+        o.somaValorBaixas = l[2].toDouble();
+        o.seq = l[3].toInt();
+        o.ultimaBaixa = l[4].toDate();
+        o.baixas = l[5].toInt();
+        o.parciais = l[6].toInt();
+    });
+    const Configuracao cfg = Ler(empresa);
+    for (int tipo : {2, 1}) {
+        if (!(tipo == 2 ? cfg.usaCentroCusto : cfg.usaLocalFisico))
+            continue;
+        const QHash<qint64, AlocacaoEmVigor> a = AlocacoesAtuais(c, empresa, chaves, tipo);
+        for (auto it = a.cbegin(); it != a.cend(); ++it) {
+            auto o = lidas.find(it.key());
+            if (o == lidas.end())
                 continue;
-            const std::vector<LinhaAlocacao> atual = AlocacaoAtual(c, FCodigoEmpresa, Item(), tipo);
+            o->alocacao[tipo] = it->linhas;
+            o->alocadoAte[tipo] = it->data;
+        }
+    }
+
+    // The answers that depend on the date alone, asked once per date.
+    QHash<QDate, bool> apurado;
+    QHash<QDate, QString> limites;
+    // clang-format off
+    const QString depoisCC = QStringLiteral("Este item contém uma transferência de centro de custo com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
+    const QString depoisLF = QStringLiteral("Este item contém uma transferência de local físico com data posterior a data da baixa! As baixas e transferências  devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ");
+    // clang-format on
+    std::vector<Origem> origens;
+    origens.reserve(pedidos.size());
+    for (Pedido& p : pedidos) {
+        Origem o = lidas.value(p.item);
+        if (o.existe) {
+            o.quantidadeDisponivel += int(std::llround(o.coluna[oQuantidade].toDouble()));
+            o.valorDisponivel = RoundValor(o.coluna[oValor].toDouble() - o.somaValorBaixas, 2);
+        }
+        const QString itemTexto = Codigo(double(p.item));
+        if (!o.existe)
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Item não cadastrado! Número do lançamento: ") + itemTexto);
+        if (o.coluna[oData].toDate() > p.data)
+            throw EnParam(QStringLiteral("pDataBaixa"),
+                          QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!"));
+        // A closed row's rest lives on in another row: it is never written off again.
+        if (o.coluna[oBaixado].toString().trimmed() == QLatin1String("1"))
+            throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("Este item já possui baixa!"));
+        auto ap = apurado.find(p.data);
+        if (ap == apurado.end())
+            ap = apurado.insert(p.data, ControleApuracao().ProcurarApuracao(empresa, p.data, true));
+        if (*ap)
+            throw EnParam(QStringLiteral("pDataBaixa"),
+                          QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder baixar o item"));
+        if (o.valorDisponivel == 0)
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("Este item já foi baixado completamente! Número do lançamento: ") + itemTexto);
+        if (o.ultimaBaixa >= p.data)
+            throw EnParam(QStringLiteral("pDataBaixa"),
+                          // clang-format off
+                          QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);
+        // clang-format on
+        auto li = limites.find(p.data);
+        if (li == limites.end())
+            li = limites.insert(p.data, ControleUsuario().VerificarLimiteUsuarioLctoRuk(empresa, 1, p.data, p.data, false));
+        if (!li->isEmpty())
+            throw nException(QStringLiteral("Data de baixa inválida pois este usuário é limitado no módulo Patrimônio.") + *li);
+        if ((cfg.inicioExercicio.isValid() && cfg.inicioExercicio > p.data) || (cfg.fimExercicio.isValid() && cfg.fimExercicio < p.data))
+            throw EnParam(QStringLiteral("pDataBaixa"), QStringLiteral("Data de baixa fora do exercício social da empresa!"));
+
+        if (p.tipoBaixa == 2 || p.tipoBaixa == 4) {
+            if (p.baixa == 2) {
+                if (p.quantidade < 0)
+                    throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("A quantidade não pode ser menor que zero!"));
+                if (p.quantidade > o.quantidadeDisponivel)
+                    throw EnParam(QStringLiteral("pQuantidade"),
+                                  QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\n"
+                                                 "Quantidade máxima permitida (Total - Baixados) = ")
+                                      + QString::number(o.quantidadeDisponivel));
+                if (p.quantidade == o.quantidadeDisponivel) {
+                    if (!Perguntar(
+                            QStringLiteral(
+                                "Com a quantidade do item informado a baixa do item não será parcial e sim total! Quantidade disponível: ")
+                            + QString::number(o.quantidadeDisponivel) + QStringLiteral("! Deseja continuar?")))
+                        throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
+                    p.tipoBaixa -= 1;
+                }
+            } else {
+                if (p.valor < 0)
+                    throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item não pode ser menor que zero!"));
+                if (RoundValor(p.valor, 2) > o.valorDisponivel)
+                    throw EnParam(
+                        QStringLiteral("pValorPatrimonio"),
+                        QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
+                                       "Valor máximo permitido (Total - Baixados) = ")
+                            + Valor(o.valorDisponivel));
+                if (RoundValor(p.valor, 2) == o.valorDisponivel) {
+                    if (!Perguntar(
+                            QStringLiteral("Com o valor do item informado a baixa do item não será parcial e sim total! Valor Disponível: ")
+                            + Valor(o.valorDisponivel) + QStringLiteral("! Deseja continuar?")))
+                        throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("Processo cancelado pelo usuário!"));
+                    p.tipoBaixa -= 1;
+                }
+            }
+        }
+        for (const auto& [usa, tipo, texto] : {std::tuple{cfg.usaCentroCusto, 2, depoisCC}, std::tuple{cfg.usaLocalFisico, 1, depoisLF}}) {
+            if (usa && o.alocadoAte[tipo].isValid() && o.alocadoAte[tipo] > p.data)
+                throw EnParam(QStringLiteral("pDataBaixa"), texto + itemTexto);
+        }
+        origens.push_back(std::move(o));
+    }
+    return origens;
+}
+
+void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vector<Pedido>& pedidos, std::vector<Origem>& origens) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int usuario = c.codigoUsuario();
+    const Configuracao cfg = Ler(empresa);
+
+    // The partial ones: what is written off, the charge up to the date and the new row's code.
+    std::vector<EncargoAteData::Pedido> encargos;
+    std::vector<size_t> parciais;
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        const Pedido& p = pedidos[i];
+        Origem& o = origens[i];
+        if (Total(p.tipoBaixa)) {
+            o.quantidadeBaixa = o.quantidadeDisponivel;
+            o.valorBaixa = o.valorDisponivel;
+            continue;
+        }
+        o.quantidadeBaixa = p.baixa == 2 ? p.quantidade : 0;
+        o.valorBaixa = p.baixa == 2 ? RoundValor(RoundValor(Dividir(o.valorDisponivel, o.quantidadeDisponivel), 2) * p.quantidade, 2)
+                                    : RoundValor(p.valor, 2);
+        parciais.push_back(i);
+        encargos.push_back({p.item, p.data, o.valorDisponivel});
+    }
+    std::vector<double> encargo;
+    qint64 proximo = 0;
+    if (!parciais.empty()) {
+        encargo = EncargoAteData::Calcular(c, empresa, encargos, EncargoAteData::Corte::Baixa);
+        proximo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                                       QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1, {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    }
+
+    {
+        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), kColunasItem);
+        for (size_t k = 0; k < parciais.size(); ++k) {
+            const Pedido& p = pedidos[parciais[k]];
+            Origem& o = origens[parciais[k]];
+            const QVariantList& l = o.coluna;
+            o.novo = proximo++;
+            const QDate inicialCred = l[oIniCred].toDate();
+            const QDate finalCred = l[oFimCred].toDate();
+            const double base = l[oDacon].toDouble();
+            const double dacon = !l[oDacon].isNull() && base > 0 ? RoundValor(base - o.valorBaixa * Dividir(base, o.valorDisponivel), 2) : 0;
+            const double acumulado = RoundValor((l[oAcum].toDouble() + encargo[k]) * (1.0 - Dividir(o.valorBaixa, o.valorDisponivel)), 2);
+            itens.inteiro(empresa)
+                .inteiro(o.novo)
+                .valor(l[oObj])
+                .valor(l[oEstab])
+                .valor(l[oConta])
+                .valor(l[oNumItem])
+                .valor(l[oNumAdicao])
+                .data(p.data)
+                .valor(l[oPessoa])
+                .valor(l[oNF])
+                .inteiro(o.quantidadeDisponivel - o.quantidadeBaixa)
+                .numero(RoundValor(o.valorDisponivel - o.valorBaixa, 2))
+                .valor(l[oPerc])
+                .numero(acumulado)
+                .inteiro(usuario)
+                .dataHora(agora)
+                .inteiro(1)
+                .inteiro(p.item)
+                .texto(QStringLiteral("0"))
+                .inteiro(2)
+                // an empty credit date stays empty
+                .data(finalCred.isValid() && finalCred > p.data ? p.data : inicialCred)
+                .data(finalCred)
+                .numero(dacon)
+                .fimLinha();
+        }
+        itens.flush();
+    }
+
+    // The rest's allocation: the one in force copied less what left, or split in the dialog.
+    for (int tipo : {2, 1}) {
+        if (parciais.empty() || !(tipo == 2 ? cfg.usaCentroCusto : cfg.usaLocalFisico))
+            continue;
+        std::unique_ptr<BulkWriter> w = EscritorAlocacao(c, tipo);
+        for (size_t i : parciais) {
+            const Pedido& p = pedidos[i];
+            const Origem& o = origens[i];
+            const NovaAlocacao nova{empresa,
+                                    o.novo,
+                                    p.data,
+                                    InteiroNulo(),
+                                    InteiroNulo(),
+                                    o.quantidadeDisponivel - o.quantidadeBaixa,
+                                    RoundValor(o.valorDisponivel - o.valorBaixa, 2)};
+            const std::vector<LinhaAlocacao>& atual = o.alocacao[tipo];
             if (atual.size() == 1) {
-                InserirAlocacao(c, tipo, nova, atual[0].codigo, atual[0].quantidade - quantidadeBaixa, atual[0].valor - valorBaixa);
+                EscreverAlocacao(*w, nova, atual[0].codigo, atual[0].quantidade - o.quantidadeBaixa, atual[0].valor - o.valorBaixa, usuario,
+                                 agora);
                 continue;
             }
             for (const Distribuida& d : DividirNoDialogo(tipo, nova, atual, QStringLiteral("pCodigoPatrimonioObjCtb")))
-                InserirAlocacao(c, tipo, nova, d.codigo, d.quantidade, d.valor);
+                EscreverAlocacao(*w, nova, d.codigo, d.quantidade, d.valor, usuario, agora);
         }
-
-        InserirBaixa(o->Value(1).toLongLong(), o->Value(2).toLongLong(), quantidadeBaixa, valorBaixa, 2);
-        c.ExecutarSQLDireto(QStringLiteral("update PATRIMONIOOBJCTB set BAIXADO = :pBaixado where CODIGOEMPRESA = :pCodigoEmpresa and "
-                                           "CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb "),
-                            {{QStringLiteral("pBaixado"), QStringLiteral("1")},
-                             {QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                             {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Item())}});
-        if (FBaixa == 3 && finalCred.isValid() && finalCred > FDataBaixa)
-            AtualizaItemProporcionalBaixa();
-        t.commit();
-        Msg(TipoMsg::Sucesso,
-            QStringLiteral("Item número lançamento: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - Baixado com sucesso!"));
-        Msg(TipoMsg::Sucesso, QStringLiteral("Item número lançamento: ") + Codigo(double(novo)) + QStringLiteral(" - Criado com sucesso!"));
-    } catch (const nException& e) {
-        FCodigoNovo = 0;
-        Msg(TipoMsg::Erro, QStringLiteral("Processo de baixa cancelado"));
-        RelancarComPrefixo(e);
+        w->flush();
     }
+
+    {
+        BulkWriter baixas(c, QStringLiteral("PATRIMONIOOBJBAIXA"), kColunasBaixa);
+        for (size_t i = 0; i < pedidos.size(); ++i) {
+            const Pedido& p = pedidos[i];
+            const Origem& o = origens[i];
+            baixas.inteiro(empresa)
+                .inteiro(p.item)
+                .inteiro(o.seq + 1)
+                .inteiro(TipoBaixaGravado(p.tipoBaixa))
+                .data(p.data)
+                .inteiro(o.quantidadeDisponivel)
+                .numero(o.valorDisponivel)
+                .texto(p.sumaria.left(100))
+                .inteiro(usuario)
+                .dataHora(agora)
+                .inteiro(1)
+                .inteiro(o.quantidadeBaixa)
+                .numero(RoundValor(o.valorBaixa, 2))
+                .inteiro(Total(p.tipoBaixa) ? 1 : 2)
+                .inteiro(o.coluna[oEstab].toLongLong())
+                .inteiro(o.coluna[oConta].toLongLong())
+                .fimLinha();
+        }
+        baixas.flush();
+    }
+
+    // BAIXADO as its write-off rows now say (AtualizaBaixaObjCtb); a partial one closes the row. The
+    // credit ends on the date for a total write-off asked as such, and for a partial one by value
+    // whose credit ran past it.
+    QList<qint64> fechados, abertos;
+    QMap<QDate, QList<qint64>> fimCredito;
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        const Pedido& p = pedidos[i];
+        const Origem& o = origens[i];
+        const QDate finalCred = o.coluna[oFimCred].toDate();
+        if (Total(p.tipoBaixa)) {
+            const double resto = RoundValor(o.coluna[oValor].toDouble() - RoundValor(o.somaValorBaixas + RoundValor(o.valorBaixa, 2), 2), 2);
+            (o.parciais > 0 || resto <= 0 ? fechados : abertos).append(p.item);
+            if (p.baixa == 1)
+                fimCredito[p.data].append(p.item);
+        } else {
+            fechados.append(p.item);
+            if (p.baixa == 3 && finalCred.isValid() && finalCred > p.data)
+                fimCredito[p.data].append(p.item);
+        }
+    }
+    for (const auto& [chaves, flag] : {std::pair{fechados, QStringLiteral("1")}, std::pair{abertos, QStringLiteral("0")}})
+        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado"),
+                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chaves,
+                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and coalesce(BAIXADO, '0') <> :pBaixado"),
+                           {{QStringLiteral("pBaixado"), flag}, {QStringLiteral("pCodigoEmpresa"), empresa}});
+    for (auto it = fimCredito.cbegin(); it != fimCredito.cend(); ++it)
+        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED = :pData"),
+                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), it.value(), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
+                           {{QStringLiteral("pData"), it.key()}, {QStringLiteral("pCodigoEmpresa"), empresa}});
 }
 
 static const nClassRegistrar<TnRukDPBaixarRukObjCtb> reg("TnRukDPBaixarRukObjCtb");

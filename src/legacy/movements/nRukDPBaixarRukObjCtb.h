@@ -3,9 +3,14 @@
 // sale or loss; run by name by the account transfer (code 5) and the merge (code 6), a total
 // write-off inside the caller's transaction (a savepoint of its own). A partial write-off closes the
 // row and carries the rest, with its share of the charge up to the date, in a new row (entry 2).
+// One row or many go through the same batch: the rows and what their checks need are read in a few
+// statements, and everything is written through the bulk writer in one transaction level.
 #include "process/DMPower.h"
 
 #include <QDate>
+#include <vector>
+
+class Connection;
 
 class TnRukDPBaixarRukObjCtb : public TnDMPowerParam {
     Q_OBJECT
@@ -30,15 +35,31 @@ public:
     // The row a partial write-off created (0 before one).
     double CodigoNovoItem() const { return FCodigoNovo; }
 
+    // One row of a batch, as the parameters give it.
+    struct Pedido {
+        qint64 item = 0;
+        int tipoBaixa = 1;  // the internal code: 1 and 3 total sale and loss, 2 and 4 partial, 5 transfer, 6 merge
+        int baixa = 1;  // pBaixa: 1 total, 2 partial by quantity, 3 partial by value
+        QDate data;
+        int quantidade = 0;
+        double valor = 0;
+        QString sumaria;
+    };
+    // Writes off rows of one company in one transaction level of its own (a savepoint inside the
+    // caller's): every check of the screen applied to each row in turn, questions answered by rule
+    // without a screen, then all rows written. A refused row refuses the batch: nothing is written.
+    void BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos);
+    // The rows the partial write-offs of the last batch created, in its order (0 for a total one).
+    const std::vector<qint64>& NovosItens() const { return FNovos; }
+
+    struct Origem;
+
 private:
-    void CarregarValoresDisponiveis();
-    void BaixarTotal();
-    void BaixarParcial();
-    void InserirBaixa(qint64 estab, qint64 conta, int quantidadeBaixa, double valorBaixa, int baixa);
-    void AtualizaItemProporcionalBaixa();
+    Pedido LerParametros();
+    // Reads the rows and checks them; a partial that takes all becomes total after the question.
+    std::vector<Origem> Validar(Connection& c, int codigoEmpresa, std::vector<Pedido>& pedidos);
+    void Gravar(Connection& c, int codigoEmpresa, const std::vector<Pedido>& pedidos, std::vector<Origem>& origens);
     bool Perguntar(const QString& texto);
-    qint64 Item() const;
-    int TipoBaixaGravado() const;
 
     int FCodigoEmpresa = 0;
     double FCodigoPatrimonioObjCtb = 0;
@@ -52,4 +73,6 @@ private:
     double FValorPatrimonioDisponivel = 0;
     double FCodigoNovo = 0;
     bool FValidado = false;  // ValidarDado ran for the coming Executar
+    Pedido FPedido;  // what it validated
+    std::vector<qint64> FNovos;
 };

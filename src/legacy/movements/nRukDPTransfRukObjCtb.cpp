@@ -2,11 +2,13 @@
 
 #include "base/ControleApuracao.h"
 #include "base/ControleUsuario.h"
+#include "base/RukDMTransfMult.h"
 #include "base/RukServicosObjCtb.h"
 #include "core/Dialogs.h"
 #include "core/Utils.h"
 #include "core/Valores.h"
 #include "data/ClientDataSet.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EncargoAteData.h"
@@ -14,9 +16,11 @@
 #include "legacy/movements/nRukDMTransfMultCtb.h"
 #include "process/EnParam.h"
 #include "process/ParamEmpresa.h"
+#include "legacy/movements/nRukDPBaixarRukObjCtb.h"
 #include "registry/Registry.h"
 #include "suite/ControleContaCtb.h"
 
+#include <QMap>
 #include <QSet>
 #include <cmath>
 #include <memory>
@@ -28,20 +32,51 @@ namespace {
 const QString kCaption = QStringLiteral("Transferir Item por Conta Contábil");
 const QString kCondItem = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
 
-const QString kSqlItem = QStringLiteral(
-    "insert into PATRIMONIOOBJCTB (CODIGOEMPRESA ,CODIGOPATRIMONIOOBJCTB ,CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO "
-    ",DATALCTORUK ,CODIGOPESSOA ,NUMERONF ,QUANTIDADE ,VALORPATRIMONIO ,PERCENTENCARGO ,VALORENCARGOACUM ,CODIGOUSUARIO ,DATAHORAUSUARIO "
-    ",ORIGEMDADO ,CODIGOPATRIMONIOOBJCTBORI ,BAIXADO ,TIPOENTRADA ,DATAINICIALCRED ,DATAFINALCRED) values (:pCODIGOEMPRESA "
-    ",:pCODIGOPATRIMONIOOBJCTB ,:pCODIGOPATRIMONIOOBJ ,:pCODIGOESTAB ,:pCONTACTB ,:pNUMEROITEM ,:pNUMEROADICAO ,:pDATALCTORUK ,:pCODIGOPESSOA "
-    ",:pNUMERONF ,:pQUANTIDADE ,:pVALORPATRIMONIO ,:pPERCENTENCARGO ,:pVALORENCARGOACUM ,:pCODIGOUSUARIO ,:pDATAHORAUSUARIO ,:pORIGEMDADO "
-    ",:pCODIGOPATRIMONIOOBJCTBORI ,:pBAIXADO ,:pTIPOENTRADA ,:pDATAINICIALCRED ,:pDATAFINALCRED) ");
+const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                               QStringLiteral("CODIGOESTAB"),
+                               QStringLiteral("CONTACTB"),
+                               QStringLiteral("NUMEROITEM"),
+                               QStringLiteral("NUMEROADICAO"),
+                               QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("CODIGOPESSOA"),
+                               QStringLiteral("NUMERONF"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALORPATRIMONIO"),
+                               QStringLiteral("PERCENTENCARGO"),
+                               QStringLiteral("VALORENCARGOACUM"),
+                               QStringLiteral("CODIGOUSUARIO"),
+                               QStringLiteral("DATAHORAUSUARIO"),
+                               QStringLiteral("ORIGEMDADO"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                               QStringLiteral("BAIXADO"),
+                               QStringLiteral("TIPOENTRADA"),
+                               QStringLiteral("DATAINICIALCRED"),
+                               QStringLiteral("DATAFINALCRED")};
 
-// Origin columns, by position.
-enum { oObj, oEstab, oConta, oNumItem, oNumAdicao, oPessoa, oNF, oPerc, oAcum, oIniCred, oFimCred };
-
-QVariant copia(const QVariant& v, QMetaType::Type tipo) { return v.isNull() ? QVariant(QMetaType(tipo)) : v; }
+// The origins with what their checks and the write need, and their write-offs as "Total - Baixados"
+// sums them.
+const QString kSqlOrigens = QStringLiteral(
+    "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB ,P.CONTACTB "
+    ",P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED ,P.DATAFINALCRED "
+    ",O.DESCRPATRIMONIO from PATRIMONIOOBJCTB P left join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
+    "P.CODIGOPATRIMONIOOBJ where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
+enum { oItem, oQuantidade, oValor, oData, oObj, oEstab, oConta, oNumItem, oNumAdicao, oPessoa, oNF, oPerc, oAcum, oIniCred, oFimCred, oDescr };
+const QString kSqlBaixas = QStringLiteral(
+    "select B.CODIGOPATRIMONIOOBJCTB ,sum(B.QUANTIDADEBAIXA) ,ROUND(CAST(sum(B.VALORBAIXA) AS NUMERIC), 2) ,max(B.DATABAIXA) from "
+    "PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = :pCodigoEmpresa and %1 group by B.CODIGOPATRIMONIOOBJCTB");
 
 }  // namespace
+
+// What a row of the batch found of its origin.
+struct TnRukDPTransfRukObjCtb::Origem {
+    bool existe = false;
+    QVariantList coluna;  // kSqlOrigens' columns
+    int quantidadeDisponivel = 0;
+    double valorDisponivel = 0;
+    QDate ultimaBaixa;
+};
 
 TnRukDPTransfRukObjCtb::TnRukDPTransfRukObjCtb(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
@@ -100,40 +135,13 @@ void TnRukDPTransfRukObjCtb::nkxPowerParamParamChange(TnkxPowerParam& sender, Tn
     v.SetRequerido(parcial);
 }
 
-qint64 TnRukDPTransfRukObjCtb::Origem() const { return std::llround(FCodigoPatrimonioObjCtb); }
-
 bool TnRukDPTransfRukObjCtb::Perguntar(const QString& texto) {
     if (!TemTela())
         return true;
     return sessao().dialogs().nMessageDlg(texto, TipoDialogo::Confirmacao, {QStringLiteral("Sim"), QStringLiteral("Não")}, 1) == 0;
 }
 
-void TnRukDPTransfRukObjCtb::CarregarValoresDisponiveis() {
-    const ObjCtb::Disponivel d = ObjCtb::TotalMenosBaixados(conexao(), FCodigoEmpresa, Origem());
-    FQuantidadeDisponivel = d.quantidade;
-    FValorPatrimonioDisponivel = d.valor;
-}
-
-void TnRukDPTransfRukObjCtb::ChecarDestino(double conta, const QString& alias) const {
-    const qint64 c = std::llround(conta);
-    if (c == std::llround(FContaOrigem) && FEstabOrigem == FCodigoEstab)
-        throw EnParam(alias, QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!"));
-    if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1
-        && ControleContaCtb().AsInteger(FCodigoEmpresa, c, QStringLiteral("TipoEncargo")) == 1)
-        throw EnParam(alias, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
-    const QVariantList r = conexao()
-                               .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA"),
-                                                QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(c)}})
-                               .toList();
-    if (r.value(0).isNull() || r.value(0).toInt() == 0)
-        throw EnParam(alias, QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
-    if (r.value(1).isNull() || r.value(1).toInt() == 1)
-        throw EnParam(alias, QStringLiteral("A conta contábil não deve ser sintética!"));
-}
-
-void TnRukDPTransfRukObjCtb::ValidarDado() {
-    TnDMPowerParam::ValidarDado();
+TnRukDPTransfRukObjCtb::Pedido TnRukDPTransfRukObjCtb::LerParametros() {
     auto inteiro = [this](const char* alias, int padrao) {
         qint64 v = 0;
         return nConversao::paraInt64(Param(QString::fromLatin1(alias)).GetAsString().trimmed(), &v) ? int(v) : padrao;
@@ -146,120 +154,177 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
     FDataTransf = Param(QStringLiteral("pDataTransf")).AsDate();
     FQuantidade = Param(QStringLiteral("pQuantidade")).AsInteger();
     FValorPatrimonio = RoundValor(Param(QStringLiteral("pValorPatrimonio")).AsFloat(), 2);
-    CarregarValoresDisponiveis();
+    Pedido p;
+    p.item = std::llround(FCodigoPatrimonioObjCtb);
+    p.tipoTransf = FTipoTransf;
+    p.data = FDataTransf;
+    p.codigoEstab = FCodigoEstab;
+    p.conta = std::llround(FContaCtb);
+    p.contaInformada = !Param(QStringLiteral("pContaCtb")).Vazio();
+    p.quantidade = FQuantidade;
+    p.valor = FValorPatrimonio;
+    p.pessoa = InteiroOpcional(Param(QStringLiteral("pCodigoPessoa")));
+    p.notaFiscal = InteiroOpcional(Param(QStringLiteral("pNumeroNF")));
+    return p;
+}
 
-    if (FValorPatrimonioDisponivel == 0)
-        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
-    Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
-    const QVariantList o =
-        c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATALCTORUK,CONTACTB,CODIGOESTAB"), kCondItem, chave).toList();
-    FContaOrigem = o.value(1).toDouble();
-    FEstabOrigem = o.value(2).toInt();
-    if (o.value(0).toDate() > FDataTransf)
-        throw EnParam(QStringLiteral("pDataTransf"),
-                      QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
-    if (FTipoTransf != 3) {
-        ChecarDestino(FContaCtb, QStringLiteral("pContaCtb"));
-    } else if (ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaOrigem), QStringLiteral("TipoEncargo")) != 1
-               && !Param(QStringLiteral("pContaCtb")).Vazio()
-               && ControleContaCtb().AsInteger(FCodigoEmpresa, std::llround(FContaCtb), QStringLiteral("TipoEncargo")) == 1) {
-        throw EnParam(QStringLiteral("pContaCtb"),
-                      QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
+void TnRukDPTransfRukObjCtb::ChecarDestino(int empresa, const Origem& o, const Pedido& p, double conta, const QString& alias) const {
+    const qint64 c = std::llround(conta);
+    const qint64 contaOrigem = o.coluna.value(oConta).toLongLong();
+    if (c == contaOrigem && o.coluna.value(oEstab).toInt() == p.codigoEstab)
+        throw EnParam(alias, QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!"));
+    if (ControleContaCtb().AsInteger(empresa, contaOrigem, QStringLiteral("TipoEncargo")) != 1
+        && ControleContaCtb().AsInteger(empresa, c, QStringLiteral("TipoEncargo")) == 1)
+        throw EnParam(alias, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
+    auto it = FPlano.find(c);
+    if (it == FPlano.end())
+        it = FPlano.insert(c, conexao()
+                                  .PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA,DESCRCONTA"),
+                                                   QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+                                                   {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(c)}})
+                                  .toList());
+    const QVariantList& r = *it;
+    if (r.value(0).isNull() || r.value(0).toInt() == 0)
+        throw EnParam(alias, QStringLiteral("A conta contábil deve ser uma conta patrimonial!"));
+    if (r.value(1).isNull() || r.value(1).toInt() == 1)
+        throw EnParam(alias, QStringLiteral("A conta contábil não deve ser sintética!"));
+}
+
+void TnRukDPTransfRukObjCtb::ValidarDado() {
+    TnDMPowerParam::ValidarDado();
+    FValidado = false;
+    std::vector<Pedido> um{LerParametros()};
+    const std::vector<Origem> o = Validar(conexao(), FCodigoEmpresa, um);
+    FPedido = um.front();
+    FTipoTransf = FPedido.tipoTransf;
+    FQuantidadeDisponivel = o.front().quantidadeDisponivel;
+    FValorPatrimonioDisponivel = o.front().valorDisponivel;
+    FValidado = true;
+}
+
+std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos) {
+    QList<qint64> chaves;
+    QSet<qint64> vistos;
+    for (const Pedido& p : pedidos) {
+        if (vistos.contains(p.item))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
+        vistos.insert(p.item);
+        chaves.append(p.item);
     }
-    const QString limite = ControleUsuario().VerificarLimiteUsuarioLctoRuk(FCodigoEmpresa, 1, FDataTransf, FDataTransf, false);
-    if (!limite.isEmpty())
-        throw nException(QStringLiteral("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio.") + limite);
-    const Configuracao cfg = Ler(FCodigoEmpresa);
-    if ((cfg.inicioExercicio.isValid() && cfg.inicioExercicio > FDataTransf) || (cfg.fimExercicio.isValid() && cfg.fimExercicio < FDataTransf))
-        throw EnParam(QStringLiteral("pDataTransf"), QStringLiteral("Data de transferência fora do exercício social da empresa!"));
-    if (ControleApuracao().ProcurarApuracao(FCodigoEmpresa, FDataTransf, true))
-        throw EnParam(QStringLiteral("pDataTransf"),
-                      QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item"));
-    SqlParams comData = chave;
-    comData.set(QStringLiteral("pData"), Data(FDataTransf));
-    if (UltimaBaixa(c, FCodigoEmpresa, Origem()) >= FDataTransf)
-        throw EnParam(QStringLiteral("pDataTransf"),
-                      QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!"));
-    if (FTipoTransf == 2) {
-        if (FQuantidade < 1)
-            throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("A quantidade deve ser maior do que zero!"));
-        if (FValorPatrimonio <= 0)
-            throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item deve ser maior do que zero!"));
-        if (FQuantidade > FQuantidadeDisponivel)
-            throw EnParam(
-                QStringLiteral("pQuantidade"),
-                QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
-                               "permitida (Total - Baixados) = ")
-                    + QString::number(FQuantidadeDisponivel));
-        if (FValorPatrimonio > FValorPatrimonioDisponivel)
-            throw EnParam(QStringLiteral("pValorPatrimonio"),
-                          QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
-                                         "Valor máximo permitido (Total - Baixados) = ")
-                              + Valor(FValorPatrimonioDisponivel));
-        if (FQuantidade == FQuantidadeDisponivel || FValorPatrimonio == FValorPatrimonioDisponivel) {
-            if (!Perguntar(QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
-                                          "Quantidade disponível: ")
-                           + QString::number(FQuantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") + Valor(FValorPatrimonioDisponivel)
-                           + QStringLiteral(" Continuar?")))
-                throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
-            FTipoTransf = 1;
+    QHash<qint64, Origem> lidas;
+    lidas.reserve(qsizetype(pedidos.size()));
+    LerPorChaves(c, kSqlOrigens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
+        Origem& o = lidas[l[oItem].toLongLong()];
+        o.existe = true;
+        o.coluna = l;
+        o.quantidadeDisponivel = int(std::llround(l[oQuantidade].toDouble()));
+        o.valorDisponivel = l[oValor].toDouble();
+    });
+    LerPorChaves(c, kSqlBaixas, QStringLiteral("B.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
+        auto it = lidas.find(l[0].toLongLong());
+        if (it == lidas.end())
+            return;
+        it->quantidadeDisponivel -= int(std::llround(l[1].toDouble()));
+        it->valorDisponivel -= l[2].toDouble();
+        it->ultimaBaixa = l[3].toDate();
+    });
+    const Configuracao cfg = Ler(empresa);
+    QHash<QDate, bool> apurado;
+    QHash<QDate, QString> limites;
+    std::vector<Origem> origens;
+    origens.reserve(pedidos.size());
+    for (Pedido& p : pedidos) {
+        Origem o = lidas.value(p.item);
+        o.valorDisponivel = o.existe ? RoundValor(o.valorDisponivel, 2) : 0;
+        if (o.valorDisponivel == 0)
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
+        if (o.coluna.value(oData).toDate() > p.data)
+            throw EnParam(QStringLiteral("pDataTransf"),
+                          QStringLiteral("A data de transferência não pode ser menor do que a data de lançamento do item!"));
+        const qint64 contaOrigem = o.coluna.value(oConta).toLongLong();
+        if (p.tipoTransf != 3) {
+            ChecarDestino(empresa, o, p, double(p.conta), QStringLiteral("pContaCtb"));
+        } else if (ControleContaCtb().AsInteger(empresa, contaOrigem, QStringLiteral("TipoEncargo")) != 1 && p.contaInformada
+                   && ControleContaCtb().AsInteger(empresa, p.conta, QStringLiteral("TipoEncargo")) == 1) {
+            throw EnParam(QStringLiteral("pContaCtb"),
+                          QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
         }
+        auto li = limites.find(p.data);
+        if (li == limites.end())
+            li = limites.insert(p.data, ControleUsuario().VerificarLimiteUsuarioLctoRuk(empresa, 1, p.data, p.data, false));
+        if (!li->isEmpty())
+            throw nException(QStringLiteral("Data de transferência inválida pois este usuário é limitado no módulo Patrimônio.") + *li);
+        if ((cfg.inicioExercicio.isValid() && cfg.inicioExercicio > p.data) || (cfg.fimExercicio.isValid() && cfg.fimExercicio < p.data))
+            throw EnParam(QStringLiteral("pDataTransf"), QStringLiteral("Data de transferência fora do exercício social da empresa!"));
+        auto ap = apurado.find(p.data);
+        if (ap == apurado.end())
+            ap = apurado.insert(p.data, ControleApuracao().ProcurarApuracao(empresa, p.data, true));
+        if (*ap)
+            throw EnParam(QStringLiteral("pDataTransf"),
+                          QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder movimentar o item"));
+        if (o.ultimaBaixa >= p.data)
+            throw EnParam(QStringLiteral("pDataTransf"),
+                          QStringLiteral("Este item contém uma baixa posterior ou igual a esta data, impedindo assim a transferência!"));
+        if (p.tipoTransf == 2) {
+            if (p.quantidade < 1)
+                throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("A quantidade deve ser maior do que zero!"));
+            if (p.valor <= 0)
+                throw EnParam(QStringLiteral("pValorPatrimonio"), QStringLiteral("O Valor do Item deve ser maior do que zero!"));
+            if (p.quantidade > o.quantidadeDisponivel)
+                throw EnParam(
+                    QStringLiteral("pQuantidade"),
+                    QStringLiteral("A quantidade não pode ser maior do que a quantidade disponível do item selecionado!\nQuantidade máxima "
+                                   "permitida (Total - Baixados) = ")
+                        + QString::number(o.quantidadeDisponivel));
+            if (p.valor > o.valorDisponivel)
+                throw EnParam(
+                    QStringLiteral("pValorPatrimonio"),
+                    QStringLiteral("O valor de aquisição não pode ser maior do que o valor de aquisição disponível do item selecionado!\n"
+                                   "Valor máximo permitido (Total - Baixados) = ")
+                        + Valor(o.valorDisponivel));
+            if (p.quantidade == o.quantidadeDisponivel || p.valor == o.valorDisponivel) {
+                if (!Perguntar(
+                        QStringLiteral("Com a quantidade e valor de item informados a transferência do item não será parcial e sim total! "
+                                       "Quantidade disponível: ")
+                        + QString::number(o.quantidadeDisponivel) + QStringLiteral(" Valor Disponível: ") + Valor(o.valorDisponivel)
+                        + QStringLiteral(" Continuar?")))
+                    throw EnParam(QStringLiteral("pQuantidade"), QStringLiteral("Processo cancelado pelo usuário!"));
+                p.tipoTransf = 1;
+            }
+        }
+        origens.push_back(std::move(o));
     }
+    return origens;
 }
 
 void TnRukDPTransfRukObjCtb::Executar() {
-    ControleContaCtb().Refresh();
     TnDMPowerParam::Executar();
+    if (!FValidado) {
+        TnDMPowerParam::ValidarDado();
+        FPedido = LerParametros();
+    }
+    FValidado = false;
+    TransferirLote(FCodigoEmpresa, {FPedido});
+}
+
+void TnRukDPTransfRukObjCtb::TransferirLote(int empresa, std::vector<Pedido> pedidos) {
+    if (pedidos.empty())
+        return;
+    ControleContaCtb().Refresh();
+    FPlano.clear();
     Connection& c = conexao();
-    const SqlParams chave{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                          {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}};
-    const QVariant objeto = c.PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"), kCondItem, chave);
-    const QString descricao = c.PegarValorCampo(
-                                   QStringLiteral("PATRIMONIOOBJ"), QStringLiteral("DESCRPATRIMONIO"),
-                                   QStringLiteral("CODIGOEMPRESA = :pE and CODIGOPATRIMONIOOBJ = :pO"),
-                                   {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pO"), copia(objeto, QMetaType::LongLong)}})
-                                  .toString();
-    FNodeItem = MsgTree(TipoMsg::Informacao,
-                        QStringLiteral("Item baixado e transferido: ") + Codigo(FCodigoPatrimonioObjCtb) + QStringLiteral(" - ") + descricao);
-    std::vector<Parte> partes;
+    // Read, checked and written under the company's turn: nothing changes between the checks and the write.
+    GravacaoDaEmpresa trava(c, empresa);
+    Transacao t(c);
+    std::vector<Origem> origens = Validar(c, empresa, pedidos);
     try {
-        if (FTipoTransf == 1) {
-            partes.push_back({true, FContaCtb, FQuantidadeDisponivel, FValorPatrimonioDisponivel, 0});
-        } else if (FTipoTransf == 2) {
-            partes.push_back({true, FContaCtb, FQuantidade, FValorPatrimonio, 0});
-            partes.push_back(
-                {false, FContaOrigem, FQuantidadeDisponivel - FQuantidade, RoundValor(FValorPatrimonioDisponivel - FValorPatrimonio, 2), 0});
-        } else {
-            // The targets first, asked before anything is written.
-            std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDMTransfMultCtb")));
-            auto* dlg = qobject_cast<TnRukDMTransfMultCtb*>(dm.get());
-            if (!dlg)
-                throw nException(QStringLiteral("TnRukDMTransfMultCtb não disponível."));
-            dlg->SetCodigoEmpresa(FCodigoEmpresa);
-            dlg->SetCodigoPatrimonioObjCtb(FCodigoPatrimonioObjCtb);
-            dlg->CarregarCabecalho();
-            dlg->SetQuantidade(FQuantidadeDisponivel);
-            dlg->SetValorPatrimonio(FValorPatrimonioDisponivel);
-            dlg->Recalcular();
-            if (dlg->ExibirModal() != 1 || dlg->nClientDataSet().IsEmpty())
-                throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Processo cancelado pelo usuário!"));
-            QSet<qint64> vistas;
-            for (const TnRukDMTransfMultCtb::Linha& l : dlg->Linhas()) {
-                ChecarDestino(l.conta, QStringLiteral("pCodigoPatrimonioObjCtb"));
-                if (vistas.contains(std::llround(l.conta)))
-                    throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                                  QStringLiteral("A conta contábil %1 foi informada mais de uma vez!").arg(FloatToStr(l.conta)));
-                vistas.insert(std::llround(l.conta));
-                partes.push_back({true, l.conta, l.quantidade, RoundValor(l.valor, 2), 0});
-            }
-            const int q = dlg->QuantidadeRestante();
-            const double v = dlg->ValorRestante();
-            if (q != 0 && v != 0)
-                partes.push_back({false, FContaOrigem, q, v, 0});
-        }
-        Transferir(std::move(partes));
+        std::vector<std::vector<Parte>> partes;
+        partes.reserve(pedidos.size());
+        for (size_t i = 0; i < pedidos.size(); ++i)
+            partes.push_back(Partes(empresa, pedidos[i], origens[i]));
+        Gravar(c, empresa, pedidos, origens, partes);
+        t.commit();
     } catch (const nException& e) {
         if (auto lista = GetMsgTreeLista())
             lista->Limpar();
@@ -267,147 +332,206 @@ void TnRukDPTransfRukObjCtb::Executar() {
     }
     for (const char* classe : {"TnRukDMPatrimonioObjCtb", "TnRukDCPatrimonioObjCtb", "TnRukDMPatrimonioObjCCusto", "TnRukDCPatrimonioObjCCusto",
                                "TnRukDMPatrimonioObjLFisico", "TnRukDCPatrimonioObjLFisico"})
-        AtualizarDM(QString::fromLatin1(classe), {}, FCodigoEmpresa);
+        AtualizarDM(QString::fromLatin1(classe), {}, empresa);
 }
 
-void TnRukDPTransfRukObjCtb::Transferir(std::vector<Parte> partes) {
-    Connection& c = conexao();
-    Transacao t(c);
-    auto o = c.ExecutarSQL(
-        QStringLiteral("select CODIGOPATRIMONIOOBJ ,CODIGOESTAB ,CONTACTB ,NUMEROITEM ,NUMEROADICAO ,CODIGOPESSOA ,NUMERONF "
-                       ",PERCENTENCARGO ,VALORENCARGOACUM ,DATAINICIALCRED ,DATAFINALCRED from PATRIMONIOOBJCTB where ")
-            + kCondItem,
-        {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pCodigoPatrimonioObjCtb"), ValorGrande(Origem())}});
-    QVariantList origem;
-    for (int i = 0; i <= oFimCred; ++i)
-        origem << o->Value(i);
-    // The accumulated charge of the origin up to the transfer, shared by value; the last part takes
-    // what the others left, so the parts add up to it to the cent.
-    const double total = RoundValor(origem[oAcum].toDouble()
-                                        + EncargoAteData::Calcular(c, FCodigoEmpresa, Origem(), FDataTransf, FValorPatrimonioDisponivel,
-                                                                   EncargoAteData::Corte::Transferencia),
-                                    2);
-    double repartido = 0;
-    for (size_t i = 0; i < partes.size(); ++i) {
-        partes[i].acumulado = i + 1 == partes.size() ? RoundValor(total - repartido, 2)
-                                                     : RoundValor(total * Dividir(partes[i].valor, FValorPatrimonioDisponivel), 2);
-        repartido = RoundValor(repartido + partes[i].acumulado, 2);
+std::vector<TnRukDPTransfRukObjCtb::Parte> TnRukDPTransfRukObjCtb::Partes(int empresa, const Pedido& p, const Origem& o) {
+    const double contaOrigem = o.coluna[oConta].toDouble();
+    if (p.tipoTransf == 1)
+        return {{true, double(p.conta), o.quantidadeDisponivel, o.valorDisponivel, 0}};
+    if (p.tipoTransf == 2)
+        return {{true, double(p.conta), p.quantidade, p.valor, 0},
+                {false, contaOrigem, o.quantidadeDisponivel - p.quantidade, RoundValor(o.valorDisponivel - p.valor, 2), 0}};
+    // The targets typed in the dialog, checked as kinds 1 and 2 check theirs.
+    std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDMTransfMultCtb")));
+    auto* dlg = qobject_cast<TnRukDMTransfMultCtb*>(dm.get());
+    if (!dlg)
+        throw nException(QStringLiteral("TnRukDMTransfMultCtb não disponível."));
+    dlg->SetCodigoEmpresa(empresa);
+    dlg->SetCodigoPatrimonioObjCtb(double(p.item));
+    dlg->CarregarCabecalho();
+    dlg->SetQuantidade(o.quantidadeDisponivel);
+    dlg->SetValorPatrimonio(o.valorDisponivel);
+    dlg->Recalcular();
+    if (dlg->ExibirModal() != 1 || dlg->nClientDataSet().IsEmpty())
+        throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Processo cancelado pelo usuário!"));
+    std::vector<Parte> partes;
+    QSet<qint64> vistas;
+    for (const TnRukDMTransfMultCtb::Linha& l : dlg->Linhas()) {
+        ChecarDestino(empresa, o, p, l.conta, QStringLiteral("pCodigoPatrimonioObjCtb"));
+        if (vistas.contains(std::llround(l.conta)))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("A conta contábil %1 foi informada mais de uma vez!").arg(FloatToStr(l.conta)));
+        vistas.insert(std::llround(l.conta));
+        partes.push_back({true, l.conta, l.quantidade, RoundValor(l.valor, 2), 0});
     }
-    const Configuracao cfg = Ler(FCodigoEmpresa);
-    for (const Parte& p : partes) {
-        const qint64 novo = InserirItem(c, p, origem);
-        MensagemObjInserido(novo, p.conta, p.quantidade, p.valor);
-        if (cfg.usaCentroCusto)
-            AlocarObj(2, novo, p.quantidade, p.valor);
-        if (cfg.usaLocalFisico)
-            AlocarObj(1, novo, p.quantidade, p.valor);
+    const int q = dlg->QuantidadeRestante();
+    const double v = dlg->ValorRestante();
+    if (q != 0 && v != 0)
+        partes.push_back({false, contaOrigem, q, v, 0});
+    return partes;
+}
+
+void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vector<Pedido>& pedidos, std::vector<Origem>& origens,
+                                    std::vector<std::vector<Parte>>& partes) {
+    const QDateTime agora = QDateTime::currentDateTime();
+    const int usuario = c.codigoUsuario();
+    const Configuracao cfg = Ler(empresa);
+    // The accumulated charge of each origin up to the transfer, shared by value; the last part takes
+    // what the others left, so the parts add up to it to the cent.
+    std::vector<EncargoAteData::Pedido> encargos;
+    encargos.reserve(pedidos.size());
+    for (size_t i = 0; i < pedidos.size(); ++i)
+        encargos.push_back({pedidos[i].item, pedidos[i].data, origens[i].valorDisponivel});
+    const std::vector<double> encargo = EncargoAteData::Calcular(c, empresa, encargos, EncargoAteData::Corte::Transferencia);
+    for (size_t i = 0; i < pedidos.size(); ++i) {
+        const double total = RoundValor(origens[i].coluna[oAcum].toDouble() + encargo[i], 2);
+        double repartido = 0;
+        std::vector<Parte>& ps = partes[i];
+        for (size_t k = 0; k < ps.size(); ++k) {
+            ps[k].acumulado = k + 1 == ps.size() ? RoundValor(total - repartido, 2)
+                                                 : RoundValor(total * Dividir(ps[k].valor, origens[i].valorDisponivel), 2);
+            repartido = RoundValor(repartido + ps[k].acumulado, 2);
+        }
     }
 
+    // Codes: the company's next item rows in order, and per establishment and account the next item number.
+    qint64 proximo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                                          QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
+                                          {{QStringLiteral("pCodigoEmpresa"), empresa}});
+    QMap<std::pair<int, qint64>, qint64> numeros;
+    QHash<qint64, QVariant> taxas;
+    struct Nova {
+        size_t pedido;
+        const Parte* parte;
+        qint64 codigo;
+    };
+    std::vector<Nova> novas;
+    {
+        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), kColunasItem);
+        for (size_t i = 0; i < pedidos.size(); ++i) {
+            const Pedido& p = pedidos[i];
+            const QVariantList& o = origens[i].coluna;
+            const QDate iniOrigem = o[oIniCred].toDate();
+            const QDate fimOrigem = o[oFimCred].toDate();
+            for (const Parte& pt : partes[i]) {
+                const qint64 novo = proximo++;
+                const qint64 conta = std::llround(pt.conta);
+                itens.inteiro(empresa).inteiro(novo).valor(o[oObj]);
+                if (pt.destino) {
+                    auto n = numeros.find({p.codigoEstab, conta});
+                    if (n == numeros.end())
+                        n = numeros.insert(
+                            {p.codigoEstab, conta},
+                            c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
+                                                 QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
+                                                 {{QStringLiteral("pE"), empresa},
+                                                  {QStringLiteral("pS"), p.codigoEstab},
+                                                  {QStringLiteral("pC"), ValorGrande(conta)}}));
+                    else
+                        ++*n;
+                    auto tx = taxas.find(conta);
+                    if (tx == taxas.end())
+                        tx = taxas.insert(conta, ControleContaCtb().AsFloat(empresa, conta, QStringLiteral("TaxaEncargo")));
+                    itens.inteiro(p.codigoEstab).inteiro(conta).inteiro(*n).inteiro(0);
+                    itens.data(p.data).valor(p.pessoa).valor(p.notaFiscal);
+                    itens.inteiro(pt.quantidade).numero(RoundValor(pt.valor, 2)).valor(*tx);
+                } else {
+                    itens.valor(o[oEstab]).inteiro(conta).valor(o[oNumItem]).valor(o[oNumAdicao]);
+                    itens.data(p.data).valor(o[oPessoa]).valor(o[oNF]);
+                    itens.inteiro(pt.quantidade).numero(RoundValor(pt.valor, 2)).valor(o[oPerc]);
+                }
+                itens.numero(pt.acumulado).inteiro(usuario).dataHora(agora).inteiro(1).inteiro(p.item).texto(QStringLiteral("0")).inteiro(3);
+                if (p.tipoTransf == 1)
+                    // an empty credit start stays empty
+                    itens.data(iniOrigem.isValid() && p.data < iniOrigem ? p.data : iniOrigem).data(fimOrigem.isValid() ? fimOrigem : p.data);
+                else
+                    itens.data(p.data).data(fimOrigem);
+                itens.fimLinha();
+                novas.push_back({i, &pt, novo});
+            }
+        }
+        itens.flush();
+    }
+
+    // Each new row's allocation: the origin's in force, split in the dialog. Without anyone to show
+    // it, the dialog takes the one code in force offered whole when that passes its checks, and
+    // cancels otherwise: that is decided here without building it.
+    QList<qint64> chaves;
+    for (const Pedido& p : pedidos)
+        chaves.append(p.item);
+    const bool semTela = !TnRukDMTransfMult::TemExibidor();
+    for (int tipo : {2, 1}) {
+        if (!(tipo == 2 ? cfg.usaCentroCusto : cfg.usaLocalFisico))
+            continue;
+        const QHash<qint64, AlocacaoEmVigor> atuais = AlocacoesAtuais(c, empresa, chaves, tipo);
+        QHash<qint64, bool> analitico;
+        std::unique_ptr<BulkWriter> w = EscritorAlocacao(c, tipo);
+        for (const Nova& n : novas) {
+            const Pedido& p = pedidos[n.pedido];
+            const NovaAlocacao a{empresa, n.codigo, p.data, p.pessoa, p.notaFiscal, n.parte->quantidade, n.parte->valor};
+            const auto at = atuais.constFind(p.item);
+            const std::vector<LinhaAlocacao> atual = at != atuais.constEnd() ? at->linhas : std::vector<LinhaAlocacao>{};
+            if (semTela) {
+                bool aceita = atual.size() == 1 && a.quantidade >= 0 && RoundValor(a.valor, 2) > 0;
+                if (aceita) {
+                    const qint64 codigo = atual[0].codigo;
+                    auto an = analitico.find(codigo);
+                    if (an == analitico.end()) {
+                        const QVariant tipoCodigo = c.PegarValorCampo(
+                            tipo == 2 ? QStringLiteral("CENTROCUSTO") : QStringLiteral("LOCALFISICO"),
+                            tipo == 2 ? QStringLiteral("TIPOCENTROCUSTO") : QStringLiteral("TIPOLOCALFISICO"),
+                            tipo == 2 ? QStringLiteral("CODIGOEMPRESA = :pE and CODIGOCENTROCUSTO = :pC")
+                                      : QStringLiteral("CODIGOEMPRESA = :pE and CODIGOLOCALFISICO = :pC"),
+                            {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(codigo)}});
+                        an = analitico.insert(codigo, !tipoCodigo.isNull() && tipoCodigo.toInt() != 1);
+                    }
+                    aceita = *an;
+                }
+                if (!aceita)
+                    throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Processo cancelado pelo usuário!"));
+                EscreverAlocacao(*w, a, atual[0].codigo, a.quantidade, a.valor, usuario, agora);
+                continue;
+            }
+            for (const Distribuida& d : DividirNoDialogo(tipo, a, atual, QStringLiteral("pCodigoPatrimonioObjCtb")))
+                EscreverAlocacao(*w, a, d.codigo, d.quantidade, d.valor, usuario, agora);
+        }
+        w->flush();
+    }
+
+    // The origins written off by transfer, one batch of the write-off.
     std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDPBaixarRukObjCtb")));
-    auto* baixa = qobject_cast<TnDMPowerParam*>(dm.get());
+    auto* baixa = qobject_cast<TnRukDPBaixarRukObjCtb*>(dm.get());
     if (!baixa)
         throw nException(QStringLiteral("TnRukDPBaixarRukObjCtb não disponível."));
-    baixa->Param(QStringLiteral("pCodigoEmpresa")).SetAsString(QString::number(FCodigoEmpresa));
-    baixa->Param(QStringLiteral("pCodigoPatrimonioObjCtb")).SetAsString(Codigo(FCodigoPatrimonioObjCtb));
-    baixa->Param(QStringLiteral("pTipoBaixa")).SetAsString(QStringLiteral("5"));
-    baixa->Param(QStringLiteral("pDataBaixa")).SetAsDate(FDataTransf);
-    baixa->Param(QStringLiteral("pSumariaBaixa")).SetAsString(QStringLiteral("Baixa realizada por transferência de conta contábil."));
-    baixa->Executar();
-    t.commit();
-}
+    std::vector<TnRukDPBaixarRukObjCtb::Pedido> baixas;
+    baixas.reserve(pedidos.size());
+    for (const Pedido& p : pedidos)
+        baixas.push_back({p.item, 5, 1, p.data, 0, 0, QStringLiteral("Baixa realizada por transferência de conta contábil.")});
+    baixa->BaixarLote(empresa, std::move(baixas));
 
-qint64 TnRukDPTransfRukObjCtb::InserirItem(Connection& c, const Parte& p, const QVariantList& o) {
-    const qint64 novo = c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                                             QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), 0, 1,
-                                             {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}});
-    QVariant estab, numeroItem, numeroAdicao, pessoa, nf, perc, iniCred, fimCred;
-    const QDate iniOrigem = o[oIniCred].toDate();
-    const QDate fimOrigem = o[oFimCred].toDate();
-    if (p.destino) {
-        estab = FCodigoEstab;
-        numeroItem = ValorGrande(c.PegarProximoCodigo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("NUMEROITEM"),
-                                                      QStringLiteral("CODIGOEMPRESA = :pE and CODIGOESTAB = :pS and CONTACTB = :pC"), 0, 1,
-                                                      {{QStringLiteral("pE"), FCodigoEmpresa},
-                                                       {QStringLiteral("pS"), FCodigoEstab},
-                                                       {QStringLiteral("pC"), ValorGrande(std::llround(p.conta))}}));
-        numeroAdicao = 0;
-        pessoa = InteiroOpcional(Param(QStringLiteral("pCodigoPessoa")));
-        nf = InteiroOpcional(Param(QStringLiteral("pNumeroNF")));
-        perc = ControleContaCtb().AsFloat(FCodigoEmpresa, std::llround(p.conta), QStringLiteral("TaxaEncargo"));
-    } else {
-        estab = copia(o[oEstab], QMetaType::Int);
-        numeroItem = copia(o[oNumItem], QMetaType::LongLong);
-        numeroAdicao = copia(o[oNumAdicao], QMetaType::Int);
-        pessoa = copia(o[oPessoa], QMetaType::Int);
-        nf = copia(o[oNF], QMetaType::Int);
-        perc = copia(o[oPerc], QMetaType::Double);
+    // The run's tree: each origin and the rows it gave.
+    for (size_t i = 0, k = 0; i < pedidos.size(); ++i) {
+        const QString descricao = origens[i].coluna[oDescr].toString();
+        TnMsgNode* no = MsgTree(TipoMsg::Informacao, QStringLiteral("Item baixado e transferido: ") + Codigo(double(pedidos[i].item))
+                                                         + QStringLiteral(" - ") + descricao);
+        for (; k < novas.size() && novas[k].pedido == i; ++k) {
+            const Parte& pt = *novas[k].parte;
+            const qint64 conta = std::llround(pt.conta);
+            auto pl = FPlano.find(conta);
+            if (pl == FPlano.end())
+                pl = FPlano.insert(conta, c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA,DESCRCONTA"),
+                                                            QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+                                                            {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
+                                              .toList());
+            TnMsgNode* n = MsgTree(TipoMsg::Sucesso,
+                                   QStringLiteral("Item criado:") + QString::number(novas[k].codigo) + QStringLiteral(" - ") + descricao, no);
+            MsgTree(TipoMsg::Sucesso,
+                    QStringLiteral("Conta Contábil: ") + FloatToStr(pt.conta) + QStringLiteral(" - ") + pl->value(2).toString(), n);
+            MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(pt.quantidade), n);
+            MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(pt.valor), n);
+        }
     }
-    if (FTipoTransf == 1) {
-        // an empty credit start stays empty
-        iniCred = Data(iniOrigem.isValid() && FDataTransf < iniOrigem ? FDataTransf : iniOrigem);
-        fimCred = Data(fimOrigem.isValid() ? fimOrigem : FDataTransf);
-    } else {
-        iniCred = Data(FDataTransf);
-        fimCred = Data(fimOrigem);
-    }
-    c.ExecutarSQLDireto(kSqlItem, {{QStringLiteral("pCODIGOEMPRESA"), FCodigoEmpresa},
-                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTB"), ValorGrande(novo)},
-                                   {QStringLiteral("pCODIGOPATRIMONIOOBJ"), copia(o[oObj], QMetaType::LongLong)},
-                                   {QStringLiteral("pCODIGOESTAB"), estab},
-                                   {QStringLiteral("pCONTACTB"), ValorGrande(std::llround(p.conta))},
-                                   {QStringLiteral("pNUMEROITEM"), numeroItem},
-                                   {QStringLiteral("pNUMEROADICAO"), numeroAdicao},
-                                   {QStringLiteral("pDATALCTORUK"), Data(FDataTransf)},
-                                   {QStringLiteral("pCODIGOPESSOA"), pessoa},
-                                   {QStringLiteral("pNUMERONF"), nf},
-                                   {QStringLiteral("pQUANTIDADE"), p.quantidade},
-                                   {QStringLiteral("pVALORPATRIMONIO"), RoundValor(p.valor, 2)},
-                                   {QStringLiteral("pPERCENTENCARGO"), perc},
-                                   {QStringLiteral("pVALORENCARGOACUM"), p.acumulado},
-                                   {QStringLiteral("pCODIGOUSUARIO"), c.codigoUsuario()},
-                                   {QStringLiteral("pDATAHORAUSUARIO"), QDateTime::currentDateTime()},
-                                   {QStringLiteral("pORIGEMDADO"), 1},
-                                   {QStringLiteral("pCODIGOPATRIMONIOOBJCTBORI"), ValorGrande(Origem())},
-                                   {QStringLiteral("pBAIXADO"), QStringLiteral("0")},
-                                   {QStringLiteral("pTIPOENTRADA"), 3},
-                                   {QStringLiteral("pDATAINICIALCRED"), iniCred},
-                                   {QStringLiteral("pDATAFINALCRED"), fimCred}});
-    return novo;
-}
-
-void TnRukDPTransfRukObjCtb::AlocarObj(int tipo, qint64 novo, int quantidade, double valor) {
-    Connection& c = conexao();
-    NovaAlocacao a{FCodigoEmpresa,
-                   novo,
-                   FDataTransf,
-                   InteiroOpcional(Param(QStringLiteral("pCodigoPessoa"))),
-                   InteiroOpcional(Param(QStringLiteral("pNumeroNF"))),
-                   quantidade,
-                   valor};
-    const std::vector<LinhaAlocacao> atual = AlocacaoAtual(c, FCodigoEmpresa, Origem(), tipo);
-    for (const Distribuida& d : DividirNoDialogo(tipo, a, atual, QStringLiteral("pCodigoPatrimonioObjCtb")))
-        InserirAlocacao(c, tipo, a, d.codigo, d.quantidade, d.valor);
-}
-
-void TnRukDPTransfRukObjCtb::MensagemObjInserido(qint64 novo, double conta, int quantidade, double valor) {
-    Connection& c = conexao();
-    const QString descricao =
-        c.PegarValorCampo(
-             QStringLiteral("PATRIMONIOOBJCTB P join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
-                            "P.CODIGOPATRIMONIOOBJ"),
-             QStringLiteral("O.DESCRPATRIMONIO"), QStringLiteral("P.CODIGOEMPRESA = :pE and P.CODIGOPATRIMONIOOBJCTB = :pI"),
-             {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pI"), ValorGrande(novo)}})
-            .toString();
-    const QString descrConta = c.PegarValorCampo(
-                                    QStringLiteral("PLANOESPEC"), QStringLiteral("DESCRCONTA"),
-                                    QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                    {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(std::llround(conta))}})
-                                   .toString();
-    TnMsgNode* n = MsgTree(TipoMsg::Sucesso, QStringLiteral("Item criado:") + QString::number(novo) + QStringLiteral(" - ") + descricao,
-                           FNodeItem);
-    MsgTree(TipoMsg::Sucesso, QStringLiteral("Conta Contábil: ") + FloatToStr(conta) + QStringLiteral(" - ") + descrConta, n);
-    MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(quantidade), n);
-    MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(valor), n);
 }
 
 static const nClassRegistrar<TnRukDPTransfRukObjCtb> reg("TnRukDPTransfRukObjCtb");

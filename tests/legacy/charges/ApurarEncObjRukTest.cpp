@@ -1,7 +1,9 @@
 // The item computation by account: the day rows of a month from the item's value, write-offs,
 // percentages and the account's limit, and what storing a month replaces.
 #include "legacy/charges/ApuracaoFixture.h"
+#include "legacy/charges/EncargoContaMes.h"
 #include "legacy/charges/nRukDPApurarEncObjRuk.h"
+#include "suite/ControleEstab.h"
 #include "support/Varredura.h"
 
 #include <functional>
@@ -70,6 +72,12 @@ public:
     // The fixture's helpers, for the cases' data.
     using ApuracaoTest::baixa;
     using ApuracaoTest::percentual;
+    // The company's CONTROLEENCARGO (2: the cap alone ends the charges).
+    void controle(int v) {
+        db().ExecutarSQLDireto(QStringLiteral("UPDATE CFGEMPRESARUK SET CONTROLEENCARGO = :pC WHERE CODIGOEMPRESA = 1"),
+                               {{QStringLiteral("pC"), QString::number(v)}});
+        ControleEstab().Refresh();
+    }
 };
 
 const QDate m1(2024, 3, 1), m31(2024, 3, 31);
@@ -93,6 +101,47 @@ ItemPatrimonio itemDe(QDate aquisicao = QDate(2020, 1, 20), int conta = 1101, in
     i.conta = conta;
     i.quantidade = quantidade;
     return i;
+}
+
+// The movements compute many rows' months in memory: the same charge as the process, to the cent.
+TEST_P(ApurarEncObjRukCasos, TheMonthInMemoryChargesTheSame) {
+    const Caso& c = GetParam();
+    if (c.individual)
+        GTEST_SKIP() << "the movements check the account and the fiscal year themselves";
+    itemRow(c.item);
+    if (c.dados)
+        c.dados(*this);
+    TnRukDPApurarEncObjRuk p;
+    preparar(p, c.item, c.mes, c.individual);
+    p.Executar();
+    double processo = 0;
+    for (p.cdsEncargo().First(); !p.cdsEncargo().Eof(); p.cdsEncargo().Next())
+        processo += p.cdsEncargo().FieldByName(QStringLiteral("Encargo")).AsFloat();
+
+    const SqlParams chave{{QStringLiteral("pI"), QVariant::fromValue<qlonglong>(c.item.codigo)}};
+    std::vector<EncargoContaMes::Baixa> baixas;
+    for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT DATABAIXA, VALORBAIXA, QUANTIDADEBAIXA, BAIXA FROM PATRIMONIOOBJBAIXA WHERE "
+                                                   "CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY DATABAIXA"),
+                                    chave);
+         !ds->Eof(); ds->Next())
+        baixas.push_back({ds->Value(0).toDate(), ds->Value(1).toDouble(), ds->Value(2).toInt(), ds->Value(3).toInt()});
+    std::vector<EncargoContaMes::Percentual> percentuais;
+    for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT DATAINICIAL, DATAFINAL, PERCENTUAL FROM PATRIMONIOOBJPERC WHERE CODIGOEMPRESA = 1 "
+                                                   "AND CODIGOPATRIMONIOOBJCTB = :pI ORDER BY DATAINICIAL"),
+                                    chave);
+         !ds->Eof(); ds->Next())
+        percentuais.push_back({ds->Value(0).toDate(), ds->Value(1).toDate(), ds->Value(2).toDouble()});
+    EncargoContaMes::Entrada e;
+    e.dataInicial = c.mes;
+    e.dataFinal = c.mes.addMonths(1).addDays(-1);
+    e.valorPatrimonio = Currency::fromDouble(c.item.valor);
+    e.quantidade = c.item.quantidade;
+    e.percentEncargo = Currency::fromDouble(c.item.taxa);
+    e.dataAquisicao = c.item.aquisicao;
+    e.controleEncargo = ControleEstab().AsInteger(1, 0, QStringLiteral("CONTROLEENCARGO"));
+    const QVariant limite = ControleContaCtb().Valor(1, c.item.conta, QStringLiteral("LimiteEncargo"));
+    e.limiteConta = limite.isNull() ? 100.0 : limite.toDouble();
+    EXPECT_DOUBLE_EQ(EncargoContaMes::Calcular(e, baixas, percentuais), processo);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -122,6 +171,20 @@ INSTANTIATE_TEST_SUITE_P(
              itemDe(),
              [](ApurarEncObjRukCasos& t) { t.percentual(1, 10, QDate(2024, 2, 1), d(15), 24); },
              {{1, m1, d(15), 12000, 1, 116.13}, {16, d(16), m31, 12000, 1, 103.23}}},  // 240.00 × 15 / 31
+        // Fully charged on the 10th (60 months at 20 %): the month's row ends there, 200.00 × 10 / 31.
+        Caso{"UltimoMesDaDepreciacao", itemDe(QDate(2019, 3, 10)), {}, {{31, m1, d(10), 12000, 1, 64.52}}},
+        Caso{"ValorResidualNaoTerminaPorData",
+             itemDe(QDate(2019, 3, 10)),
+             [](ApurarEncObjRukCasos& t) { t.controle(2); },
+             {{31, m1, m31, 12000, 1, 200.0}}},
+        // Acquired on the 5th with a rate period from the 20th and a write-off on the 25th.
+        Caso{"AdquiridoComPercentualEBaixa",
+             itemDe(d(5), 1101, 4),
+             [](ApurarEncObjRukCasos& t) {
+                 t.percentual(1, 10, d(20), QDate(2024, 4, 30), 36);
+                 t.baixa(1, 10, 1, d(25), 3000, 1, 1);
+             },
+             {{5, d(5), d(19), 12000, 4, 96.77}, {20, d(20), d(25), 12000, 4, 69.68}, {26, d(26), m31, 9000, 3, 52.26}}},
         Caso{"IndividualContaSemEncargo", itemDe(QDate(2020, 1, 20), 1102), {}, {}, true},
         Caso{"IndividualAntesDoExercicio", itemDe(), {}, {}, true, QDate(2023, 12, 1)},
         Caso{"IndividualNoExercicio", itemDe(), {}, {{31, m1, m31, 12000, 1, 200.0}}, true}),
