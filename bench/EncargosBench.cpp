@@ -69,8 +69,9 @@ void criarFisico(Connection& c) {
     Conversao::converter(c, s);
 }
 
-const char kColunas[] = " (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
-                        "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO)";
+const char kColunas[] =
+    " (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+    "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO)";
 
 void bareSqlite(Connection& c, const std::vector<Linha>& linhas, const char* tabela) {
     sqlite3* db = handle<sqlite3*>(c);

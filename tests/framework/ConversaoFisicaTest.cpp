@@ -65,21 +65,27 @@ protected:
         // Keys are unique across companies, as one generator gives them.
         for (const auto& [empresa, chave, nome, tipo] : {std::tuple{1, 10, "Mesa", 1}, {2, 11, "Cadeira", 6}, {1, 12, "Sofá", 6}})
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO PAI (EMPRESA, CHAVE, NOME, TIPO) VALUES (:e, :k, :n, :t)"),
-                                   {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}, {QStringLiteral("n"), QString::fromUtf8(nome)},
+                                   {{QStringLiteral("e"), empresa},
+                                    {QStringLiteral("k"), chave},
+                                    {QStringLiteral("n"), QString::fromUtf8(nome)},
                                     {QStringLiteral("t"), tipo}});
         for (const auto& [empresa, chave, seq] : {std::tuple{1, 10, 1}, {1, 10, 2}, {2, 11, 1}, {1, 12, 1}})
             db().ExecutarSQLDireto(QStringLiteral("INSERT INTO FILHO (EMPRESA, CHAVE, SEQ, VALOR) VALUES (:e, :k, :s, 1.5)"),
                                    {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}, {QStringLiteral("s"), seq}});
     }
     QString sqlDe(const QString& tabela) {
-        return db().PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("name = :t"), {{QStringLiteral("t"), tabela}})
+        return db()
+            .PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("name = :t"),
+                             {{QStringLiteral("t"), tabela}})
             .toString();
     }
     QStringList indices() {
         QStringList r;
-        const QString sql = db().isPostgres() ? QStringLiteral("SELECT UPPER(indexname) FROM pg_indexes WHERE schemaname = current_schema() "
-                                                               "AND indexname LIKE 'ix_%' ORDER BY 1")
-                                              : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%' ORDER BY 1");
+        const QString sql = db().isPostgres()
+                                ? QStringLiteral(
+                                    "SELECT UPPER(indexname) FROM pg_indexes WHERE schemaname = current_schema() "
+                                    "AND indexname LIKE 'ix_%' ORDER BY 1")
+                                : QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND name LIKE 'IX_%' ORDER BY 1");
         const auto ds = db().ExecutarSQL(sql);
         for (const auto& l : ds->rows())
             r << l.at(0).toString();
@@ -103,9 +109,11 @@ TEST_F(ConversaoFisica, OlderTablesAreRebuiltInPlaceKeepingRowsKeysAndForeignKey
 
     if (!db().isPostgres()) {
         EXPECT_EQ(r.tabelasReconstruidas, 2);
-        EXPECT_TRUE(sqlDe(QStringLiteral("PAI")).contains(QStringLiteral("CHAVE INTEGER PRIMARY KEY NOT NULL"))) << sqlDe(QStringLiteral("PAI")).toStdString();
+        EXPECT_TRUE(sqlDe(QStringLiteral("PAI")).contains(QStringLiteral("CHAVE INTEGER PRIMARY KEY NOT NULL")))
+            << sqlDe(QStringLiteral("PAI")).toStdString();
         EXPECT_TRUE(sqlDe(QStringLiteral("FILHO")).endsWith(QStringLiteral("WITHOUT ROWID"))) << sqlDe(QStringLiteral("FILHO")).toStdString();
-        EXPECT_TRUE(sqlDe(QStringLiteral("FILHO")).contains(QStringLiteral("PRIMARY KEY (CHAVE, SEQ), FOREIGN KEY (CHAVE) REFERENCES PAI (CHAVE)")));
+        EXPECT_TRUE(
+            sqlDe(QStringLiteral("FILHO")).contains(QStringLiteral("PRIMARY KEY (CHAVE, SEQ), FOREIGN KEY (CHAVE) REFERENCES PAI (CHAVE)")));
         EXPECT_EQ(db().PegarValorCampo(QStringLiteral("pragma_foreign_keys"), QStringLiteral("foreign_keys"), {}).toInt(), 1);
     } else {
         EXPECT_EQ(r.tabelasReconstruidas, 0);
@@ -175,7 +183,8 @@ TEST_P(ConversaoFisicaRecusada, LeavesTheOlderTablesWhole) {
 
 INSTANTIATE_TEST_SUITE_P(
     Casos, ConversaoFisicaRecusada,
-    ::testing::Values(CasoRecusa{"DentroDeTransacao", true, "A tabela PAI precisa ser reconstruída e isso não pode ser feito dentro de uma transação."},
+    ::testing::Values(CasoRecusa{"DentroDeTransacao", true,
+                                 "A tabela PAI precisa ser reconstruída e isso não pode ser feito dentro de uma transação."},
                       CasoRecusa{"FalhaNaCopia", false, nullptr}),
     [](const auto& i) { return std::string(i.param.nome); });
 

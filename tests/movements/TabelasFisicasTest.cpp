@@ -45,8 +45,9 @@ protected:
             m_conn->ExecutarSQLDireto(QString::fromLatin1(ddl));
         // Entries of two companies with their shares and links; monthly charges and an opening balance.
         for (const auto& [empresa, chave] : {std::pair{1, 501}, {1, 502}, {2, 503}}) {
-            sql(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, CHAVEORIGEM) "
-                               "VALUES (:e, :k, 1, '2026-01-31', 9000, 10.25, 'RUK20260131E0000000001')"),
+            sql(QStringLiteral(
+                    "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, CHAVEORIGEM) "
+                    "VALUES (:e, :k, 1, '2026-01-31', 9000, 10.25, 'RUK20260131E0000000001')"),
                 {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}});
             for (int seq : {1, 2})
                 sql(QStringLiteral("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) "
@@ -57,8 +58,9 @@ protected:
                 {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}});
         }
         for (int mes = 1; mes <= 3; ++mes)
-            sql(QStringLiteral("INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
-                               "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO) VALUES (:k, 42, 1, 1, 100, :i, :f, 8.33, :t, 1)"),
+            sql(QStringLiteral(
+                    "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
+                    "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO) VALUES (:k, 42, 1, 1, 100, :i, :f, 8.33, :t, 1)"),
                 {{QStringLiteral("k"), 9000 + mes},
                  {QStringLiteral("i"), QDate(2026, mes, 1)},
                  {QStringLiteral("f"), QDate(2026, mes, 1).addMonths(1).addDays(-1)},
@@ -66,15 +68,17 @@ protected:
     }
     void sql(const QString& texto, const SqlParams& p = {}) { m_conn->ExecutarSQLDireto(texto, p); }
     QString ddl(const QString& tabela) {
-        return m_conn->PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("type = 'table' AND name = :t"),
-                                       {{QStringLiteral("t"), tabela}})
+        return m_conn
+            ->PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("type = 'table' AND name = :t"),
+                              {{QStringLiteral("t"), tabela}})
             .toString();
     }
     QStringList indices() {
         QStringList r;
-        const auto ds = m_conn->ExecutarSQL(QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
-                                                           "AND tbl_name IN ('LCTOCTB', 'LCTOGER', 'RUKENCCONTACONTABIL', 'RUKTABELACTBLCTOCTB') "
-                                                           "ORDER BY name"));
+        const auto ds = m_conn->ExecutarSQL(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                           "AND tbl_name IN ('LCTOCTB', 'LCTOGER', 'RUKENCCONTACONTABIL', 'RUKTABELACTBLCTOCTB') "
+                           "ORDER BY name"));
         for (const auto& l : ds->rows())
             r << l.at(0).toString();
         return r;
@@ -93,11 +97,12 @@ TEST_F(UpgradeTabelasFisicas, OpeningRebuildsTheTablesKeepingEveryRowKeyAndRefer
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(*m_conn, kTabelas)));
 
     // The integer key is the rowid; the shares live in their key's B-tree and refer to the entry alone.
-    for (const auto& [tabela, chave] : {std::pair{"LCTOCTB", "CHAVELCTOCTB"}, {"RUKTABELACTBLCTOCTB", "CHAVELCTOCTB"},
-                                        {"RUKENCCONTACONTABIL", "CODIGOENCCONTACONTABIL"}}) {
+    for (const auto& [tabela, chave] :
+         {std::pair{"LCTOCTB", "CHAVELCTOCTB"}, {"RUKTABELACTBLCTOCTB", "CHAVELCTOCTB"}, {"RUKENCCONTACONTABIL", "CODIGOENCCONTACONTABIL"}}) {
         const QString t = QString::fromLatin1(tabela);
         EXPECT_TRUE(ddl(t).contains(QStringLiteral("%1 INTEGER PRIMARY KEY NOT NULL").arg(QString::fromLatin1(chave)))) << ddl(t).toStdString();
-        EXPECT_EQ(m_conn->PegarValorCampo(t, QStringLiteral("COUNT(*)"), QStringLiteral("rowid <> %1").arg(QString::fromLatin1(chave))).toInt(), 0);
+        EXPECT_EQ(m_conn->PegarValorCampo(t, QStringLiteral("COUNT(*)"), QStringLiteral("rowid <> %1").arg(QString::fromLatin1(chave))).toInt(),
+                  0);
     }
     EXPECT_TRUE(ddl(QStringLiteral("LCTOGER"))
                     .endsWith(QStringLiteral("PRIMARY KEY (CHAVELCTOCTB, SEQ), FOREIGN KEY (CHAVELCTOCTB) REFERENCES LCTOCTB (CHAVELCTOCTB) "
@@ -157,10 +162,10 @@ const CasoPlano kPlanos[] = {
      "AND (CHAVEORIGEM LIKE :o1 OR CHAVEORIGEM LIKE :o2)",
      "USING COVERING INDEX IDX_LCTOCTB_ESTAB_ORIGEM (CODIGOESTAB=? AND CODIGOEMPRESA=? AND DATALCTOCTB>? AND DATALCTOCTB<?)",
      "idx_lctoctb_estab_origem"},
-    {"LancamentosPorChave", "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES, "USING INTEGER PRIMARY KEY (rowid=?)",
-     "lctoctb_pkey"},
-    {"RateiosPorChave", "DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES, "USING PRIMARY KEY (CHAVELCTOCTB=?)",
-     "lctoger_pkey"},
+    {"LancamentosPorChave", "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
+     "USING INTEGER PRIMARY KEY (rowid=?)", "lctoctb_pkey"},
+    {"RateiosPorChave", "DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
+     "USING PRIMARY KEY (CHAVELCTOCTB=?)", "lctoger_pkey"},
     // The foreign key's own look-up of an entry's shares when the entry goes.
     {"RateiosDoLancamentoExcluido", "DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = :k", "SEARCH LCTOGER USING PRIMARY KEY (CHAVELCTOCTB=?)", nullptr},
     {"LigacoesDoPeriodoSemLancamento",
@@ -174,9 +179,18 @@ const CasoPlano kPlanos[] = {
 // Values of the right kinds for every parameter the cases name.
 SqlParams valoresPlano() {
     SqlParams p;
-    for (const auto& [nome, valor] : std::initializer_list<std::pair<const char*, QVariant>>{
-             {"b1", qint64(1)}, {"b2", qint64(2)}, {"mes", QDate(2026, 1, 1)}, {"saldo", 6}, {"e", 1}, {"s", 1}, {"i", QDate(2026, 1, 1)},
-             {"f", QDate(2026, 1, 31)}, {"v", 1.5}, {"k", qint64(7)}, {"o1", QStringLiteral("RUK%")}, {"o2", QStringLiteral("FIS%")}})
+    for (const auto& [nome, valor] : std::initializer_list<std::pair<const char*, QVariant>>{{"b1", qint64(1)},
+                                                                                             {"b2", qint64(2)},
+                                                                                             {"mes", QDate(2026, 1, 1)},
+                                                                                             {"saldo", 6},
+                                                                                             {"e", 1},
+                                                                                             {"s", 1},
+                                                                                             {"i", QDate(2026, 1, 1)},
+                                                                                             {"f", QDate(2026, 1, 31)},
+                                                                                             {"v", 1.5},
+                                                                                             {"k", qint64(7)},
+                                                                                             {"o1", QStringLiteral("RUK%")},
+                                                                                             {"o2", QStringLiteral("FIS%")}})
         p.set(QString::fromLatin1(nome), valor);
     for (int i = 1; i <= 20; ++i)
         p.set(QStringLiteral("k%1").arg(i), qint64(100 + i));

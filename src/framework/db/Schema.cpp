@@ -397,7 +397,8 @@ QString ddlTabela(const QString& nome, const TabelaDef& t, const Forma& f, bool 
         defs << QStringLiteral("FOREIGN KEY (%1) REFERENCES %2 (%3)%4")
                     .arg(fk.colunas.join(QStringLiteral(", ")), fk.tabelaRef, fk.colunasRef.join(QStringLiteral(", ")),
                          fk.cascade ? QStringLiteral(" ON DELETE CASCADE") : QString());
-    return QStringLiteral("CREATE TABLE %1 (%2)%3").arg(nome, defs.join(QStringLiteral(", ")), f.semRowid ? QStringLiteral(" WITHOUT ROWID") : QString());
+    return QStringLiteral("CREATE TABLE %1 (%2)%3")
+        .arg(nome, defs.join(QStringLiteral(", ")), f.semRowid ? QStringLiteral(" WITHOUT ROWID") : QString());
 }
 
 // What a SQLite table is now: its columns with their types, key, rowid and foreign keys.
@@ -420,12 +421,13 @@ FormaExistente lerForma(Connection& conn, const QString& tabela) {
             chave.insert(r.at(2).toInt(), nome);
     }
     e.forma.chave = chave.values();
-    const QString sql =
-        conn.PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("type = 'table' AND name = :pTabela"), p)
-            .toString();
+    const QString sql = conn.PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"),
+                                             QStringLiteral("type = 'table' AND name = :pTabela"), p)
+                            .toString();
     static const QRegularExpression semRowid(QStringLiteral("\\)\\s*WITHOUT\\s+ROWID\\s*$"), QRegularExpression::CaseInsensitiveOption);
     e.forma.semRowid = semRowid.match(sql).hasMatch();
-    if (e.forma.chave.size() == 1 && !e.forma.semRowid && e.tipos.value(e.forma.chave.first()).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
+    if (e.forma.chave.size() == 1 && !e.forma.semRowid
+        && e.tipos.value(e.forma.chave.first()).compare(QLatin1String("INTEGER"), Qt::CaseInsensitive) == 0)
         e.forma.rowid = e.forma.chave.first();
     QMap<int, ChaveEstrangeiraDef> fks;
     const auto refs = conn.ExecutarSQL(
@@ -561,7 +563,8 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
             const QString& k = t.colunaRowid();
             if (k.isEmpty() || !cat.colunas.value(t.nome()).contains(k) || lerForma(conn, t.nome()).forma.rowid == k)
                 continue;
-            const QVariant repetida = conn.PegarValorCampo(QStringLiteral("(SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1) r").arg(k, t.nome()), k, {});
+            const QVariant repetida = conn.PegarValorCampo(
+                QStringLiteral("(SELECT %1 FROM %2 GROUP BY %1 HAVING COUNT(*) > 1) r").arg(k, t.nome()), k, {});
             if (!repetida.isNull()) {
                 adiadas.insert(t.nome());
                 r.avisos << QStringLiteral("A tabela %1 não foi reconstruída com a chave %2: há linhas repetidas nela (por exemplo %3).")
@@ -586,7 +589,8 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
             const FormaExistente existente = lerForma(conn, t.nome());
             if (!mesmaForma(forma, existente.forma)) {
                 if (semFks.ligadas())
-                    throw nException(QStringLiteral("A tabela %1 precisa ser reconstruída e isso não pode ser feito dentro de uma transação.").arg(t.nome()));
+                    throw nException(
+                        QStringLiteral("A tabela %1 precisa ser reconstruída e isso não pode ser feito dentro de uma transação.").arg(t.nome()));
                 reconstruir(conn, t, forma, existente);
                 reconstruidas.insert(t.nome());
                 for (auto it = cat.tabelaDoIndice.cbegin(); it != cat.tabelaDoIndice.cend(); ++it)
@@ -631,7 +635,8 @@ ConversaoResultado Conversao::converter(Connection& conn, const Schema& declarad
                 }
             }
             conn.ExecutarSQLDireto(QStringLiteral("CREATE %1INDEX %2 ON %3 (%4)%5")
-                                       .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome(), i.colunas.join(QStringLiteral(", ")),
+                                       .arg(i.unico ? QStringLiteral("UNIQUE ") : QString(), i.nome, t.nome(),
+                                            i.colunas.join(QStringLiteral(", ")),
                                             i.condicao.isEmpty() ? QString() : QStringLiteral(" WHERE ") + i.condicao));
             ++r.indicesCriados;
         }
