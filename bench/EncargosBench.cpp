@@ -5,8 +5,10 @@
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_EncargosBench
 //
 // Regerar: the schedules built into an empty charge table; Substituir: rebuilt over the stored
-// ones (the delete included); Bare: the rows of that schedule inserted by the bare loop. The
-// ratios to Bare and from 1,000 to 10,000 assets are printed at the end.
+// ones (the delete included); Bare: the rows of that schedule inserted by the bare loop; Fisico: the
+// same loop into a table of the same columns with only an integer key (SQLite's rowid) and the
+// (CODIGOBEM, DATAINICIAL) index, the physical floor. The ratios to Bare and Fisico and from 1,000
+// to 10,000 assets are printed at the end.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
 
@@ -49,14 +51,33 @@ std::vector<Linha> lerLinhas(Connection& c) {
     return l;
 }
 
-void bareSqlite(Connection& c, const std::vector<Linha>& linhas) {
+// The floor table: the charge table's columns, one key, one index.
+const char kFisico[] = "RUK_BENCH_FISICO";
+
+void criarFisico(Connection& c) {
+    const TabelaDef* real = Schema::global().find(QStringLiteral("RUKENCCONTACONTABIL"));
+    Schema s;
+    TabelaDef& t = s.tabela(QString::fromLatin1(kFisico));
+    for (const ColunaDef& col : real->colunas()) {
+        t.col(col.nome, col.tipo, col.tamanho, col.decimais);
+        if (col.notNull)
+            t.notNull();
+    }
+    t.chave({QStringLiteral("CODIGOENCCONTACONTABIL")})
+        .chaveRowid(QStringLiteral("CODIGOENCCONTACONTABIL"))
+        .indice(QStringLiteral("IX_RUK_BENCH_FISICO"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")});
+    Conversao::converter(c, s);
+}
+
+const char kColunas[] =
+    " (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, CODIGOLOCALFISICO, "
+    "DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO)";
+
+void bareSqlite(Connection& c, const std::vector<Linha>& linhas, const char* tabela) {
     sqlite3* db = handle<sqlite3*>(c);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db,
-                       "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, "
-                       "CODIGOCENTROCUSTO, CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) "
-                       "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)",
-                       -1, &st, nullptr);
+    const QByteArray sql = QByteArray("INSERT INTO ") + tabela + kColunas + " VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?)";
+    sqlite3_prepare_v2(db, sql.constData(), -1, &st, nullptr);
     for (const Linha& l : linhas) {
         sqlite3_bind_int64(st, 1, l.codigo);
         sqlite3_bind_int64(st, 2, l.bem);
@@ -78,11 +99,9 @@ void bareSqlite(Connection& c, const std::vector<Linha>& linhas) {
     sqlite3_finalize(st);
 }
 
-void barePg(Connection& c, const std::vector<Linha>& linhas) {
+void barePg(Connection& c, const std::vector<Linha>& linhas, const char* tabela) {
     PGconn* pg = handle<PGconn*>(c);
-    PQclear(PQexec(pg,
-                   "COPY RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, CODIGOCENTROCUSTO, "
-                   "CODIGOLOCALFISICO, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) FROM STDIN"));
+    PQclear(PQexec(pg, (QByteArray("COPY ") + tabela + kColunas + " FROM STDIN").constData()));
     char buf[512];
     for (const Linha& l : linhas) {
         char* p = buf;
@@ -121,16 +140,17 @@ void barePg(Connection& c, const std::vector<Linha>& linhas) {
     }
 }
 
-enum Modo { Bare = 0, Regerar = 1, Substituir = 2 };
+enum Modo { Bare = 0, Fisico = 1, Regerar = 2, Substituir = 3 };
 
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Regerar", "Substituir"});
+    static bench::TabelaBench t({"Bare", "Fisico", "Regerar", "Substituir"}, {.bases = {Bare, Fisico}});
     return t;
 }
 
 void limpar(Connection& c) {
     Transacao tx(c);
     c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKENCCONTACONTABIL"));
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM ") + QString::fromLatin1(kFisico));
     tx.commit();
 }
 
@@ -148,6 +168,7 @@ void BM_Encargos(benchmark::State& state) {
     Connection& c = banco.conn();
     const int n = int(state.range(0));
     const bench::EmpresaSintetica empresa = bench::gerarEmpresa(c, n);
+    criarFisico(c);
     regerar(c, empresa.bens);
     const std::vector<Linha> linhas = lerLinhas(c);
     for (auto _ : state) {
@@ -156,17 +177,18 @@ void BM_Encargos(benchmark::State& state) {
             limpar(c);
         state.ResumeTiming();
         const bench::Cronometro cr;
-        if (modo == Bare) {
+        if (modo == Bare || modo == Fisico) {
+            const char* tabela = modo == Bare ? "RUKENCCONTACONTABIL" : kFisico;
             Transacao tx(c);
             if (pg)
-                barePg(c, linhas);
+                barePg(c, linhas, tabela);
             else
-                bareSqlite(c, linhas);
+                bareSqlite(c, linhas, tabela);
             tx.commit();
         } else {
             regerar(c, empresa.bens);
         }
-        tabela().registrar(pg, modo, n, cr.real());
+        tabela().registrar(pg, modo, n, cr);
     }
     state.SetItemsProcessed(state.iterations() * qint64(linhas.size()));
     state.counters["linhas"] = double(linhas.size());
@@ -177,9 +199,11 @@ void BM_Encargos(benchmark::State& state) {
 #define RUK_BENCH_ENCARGOS(pg, modo, nome) \
     BENCHMARK(BM_Encargos<pg, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
 RUK_BENCH_ENCARGOS(false, Bare, "SQLite/Bare");
+RUK_BENCH_ENCARGOS(false, Fisico, "SQLite/Fisico");
 RUK_BENCH_ENCARGOS(false, Regerar, "SQLite/Regerar");
 RUK_BENCH_ENCARGOS(false, Substituir, "SQLite/Substituir");
 RUK_BENCH_ENCARGOS(true, Bare, "PostgreSQL/Bare");
+RUK_BENCH_ENCARGOS(true, Fisico, "PostgreSQL/Fisico");
 RUK_BENCH_ENCARGOS(true, Regerar, "PostgreSQL/Regerar");
 RUK_BENCH_ENCARGOS(true, Substituir, "PostgreSQL/Substituir");
 

@@ -83,11 +83,14 @@ void declarar(Schema& s) {
         .notNull()
         .padrao(1)
         .chave({QStringLiteral("CODIGOENCCONTACONTABIL")})
+        .chaveRowid(QStringLiteral("CODIGOENCCONTACONTABIL"))
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_BEM"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")})
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"),
                 {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATAINICIAL")})
-        // opening balances and movements are few among the stored months
-        .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_TIPO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("TIPOENCARGO")});
+        // Opening balances are few among the stored months: only they pay for this index.
+        .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_SALDO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM")})
+        .parcial(QStringLiteral("TIPOENCARGO = 6"))
+        .indiceRemovido(QStringLiteral("IX_RUKENCCONTACONTABIL_TIPO"));
 
     s.gerador(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
     s.tabela(QStringLiteral("RUKCONTROLEOPERACAO"))

@@ -273,7 +273,7 @@ public:
             const auto bens = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND EXISTS (SELECT 1 FROM RUKENCCONTACONTABIL E "
-                               "WHERE E.CODIGOBEM = B.CODIGOBEM AND E.TIPOENCARGO = 6)")
+                               "WHERE E.CODIGOEMPRESA = :pCodigoEmpresa AND E.CODIGOBEM = B.CODIGOBEM AND E.TIPOENCARGO = 6)")
                     .arg(kBemNaoAglutinado),
                 params());
             for (bens->First(); !bens->Eof(); bens->Next()) {

@@ -54,7 +54,10 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CODIGOBEM"), T::BigInt)
         .col(QStringLiteral("VALOR"), T::Double)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")})
-        .indice(QStringLiteral("IX_RUKTABELACTBLCTOCTB_PERIODO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("PERIODO")});
+        .chaveRowid(QStringLiteral("CHAVELCTOCTB"))
+        // Led by the month: a company's key list goes by the key, not through this index.
+        .indice(QStringLiteral("IX_RUKTABELACTBLCTOCTB_MES"), {QStringLiteral("PERIODO"), QStringLiteral("CODIGOEMPRESA")})
+        .indiceRemovido(QStringLiteral("IX_RUKTABELACTBLCTOCTB_PERIODO"));
 }
 
 const SchemaRegistrar registrar(declarar);

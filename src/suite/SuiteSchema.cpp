@@ -222,8 +222,13 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CODIGOUSUARIO"), T::Integer)
         .col(QStringLiteral("DATAHORAUSUARIO"), T::Timestamp)
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")})
-        .indice(QStringLiteral("IDX_LCTOCTB_ORIGEM"),
-                {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"), QStringLiteral("CHAVEORIGEM")});
+        // GEN_CHAVELCTOCTB numbers the entries of every company.
+        .chaveRowid(QStringLiteral("CHAVELCTOCTB"))
+        // Every look-up names the establishment. Led by the company alone, the index drew key-list
+        // statements (company and keys) away from the key.
+        .indice(QStringLiteral("IDX_LCTOCTB_ESTAB_ORIGEM"),
+                {QStringLiteral("CODIGOESTAB"), QStringLiteral("CODIGOEMPRESA"), QStringLiteral("DATALCTOCTB"), QStringLiteral("CHAVEORIGEM")})
+        .indiceRemovido(QStringLiteral("IDX_LCTOCTB_ORIGEM"));
 
     s.tabela(QStringLiteral("LCTOGER"))
         .col(QStringLiteral("CODIGOEMPRESA"), T::SmallInt)
@@ -239,6 +244,8 @@ void declarar(Schema& s) {
         .col(QStringLiteral("VALORLCTOGER"), T::Money)
         .notNull()
         .chave({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ")})
+        // A few narrow rows per entry: stored in the key's B-tree on SQLite (the entry and SEQ there).
+        .semRowid()
         .estrangeira({QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")}, QStringLiteral("LCTOCTB"),
                      {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")}, true);
 

@@ -89,6 +89,8 @@ int convert(Contexto& ctx) {
                    .arg(r.versao)
                    .arg(r.tabelasCriadas)
                    .arg(r.colunasAdicionadas);
+    if (r.tabelasReconstruidas)
+        ctx.out << QStringLiteral("%1 tabelas reconstruídas na forma declarada.\n").arg(r.tabelasReconstruidas);
     for (const QString& a : r.avisos)
         ctx.err << a << '\n';
     return Ok;

@@ -34,6 +34,8 @@ struct IndiceDef {
     // A plain function: copies of the declarations outlive the library that declared them.
     using Mensagem = QString (*)(const ValoresChave&);
     Mensagem mensagem = nullptr;
+    // A partial index's rows (a constant condition of the declaration); empty for every row.
+    QString condicao;
 };
 
 struct ChaveEstrangeiraDef {
@@ -53,13 +55,28 @@ public:
     TabelaDef& chave(const QStringList& colunas);
     TabelaDef& indice(const QString& nome, const QStringList& colunas, bool unico = false);
     TabelaDef& mensagemDuplicada(IndiceDef::Mensagem mensagem);  // the last index
+    // The last index holds only the rows under `condicao`, so writing the others costs it nothing; a query
+    // uses it only when its WHERE has the same term written the same way.
+    TabelaDef& parcial(const QString& condicao);
     TabelaDef& estrangeira(const QStringList& colunas, const QString& tabelaRef, const QStringList& colunasRef, bool cascade = false);
+    // On SQLite the rows are keyed by this integer column alone, the table's rowid (`INTEGER PRIMARY KEY`):
+    // its values must be unique by themselves (one generator for every company). The declared key stays
+    // the key on PostgreSQL. A foreign key to the table refers to that column alone on SQLite, and the
+    // referring table's key drops the columns that follow from it.
+    TabelaDef& chaveRowid(const QString& coluna);
+    // On SQLite the rows are stored in their key's B-tree (WITHOUT ROWID): narrow rows under a composite key.
+    TabelaDef& semRowid();
+    // An index the table no longer has: the conversion drops it where it is still there.
+    TabelaDef& indiceRemovido(const QString& nome);
 
     const QString& nome() const { return m_nome; }
     const std::vector<ColunaDef>& colunas() const { return m_colunas; }
     const QStringList& chavePrimaria() const { return m_chave; }
     const std::vector<IndiceDef>& indices() const { return m_indices; }
     const std::vector<ChaveEstrangeiraDef>& estrangeiras() const { return m_fks; }
+    const QString& colunaRowid() const { return m_rowid; }
+    bool semRowidSqlite() const { return m_semRowid; }
+    const QStringList& indicesRemovidos() const { return m_removidos; }
     const ColunaDef* coluna(const QString& nome) const;
 
 private:
@@ -68,6 +85,9 @@ private:
     QStringList m_chave;
     std::vector<IndiceDef> m_indices;
     std::vector<ChaveEstrangeiraDef> m_fks;
+    QString m_rowid;
+    bool m_semRowid = false;
+    QStringList m_removidos;
 };
 
 // A set of declarations. The global one is every loaded library's declarations put together.
@@ -110,15 +130,21 @@ struct ConversaoResultado {
     int colunasAdicionadas = 0;
     int indicesCriados = 0;
     int geradoresCriados = 0;
+    int tabelasReconstruidas = 0;  // SQLite tables rebuilt into their declared physical form
+    int indicesRemovidos = 0;
     int versao = 0;
     QStringList avisos;  // unique indexes the data do not allow yet, and why
-    bool mudou() const { return tabelasCriadas || colunasAdicionadas || indicesCriados || geradoresCriados; }
+    bool mudou() const {
+        return tabelasCriadas || colunasAdicionadas || indicesCriados || geradoresCriados || tabelasReconstruidas || indicesRemovidos;
+    }
 };
 
 class Conversao {
 public:
     // Creates or upgrades the database to `schema` in one transaction, records the schema version and
-    // then fires the after-conversion hooks (FDepoisConverter).
+    // then fires the after-conversion hooks (FDepoisConverter). On SQLite a table whose key or storage
+    // differs from its declaration is rebuilt in place (new table, copy, drop, rename, indexes), keeping
+    // every row and key; foreign keys are off meanwhile, so call it outside any transaction.
     static ConversaoResultado converter(Connection& conn, const Schema& schema = Schema::global());
     using Hook = std::function<void(Connection&)>;
     static int FDepoisConverter(Hook hook);  // adds a hook; gives its id

@@ -1,0 +1,244 @@
+// The charge and posting tables at their physical cost: a database made with their first declarations
+// is upgraded in place on SQLite, and every index they keep is the plan of the query it serves.
+#include "core/Exceptions.h"
+#include "db/SqlParams.h"
+#include "support/DbFixture.h"
+#include "support/Snapshot.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+// The tables as the conversion created them before they were keyed by their rowid.
+const char* const kDdlAntiga[] = {
+    "CREATE TABLE LCTOCTB (CODIGOEMPRESA SMALLINT NOT NULL, CHAVELCTOCTB BIGINT NOT NULL, CODIGOESTAB INTEGER NOT NULL, TRANSCTB BIGINT, "
+    "DATALCTOCTB DATE NOT NULL, CONTACTBDEB INTEGER, CONTACTBCRED INTEGER, CODIGOHISTCTB INTEGER, COMPLHIST VARCHAR(500), "
+    "VALORLCTOCTB NUMERIC(15,2) NOT NULL, TIPOLANCAMENTO CHAR(2) DEFAULT 'LN' NOT NULL, CHAVEORIGEM VARCHAR(22), CODIGOORIGEM VARCHAR(2), "
+    "CODIGOUSUARIO INTEGER, DATAHORAUSUARIO TIMESTAMP, PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB))",
+    "CREATE INDEX IDX_LCTOCTB_ORIGEM ON LCTOCTB (CODIGOEMPRESA, CODIGOESTAB, DATALCTOCTB, CHAVEORIGEM)",
+    "CREATE TABLE LCTOGER (CODIGOEMPRESA SMALLINT NOT NULL, CHAVELCTOCTB BIGINT NOT NULL, SEQ INTEGER NOT NULL, NATURLCTOCTB SMALLINT NOT NULL, "
+    "CODIGOCENTROCUSTO INTEGER NOT NULL, VALORLCTOGER NUMERIC(15,2) NOT NULL, PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB, SEQ), "
+    "FOREIGN KEY (CODIGOEMPRESA, CHAVELCTOCTB) REFERENCES LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB) ON DELETE CASCADE)",
+    "CREATE TABLE RUKTABELACTBLCTOCTB (CODIGOEMPRESA SMALLINT NOT NULL, CHAVELCTOCTB BIGINT NOT NULL, CONTACTB BIGINT NOT NULL, "
+    "SEQ SMALLINT NOT NULL, PERIODO DATE NOT NULL, CODIGOBEM BIGINT, VALOR DOUBLE, PRIMARY KEY (CODIGOEMPRESA, CHAVELCTOCTB))",
+    "CREATE INDEX IX_RUKTABELACTBLCTOCTB_PERIODO ON RUKTABELACTBLCTOCTB (CODIGOEMPRESA, PERIODO)",
+    "CREATE TABLE RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL BIGINT NOT NULL, CODIGOBEM BIGINT NOT NULL, CODIGOEMPRESA SMALLINT NOT NULL, "
+    "CODIGOESTAB SMALLINT NOT NULL, CONTACTB BIGINT NOT NULL, CODIGOCENTROCUSTO BIGINT, CODIGOLOCALFISICO BIGINT, DATAINICIAL DATE NOT NULL, "
+    "DATAFINAL DATE NOT NULL, VALOR DOUBLE DEFAULT 0 NOT NULL, TIPOENCARGO SMALLINT NOT NULL, TIPODEPRECIACAO SMALLINT NOT NULL, "
+    "TIPOCONFIGURACAO SMALLINT DEFAULT 1 NOT NULL, PRIMARY KEY (CODIGOENCCONTACONTABIL))",
+    "CREATE INDEX IX_RUKENCCONTACONTABIL_BEM ON RUKENCCONTACONTABIL (CODIGOBEM, DATAINICIAL)",
+    "CREATE INDEX IX_RUKENCCONTACONTABIL_PERIODO ON RUKENCCONTACONTABIL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL)",
+    "CREATE INDEX IX_RUKENCCONTACONTABIL_TIPO ON RUKENCCONTACONTABIL (CODIGOEMPRESA, TIPOENCARGO)",
+};
+
+const QStringList kTabelas{QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKENCCONTACONTABIL"),
+                           QStringLiteral("RUKTABELACTBLCTOCTB")};
+
+class UpgradeTabelasFisicas : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (testdb::usandoPostgres())
+            GTEST_SKIP() << "only SQLite rebuilds tables; PostgreSQL keeps its BIGINT keys";
+        ASSERT_TRUE(m_dir.isValid());
+        m_conn = Connection::open(QStringLiteral("sqlite:") + m_dir.filePath(QStringLiteral("antigo.db")));
+        for (const char* ddl : kDdlAntiga)
+            m_conn->ExecutarSQLDireto(QString::fromLatin1(ddl));
+        // Entries of two companies with their shares and links; monthly charges and an opening balance.
+        for (const auto& [empresa, chave] : {std::pair{1, 501}, {1, 502}, {2, 503}}) {
+            sql(QStringLiteral(
+                    "INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, CHAVEORIGEM) "
+                    "VALUES (:e, :k, 1, '2026-01-31', 9000, 10.25, 'RUK20260131E0000000001')"),
+                {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}});
+            for (int seq : {1, 2})
+                sql(QStringLiteral("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) "
+                                   "VALUES (:e, :k, :s, :s, 7, 5.12)"),
+                    {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}, {QStringLiteral("s"), seq}});
+            sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, CODIGOBEM, VALOR) "
+                               "VALUES (:e, :k, 100, 1, '2026-01-01', 42, 10.25)"),
+                {{QStringLiteral("e"), empresa}, {QStringLiteral("k"), chave}});
+        }
+        for (int mes = 1; mes <= 3; ++mes)
+            sql(QStringLiteral(
+                    "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, "
+                    "DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO) VALUES (:k, 42, 1, 1, 100, :i, :f, 8.33, :t, 1)"),
+                {{QStringLiteral("k"), 9000 + mes},
+                 {QStringLiteral("i"), QDate(2026, mes, 1)},
+                 {QStringLiteral("f"), QDate(2026, mes, 1).addMonths(1).addDays(-1)},
+                 {QStringLiteral("t"), mes == 1 ? 6 : 1}});
+    }
+    void sql(const QString& texto, const SqlParams& p = {}) { m_conn->ExecutarSQLDireto(texto, p); }
+    QString ddl(const QString& tabela) {
+        return m_conn
+            ->PegarValorCampo(QStringLiteral("sqlite_master"), QStringLiteral("sql"), QStringLiteral("type = 'table' AND name = :t"),
+                              {{QStringLiteral("t"), tabela}})
+            .toString();
+    }
+    QStringList indices() {
+        QStringList r;
+        const auto ds = m_conn->ExecutarSQL(
+            QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index' AND sql IS NOT NULL "
+                           "AND tbl_name IN ('LCTOCTB', 'LCTOGER', 'RUKENCCONTACONTABIL', 'RUKTABELACTBLCTOCTB') "
+                           "ORDER BY name"));
+        for (const auto& l : ds->rows())
+            r << l.at(0).toString();
+        return r;
+    }
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Connection> m_conn;
+};
+
+TEST_F(UpgradeTabelasFisicas, OpeningRebuildsTheTablesKeepingEveryRowKeyAndReference) {
+    const Snapshot antes = Snapshot::tomar(*m_conn, kTabelas);
+    const ConversaoResultado r = Conversao::converter(*m_conn);
+    EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
+    EXPECT_EQ(r.tabelasReconstruidas, 4);
+    EXPECT_EQ(r.indicesRemovidos, 3);
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(*m_conn, kTabelas)));
+
+    // The integer key is the rowid; the shares live in their key's B-tree and refer to the entry alone.
+    for (const auto& [tabela, chave] :
+         {std::pair{"LCTOCTB", "CHAVELCTOCTB"}, {"RUKTABELACTBLCTOCTB", "CHAVELCTOCTB"}, {"RUKENCCONTACONTABIL", "CODIGOENCCONTACONTABIL"}}) {
+        const QString t = QString::fromLatin1(tabela);
+        EXPECT_TRUE(ddl(t).contains(QStringLiteral("%1 INTEGER PRIMARY KEY NOT NULL").arg(QString::fromLatin1(chave)))) << ddl(t).toStdString();
+        EXPECT_EQ(m_conn->PegarValorCampo(t, QStringLiteral("COUNT(*)"), QStringLiteral("rowid <> %1").arg(QString::fromLatin1(chave))).toInt(),
+                  0);
+    }
+    EXPECT_TRUE(ddl(QStringLiteral("LCTOGER"))
+                    .endsWith(QStringLiteral("PRIMARY KEY (CHAVELCTOCTB, SEQ), FOREIGN KEY (CHAVELCTOCTB) REFERENCES LCTOCTB (CHAVELCTOCTB) "
+                                             "ON DELETE CASCADE) WITHOUT ROWID")))
+        << ddl(QStringLiteral("LCTOGER")).toStdString();
+    EXPECT_EQ(indices(), (QStringList{QStringLiteral("IDX_LCTOCTB_ESTAB_ORIGEM"), QStringLiteral("IX_RUKENCCONTACONTABIL_BEM"),
+                                      QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"), QStringLiteral("IX_RUKENCCONTACONTABIL_SALDO"),
+                                      QStringLiteral("IX_RUKTABELACTBLCTOCTB_MES")}));
+    EXPECT_EQ(m_conn->PegarValorCampo(QStringLiteral("pragma_foreign_keys"), QStringLiteral("foreign_keys"), {}).toInt(), 1);
+
+    // The reference still works both ways: no share without its entry, and an entry takes its shares along.
+    const Snapshot convertido = Snapshot::tomar(*m_conn, kTabelas);
+    EXPECT_THROW(sql(QStringLiteral("INSERT INTO LCTOGER (CODIGOEMPRESA, CHAVELCTOCTB, SEQ, NATURLCTOCTB, CODIGOCENTROCUSTO, VALORLCTOGER) "
+                                    "VALUES (1, 999, 1, 1, 7, 1)")),
+                 EDatabaseError);
+    EXPECT_TRUE(semMudanca(convertido, Snapshot::tomar(*m_conn, kTabelas)));
+    sql(QStringLiteral("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = 1 AND CHAVELCTOCTB = 501"));
+    EXPECT_EQ(m_conn->PegarValorCampo(QStringLiteral("LCTOGER"), QStringLiteral("COUNT(*)"), {}).toInt(), 4);
+
+    EXPECT_FALSE(Conversao::converter(*m_conn).mudou());
+}
+
+// A key list as the bulk deletes bind it; long enough for an index on the company to look cheaper.
+#define RUK_LISTA_CHAVES "(:k1, :k2, :k3, :k4, :k5, :k6, :k7, :k8, :k9, :k10, :k11, :k12, :k13, :k14, :k15, :k16, :k17, :k18, :k19, :k20)"
+
+// One query each remaining index (or key) serves, in the shape the code runs it.
+struct CasoPlano {
+    const char* nome;
+    const char* sql;
+    const char* sqlite;  // what SQLite's plan names
+    const char* postgres;  // the index PostgreSQL's plan names; null where the plan does not show it
+};
+
+const CasoPlano kPlanos[] = {
+    {"EncargosDoBemParaRegerar",
+     "SELECT DATAINICIAL, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOBEM IN (:b1, :b2) AND (DATAINICIAL < :mes OR TIPOENCARGO = :saldo)",
+     "USING INDEX IX_RUKENCCONTACONTABIL_BEM (CODIGOBEM=?)", "ix_rukenccontacontabil_bem"},
+    {"EncargosApagadosNaRegeracao",
+     "DELETE FROM RUKENCCONTACONTABIL WHERE CODIGOBEM IN (:b1, :b2) AND TIPOENCARGO <> :saldo AND DATAINICIAL >= :mes",
+     "USING INDEX IX_RUKENCCONTACONTABIL_BEM (CODIGOBEM=? AND DATAINICIAL>?)", "ix_rukenccontacontabil_bem"},
+    {"EncargosDoMesContabilizado",
+     "SELECT CODIGOBEM, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :e AND CODIGOESTAB = :s AND DATAINICIAL BETWEEN :i AND :f",
+     "USING INDEX IX_RUKENCCONTACONTABIL_PERIODO (CODIGOEMPRESA=? AND CODIGOESTAB=? AND DATAINICIAL>? AND DATAINICIAL<?)",
+     "ix_rukenccontacontabil_periodo"},
+    {"SaldosAnterioresDaAuditoria",
+     "SELECT E.CODIGOBEM, SUM(E.VALOR) FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
+     "WHERE E.CODIGOEMPRESA = :e AND B.CODIGOEMPRESA = :e AND E.TIPOENCARGO = 6 GROUP BY E.CODIGOBEM",
+     "USING INDEX IX_RUKENCCONTACONTABIL_SALDO (CODIGOEMPRESA=?)", "ix_rukenccontacontabil_saldo"},
+    {"BensComSaldoAnterior",
+     "SELECT B.CODIGOBEM FROM RUKBEM B WHERE B.CODIGOEMPRESA = :e AND EXISTS (SELECT 1 FROM RUKENCCONTACONTABIL E "
+     "WHERE E.CODIGOEMPRESA = :e AND E.CODIGOBEM = B.CODIGOBEM AND E.TIPOENCARGO = 6)",
+     "USING INDEX IX_RUKENCCONTACONTABIL_SALDO (CODIGOEMPRESA=? AND CODIGOBEM=?)", "ix_rukenccontacontabil_saldo"},
+    {"EncargoPorChave", "UPDATE RUKENCCONTACONTABIL SET VALOR = :v WHERE CODIGOENCCONTACONTABIL = :k", "USING INTEGER PRIMARY KEY (rowid=?)",
+     "rukenccontacontabil_pkey"},
+    {"LancamentosALimpar",
+     "SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CODIGOESTAB = :s AND DATALCTOCTB BETWEEN :i AND :f "
+     "AND (CHAVEORIGEM LIKE :o1 OR CHAVEORIGEM LIKE :o2)",
+     "USING COVERING INDEX IDX_LCTOCTB_ESTAB_ORIGEM (CODIGOESTAB=? AND CODIGOEMPRESA=? AND DATALCTOCTB>? AND DATALCTOCTB<?)",
+     "idx_lctoctb_estab_origem"},
+    {"LancamentosPorChave", "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
+     "USING INTEGER PRIMARY KEY (rowid=?)", "lctoctb_pkey"},
+    {"RateiosPorChave", "DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
+     "USING PRIMARY KEY (CHAVELCTOCTB=?)", "lctoger_pkey"},
+    // The foreign key's own look-up of an entry's shares when the entry goes.
+    {"RateiosDoLancamentoExcluido", "DELETE FROM LCTOCTB WHERE CHAVELCTOCTB = :k", "SEARCH LCTOGER USING PRIMARY KEY (CHAVELCTOCTB=?)", nullptr},
+    {"LigacoesDoPeriodoSemLancamento",
+     "DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :e AND PERIODO BETWEEN :i AND :f AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
+     "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)",
+     "USING COVERING INDEX IX_RUKTABELACTBLCTOCTB_MES (PERIODO>? AND PERIODO<?)", "ix_ruktabelactblctoctb_mes"},
+    {"LigacoesPorChave", "DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
+     "USING INTEGER PRIMARY KEY (rowid=?)", "ruktabelactblctoctb_pkey"},
+};
+
+// Values of the right kinds for every parameter the cases name.
+SqlParams valoresPlano() {
+    SqlParams p;
+    for (const auto& [nome, valor] : std::initializer_list<std::pair<const char*, QVariant>>{{"b1", qint64(1)},
+                                                                                             {"b2", qint64(2)},
+                                                                                             {"mes", QDate(2026, 1, 1)},
+                                                                                             {"saldo", 6},
+                                                                                             {"e", 1},
+                                                                                             {"s", 1},
+                                                                                             {"i", QDate(2026, 1, 1)},
+                                                                                             {"f", QDate(2026, 1, 31)},
+                                                                                             {"v", 1.5},
+                                                                                             {"k", qint64(7)},
+                                                                                             {"o1", QStringLiteral("RUK%")},
+                                                                                             {"o2", QStringLiteral("FIS%")}})
+        p.set(QString::fromLatin1(nome), valor);
+    for (int i = 1; i <= 20; ++i)
+        p.set(QStringLiteral("k%1").arg(i), qint64(100 + i));
+    return p;
+}
+
+class PlanoIndice : public DbTest, public ::testing::WithParamInterface<CasoPlano> {
+protected:
+    QString plano(const CasoPlano& caso) {
+        QStringList linhas;
+        if (!db().isPostgres()) {
+            const auto ds = db().ExecutarSQL(QStringLiteral("EXPLAIN QUERY PLAN ") + QString::fromLatin1(caso.sql), valoresPlano());
+            for (const auto& l : ds->rows())
+                linhas << l.last().toString();
+            return linhas.join(u'\n');
+        }
+        // PostgreSQL plans by its statistics: with sequential scans priced out, an index the query can
+        // use shows in its plan. EXPLAIN takes no bound parameters, so the statement is prepared first.
+        const ParsedSql ps = parseNamedPlaceholders(QString::fromLatin1(caso.sql));
+        QString texto;
+        int marcador = 0;
+        for (const QChar ch : ps.text)
+            texto += ch == u'?' ? QStringLiteral("$%1").arg(ps.markerDistinct.at(marcador++) + 1) : QString(ch);
+        const SqlParams p = valoresPlano();
+        QStringList valores;
+        for (const QString& nome : ps.distinctNames) {
+            bool achou = false;
+            valores << Connection::ValorParaSQL(p.valueFor(nome, 0, &achou));
+        }
+        Transacao tx(db());
+        db().ExecutarSQLDireto(QStringLiteral("SET LOCAL enable_seqscan = off"));
+        db().ExecutarSQLDireto(QStringLiteral("PREPARE ruk_plano AS ") + texto);
+        const auto ds = db().ExecutarSQL(QStringLiteral("EXPLAIN EXECUTE ruk_plano(%1)").arg(valores.join(QStringLiteral(", "))));
+        for (const auto& l : ds->rows())
+            linhas << l.first().toString();
+        db().ExecutarSQLDireto(QStringLiteral("DEALLOCATE ruk_plano"));
+        return linhas.join(u'\n');
+    }
+};
+
+TEST_P(PlanoIndice, QueryUsesTheIndexItKeeps) {
+    const CasoPlano& caso = GetParam();
+    if (db().isPostgres() && !caso.postgres)
+        GTEST_SKIP() << "PostgreSQL's plan does not show a foreign key's look-up";
+    const QString p = plano(caso);
+    EXPECT_TRUE(p.contains(QString::fromLatin1(db().isPostgres() ? caso.postgres : caso.sqlite))) << p.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Consultas, PlanoIndice, ::testing::ValuesIn(kPlanos), [](const auto& i) { return std::string(i.param.nome); });
+
+}  // namespace
