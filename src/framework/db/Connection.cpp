@@ -901,12 +901,14 @@ int SQLDataSet::FieldIndex(const QString& name) const {
     return m_index.value(name.toUpper(), -1);
 }
 
-QVariant SQLDataSet::Value(const QString& column) const {
-    const int i = FieldIndex(column);
+int SQLDataSet::IndiceColuna(const QString& name) const {
+    const int i = FieldIndex(name);
     if (i < 0)
-        throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(column));
-    return Value(i);
+        throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(name));
+    return i;
 }
+
+QVariant SQLDataSet::Value(const QString& column) const { return Value(IndiceColuna(column)); }
 
 QVariant SQLDataSet::Value(int column) const {
     if (Eof())
