@@ -544,37 +544,44 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
             "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
             .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
 
+    // Both read as they come, without keeping the query's rows.
     QHash<qint64, Configuracao> configuracoes;
-    {
-        const auto cf = c.ExecutarSQL(sqlConfiguracoes, params);
-        for (cf->First(); !cf->Eof(); cf->Next()) {
-            const int v = cf->Value(1).toInt();
-            if (v < 1 || v > 3)
-                continue;
-            Configuracao& x = configuracoes[qint64(cf->Value(0).toDouble())];
-            x.valor[v] = cf->Value(2).toDouble();
-            x.tem[v] = true;
-            if (v == Fiscal)
-                x.percentual = cf->Value(3).toDouble();
-        }
-    }
-
-    const auto a = c.ExecutarSQL(sqlAlocacoes, params);
-    const auto col = [&](const char* nome) { return a->IndiceColuna(QString::fromLatin1(nome)); };
-    const int cBem = col("CODIGOBEM"), cAlocacao = col("CODIGOBEMCONTACONTABIL"), cEstab = col("CODIGOESTAB"), cDescrisao = col("DESCRISAO"),
-              cNumero = col("NUMEROBEM"), cAdicao = col("ADICAO"), cAquisicao = col("DATAAQUISICAO"), cQuantidade = col("QUANTIDADE"),
-              cValor = col("VALOR"), cBaixado = col("BAIXADO"), cValorBem = col("VALORBEM"), cChapeira = col("NUMEROCHAPEIRA"),
-              cSituacao = col("SITUACAO");
-    const int cPlano[] = {col("CONTACTB"), col("CODIGOCENTROCUSTO"), col("CODIGOLOCALFISICO")};
+    c.PercorrerSQL(sqlConfiguracoes, params, [&](const QVariantList& v) {
+        const int visao = v[1].toInt();
+        if (visao < 1 || visao > 3)
+            return;
+        Configuracao& x = configuracoes[qint64(v[0].toDouble())];
+        x.valor[visao] = v[2].toDouble();
+        x.tem[visao] = true;
+        if (visao == Fiscal)
+            x.percentual = v[3].toDouble();
+    });
+    // The allocation query's columns, in order.
+    enum {
+        cBem,
+        cAlocacao,
+        cEstab,
+        cDescrisao,
+        cNumero,
+        cAdicao,
+        cAquisicao,
+        cQuantidade,
+        cValor,
+        cValorBem,
+        cConta,
+        cCentro,
+        cLocal,
+        cChapeira,
+        cSituacao,
+        cBaixado
+    };
     const auto codigo = [](const QVariant& v) { return v.isNull() ? qint64(0) : qint64(v.toDouble()); };
     // The rows read are the allocations whose charges are shared: a selection keeps or drops every
     // row of a chart place together (the place names the asset and the selected codes).
     std::vector<Linha> linhas;
     std::vector<encargos::Alocacao> alocacoes;
     std::vector<qint64> chaves;
-    linhas.reserve(size_t(a->RecordCount()));
-    alocacoes.reserve(size_t(a->RecordCount()));
-    for (const QVariantList& v : a->rows()) {
+    c.PercorrerSQL(sqlAlocacoes, params, [&](const QVariantList& v) {
         const qint64 bem = qint64(v[cBem].toDouble());
         const double vivo = v[cValor].toDouble() - v[cBaixado].toDouble();
         const double valorBem = v[cValorBem].toDouble();
@@ -593,15 +600,15 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
         l.valor = vivo;
         l.valorSocietario = cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0;
         l.valorJusto = cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0;
+        const int plano[] = {cConta, cCentro, cLocal};
         for (int i = 0; i < 3; ++i)
-            l.plano[i] = v[cPlano[i]].isNull() ? QVariant() : QVariant(v[cPlano[i]].toDouble());
+            l.plano[i] = v[plano[i]].isNull() ? QVariant() : QVariant(v[plano[i]].toDouble());
         l.chapeira = v[cChapeira];
         l.percentual = cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant();
         l.situacao = v[cSituacao];
         chaves.push_back(v[cAlocacao].toLongLong());
-        alocacoes.push_back({chaves.back(), qint64(v[cBem].toLongLong()), codigo(v[cEstab]), codigo(v[cPlano[0]]), codigo(v[cPlano[1]]),
-                             codigo(v[cPlano[2]]), vivo});
-    }
+        alocacoes.push_back({chaves.back(), v[cBem].toLongLong(), codigo(v[cEstab]), codigo(v[cConta]), codigo(v[cCentro]), codigo(v[cLocal]), vivo});
+    });
     // Charges up to the date per allocation row and view, shared among the rows of one chart place.
     const QHash<qint64, encargos::EncargoAlocacao> porAlocacao =
         encargos::EncargosDasAlocacoes(c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
