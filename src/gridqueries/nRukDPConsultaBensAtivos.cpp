@@ -356,7 +356,8 @@ struct TnRukDPConsultaBensAtivos::Campos {
 };
 
 bool TnRukDPConsultaBensAtivos::PassaFiltro(const Linha& l, int visao) const {
-    const bool temValor = (visao == Fiscal && l.valor > 0) || (visao == Societaria && l.valorSocietario > 0) || (visao == Justa && l.valorJusto != 0);
+    const bool temValor = (visao == Fiscal && l.valor > 0) || (visao == Societaria && l.valorSocietario > 0)
+                          || (visao == Justa && l.valorJusto != 0);
     if (!temValor)
         return false;
     return !(visao == Fiscal && FPercentualEncargo >= 0 && (l.percentual.isNull() ? 0.0 : l.percentual.toDouble()) != FPercentualEncargo);
@@ -607,11 +608,12 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
         l.percentual = cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant();
         l.situacao = v[cSituacao];
         chaves.push_back(v[cAlocacao].toLongLong());
-        alocacoes.push_back({chaves.back(), v[cBem].toLongLong(), codigo(v[cEstab]), codigo(v[cConta]), codigo(v[cCentro]), codigo(v[cLocal]), vivo});
+        alocacoes.push_back(
+            {chaves.back(), v[cBem].toLongLong(), codigo(v[cEstab]), codigo(v[cConta]), codigo(v[cCentro]), codigo(v[cLocal]), vivo});
     });
     // Charges up to the date per allocation row and view, shared among the rows of one chart place.
-    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao =
-        encargos::EncargosDasAlocacoes(c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
+    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao = encargos::EncargosDasAlocacoes(
+        c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
     for (size_t i = 0; i < linhas.size(); ++i) {
         const auto it = porAlocacao.constFind(chaves[i]);
         if (it == porAlocacao.constEnd())

@@ -77,7 +77,8 @@ public:
     std::unique_ptr<SQLDataSet> ExecutarSQL(const QString& sql, const SqlParams& params = {});
     void RefreshSQL(SQLDataSet& ds, const SqlParams& params) { ds.Refresh(params); }
     // Runs a query and hands each row to `linha` as it is read, keeping none: for large reads that
-    // are summed or copied once. The list passed is reused from row to row.
+    // are summed or copied once. The list passed is reused from row to row; `linha` runs no
+    // statement on this connection (the query is still being read).
     void PercorrerSQL(const QString& sql, const SqlParams& params, const std::function<void(const QVariantList&)>& linha);
     // Runs a statement without result; gives the rows affected.
     int ExecutarSQLDireto(const QString& sql, const SqlParams& params = {});

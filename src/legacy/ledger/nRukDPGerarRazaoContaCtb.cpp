@@ -123,10 +123,6 @@ void TnRukDPGerarRazaoContaCtb::DepoisGerar() {
             ultimoEstab = estab;
         }
     }
-    TnField& dCodigoEstab = ds.FieldByName(QStringLiteral("CodigoEstab"));
-    TnField& dCodigo = ds.FieldByName(QStringLiteral("Codigo"));
-    TnField& dClassificacao = ds.FieldByName(QStringLiteral("Classificacao"));
-    TnField& dDescricao = ds.FieldByName(QStringLiteral("Descricao"));
     TnField& dTipo = ds.FieldByName(QStringLiteral("Tipo"));
     for (const Titulo& t : titulos) {
         ds.Append();

@@ -141,11 +141,12 @@ void TnRukDPContabilizar::Executar() {
         return;
     }
     FRespostas.clear();
-    if (tabelas)
+    if (tabelas) {
         TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
-    for (lista->First(); !lista->Eof(); lista->Next()) {
-        const int estab = lCodigoestab.AsInteger();
-        FRespostas.insert(estab, ValidarPeriodoContabilizado(estab));
+        for (lista->First(); !lista->Eof(); lista->Next()) {
+            const int estab = lCodigoestab.AsInteger();
+            FRespostas.insert(estab, ValidarPeriodoContabilizado(estab));
+        }
     }
 
     TnRukDPContabilizacao driver;
