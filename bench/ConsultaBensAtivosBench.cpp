@@ -205,8 +205,16 @@ void BM_ConsultaBensAtivos(benchmark::State& state) {
 
 }  // namespace
 
-#define RUK_BENCH_CONSULTA(pg, modo, nome) \
-    BENCHMARK(BM_ConsultaBensAtivos<pg, modo>)->Name(nome)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime()
+#define RUK_BENCH_CONSULTA(pg, modo, nome)     \
+    BENCHMARK(BM_ConsultaBensAtivos<pg, modo>) \
+        ->Name(nome)                           \
+        ->Arg(5000)                            \
+        ->Arg(10000)                           \
+        ->Arg(50000)                           \
+        ->Arg(100000)                          \
+        ->Unit(benchmark::kMillisecond)        \
+        ->Iterations(5)                        \
+        ->UseRealTime()
 RUK_BENCH_CONSULTA(false, Bare, "SQLite/Bare");
 RUK_BENCH_CONSULTA(false, Ler, "SQLite/Ler");
 RUK_BENCH_CONSULTA(false, Consulta, "SQLite/Consulta");

@@ -114,12 +114,16 @@ bool TnRukServicoDuplicarBem::SelecionarAdicoes(qint64 codigoBem) {
                        "(SELECT PB2.NUMEROBEM FROM RUKBEM PB2 WHERE PB2.CODIGOBEM = :pCodigoBem) AND PB.CODIGOEMPRESA = :pCodigoEmpresa "
                        "ORDER BY PB.NUMEROBEM, PB.ADICAO"),
         {{QStringLiteral("pCodigoBem"), ValorGrande(codigoBem)}, {QStringLiteral("pCodigoEmpresa"), FBemOriginal->CodigoEmpresa()}});
+    TnField& aDescricao = adicoes.FieldByName(QStringLiteral("DESCRICAO"));
+    TnField& aNumerobem = adicoes.FieldByName(QStringLiteral("NUMEROBEM"));
+    TnField& aAdicao = adicoes.FieldByName(QStringLiteral("ADICAO"));
+    TnField& aValor = adicoes.FieldByName(QStringLiteral("VALOR"));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         adicoes.Append();
-        adicoes.FieldByName(QStringLiteral("DESCRICAO")).SetAsVariant(ds->Value(0));
-        adicoes.FieldByName(QStringLiteral("NUMEROBEM")).SetAsVariant(ds->Value(1));
-        adicoes.FieldByName(QStringLiteral("ADICAO")).SetAsVariant(ds->Value(2));
-        adicoes.FieldByName(QStringLiteral("VALOR")).SetAsVariant(ds->Value(3));
+        aDescricao.SetAsVariant(ds->Value(0));
+        aNumerobem.SetAsVariant(ds->Value(1));
+        aAdicao.SetAsVariant(ds->Value(2));
+        aValor.SetAsVariant(ds->Value(3));
         adicoes.Post();
     }
     return FFormAdicoes->Exibir();
@@ -132,10 +136,12 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
         double valor;
     };
     QList<Adicao> escolhidas;
+    TnField& aDuplicar = adicoes.FieldByName(QStringLiteral("DUPLICAR"));
+    TnField& aDescricao = adicoes.FieldByName(QStringLiteral("DESCRICAO"));
+    TnField& aValor = adicoes.FieldByName(QStringLiteral("VALOR"));
     for (adicoes.First(); !adicoes.Eof(); adicoes.Next())
-        if (adicoes.FieldByName(QStringLiteral("DUPLICAR")).AsString() == QLatin1String("1"))
-            escolhidas.append(
-                {adicoes.FieldByName(QStringLiteral("DESCRICAO")).AsString(), adicoes.FieldByName(QStringLiteral("VALOR")).AsFloat()});
+        if (aDuplicar.AsString() == QLatin1String("1"))
+            escolhidas.append({aDescricao.AsString(), aValor.AsFloat()});
     if (escolhidas.isEmpty())
         return false;
 
@@ -149,19 +155,24 @@ bool TnRukServicoDuplicarBem::CriarListaBens() {
 
     FForm = std::make_unique<TnRukFrmDuplicarBem>();
     TnClientDataSet& bens = FForm->cdsBem();
+    TnField& bDescrisao = bens.FieldByName(QStringLiteral("DESCRISAO"));
+    TnField& bNumerobem = bens.FieldByName(QStringLiteral("NUMEROBEM"));
+    TnField& bAdicao = bens.FieldByName(QStringLiteral("ADICAO"));
+    TnField& bValor = bens.FieldByName(QStringLiteral("VALOR"));
+    TnField& bNumerochapeira = bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA"));
     for (int i = 0; i < FQuantidade; ++i)
         for (int p = 0; p < escolhidas.size(); ++p) {
             const qint64 numero = proximo + i;
             bens.Append();
-            bens.FieldByName(QStringLiteral("DESCRISAO")).SetAsString(escolhidas.at(p).descricao);
-            bens.FieldByName(QStringLiteral("NUMEROBEM")).SetAsFloat(double(numero));
-            bens.FieldByName(QStringLiteral("ADICAO")).SetAsInteger(p);
-            bens.FieldByName(QStringLiteral("VALOR")).SetAsFloat(escolhidas.at(p).valor);
+            bDescrisao.SetAsString(escolhidas.at(p).descricao);
+            bNumerobem.SetAsFloat(double(numero));
+            bAdicao.SetAsInteger(p);
+            bValor.SetAsFloat(escolhidas.at(p).valor);
             if (comChapeira)
-                bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).SetAsString(QString::number(numero) + QString::number(p));
+                bNumerochapeira.SetAsString(QString::number(numero) + QString::number(p));
             bens.Post();
         }
-    bens.FieldByName(QStringLiteral("NUMEROBEM")).SetReadOnly(true);
+    bNumerobem.SetReadOnly(true);
     bens.FieldByName(QStringLiteral("ADICAO")).SetReadOnly(true);
     return FForm->Exibir(chapeira);
 }
@@ -198,14 +209,19 @@ void TnRukServicoDuplicarBem::GravarNovosBens() {
             {{QStringLiteral("pOrigem"), ValorGrande(origem)}});
         if (fonte->IsEmpty())
             throw nException(QStringLiteral("Bem %1 não encontrado.").arg(origem));
+        TnField& bNumerobem = bens.FieldByName(QStringLiteral("NUMEROBEM"));
+        TnField& bAdicao = bens.FieldByName(QStringLiteral("ADICAO"));
+        TnField& bValor = bens.FieldByName(QStringLiteral("VALOR"));
+        TnField& bDescrisao = bens.FieldByName(QStringLiteral("DESCRISAO"));
+        TnField& bNumerochapeira = bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA"));
         for (bens.First(); !bens.Eof(); bens.Next()) {
             FChaveNovoBem = c.PegarProximaSequence(QStringLiteral("GEN_CODIGOBEM"));
             SqlParams p{{QStringLiteral("pChave"), ValorGrande(FChaveNovoBem)},
-                        {QStringLiteral("pNumero"), ValorGrande(qint64(bens.FieldByName(QStringLiteral("NUMEROBEM")).AsFloat()))},
-                        {QStringLiteral("pAdicao"), bens.FieldByName(QStringLiteral("ADICAO")).AsInteger()},
-                        {QStringLiteral("pValor"), bens.FieldByName(QStringLiteral("VALOR")).AsFloat()},
-                        {QStringLiteral("pDescricao"), bens.FieldByName(QStringLiteral("DESCRISAO")).AsString()}};
-            const QString chapeira = bens.FieldByName(QStringLiteral("NUMEROCHAPEIRA")).AsString();
+                        {QStringLiteral("pNumero"), ValorGrande(qint64(bNumerobem.AsFloat()))},
+                        {QStringLiteral("pAdicao"), bAdicao.AsInteger()},
+                        {QStringLiteral("pValor"), bValor.AsFloat()},
+                        {QStringLiteral("pDescricao"), bDescrisao.AsString()}};
+            const QString chapeira = bNumerochapeira.AsString();
             p.set(QStringLiteral("pChapeira"), chapeira.trimmed().isEmpty() ? QVariant(QMetaType::fromType<QString>()) : QVariant(chapeira));
             for (int i = 0; i < copiadas.size(); ++i)
                 p.set(QStringLiteral("p") + copiadas.at(i), fonte->ValueAt(0, i));

@@ -195,13 +195,19 @@ void TnRukDPCfgBemUnidadeProduzida::CarregarDados() {
                                          "producaoMensalUnidades",
                                          "CodigoCfgBemUnidadeProduzida",
                                          "producaoMensalInformada"};
+    TnField* colunas[10];
+    for (int i = 0; i < 10; ++i)
+        colunas[i] = &m_dados->FieldByName(QString::fromLatin1(campos[i]));
+    TnField& dOld = m_dados->FieldByName(kOld);
+    TnField& dTipoAlter = m_dados->FieldByName(kTipoAlter);
+    TnField& dDadoBanco = m_dados->FieldByName(kDadoBanco);
     for (rs->First(); !rs->Eof(); rs->Next()) {
         m_dados->Append();
         for (int i = 0; i < 10; ++i)
-            m_dados->FieldByName(QString::fromLatin1(campos[i])).SetAsVariant(rs->Value(i));
-        m_dados->FieldByName(kOld).SetAsVariant(rs->Value(9));
-        m_dados->FieldByName(kTipoAlter).SetAsInteger(0);
-        m_dados->FieldByName(kDadoBanco).SetAsInteger(1);
+            colunas[i]->SetAsVariant(rs->Value(i));
+        dOld.SetAsVariant(rs->Value(9));
+        dTipoAlter.SetAsInteger(0);
+        dDadoBanco.SetAsInteger(1);
         m_dados->Post();
         m_progresso->IncProgressoTotal();
     }
@@ -238,8 +244,9 @@ void TnRukDPCfgBemUnidadeProduzida::nClientDataSetAfterCancel(TnClientDataSet& d
 bool TnRukDPCfgBemUnidadeProduzida::ExisteAlteracao() const {
     TnClientDataSet linhas;
     linhas.CloneCursor(*m_dados, true);
+    TnField& lDadoBanco = linhas.FieldByName(kDadoBanco);
     for (linhas.First(); !linhas.Eof(); linhas.Next())
-        if (linhas.FieldByName(kDadoBanco).AsInteger() == 0)
+        if (lDadoBanco.AsInteger() == 0)
             return true;
     return false;
 }
@@ -292,33 +299,39 @@ void TnRukDPCfgBemUnidadeProduzida::GravarAlteracoes() {
         // Another session may have posted the month since it was loaded.
         VerificarContabilizacao();
         QList<qint64> bens;
+        TnField& dDadoBanco = m_dados->FieldByName(kDadoBanco);
+        TnField& dChave = m_dados->FieldByName(kChave);
+        TnField& dTipoAlter = m_dados->FieldByName(kTipoAlter);
+        TnField& dCodigoCfgBem = m_dados->FieldByName(QStringLiteral("CodigoCfgBem"));
+        TnField& dInformada = m_dados->FieldByName(kInformada);
+        TnField& dCodigoBem = m_dados->FieldByName(QStringLiteral("CodigoBem"));
         for (m_dados->First(); !m_dados->Eof(); m_dados->Next()) {
-            if (m_dados->FieldByName(kDadoBanco).AsInteger() != 0)
+            if (dDadoBanco.AsInteger() != 0)
                 continue;
             SetarTipoAlteracao();
-            const QVariant chave = m_dados->FieldByName(kChave).AsVariant();
-            switch (m_dados->FieldByName(kTipoAlter).AsInteger()) {
+            const QVariant chave = dChave.AsVariant();
+            switch (dTipoAlter.AsInteger()) {
             case 1:
                 c.ExecutarSQLDireto(
                     QStringLiteral("INSERT INTO RUKCFGBEMUNIDADEPRODUZIDA (CODIGOCFGBEMUNIDADEPRODUZIDA, CODIGOCFGBEM, DATACFG, "
                                    "UNIDADESPRODUZIDAS) VALUES (:pChave, :pCfg, :pData, :pUnidades)"),
                     {{QStringLiteral("pChave"), ValorGrande(c.PegarProximaSequence(QStringLiteral("GEN_CODIGOCFGUNIDADEPRODUZIDA")))},
-                     {QStringLiteral("pCfg"), ValorGrande(m_dados->FieldByName(QStringLiteral("CodigoCfgBem")).AsLargeInt())},
+                     {QStringLiteral("pCfg"), ValorGrande(dCodigoCfgBem.AsLargeInt())},
                      {QStringLiteral("pData"), FMes},
-                     {QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()}});
+                     {QStringLiteral("pUnidades"), dInformada.AsFloat()}});
                 break;
             case 2:
-                c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKCFGBEMUNIDADEPRODUZIDA SET UNIDADESPRODUZIDAS = :pUnidades "
-                                                   "WHERE CODIGOCFGBEMUNIDADEPRODUZIDA = :pChave"),
-                                    {{QStringLiteral("pUnidades"), m_dados->FieldByName(kInformada).AsFloat()},
-                                     {QStringLiteral("pChave"), ValorGrande(chave.toLongLong())}});
+                c.ExecutarSQLDireto(
+                    QStringLiteral("UPDATE RUKCFGBEMUNIDADEPRODUZIDA SET UNIDADESPRODUZIDAS = :pUnidades "
+                                   "WHERE CODIGOCFGBEMUNIDADEPRODUZIDA = :pChave"),
+                    {{QStringLiteral("pUnidades"), dInformada.AsFloat()}, {QStringLiteral("pChave"), ValorGrande(chave.toLongLong())}});
                 break;
             case 3:
                 c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKCFGBEMUNIDADEPRODUZIDA WHERE CODIGOCFGBEMUNIDADEPRODUZIDA = :pChave"),
                                     {{QStringLiteral("pChave"), ValorGrande(chave.toLongLong())}});
                 break;
             }
-            const qint64 bem = m_dados->FieldByName(QStringLiteral("CodigoBem")).AsLargeInt();
+            const qint64 bem = dCodigoBem.AsLargeInt();
             if (!bens.contains(bem))
                 bens << bem;
         }

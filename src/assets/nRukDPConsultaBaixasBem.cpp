@@ -68,15 +68,21 @@ void TnRukDPConsultaBaixasBem::Executar() {
                        "JOIN RUKBEMCONTACONTABIL C ON B.CODIGOBEMCONTACONTABIL = C.CODIGOBEMCONTACONTABIL "
                        "WHERE C.CODIGOBEM = :pCodigoBem ORDER BY B.DATABAIXA, B.CODIGOBAIXABEMCONTACONTABIL"),
         {{QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(CodigoBem())}});
+    TnField& bDataBaixa = baixas.FieldByName(QStringLiteral("DataBaixa"));
+    TnField& bDescrTipoBaixa = baixas.FieldByName(QStringLiteral("DescrTipoBaixa"));
+    TnField& bQuantidade = baixas.FieldByName(QStringLiteral("Quantidade"));
+    TnField& bSumariaBaixa = baixas.FieldByName(QStringLiteral("SumariaBaixa"));
+    TnField& bTipoBaixa = baixas.FieldByName(QStringLiteral("TipoBaixa"));
+    TnField& bValor = baixas.FieldByName(QStringLiteral("Valor"));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const int tipo = ds->Value(3).toInt();
         baixas.Append();
-        baixas.FieldByName(QStringLiteral("DataBaixa")).SetAsVariant(ds->Value(0));
-        baixas.FieldByName(QStringLiteral("DescrTipoBaixa")).SetAsString(DescrisaoTipoBaixa(tipo));
-        baixas.FieldByName(QStringLiteral("Quantidade")).SetAsVariant(ds->Value(1));
-        baixas.FieldByName(QStringLiteral("SumariaBaixa")).SetAsVariant(ds->Value(4));
-        baixas.FieldByName(QStringLiteral("TipoBaixa")).SetAsInteger(tipo);
-        baixas.FieldByName(QStringLiteral("Valor")).SetAsVariant(ds->Value(2));
+        bDataBaixa.SetAsVariant(ds->Value(0));
+        bDescrTipoBaixa.SetAsString(DescrisaoTipoBaixa(tipo));
+        bQuantidade.SetAsVariant(ds->Value(1));
+        bSumariaBaixa.SetAsVariant(ds->Value(4));
+        bTipoBaixa.SetAsInteger(tipo);
+        bValor.SetAsVariant(ds->Value(2));
         baixas.Post();
     }
     baixas.First();

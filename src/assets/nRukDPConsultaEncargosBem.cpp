@@ -212,24 +212,45 @@ void TnRukDPConsultaEncargosBem::CarregarEncargoContaContabil(qint64 bem) {
                        "DATAINICIAL, DATAFINAL, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOBEM = :pCodigoBem "
                        "ORDER BY DATAINICIAL, CONTACTB, DATAFINAL, CODIGOENCCONTACONTABIL"),
         {{QStringLiteral("pCodigoBem"), ValorGrande(bem)}});
+    // Each tab's fields, found once.
+    enum {
+        TipoEncargo,
+        DescrTipoEncargo,
+        TipoDepreciacao,
+        CodigoEstab,
+        Codigoctb,
+        CodigoCentroCusto,
+        CodigoLocalFisico,
+        DataInicial,
+        DataFinal,
+        Valor,
+        NCampos
+    };
+    static const char* const kCampos[NCampos] = {"TipoEncargo",       "DescrTipoEncargo",  "TipoDepreciacao", "CodigoEstab", "Codigoctb",
+                                                 "CodigoCentroCusto", "CodigoLocalFisico", "DataInicial",     "DataFinal",   "Valor"};
+    TnField* campos[std::size(kDetalhes)][NCampos];
+    for (std::size_t aba = 0; aba < std::size(kDetalhes); ++aba)
+        for (int i = 0; i < NCampos; ++i)
+            campos[aba][i] = &cds(kDetalhes[aba]).FieldByName(QString::fromLatin1(kCampos[i]));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         const int tipoEncargo = ds->Value(0).toInt();
         const int tipoDepreciacao = ds->Value(1).toInt();
         // A fiscal method goes to the fiscal tab whatever its kind; the others by their kind.
         const int aba = tipoDepreciacao == TiposDepreciacao::Fiscal ? 0 : (ds->Value(2).toInt() == TiposConfiguracao::ValorJusto ? 2 : 1);
         TnClientDataSet& detalhe = cds(kDetalhes[aba]);
+        TnField* const* f = campos[aba];
         const double valor = ds->Value(9).toDouble();
         detalhe.Append();
-        detalhe.FieldByName(QStringLiteral("TipoEncargo")).SetAsInteger(tipoEncargo);
-        detalhe.FieldByName(QStringLiteral("DescrTipoEncargo")).SetAsString(TipoEncargoBem::Texto(tipoEncargo));
-        detalhe.FieldByName(QStringLiteral("TipoDepreciacao")).SetAsString(PegarDescrisaoTipoDepreciacao(tipoDepreciacao));
-        detalhe.FieldByName(QStringLiteral("CodigoEstab")).SetAsVariant(ds->Value(3));
-        detalhe.FieldByName(QStringLiteral("Codigoctb")).SetAsVariant(ds->Value(4));
-        detalhe.FieldByName(QStringLiteral("CodigoCentroCusto")).SetAsVariant(ds->Value(5));
-        detalhe.FieldByName(QStringLiteral("CodigoLocalFisico")).SetAsVariant(ds->Value(6));
-        detalhe.FieldByName(QStringLiteral("DataInicial")).SetAsVariant(ds->Value(7));
-        detalhe.FieldByName(QStringLiteral("DataFinal")).SetAsVariant(ds->Value(8));
-        detalhe.FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
+        f[TipoEncargo]->SetAsInteger(tipoEncargo);
+        f[DescrTipoEncargo]->SetAsString(TipoEncargoBem::Texto(tipoEncargo));
+        f[TipoDepreciacao]->SetAsString(PegarDescrisaoTipoDepreciacao(tipoDepreciacao));
+        f[CodigoEstab]->SetAsVariant(ds->Value(3));
+        f[Codigoctb]->SetAsVariant(ds->Value(4));
+        f[CodigoCentroCusto]->SetAsVariant(ds->Value(5));
+        f[CodigoLocalFisico]->SetAsVariant(ds->Value(6));
+        f[DataInicial]->SetAsVariant(ds->Value(7));
+        f[DataFinal]->SetAsVariant(ds->Value(8));
+        f[Valor]->SetAsFloat(valor);
         detalhe.Post();
         AdicionarValorTotalClient(cds(kTotais[aba]), tipoEncargo, valor);
     }

@@ -71,15 +71,21 @@ void TnRukDPConsultaTransferenciasBem::Executar() {
         FieldMapper::MapearFields(
             resultado, {RUK_CAMPO(m, CONTACTB), RUK_CAMPO(m, CODIGOCENTROCUSTO), RUK_CAMPO(m, CODIGOLOCALFISICO), RUK_CAMPO(m, DATATRANSF),
                         RUK_CAMPO(m, QUANTIDADE), RUK_CAMPO(m, VALOR), RUK_CAMPO(m, CODIGOEMPRESA)});
+        TnField& tContaCtb = transf.FieldByName(QStringLiteral("ContaCtb"));
+        TnField& tCodigoCentroCusto = transf.FieldByName(QStringLiteral("CodigoCentroCusto"));
+        TnField& tCodigoLocalFisico = transf.FieldByName(QStringLiteral("CodigoLocalFisico"));
+        TnField& tDataTransf = transf.FieldByName(QStringLiteral("DataTransf"));
+        TnField& tQuantidade = transf.FieldByName(QStringLiteral("Quantidade"));
+        TnField& tValor = transf.FieldByName(QStringLiteral("Valor"));
         for (resultado.First(); !resultado.Eof(); resultado.Next()) {
             transf.Append();
-            transf.FieldByName(QStringLiteral("ContaCtb")).SetAsVariant(m.CONTACTB->AsVariant());
-            transf.FieldByName(QStringLiteral("CodigoCentroCusto")).SetAsVariant(m.CODIGOCENTROCUSTO->AsVariant());
-            transf.FieldByName(QStringLiteral("CodigoLocalFisico")).SetAsVariant(m.CODIGOLOCALFISICO->AsVariant());
-            transf.FieldByName(QStringLiteral("DataTransf")).SetAsVariant(m.DATATRANSF->AsVariant());
+            tContaCtb.SetAsVariant(m.CONTACTB->AsVariant());
+            tCodigoCentroCusto.SetAsVariant(m.CODIGOCENTROCUSTO->AsVariant());
+            tCodigoLocalFisico.SetAsVariant(m.CODIGOLOCALFISICO->AsVariant());
+            tDataTransf.SetAsVariant(m.DATATRANSF->AsVariant());
             // The quantity moved is a whole number of items.
-            transf.FieldByName(QStringLiteral("Quantidade")).SetAsFloat(std::round(m.QUANTIDADE->AsFloat()));
-            transf.FieldByName(QStringLiteral("Valor")).SetAsVariant(m.VALOR->AsVariant());
+            tQuantidade.SetAsFloat(std::round(m.QUANTIDADE->AsFloat()));
+            tValor.SetAsVariant(m.VALOR->AsVariant());
             transf.Post();
         }
         transf.First();

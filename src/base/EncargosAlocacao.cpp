@@ -5,16 +5,21 @@
 #include "db/SQLDataSet.h"
 
 #include <QList>
+#include <unordered_map>
 #include <cmath>
 
 namespace encargos {
 
 namespace {
 
-QString lugar(const QVariant& bem, const QVariant& estab, const QVariant& conta, const QVariant& centro, const QVariant& local) {
-    const auto t = [](const QVariant& v) { return v.isNull() ? QStringLiteral("0") : QString::number(qint64(v.toDouble())); };
-    return t(bem) + u'|' + t(estab) + u'|' + t(conta) + u'|' + t(centro) + u'|' + t(local);
-}
+// A chart place of one asset: establishment, account, cost centre, location.
+struct Lugar {
+    qint64 bem, estab, conta, centro, local;
+    bool operator==(const Lugar&) const = default;
+};
+size_t qHash(const Lugar& l, size_t seed = 0) { return qHashMulti(seed, l.bem, l.estab, l.conta, l.centro, l.local); }
+
+qint64 codigo(const QVariant& v) { return v.isNull() ? 0 : qint64(v.toDouble()); }
 
 struct Linha {
     qint64 chave;
@@ -24,10 +29,9 @@ struct Linha {
 }  // namespace
 
 QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, const QDate& data, const QDate& inicio, qint64 codigoBem) {
-    QHash<qint64, EncargoAlocacao> r;
     if (!c.tableExists(QStringLiteral("RUKENCCONTACONTABIL")) || !c.tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
-        return r;
-    SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pData"), data}, {QStringLiteral("pInicio"), inicio}};
+        return {};
+    SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pData"), data}};
     QString bem;
     if (codigoBem > 0) {
         bem = QStringLiteral(" AND B.CODIGOBEM = :pCodigoBem");
@@ -49,44 +53,91 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
                         : QString(),
                  bem),
         p);
-    QHash<QString, QList<Linha>> porLugar;
-    for (a->First(); !a->Eof(); a->Next()) {
-        const qint64 chave = a->Value(0).toLongLong();
-        const double vivo = std::max(0.0, a->Value(6).toDouble());
-        EncargoAlocacao& x = r[chave];
-        x.bem = a->Value(1).toLongLong();
-        x.vivo = vivo;
-        porLugar[lugar(a->Value(1), a->Value(2), a->Value(3), a->Value(4), a->Value(5))].append({chave, vivo});
-    }
-    if (porLugar.isEmpty())
+    std::vector<Alocacao> linhas;
+    linhas.reserve(size_t(a->RecordCount()));
+    for (a->First(); !a->Eof(); a->Next())
+        linhas.push_back({a->Value(0).toLongLong(), a->Value(1).toLongLong(), codigo(a->Value(2)), codigo(a->Value(3)), codigo(a->Value(4)),
+                          codigo(a->Value(5)), a->Value(6).toDouble()});
+    return EncargosDasAlocacoes(c, empresa, data, inicio, linhas, codigoBem);
+}
+
+QHash<qint64, EncargoAlocacao> EncargosDasAlocacoes(Connection& c, int empresa, const QDate& data, const QDate& inicio,
+                                                    const std::vector<Alocacao>& alocacoes, qint64 codigoBem) {
+    QHash<qint64, EncargoAlocacao> r;
+    if (alocacoes.empty() || !c.tableExists(QStringLiteral("RUKENCCONTACONTABIL")))
         return r;
-    const auto e = c.ExecutarSQL(
-        QStringLiteral(
-            "SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
-            "CASE WHEN ENC.TIPODEPRECIACAO = 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 1 "
-            "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 1 THEN 2 "
-            "WHEN ENC.TIPODEPRECIACAO <> 1 AND ENC.TIPOCONFIGURACAO = 2 THEN 3 ELSE 0 END VISAO, "
-            "SUM(ENC.VALOR * CASE WHEN ENC.TIPOENCARGO IN (1, 5, 6) THEN 1 ELSE -1 END) TOTAL, "
-            "SUM(CASE WHEN ENC.TIPOENCARGO = 1 AND ENC.DATAINICIAL >= :pInicio THEN ENC.VALOR ELSE 0 END) MES "
-            "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
-            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1 "
-            "GROUP BY ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, ENC.TIPODEPRECIACAO, "
-            "ENC.TIPOCONFIGURACAO")
-            .arg(bem),
-        p);
-    for (e->First(); !e->Eof(); e->Next()) {
-        const int visao = e->Value(5).toInt();
-        if (visao < 1 || visao > 3)
-            continue;
-        const auto it = porLugar.constFind(lugar(e->Value(0), e->Value(1), e->Value(2), e->Value(3), e->Value(4)));
-        if (it == porLugar.constEnd())
-            continue;  // no row in force there
-        const QList<Linha>& linhas = *it;
+    r.reserve(qsizetype(alocacoes.size()));
+    QHash<Lugar, QList<Linha>> porLugar;
+    porLugar.reserve(qsizetype(alocacoes.size()));
+    for (const Alocacao& l : alocacoes) {
+        const double vivo = std::max(0.0, l.vivo);
+        EncargoAlocacao& x = r[l.chave];
+        x.bem = l.bem;
+        x.vivo = vivo;
+        porLugar[Lugar{l.bem, l.estab, l.conta, l.centro, l.local}].append({l.chave, vivo});
+    }
+    SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pData"), data}};
+    QString bem;
+    if (codigoBem > 0) {
+        bem = QStringLiteral(" AND B.CODIGOBEM = :pCodigoBem");
+        p.set(QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem));
+    }
+    // Summed here as they are read, in the groups a GROUP BY would make (each group is rounded and
+    // shared on its own): grouping in the database costs a sort of every charge row.
+    struct Grupo {
+        Lugar lugar;
+        int nulos, depreciacao, configuracao;  // nulos: which place codes are null
+        bool operator==(const Grupo&) const = default;
+    };
+    struct HashGrupo {
+        size_t operator()(const Grupo& g) const noexcept { return qHashMulti(0, qHash(g.lugar), g.nulos, g.depreciacao, g.configuracao); }
+    };
+    struct Soma {
+        int visao = 0;
+        double total = 0, mes = 0;
+    };
+    std::unordered_map<Grupo, Soma, HashGrupo> somas;
+    c.PercorrerSQL(QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
+                                  "ENC.TIPODEPRECIACAO, ENC.TIPOCONFIGURACAO, ENC.TIPOENCARGO, ENC.DATAINICIAL, ENC.VALOR "
+                                  "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+                                  "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1")
+                       .arg(bem),
+                   p, [&](const QVariantList& v) {
+                       const Lugar lugar{codigo(v[0]), codigo(v[1]), codigo(v[2]), codigo(v[3]), codigo(v[4])};
+                       if (!porLugar.contains(lugar))
+                           return;  // no row in force there
+                       // As the SQL reads it: a null kind matches no view.
+                       int visao = 0;
+                       if (!v[5].isNull() && !v[6].isNull()) {
+                           const int depreciacao = v[5].toInt(), configuracao = v[6].toInt();
+                           visao = depreciacao == 1 && configuracao == 1   ? 1
+                                   : depreciacao != 1 && configuracao == 1 ? 2
+                                   : depreciacao != 1 && configuracao == 2 ? 3
+                                                                           : 0;
+                       }
+                       if (visao == 0)
+                           return;
+                       int nulos = 0;
+                       for (int i = 0; i < 5; ++i)
+                           nulos |= v[i].isNull() ? 1 << i : 0;
+                       Soma& x = somas[Grupo{lugar, nulos, v[5].toInt(), v[6].toInt()}];
+                       x.visao = visao;
+                       if (v[9].isNull())
+                           return;
+                       const int tipo = v[7].isNull() ? 0 : v[7].toInt();
+                       const double valor = v[9].toDouble();
+                       x.total += tipo == 1 || tipo == 5 || tipo == 6 ? valor : -valor;
+                       if (tipo == 1 && !v[8].isNull() && v[8].toDate() >= inicio)
+                           x.mes += valor;
+                   });
+    for (const auto& [grupo, soma] : somas) {
+        const int visao = soma.visao;
+        const QList<Linha>& linhas = *porLugar.constFind(grupo.lugar);
         double peso = 0;
         for (const Linha& l : linhas)
             peso += l.vivo;
         for (int qual = 0; qual < 2; ++qual) {
-            const qint64 valor = Centavos(e->Value(6 + qual).toDouble());
+            const qint64 valor = Centavos(qual == 0 ? soma.total : soma.mes);
             qint64 resto = valor;
             for (int i = 0; i < linhas.size(); ++i) {
                 const qint64 parte = i + 1 == linhas.size() ? resto

@@ -298,79 +298,69 @@ void TnRukDPConsultaBensAtivos::ValidarDado() {
     m_gerente->SetColunaOculta(QStringLiteral("NomePessoa"), FDetalhaDocumentosFiscais);
 }
 
-// Copied as they are from the active-asset row to the result row.
-struct Copia {
-    const char* destino;
-    const char* origem;
-};
-const Copia kCopias[] = {
-    {"Codigobem", "Codigobem"},
-    {"CodigoEstab", "CodigoEstab"},
-    {"NumeroBem", "NumeroBem"},
-    {"Adicao", "Adicao"},
-    {"DataAquisicao", "DataAquisicao"},
-    {"Quantidade", "Quantidade"},
-    {"Valor", "Valor"},
-    {"ValorSocietario", "ValorSocietario"},
-    {"ValorJusto", "ValorJusto"},
-    {"EncargoFiscal", "EncargoFiscal"},
-    {"EncargoSocietario", "EncargoSocietario"},
-    {"EncargoJusto", "EncargoJusto"},
-    {"PercentualEncargo", "PercentualEncargo"},
-    {"ContaCtb", "CONTACTB"},
-    {"CentroCusto", "CODIGOCENTROCUSTO"},
-    {"LocalFisico", "CODIGOLOCALFISICO"},
-    {"EncargoMesFiscal", "EncargoFiscalMes"},
-    {"EncargoMesSocietario", "EncargoSocietarioMes"},
-    {"EncargoMesJusto", "EncargoJustoMes"},
+// One allocation in force of an asset held on the date, as the listing reads it.
+struct TnRukDPConsultaBensAtivos::Linha {
+    double bem = 0, numero = 0;
+    QVariant estab, adicao, aquisicao, descricao, chapeira, situacao;
+    int quantidade = 0;
+    double valor = 0, valorSocietario = 0, valorJusto = 0;  // the fiscal one is the live value
+    QVariant plano[3];  // account, cost centre, location: a number or null
+    double mes[4] = {}, total[4] = {};  // by view
+    QVariant percentual;  // the fiscal configuration's rate, null without one
 };
 
+// A purchase document of a listed asset.
+struct TnRukDPConsultaBensAtivos::Documento {
+    double bem = 0;
+    QVariant numeroNF, nomePessoa;
+};
+
+// The result rows' fields, resolved once per run.
 struct TnRukDPConsultaBensAtivos::Campos {
-    Campos(const TnClientDataSet& a, const TnClientDataSet& docs, const TnClientDataSet& r, const TnClientDataSet& doc) {
+    explicit Campos(const TnClientDataSet& r, const TnClientDataSet& doc) {
         const auto f = [](const TnClientDataSet& ds, const char* nome) { return &ds.FieldByName(QString::fromLatin1(nome)); };
-        for (const Copia& c : kCopias)
-            copias.push_back({f(r, c.destino), f(a, c.origem)});
-        bem = f(a, "Codigobem");
-        valor = f(a, "Valor");
-        valorSocietario = f(a, "ValorSocietario");
-        valorJusto = f(a, "ValorJusto");
-        encargoFiscal = f(a, "EncargoFiscal");
-        encargoSocietario = f(a, "EncargoSocietario");
-        encargoJusto = f(a, "EncargoJusto");
-        percentual = f(a, "PercentualEncargo");
-        descrisao = f(a, "Descrisao");
-        chapeira = f(a, "NumeroChapeira");
-        situacao = f(a, "SITUACAO");
-        rDescricao = f(r, "Descricao");
-        rChapeira = f(r, "NumeroChapeira");
-        rEmpresa = f(r, "CodigoEmpresa");
-        rResidualFiscal = f(r, "ResidualFiscal");
-        rResidualSocietario = f(r, "ResidualSocietario");
-        rResidualJusto = f(r, "ResidualJusto");
-        rSituacao = f(r, "SituacaoDesc");
-        rNumeroNF = f(r, "NumeroNF");
-        rNomePessoa = f(r, "NomePessoa");
-        docBem = f(docs, "CODIGOBEM");
-        docNumeroNF = f(docs, "NUMERONF");
-        docNomePessoa = f(docs, "NOMEPESSOA");
+        bem = f(r, "Codigobem");
+        estab = f(r, "CodigoEstab");
+        numero = f(r, "NumeroBem");
+        adicao = f(r, "Adicao");
+        aquisicao = f(r, "DataAquisicao");
+        quantidade = f(r, "Quantidade");
+        percentual = f(r, "PercentualEncargo");
+        plano[0] = f(r, "ContaCtb");
+        plano[1] = f(r, "CentroCusto");
+        plano[2] = f(r, "LocalFisico");
+        const char* const valores[] = {nullptr, "Valor", "ValorSocietario", "ValorJusto"};
+        const char* const meses[] = {nullptr, "EncargoMesFiscal", "EncargoMesSocietario", "EncargoMesJusto"};
+        const char* const totais[] = {nullptr, "EncargoFiscal", "EncargoSocietario", "EncargoJusto"};
+        const char* const residuais[] = {nullptr, "ResidualFiscal", "ResidualSocietario", "ResidualJusto"};
+        for (int v = 1; v <= 3; ++v) {
+            valor[v] = f(r, valores[v]);
+            mes[v] = f(r, meses[v]);
+            total[v] = f(r, totais[v]);
+            residual[v] = f(r, residuais[v]);
+        }
+        descricao = f(r, "Descricao");
+        chapeira = f(r, "NumeroChapeira");
+        empresa = f(r, "CodigoEmpresa");
+        situacao = f(r, "SituacaoDesc");
+        numeroNF = f(r, "NumeroNF");
+        nomePessoa = f(r, "NomePessoa");
         dBem = f(doc, "CodigoBem");
         dNumeroNF = f(doc, "NumeroNF");
         dNomePessoa = f(doc, "NomePessoa");
     }
-    std::vector<std::pair<TnField*, TnField*>> copias;  // result field, active-asset field
-    TnField *bem, *valor, *valorSocietario, *valorJusto, *encargoFiscal, *encargoSocietario, *encargoJusto, *percentual, *descrisao, *chapeira,
-        *situacao;
-    TnField *rDescricao, *rChapeira, *rEmpresa, *rResidualFiscal, *rResidualSocietario, *rResidualJusto, *rSituacao, *rNumeroNF, *rNomePessoa;
-    TnField *docBem, *docNumeroNF, *docNomePessoa;
+    TnField *bem, *estab, *numero, *adicao, *aquisicao, *quantidade, *percentual, *plano[3];
+    TnField *valor[4] = {}, *mes[4] = {}, *total[4] = {}, *residual[4] = {};
+    TnField *descricao, *chapeira, *empresa, *situacao, *numeroNF, *nomePessoa;
     TnField *dBem, *dNumeroNF, *dNomePessoa;
 };
 
-bool TnRukDPConsultaBensAtivos::PassaFiltro(const Campos& c, int visao) const {
-    const bool temValor = (visao == Fiscal && c.valor->AsFloat() > 0) || (visao == Societaria && c.valorSocietario->AsFloat() > 0)
-                          || (visao == Justa && c.valorJusto->AsFloat() != 0);
+bool TnRukDPConsultaBensAtivos::PassaFiltro(const Linha& l, int visao) const {
+    const bool temValor = (visao == Fiscal && l.valor > 0) || (visao == Societaria && l.valorSocietario > 0)
+                          || (visao == Justa && l.valorJusto != 0);
     if (!temValor)
         return false;
-    return !(visao == Fiscal && FPercentualEncargo >= 0 && c.percentual->AsFloat() != FPercentualEncargo);
+    return !(visao == Fiscal && FPercentualEncargo >= 0 && (l.percentual.isNull() ? 0.0 : l.percentual.toDouble()) != FPercentualEncargo);
 }
 
 QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
@@ -387,35 +377,41 @@ QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
     }
 }
 
-void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, TnClientDataSet& docs) {
+void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, const Linha& l, const Documento* doc, const Documento* fim) {
     TnClientDataSet& r = *m_cdsDados;
     r.Append();
-    for (const auto& [destino, origem] : c.copias)
-        destino->SetAsVariant(origem->AsVariant());
-    c.rDescricao->SetAsVariant(c.descrisao->AsVariant().toString().left(150));
-    c.rChapeira->SetAsVariant(c.chapeira->AsVariant().toString().left(20));
-    c.rEmpresa->SetAsVariant(m_selecao.empresa);
-    const auto n = [](const TnField* f) { return f->AsVariant().toDouble(); };
-    c.rResidualFiscal->SetAsVariant(n(c.valor) - n(c.encargoFiscal));
-    c.rResidualSocietario->SetAsVariant(n(c.valorSocietario) - n(c.encargoSocietario));
-    c.rResidualJusto->SetAsVariant(n(c.valorJusto) - n(c.encargoJusto));
-    const QVariant situacao = c.situacao->AsVariant();
-    c.rSituacao->SetAsVariant(situacao.isNull() ? QString() : TextoSituacao(situacao.toInt()));
-
-    const double bem = n(c.bem);
-    const bool achou = docs.FindKey({bem});
-    if (!FDetalhaDocumentosFiscais && achou) {
-        c.rNumeroNF->SetAsVariant(c.docNumeroNF->AsVariant());
-        c.rNomePessoa->SetAsVariant(c.docNomePessoa->AsString().left(50));
+    c.bem->SetAsFloat(l.bem);
+    c.estab->SetAsVariant(l.estab);
+    c.numero->SetAsFloat(l.numero);
+    c.adicao->SetAsVariant(l.adicao);
+    c.aquisicao->SetAsVariant(l.aquisicao);
+    c.quantidade->SetAsInteger(l.quantidade);
+    const double valores[] = {0, l.valor, l.valorSocietario, l.valorJusto};
+    for (int v = 1; v <= 3; ++v) {
+        c.valor[v]->SetAsFloat(valores[v]);
+        c.total[v]->SetAsFloat(l.total[v]);
+        c.mes[v]->SetAsFloat(l.mes[v]);
+        c.residual[v]->SetAsFloat(valores[v] - l.total[v]);
+    }
+    c.percentual->SetAsVariant(l.percentual);
+    for (int i = 0; i < 3; ++i)
+        c.plano[i]->SetAsVariant(l.plano[i]);
+    c.descricao->SetAsVariant(l.descricao.toString().left(150));
+    c.chapeira->SetAsVariant(l.chapeira.toString().left(20));
+    c.empresa->SetAsVariant(m_selecao.empresa);
+    c.situacao->SetAsVariant(l.situacao.isNull() ? QString() : TextoSituacao(l.situacao.toInt()));
+    if (!FDetalhaDocumentosFiscais && doc != fim) {
+        c.numeroNF->SetAsVariant(doc->numeroNF);
+        c.nomePessoa->SetAsVariant(doc->nomePessoa.toString().left(50));
     }
     r.Post();
     // An asset with several allocations lists its documents once.
-    if (FDetalhaDocumentosFiscais && achou && !m_cdsDocumentoFis->FindKey({bem})) {
-        for (; !docs.Eof() && c.docBem->AsFloat() == bem; docs.Next()) {
+    if (FDetalhaDocumentosFiscais && doc != fim && !m_cdsDocumentoFis->FindKey({l.bem})) {
+        for (; doc != fim; ++doc) {
             m_cdsDocumentoFis->Append();
-            c.dBem->SetAsFloat(bem);
-            c.dNumeroNF->SetAsVariant(c.docNumeroNF->AsVariant());
-            c.dNomePessoa->SetAsString(c.docNomePessoa->AsString().left(50));
+            c.dBem->SetAsFloat(l.bem);
+            c.dNumeroNF->SetAsVariant(doc->numeroNF);
+            c.dNomePessoa->SetAsString(doc->nomePessoa.toString().left(50));
             m_cdsDocumentoFis->Post();
         }
     }
@@ -475,19 +471,31 @@ void TnRukDPConsultaBensAtivos::Executar() {
     } final_{this};
 
     const int visao = Visao();
-    std::unique_ptr<TnClientDataSet> ativos, docs;
+    std::vector<Linha> linhas;
+    std::vector<Documento> docs;
     {
         // Allocations, charges and documents from one state of the database.
         Transacao leitura(conexao(), true);
-        ativos = ListaBensAtivosPeriodo(conexao(), m_selecao);
-        docs = ListaDocumentoFisBensAtivosPeriodo(conexao(), m_selecao);
+        linhas = Linhas(conexao(), m_selecao);
+        docs = Documentos(conexao(), m_selecao);
         leitura.commit();
     }
-    docs->SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
-    const Campos campos(*ativos, *docs, *m_cdsDados, *m_cdsDocumentoFis);
-    for (ativos->First(); !ativos->Eof(); ativos->Next())
-        if (PassaFiltro(campos, visao))
-            AdicionarLinhas(campos, *docs);
+    // Each asset's documents, in number order, from the first.
+    QHash<double, qsizetype> primeiro;
+    primeiro.reserve(qsizetype(docs.size()));
+    for (qsizetype i = qsizetype(docs.size()) - 1; i >= 0; --i)
+        primeiro.insert(docs[size_t(i)].bem, i);
+    const Campos campos(*m_cdsDados, *m_cdsDocumentoFis);
+    for (const Linha& l : linhas) {
+        if (!PassaFiltro(l, visao))
+            continue;
+        const auto it = primeiro.constFind(l.bem);
+        const Documento* doc = it == primeiro.constEnd() ? nullptr : docs.data() + *it;
+        const Documento* fim = doc;
+        while (fim && fim != docs.data() + docs.size() && fim->bem == l.bem)
+            ++fim;
+        AdicionarLinhas(campos, l, doc, fim);
+    }
     VisibilidadeColunas(visao);
     m_cdsDados->First();
     m_cdsDocumentoFis->First();
@@ -503,7 +511,7 @@ void TnRukDPConsultaBensAtivos::AbrirCadastroBem() {
 
 // ---------------------------------------------------------------- the listings
 
-std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPeriodo(Connection& c, const Selecao& s) {
+std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(Connection& c, const Selecao& s) {
     const SqlParams params = {{QStringLiteral("pCodigoEmpresa"), s.empresa},
                               {QStringLiteral("pData"), s.data},
                               {QStringLiteral("pInicioMes"), QDate(s.data.year(), s.data.month(), 1)},
@@ -519,7 +527,7 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
             "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
             " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
             "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
-            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ALO.CODIGOEMPRESA = :pCodigoEmpresa "
+            "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND +ALO.CODIGOEMPRESA = :pCodigoEmpresa "
             "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
             "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
             "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
@@ -537,24 +545,88 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
             "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
             .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
 
-    // Charges up to the date per allocation row and view, shared among the rows of one chart place.
-    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao = encargos::EncargosPorAlocacao(c, s.empresa, s.data,
-                                                                                               QDate(s.data.year(), s.data.month(), 1));
+    // Both read as they come, without keeping the query's rows.
     QHash<qint64, Configuracao> configuracoes;
-    {
-        const auto cf = c.ExecutarSQL(sqlConfiguracoes, params);
-        for (cf->First(); !cf->Eof(); cf->Next()) {
-            const int v = cf->Value(1).toInt();
-            if (v < 1 || v > 3)
-                continue;
-            Configuracao& x = configuracoes[qint64(cf->Value(0).toDouble())];
-            x.valor[v] = cf->Value(2).toDouble();
-            x.tem[v] = true;
-            if (v == Fiscal)
-                x.percentual = cf->Value(3).toDouble();
+    c.PercorrerSQL(sqlConfiguracoes, params, [&](const QVariantList& v) {
+        const int visao = v[1].toInt();
+        if (visao < 1 || visao > 3)
+            return;
+        Configuracao& x = configuracoes[qint64(v[0].toDouble())];
+        x.valor[visao] = v[2].toDouble();
+        x.tem[visao] = true;
+        if (visao == Fiscal)
+            x.percentual = v[3].toDouble();
+    });
+    // The allocation query's columns, in order.
+    enum {
+        cBem,
+        cAlocacao,
+        cEstab,
+        cDescrisao,
+        cNumero,
+        cAdicao,
+        cAquisicao,
+        cQuantidade,
+        cValor,
+        cValorBem,
+        cConta,
+        cCentro,
+        cLocal,
+        cChapeira,
+        cSituacao,
+        cBaixado
+    };
+    const auto codigo = [](const QVariant& v) { return v.isNull() ? qint64(0) : qint64(v.toDouble()); };
+    // The rows read are the allocations whose charges are shared: a selection keeps or drops every
+    // row of a chart place together (the place names the asset and the selected codes).
+    std::vector<Linha> linhas;
+    std::vector<encargos::Alocacao> alocacoes;
+    std::vector<qint64> chaves;
+    c.PercorrerSQL(sqlAlocacoes, params, [&](const QVariantList& v) {
+        const qint64 bem = qint64(v[cBem].toDouble());
+        const double vivo = v[cValor].toDouble() - v[cBaixado].toDouble();
+        const double valorBem = v[cValorBem].toDouble();
+        // The allocation's share of the asset, for the views whose value is the asset's.
+        const double parte = valorBem != 0 ? vivo / valorBem : 0;
+        const auto cf = configuracoes.constFind(bem);
+        const Configuracao cfg = cf == configuracoes.constEnd() ? Configuracao() : *cf;
+        Linha& l = linhas.emplace_back();
+        l.bem = double(bem);
+        l.estab = v[cEstab];
+        l.descricao = v[cDescrisao];
+        l.numero = v[cNumero].toDouble();
+        l.adicao = v[cAdicao];
+        l.aquisicao = v[cAquisicao];
+        l.quantidade = int(v[cQuantidade].toDouble());
+        l.valor = vivo;
+        l.valorSocietario = cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0;
+        l.valorJusto = cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0;
+        const int plano[] = {cConta, cCentro, cLocal};
+        for (int i = 0; i < 3; ++i)
+            l.plano[i] = v[plano[i]].isNull() ? QVariant() : QVariant(v[plano[i]].toDouble());
+        l.chapeira = v[cChapeira];
+        l.percentual = cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant();
+        l.situacao = v[cSituacao];
+        chaves.push_back(v[cAlocacao].toLongLong());
+        alocacoes.push_back(
+            {chaves.back(), v[cBem].toLongLong(), codigo(v[cEstab]), codigo(v[cConta]), codigo(v[cCentro]), codigo(v[cLocal]), vivo});
+    });
+    // Charges up to the date per allocation row and view, shared among the rows of one chart place.
+    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao = encargos::EncargosDasAlocacoes(
+        c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
+    for (size_t i = 0; i < linhas.size(); ++i) {
+        const auto it = porAlocacao.constFind(chaves[i]);
+        if (it == porAlocacao.constEnd())
+            continue;
+        for (int visao : {Fiscal, Societaria, Justa}) {
+            linhas[i].mes[visao] = it->mes[visao];
+            linhas[i].total[visao] = it->total[visao];
         }
     }
+    return linhas;
+}
 
+std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPeriodo(Connection& c, const Selecao& s) {
     auto r = std::make_unique<TnClientDataSet>();
     TnFieldDefs& d = r->FieldDefs();
     for (const char* f : {"Codigobem", "NumeroBem", "Valor", "ValorSocietario", "ValorJusto", "CONTACTB", "CODIGOCENTROCUSTO",
@@ -568,20 +640,6 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     d.Add(QStringLiteral("DataAquisicao"), TnFieldType::Date);
     r->CreateDataSet();
     r->SetLogChanges(false);
-
-    const auto a = c.ExecutarSQL(sqlAlocacoes, params);
-    // Columns and fields by position, looked up once for the whole result.
-    const auto col = [&](const char* nome) {
-        const int i = a->FieldIndex(QString::fromLatin1(nome));
-        if (i < 0)
-            throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(QString::fromLatin1(nome)));
-        return i;
-    };
-    const int cBem = col("CODIGOBEM"), cAlocacao = col("CODIGOBEMCONTACONTABIL"), cEstab = col("CODIGOESTAB"), cDescrisao = col("DESCRISAO"),
-              cNumero = col("NUMEROBEM"), cAdicao = col("ADICAO"), cAquisicao = col("DATAAQUISICAO"), cQuantidade = col("QUANTIDADE"),
-              cValor = col("VALOR"), cBaixado = col("BAIXADO"), cValorBem = col("VALORBEM"), cChapeira = col("NUMEROCHAPEIRA"),
-              cSituacao = col("SITUACAO");
-    const int cPlano[] = {col("CONTACTB"), col("CODIGOCENTROCUSTO"), col("CODIGOLOCALFISICO")};
     const auto campo = [&](const char* nome) { return &r->FieldByName(QString::fromLatin1(nome)); };
     TnField *fBem = campo("Codigobem"), *fEstab = campo("CodigoEstab"), *fDescrisao = campo("Descrisao"), *fNumero = campo("NumeroBem"),
             *fAdicao = campo("Adicao"), *fAquisicao = campo("DataAquisicao"), *fQuantidade = campo("Quantidade"), *fValor = campo("Valor"),
@@ -590,42 +648,33 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     TnField* const fPlano[] = {campo("CONTACTB"), campo("CODIGOCENTROCUSTO"), campo("CODIGOLOCALFISICO")};
     TnField* const fMes[] = {nullptr, campo("EncargoFiscalMes"), campo("EncargoSocietarioMes"), campo("EncargoJustoMes")};
     TnField* const fTotal[] = {nullptr, campo("EncargoFiscal"), campo("EncargoSocietario"), campo("EncargoJusto")};
-    for (a->First(); !a->Eof(); a->Next()) {
-        const qint64 bem = qint64(a->Value(cBem).toDouble());
-        const double vivo = a->Value(cValor).toDouble() - a->Value(cBaixado).toDouble();
-        const double valorBem = a->Value(cValorBem).toDouble();
-        // The allocation's share of the asset, for the views whose value is the asset's.
-        const double parte = valorBem != 0 ? vivo / valorBem : 0;
-        const Configuracao cfg = configuracoes.value(bem);
-        const encargos::EncargoAlocacao enc = porAlocacao.value(a->Value(cAlocacao).toLongLong());
+    for (const Linha& l : Linhas(c, s)) {
         r->Append();
-        fBem->SetAsVariant(double(bem));
-        fEstab->SetAsVariant(a->Value(cEstab));
-        fDescrisao->SetAsVariant(a->Value(cDescrisao));
-        fNumero->SetAsVariant(a->Value(cNumero).toDouble());
-        fAdicao->SetAsVariant(a->Value(cAdicao));
-        fAquisicao->SetAsVariant(a->Value(cAquisicao));
-        fQuantidade->SetAsVariant(int(a->Value(cQuantidade).toDouble()));
-        fValor->SetAsVariant(vivo);
-        fValorSocietario->SetAsVariant(cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0);
-        fValorJusto->SetAsVariant(cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0);
-        for (int i = 0; i < 3; ++i) {
-            const QVariant v = a->Value(cPlano[i]);
-            fPlano[i]->SetAsVariant(v.isNull() ? QVariant() : QVariant(v.toDouble()));
-        }
-        fChapeira->SetAsVariant(a->Value(cChapeira));
+        fBem->SetAsVariant(l.bem);
+        fEstab->SetAsVariant(l.estab);
+        fDescrisao->SetAsVariant(l.descricao);
+        fNumero->SetAsVariant(l.numero);
+        fAdicao->SetAsVariant(l.adicao);
+        fAquisicao->SetAsVariant(l.aquisicao);
+        fQuantidade->SetAsVariant(l.quantidade);
+        fValor->SetAsVariant(l.valor);
+        fValorSocietario->SetAsVariant(l.valorSocietario);
+        fValorJusto->SetAsVariant(l.valorJusto);
+        for (int i = 0; i < 3; ++i)
+            fPlano[i]->SetAsVariant(l.plano[i]);
+        fChapeira->SetAsVariant(l.chapeira);
         for (int visao : {Fiscal, Societaria, Justa}) {
-            fMes[visao]->SetAsVariant(enc.mes[visao]);
-            fTotal[visao]->SetAsVariant(enc.total[visao]);
+            fMes[visao]->SetAsVariant(l.mes[visao]);
+            fTotal[visao]->SetAsVariant(l.total[visao]);
         }
-        fPercentual->SetAsVariant(cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant());
-        fSituacao->SetAsVariant(a->Value(cSituacao));
+        fPercentual->SetAsVariant(l.percentual);
+        fSituacao->SetAsVariant(l.situacao);
         r->Post();
     }
     return r;
 }
 
-std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBensAtivosPeriodo(Connection& c, const Selecao& s) {
+std::vector<TnRukDPConsultaBensAtivos::Documento> TnRukDPConsultaBensAtivos::Documentos(Connection& c, const Selecao& s) {
     const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
     const auto q = c.ExecutarSQL(QStringLiteral("SELECT RD.CODIGOBEM, D.NUMERONF, P.NOMEPESSOA FROM RUKBEMDOCUMENTOFISCAL RD "
                                                 "JOIN RUKBEM B ON B.CODIGOBEM = RD.CODIGOBEM "
@@ -635,6 +684,15 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBen
                                                 "ORDER BY RD.CODIGOBEM, D.NUMERONF, RD.CODIGODOCUMENTOFISCAL")
                                      .arg(numero),
                                  {{QStringLiteral("pCodigoEmpresa"), s.empresa}, {QStringLiteral("pNumeroBem"), s.numeroBem}});
+    std::vector<Documento> r;
+    r.reserve(size_t(q->RecordCount()));
+    for (const QVariantList& v : q->rows()) {
+        r.push_back({v[0].toDouble(), v[1], v[2]});
+    }
+    return r;
+}
+
+std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBensAtivosPeriodo(Connection& c, const Selecao& s) {
     auto r = std::make_unique<TnClientDataSet>();
     r->FieldDefs().Add(QStringLiteral("CODIGOBEM"), TnFieldType::Float);
     r->FieldDefs().Add(QStringLiteral("NUMERONF"), TnFieldType::Integer);
@@ -644,11 +702,11 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBen
     TnField& fBem = r->FieldByName(QStringLiteral("CODIGOBEM"));
     TnField& fNumero = r->FieldByName(QStringLiteral("NUMERONF"));
     TnField& fPessoa = r->FieldByName(QStringLiteral("NOMEPESSOA"));
-    for (q->First(); !q->Eof(); q->Next()) {
+    for (const Documento& d : Documentos(c, s)) {
         r->Append();
-        fBem.SetAsFloat(q->Value(0).toDouble());
-        fNumero.SetAsVariant(q->Value(1));
-        fPessoa.SetAsVariant(q->Value(2));
+        fBem.SetAsFloat(d.bem);
+        fNumero.SetAsVariant(d.numeroNF);
+        fPessoa.SetAsVariant(d.nomePessoa);
         r->Post();
     }
     return r;

@@ -7,6 +7,7 @@
 
 #include <QDate>
 #include <memory>
+#include <vector>
 
 class Connection;
 class TnClientDataSet;
@@ -49,9 +50,14 @@ public:
     static QString TextoSituacao(int situacao);
 
 private:
-    struct Campos;  // the fields the row loop reads and writes, resolved once per run
-    bool PassaFiltro(const Campos& c, int visao) const;
-    void AdicionarLinhas(const Campos& c, TnClientDataSet& docs);
+    struct Linha;  // one allocation row as read
+    struct Documento;  // one purchase document of a listed asset
+    struct Campos;  // the result fields the row loop writes, resolved once per run
+    static std::vector<Linha> Linhas(Connection& c, const Selecao& s);
+    static std::vector<Documento> Documentos(Connection& c, const Selecao& s);
+    bool PassaFiltro(const Linha& l, int visao) const;
+    // The row and, by the choice made, its asset's documents [doc, fim).
+    void AdicionarLinhas(const Campos& c, const Linha& l, const Documento* doc, const Documento* fim);
     void VisibilidadeColunas(int visao);
     void CaptionsBandas(const Selecao& s);
     int Visao() const;

@@ -260,16 +260,30 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaEncargos::ListaEncargosPeriodo(C
     d.Add(QStringLiteral("TIPO"), TnFieldType::Integer);
     r->CreateDataSet();
     r->SetLogChanges(false);
+    TnField& rClassif = r->FieldByName(QStringLiteral("CLASSIF"));
+    const int cClassif = q->IndiceColuna(QStringLiteral("CLASSIF"));
+    TnField& rCodigoAlocacao = r->FieldByName(QStringLiteral("CodigoAlocacao"));
+    const int cCodigoalocacao = q->IndiceColuna(QStringLiteral("CODIGOALOCACAO"));
+    TnField& rValor = r->FieldByName(QStringLiteral("Valor"));
+    const int cValor = q->IndiceColuna(QStringLiteral("VALOR"));
+    TnField& rDescrisao = r->FieldByName(QStringLiteral("DESCRISAO"));
+    const int cDescrisao = q->IndiceColuna(QStringLiteral("DESCRISAO"));
+    TnField& rTipo = r->FieldByName(QStringLiteral("TIPO"));
+    const int cTipo = q->IndiceColuna(QStringLiteral("TIPO"));
+    TnField& rContactb = r->FieldByName(QStringLiteral("contactb"));
+    const int cContactb = s.relacionarConta ? q->IndiceColuna(QStringLiteral("CONTACTB")) : -1;
+    TnField& rDescrisaoconta = r->FieldByName(QStringLiteral("DESCRISAOCONTA"));
+    const int cDescrisaoconta = s.relacionarConta ? q->IndiceColuna(QStringLiteral("DESCRISAOCONTA")) : -1;
     for (q->First(); !q->Eof(); q->Next()) {
         r->Append();
-        r->FieldByName(QStringLiteral("CLASSIF")).SetAsString(q->Value(QStringLiteral("CLASSIF")).toString().trimmed());
-        r->FieldByName(QStringLiteral("CodigoAlocacao")).SetAsFloat(q->Value(QStringLiteral("CODIGOALOCACAO")).toDouble());
-        r->FieldByName(QStringLiteral("Valor")).SetAsFloat(q->Value(QStringLiteral("VALOR")).toDouble());
-        r->FieldByName(QStringLiteral("DESCRISAO")).SetAsString(q->Value(QStringLiteral("DESCRISAO")).toString());
-        r->FieldByName(QStringLiteral("TIPO")).SetAsInteger(q->Value(QStringLiteral("TIPO")).toString().trimmed() == QLatin1String("1") ? 1 : 2);
+        rClassif.SetAsString(q->Value(cClassif).toString().trimmed());
+        rCodigoAlocacao.SetAsFloat(q->Value(cCodigoalocacao).toDouble());
+        rValor.SetAsFloat(q->Value(cValor).toDouble());
+        rDescrisao.SetAsString(q->Value(cDescrisao).toString());
+        rTipo.SetAsInteger(q->Value(cTipo).toString().trimmed() == QLatin1String("1") ? 1 : 2);
         if (s.relacionarConta) {
-            r->FieldByName(QStringLiteral("contactb")).SetAsVariant(q->Value(QStringLiteral("CONTACTB")));
-            r->FieldByName(QStringLiteral("DESCRISAOCONTA")).SetAsString(q->Value(QStringLiteral("DESCRISAOCONTA")).toString().left(200));
+            rContactb.SetAsVariant(q->Value(cContactb));
+            rDescrisaoconta.SetAsString(q->Value(cDescrisaoconta).toString().left(200));
         }
         r->Post();
     }
@@ -320,9 +334,23 @@ void TnRukDPConsultaEncargos::EscreverPlano(const TnClientDataSet& listaConst) {
         n.sintetico = plano->Value(3).toString().trimmed() == QLatin1String("1");
         nos[n.classificacao] = n;
     }
+    TnField& lClassif = lista.FieldByName(QStringLiteral("CLASSIF"));
+    TnField& lValor = lista.FieldByName(QStringLiteral("Valor"));
+    TnField& ctCodigoalocacao = m_cdsContas->FieldByName(QStringLiteral("CODIGOALOCACAO"));
+    TnField& lCodigoAlocacao = lista.FieldByName(QStringLiteral("CodigoAlocacao"));
+    TnField& ctContactb = m_cdsContas->FieldByName(QStringLiteral("CONTACTB"));
+    TnField& lContactb = lista.FieldByName(QStringLiteral("contactb"));
+    TnField& ctDescricaoalocacao = m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO"));
+    TnField& lDescrisaoconta = lista.FieldByName(QStringLiteral("DESCRISAOCONTA"));
+    TnField& ctValor = m_cdsContas->FieldByName(QStringLiteral("VALOR"));
+    TnField& ctClassificacao = m_cdsContas->FieldByName(QStringLiteral("CLASSIFICACAO"));
+    TnField& ctDescricao = m_cdsContas->FieldByName(QStringLiteral("DESCRICAO"));
+    TnField& lDescrisao = lista.FieldByName(QStringLiteral("DESCRISAO"));
+    TnField& ctTipo = m_cdsContas->FieldByName(QStringLiteral("TIPO"));
+    TnField& lTipo = lista.FieldByName(QStringLiteral("TIPO"));
     for (lista.First(); !lista.Eof(); lista.Next()) {
-        const QString classif = lista.FieldByName(QStringLiteral("CLASSIF")).AsString();
-        const double valor = lista.FieldByName(QStringLiteral("Valor")).AsFloat();
+        const QString classif = lClassif.AsString();
+        const double valor = lValor.AsFloat();
         for (QString c = classif; !c.isEmpty(); c = RetirarUltimoNivelClassificacao(c)) {
             const auto it = nos.find(c);
             if (it == nos.end())
@@ -332,28 +360,34 @@ void TnRukDPConsultaEncargos::EscreverPlano(const TnClientDataSet& listaConst) {
         }
         if (m_selecao.relacionarConta) {
             m_cdsContas->Append();
-            m_cdsContas->FieldByName(QStringLiteral("CODIGOALOCACAO")).SetAsFloat(lista.FieldByName(QStringLiteral("CodigoAlocacao")).AsFloat());
-            m_cdsContas->FieldByName(QStringLiteral("CONTACTB")).SetAsVariant(lista.FieldByName(QStringLiteral("contactb")).AsVariant());
-            m_cdsContas->FieldByName(QStringLiteral("DESCRICAOALOCACAO"))
-                .SetAsString(lista.FieldByName(QStringLiteral("DESCRISAOCONTA")).AsString());
-            m_cdsContas->FieldByName(QStringLiteral("VALOR")).SetAsFloat(valor);
-            m_cdsContas->FieldByName(QStringLiteral("CLASSIFICACAO")).SetAsString(classif);
-            m_cdsContas->FieldByName(QStringLiteral("DESCRICAO")).SetAsString(lista.FieldByName(QStringLiteral("DESCRISAO")).AsString());
-            m_cdsContas->FieldByName(QStringLiteral("TIPO")).SetAsInteger(lista.FieldByName(QStringLiteral("TIPO")).AsInteger());
+            ctCodigoalocacao.SetAsFloat(lCodigoAlocacao.AsFloat());
+            ctContactb.SetAsVariant(lContactb.AsVariant());
+            ctDescricaoalocacao.SetAsString(lDescrisaoconta.AsString());
+            ctValor.SetAsFloat(valor);
+            ctClassificacao.SetAsString(classif);
+            ctDescricao.SetAsString(lDescrisao.AsString());
+            ctTipo.SetAsInteger(lTipo.AsInteger());
             m_cdsContas->Post();
         }
     }
+    TnField& dTipoConta = m_cdsDados->FieldByName(QStringLiteral("TipoConta"));
+    TnField& dTipo = m_cdsDados->FieldByName(QStringLiteral("Tipo"));
+    TnField& dCodigoAlocacao = m_cdsDados->FieldByName(QStringLiteral("CodigoAlocacao"));
+    TnField& dDescrisaoAlocacao = m_cdsDados->FieldByName(QStringLiteral("DescrisaoAlocacao"));
+    TnField& dValor = m_cdsDados->FieldByName(QStringLiteral("Valor"));
+    TnField& dClassificacao = m_cdsDados->FieldByName(QStringLiteral("Classificacao"));
+    TnField& dDescricao = m_cdsDados->FieldByName(QStringLiteral("Descricao"));
     for (const auto& [classif, n] : nos) {
         if (!n.usado)
             continue;
         m_cdsDados->Append();
-        m_cdsDados->FieldByName(QStringLiteral("TipoConta")).SetAsString(n.sintetico ? QStringLiteral("S") : QString());
-        m_cdsDados->FieldByName(QStringLiteral("Tipo")).SetAsInteger(n.sintetico ? 1 : 2);
-        m_cdsDados->FieldByName(QStringLiteral("CodigoAlocacao")).SetAsFloat(n.codigo);
-        m_cdsDados->FieldByName(QStringLiteral("DescrisaoAlocacao")).SetAsString(n.descricao.left(250));
-        m_cdsDados->FieldByName(QStringLiteral("Valor")).SetAsFloat(n.total);
-        m_cdsDados->FieldByName(QStringLiteral("Classificacao")).SetAsString(classif);
-        m_cdsDados->FieldByName(QStringLiteral("Descricao")).SetAsString(n.descricao.left(250));
+        dTipoConta.SetAsString(n.sintetico ? QStringLiteral("S") : QString());
+        dTipo.SetAsInteger(n.sintetico ? 1 : 2);
+        dCodigoAlocacao.SetAsFloat(n.codigo);
+        dDescrisaoAlocacao.SetAsString(n.descricao.left(250));
+        dValor.SetAsFloat(n.total);
+        dClassificacao.SetAsString(classif);
+        dDescricao.SetAsString(n.descricao.left(250));
         m_cdsDados->Post();
     }
 }

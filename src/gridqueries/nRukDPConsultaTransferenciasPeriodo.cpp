@@ -19,6 +19,8 @@
 
 #include <memory>
 
+#include <vector>
+
 namespace {
 
 // The grid's fields, the query columns they are read from and the bands they stand in.
@@ -201,16 +203,22 @@ void TnRukDPConsultaTransferenciasPeriodo::Executar() {
     const auto q = conexao().ExecutarSQL(
         SQLTransferencias(),
         {{QStringLiteral("pCODIGOEMPRESA"), m_empresa}, {QStringLiteral("pDATAINICIAL"), m_inicial}, {QStringLiteral("pDATAFINAL"), m_final}});
+    // Each column's field and position, found once.
+    std::vector<std::pair<TnField*, int>> copias;
+    for (const Coluna& c : kColunas)
+        copias.emplace_back(&m_cds->FieldByName(QString::fromLatin1(c.campo.nome)), q->IndiceColuna(QString::fromLatin1(c.coluna)));
+    const int cBem = q->IndiceColuna(QStringLiteral("CODIGOBEM")), cControle = q->IndiceColuna(QStringLiteral("CODIGOCONTROLE"));
     for (q->First(); !q->Eof(); q->Next()) {
-        const double bem = q->Value(QStringLiteral("CODIGOBEM")).toDouble();
-        const double controle = q->Value(QStringLiteral("CODIGOCONTROLE")).toDouble();
+        const double bem = q->Value(cBem).toDouble();
+        const double controle = q->Value(cControle).toDouble();
         // Several destination rows of one transfer: the first one is shown.
         if (m_cds->FindKey({bem, controle}))
             continue;
         m_cds->Append();
-        for (const Coluna& c : kColunas) {
-            const QVariant v = q->Value(QString::fromLatin1(c.coluna));
-            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.campo.nome));
+        for (std::size_t i = 0; i < copias.size(); ++i) {
+            const Coluna& c = kColunas[i];
+            const QVariant v = q->Value(copias[i].second);
+            TnField& f = *copias[i].first;
             if (v.isNull())
                 f.SetAsVariant({});
             else if (c.campo.tipo == TnFieldType::Float || c.campo.tipo == TnFieldType::Currency)

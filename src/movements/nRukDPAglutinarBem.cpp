@@ -23,6 +23,7 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
+#include <vector>
 #include <algorithm>
 #include <memory>
 
@@ -333,16 +334,22 @@ void TnRukDPAglutinarBem::actIncluirBem() {
     const QList<qint64> listados = BensSelecionados();
     TnClientDataSet bens;
     bens.CloneCursor(ConsultaBens().nClientDataSet(), true);
+    const TnField& bCodigo = bens.FieldByName(QStringLiteral("CODIGOBEM"));
+    const TnField& bEmpresa = bens.FieldByName(QStringLiteral("CODIGOEMPRESA"));
+    const TnField& bEstab = bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO"));
+    TnField& eSelecionar = escolha.FieldByName(QStringLiteral("SELECIONAR"));
+    std::vector<std::pair<TnField*, const TnField*>> copias;  // picker field, asset field
+    for (const char* campo : {"CODIGOBEM", "NUMEROBEM", "ADICAO", "DESCRISAO", "VALOR"})
+        copias.emplace_back(&escolha.FieldByName(QString::fromLatin1(campo)), &bens.FieldByName(QString::fromLatin1(campo)));
     for (bens.First(); !bens.Eof(); bens.Next()) {
-        const qint64 codigo = bens.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt();
-        if (bens.FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger() != F.empresa
-            || bens.FieldByName(QStringLiteral("CODIGOESTABAGLUTINACAO")).AsInteger() != F.estab || listados.contains(codigo)
+        const qint64 codigo = bCodigo.AsLargeInt();
+        if (bEmpresa.AsInteger() != F.empresa || bEstab.AsInteger() != F.estab || listados.contains(codigo)
             || escolha.Locate(QStringLiteral("CODIGOBEM"), ValorGrande(codigo)))
             continue;
         escolha.Append();
-        escolha.FieldByName(QStringLiteral("SELECIONAR")).SetAsString(QStringLiteral("0"));
-        for (const char* campo : {"CODIGOBEM", "NUMEROBEM", "ADICAO", "DESCRISAO", "VALOR"})
-            escolha.FieldByName(QString::fromLatin1(campo)).SetAsVariant(bens.FieldByName(QString::fromLatin1(campo)).AsVariant());
+        eSelecionar.SetAsString(QStringLiteral("0"));
+        for (const auto& [destino, origem] : copias)
+            destino->SetAsVariant(origem->AsVariant());
         escolha.Post();
     }
     if (escolha.IsEmpty())
@@ -352,9 +359,10 @@ void TnRukDPAglutinarBem::actIncluirBem() {
     escolha.First();
     if (!Sessao::atual().dialogs().nDlgGrade(escolha, QStringLiteral("Bens para Aglutinação"), 720, 400))
         return;
+    const TnField& eCodigo = escolha.FieldByName(QStringLiteral("CODIGOBEM"));
     for (escolha.First(); !escolha.Eof(); escolha.Next())
-        if (escolha.FieldByName(QStringLiteral("SELECIONAR")).AsString() == QLatin1String("1"))
-            IncluirBem(escolha.FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt());
+        if (eSelecionar.AsString() == QLatin1String("1"))
+            IncluirBem(eCodigo.AsLargeInt());
 }
 
 void TnRukDPAglutinarBem::actExcluirBem() {
@@ -370,8 +378,9 @@ QList<qint64> TnRukDPAglutinarBem::BensSelecionados() const {
     QList<qint64> bens;
     TnClientDataSet linhas;
     linhas.CloneCursor(*m_grade, false);
+    const TnField& bem = linhas.FieldByName(kBem);
     for (linhas.First(); !linhas.Eof(); linhas.Next())
-        bens << linhas.FieldByName(kBem).AsLargeInt();
+        bens << bem.AsLargeInt();
     return bens;
 }
 

@@ -182,15 +182,18 @@ void TnRukDPAuditoriaPatrimonial::GerarAuditoria(IAuditor& auditor, TnClientData
     try {
         const QList<IItemAuditoriaPtr> itens = auditor.Auditar();
         if (!itens.isEmpty()) {
+            TnField& flagTitulo = resultado.FieldByName(kFlagTitulo);
+            TnField& descricao = resultado.FieldByName(kDescricao);
+            TnField& dataModule = resultado.FieldByName(kDataModule);
             resultado.Append();
-            resultado.FieldByName(kFlagTitulo).SetAsInteger(1);
-            resultado.FieldByName(kDescricao).SetAsString(auditor.Descricao().left(400));
+            flagTitulo.SetAsInteger(1);
+            descricao.SetAsString(auditor.Descricao().left(400));
             resultado.Post();
             for (const IItemAuditoriaPtr& item : itens) {
                 resultado.Append();
-                resultado.FieldByName(kDataModule).SetAsString(item->NomeCadastro().left(20));
-                resultado.FieldByName(kDescricao).SetAsString(item->Descricao().left(400));
-                resultado.FieldByName(kFlagTitulo).SetAsInteger(2);
+                dataModule.SetAsString(item->NomeCadastro().left(20));
+                descricao.SetAsString(item->Descricao().left(400));
+                flagTitulo.SetAsInteger(2);
                 for (const auto& [campo, valor] : item->Chaves())
                     resultado.FieldByName(campo).SetAsVariant(valor);
                 resultado.Post();
@@ -234,9 +237,11 @@ void TnRukDPAuditoriaPatrimonial::Executar() {
             continue;
         }
         TnMsgNode* no = MsgTree(TipoMsg::Aviso, QStringLiteral("%1: %2 problema(s) encontrado(s).").arg(caption).arg(ds.RecordCount() - 1));
+        TnField& dFlagTitulo = ds.FieldByName(kFlagTitulo);
+        TnField& dDescricao = ds.FieldByName(kDescricao);
         for (ds.First(); !ds.Eof(); ds.Next())
-            if (ds.FieldByName(kFlagTitulo).AsInteger() == 2)
-                MsgTree(ds.FieldByName(kDescricao).AsString(), no);
+            if (dFlagTitulo.AsInteger() == 2)
+                MsgTree(dDescricao.AsString(), no);
         ds.First();
     }
     TnkxPowerParam& p = *nkxPowerParam();

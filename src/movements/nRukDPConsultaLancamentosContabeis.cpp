@@ -323,9 +323,11 @@ void TnRukDPConsultaLancamentosContabeis::Executar() {
     const QDate ultimo = Param(QStringLiteral("pPeriodoFinal")).AsDate();
     const auto meses = GerarDataPeriodo(inicial, QDate(ultimo.year(), ultimo.month(), ultimo.daysInMonth()), 3);
     FInternalSeq = 1;
+    TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
+    TnField& lCodigoempresa = lista->FieldByName(QStringLiteral("CODIGOEMPRESA"));
     for (lista->First(); !lista->Eof(); lista->Next()) {
-        const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
-        const int emp = lista->FieldByName(QStringLiteral("CODIGOEMPRESA")).AsInteger();
+        const int estab = lCodigoestab.AsInteger();
+        const int emp = lCodigoempresa.AsInteger();
         for (const PeriodoData& m : meses)
             ProcessarMes(emp, estab, m.DataInicial, m.DataFinal);
         progresso->IncProgressoTotal();
@@ -376,24 +378,43 @@ void TnRukDPConsultaLancamentosContabeis::ProcessarMes(int empresa, int estab, c
 void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int estab, const QDate& ini, const QDate& fim,
                                                             const SQLDataSet& lctos) {
     SQLDataSet& l = const_cast<SQLDataSet&>(lctos);
+    const int cChavelctoctb = l.IndiceColuna(QStringLiteral("CHAVELCTOCTB"));
+    const int cContactbdeb = l.IndiceColuna(QStringLiteral("CONTACTBDEB"));
+    const int cContactbcred = l.IndiceColuna(QStringLiteral("CONTACTBCRED"));
+    const int cValorlctoctb = l.IndiceColuna(QStringLiteral("VALORLCTOCTB"));
+    TnField& dCodigoEmpresa = m_dados->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& dDescrisaoSituacao = m_dados->FieldByName(QStringLiteral("DescrisaoSituacao"));
+    TnField& dTipoLancamento = m_dados->FieldByName(QStringLiteral("TipoLancamento"));
+    const int cTipolancamento = l.IndiceColuna(QStringLiteral("TIPOLANCAMENTO"));
+    TnField& dChaveLctoCtb = m_dados->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& dCodigoEstab = m_dados->FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& dDataLancamento = m_dados->FieldByName(QStringLiteral("DataLancamento"));
+    const int cDatalctoctb = l.IndiceColuna(QStringLiteral("DATALCTOCTB"));
+    TnField& dContaCtbDebito = m_dados->FieldByName(QStringLiteral("ContaCtbDebito"));
+    TnField& dContaCtbCredito = m_dados->FieldByName(QStringLiteral("ContaCtbCredito"));
+    TnField& dValor = m_dados->FieldByName(QStringLiteral("Valor"));
+    TnField& dCodigoHistCtb = m_dados->FieldByName(QStringLiteral("CodigoHistCtb"));
+    const int cCodigohistctb = l.IndiceColuna(QStringLiteral("CODIGOHISTCTB"));
+    TnField& dHistorico = m_dados->FieldByName(QStringLiteral("Historico"));
+    const int cComplhist = l.IndiceColuna(QStringLiteral("COMPLHIST"));
     for (l.First(); !l.Eof(); l.Next()) {
-        const qint64 chave = l.Value(QStringLiteral("CHAVELCTOCTB")).toLongLong();
-        const qint64 deb = l.Value(QStringLiteral("CONTACTBDEB")).toLongLong(), cred = l.Value(QStringLiteral("CONTACTBCRED")).toLongLong();
-        const double valor = l.Value(QStringLiteral("VALORLCTOCTB")).toDouble();
+        const qint64 chave = l.Value(cChavelctoctb).toLongLong();
+        const qint64 deb = l.Value(cContactbdeb).toLongLong(), cred = l.Value(cContactbcred).toLongLong();
+        const double valor = l.Value(cValorlctoctb).toDouble();
         m_dados->Append();
-        m_dados->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(empresa);
-        m_dados->FieldByName(QStringLiteral("DescrisaoSituacao")).SetAsString(QString::number(chave));
-        m_dados->FieldByName(QStringLiteral("TipoLancamento")).SetAsString(l.Value(QStringLiteral("TIPOLANCAMENTO")).toString());
-        m_dados->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(double(chave));
-        m_dados->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-        m_dados->FieldByName(QStringLiteral("DataLancamento")).SetAsVariant(l.Value(QStringLiteral("DATALCTOCTB")));
+        dCodigoEmpresa.SetAsInteger(empresa);
+        dDescrisaoSituacao.SetAsString(QString::number(chave));
+        dTipoLancamento.SetAsString(l.Value(cTipolancamento).toString());
+        dChaveLctoCtb.SetAsFloat(double(chave));
+        dCodigoEstab.SetAsInteger(estab);
+        dDataLancamento.SetAsVariant(l.Value(cDatalctoctb));
         if (deb != 0)
-            m_dados->FieldByName(QStringLiteral("ContaCtbDebito")).SetAsFloat(double(deb));
+            dContaCtbDebito.SetAsFloat(double(deb));
         if (cred != 0)
-            m_dados->FieldByName(QStringLiteral("ContaCtbCredito")).SetAsFloat(double(cred));
-        m_dados->FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
-        m_dados->FieldByName(QStringLiteral("CodigoHistCtb")).SetAsInteger(l.Value(QStringLiteral("CODIGOHISTCTB")).toInt());
-        m_dados->FieldByName(QStringLiteral("Historico")).SetAsString(semBarra(l.Value(QStringLiteral("COMPLHIST")).toString()).left(50));
+            dContaCtbCredito.SetAsFloat(double(cred));
+        dValor.SetAsFloat(valor);
+        dCodigoHistCtb.SetAsInteger(l.Value(cCodigohistctb).toInt());
+        dHistorico.SetAsString(semBarra(l.Value(cComplhist).toString()).left(50));
         m_dados->Post();
         SomarTotal(deb, cred, valor);
     }
@@ -409,14 +430,18 @@ void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int est
                        "and REL.PERIODO between :pDataInicial and :pDataFinal and CTB.CODIGOESTAB = :pCodigoEstab "
                        "order by LCTO.CHAVELCTOCTB, LCTO.SEQ"),
         p);
+    TnField& gCodigoEmpresa = m_ger->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& gChaveLctoCtb = m_ger->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& gNatureza = m_ger->FieldByName(QStringLiteral("Natureza"));
+    TnField& gCodigoCentroCusto = m_ger->FieldByName(QStringLiteral("CodigoCentroCusto"));
+    TnField& gValor = m_ger->FieldByName(QStringLiteral("Valor"));
     for (ger->First(); !ger->Eof(); ger->Next()) {
         m_ger->Append();
-        m_ger->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(empresa);
-        m_ger->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(ger->Value(0).toDouble());
-        m_ger->FieldByName(QStringLiteral("Natureza"))
-            .SetAsString(ger->Value(2).toInt() == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
-        m_ger->FieldByName(QStringLiteral("CodigoCentroCusto")).SetAsFloat(ger->Value(1).toDouble());
-        m_ger->FieldByName(QStringLiteral("Valor")).SetAsFloat(ger->Value(3).toDouble());
+        gCodigoEmpresa.SetAsInteger(empresa);
+        gChaveLctoCtb.SetAsFloat(ger->Value(0).toDouble());
+        gNatureza.SetAsString(ger->Value(2).toInt() == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
+        gCodigoCentroCusto.SetAsFloat(ger->Value(1).toDouble());
+        gValor.SetAsFloat(ger->Value(3).toDouble());
         m_ger->Post();
     }
     const auto bens = conexao().ExecutarSQL(
@@ -427,17 +452,25 @@ void TnRukDPConsultaLancamentosContabeis::ListarArmazenados(int empresa, int est
                        "and REL.CONTACTB = TAB.CONTACTB and REL.SEQ = TAB.SEQ where REL.CODIGOEMPRESA = :pCodigoEmpresa "
                        "and LCTO.CODIGOESTAB = :pCodigoEstab and REL.PERIODO between :pDataInicial and :pDataFinal order by REL.CHAVELCTOCTB"),
         p);
+    TnField& bCodigoEmpresa = m_bem->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& bChaveLctoCtb = m_bem->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& bCodigoBem = m_bem->FieldByName(QStringLiteral("CodigoBem"));
+    TnField& bTabelaCtb = m_bem->FieldByName(QStringLiteral("TabelaCtb"));
+    TnField& bSeq = m_bem->FieldByName(QStringLiteral("Seq"));
+    TnField& bValor = m_bem->FieldByName(QStringLiteral("Valor"));
+    TnField& bNatureza = m_bem->FieldByName(QStringLiteral("Natureza"));
+    TnField& bRegra = m_bem->FieldByName(QStringLiteral("Regra"));
     for (bens->First(); !bens->Eof(); bens->Next()) {
         m_bem->Append();
-        m_bem->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(empresa);
-        m_bem->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(bens->Value(0).toDouble());
+        bCodigoEmpresa.SetAsInteger(empresa);
+        bChaveLctoCtb.SetAsFloat(bens->Value(0).toDouble());
         if (!bens->Value(1).isNull())
-            m_bem->FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(bens->Value(1).toDouble());
-        m_bem->FieldByName(QStringLiteral("TabelaCtb")).SetAsFloat(bens->Value(2).toDouble());
-        m_bem->FieldByName(QStringLiteral("Seq")).SetAsInteger(bens->Value(3).toInt());
-        m_bem->FieldByName(QStringLiteral("Valor")).SetAsFloat(bens->Value(4).toDouble());
-        m_bem->FieldByName(QStringLiteral("Natureza")).SetAsString(bens->Value(5).toString());
-        m_bem->FieldByName(QStringLiteral("Regra")).SetAsString(bens->Value(6).toString());
+            bCodigoBem.SetAsFloat(bens->Value(1).toDouble());
+        bTabelaCtb.SetAsFloat(bens->Value(2).toDouble());
+        bSeq.SetAsInteger(bens->Value(3).toInt());
+        bValor.SetAsFloat(bens->Value(4).toDouble());
+        bNatureza.SetAsString(bens->Value(5).toString());
+        bRegra.SetAsString(bens->Value(6).toString());
         m_bem->Post();
     }
 }
@@ -450,49 +483,72 @@ void TnRukDPConsultaLancamentosContabeis::GerarMes(int empresa, int estab, const
                                                                                           : QStringLiteral("Não contabilizado");
     servico->GerarLancamentosPeriodo(grupo, empresa, estab, ini, Param(QStringLiteral("pTipoLancamento")).AsString(),
                                      GetContabilizaItem(empresa), &Sessao::atual().progress());
+    TnField& dCodigoEmpresa = m_dados->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& dDescrisaoSituacao = m_dados->FieldByName(QStringLiteral("DescrisaoSituacao"));
+    TnField& dTipoLancamento = m_dados->FieldByName(QStringLiteral("TipoLancamento"));
+    TnField& dChaveLctoCtb = m_dados->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& dCodigoEstab = m_dados->FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& dDataLancamento = m_dados->FieldByName(QStringLiteral("DataLancamento"));
+    TnField& dContaCtbDebito = m_dados->FieldByName(QStringLiteral("ContaCtbDebito"));
+    TnField& dContaCtbCredito = m_dados->FieldByName(QStringLiteral("ContaCtbCredito"));
+    TnField& dValor = m_dados->FieldByName(QStringLiteral("Valor"));
+    TnField& dCodigoHistCtb = m_dados->FieldByName(QStringLiteral("CodigoHistCtb"));
+    TnField& dHistorico = m_dados->FieldByName(QStringLiteral("Historico"));
+    TnField& gCodigoEmpresa = m_ger->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& gChaveLctoCtb = m_ger->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& gNatureza = m_ger->FieldByName(QStringLiteral("Natureza"));
+    TnField& gCodigoCentroCusto = m_ger->FieldByName(QStringLiteral("CodigoCentroCusto"));
+    TnField& gValor = m_ger->FieldByName(QStringLiteral("Valor"));
+    TnField& bCodigoEmpresa = m_bem->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& bChaveLctoCtb = m_bem->FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& bCodigoBem = m_bem->FieldByName(QStringLiteral("CodigoBem"));
+    TnField& bTabelaCtb = m_bem->FieldByName(QStringLiteral("TabelaCtb"));
+    TnField& bSeq = m_bem->FieldByName(QStringLiteral("Seq"));
+    TnField& bValor = m_bem->FieldByName(QStringLiteral("Valor"));
+    TnField& bRegra = m_bem->FieldByName(QStringLiteral("Regra"));
+    TnField& bNatureza = m_bem->FieldByName(QStringLiteral("Natureza"));
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         if (FVerificarRegra && !PassaFiltro(l))
             continue;
         m_dados->Append();
-        m_dados->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(l.CodigoEmpresa);
-        m_dados->FieldByName(QStringLiteral("DescrisaoSituacao")).SetAsString(situacao);
-        m_dados->FieldByName(QStringLiteral("TipoLancamento")).SetAsString(l.TipoLancamento);
-        m_dados->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(FInternalSeq);
-        m_dados->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(l.CodigoEstab);
-        m_dados->FieldByName(QStringLiteral("DataLancamento")).SetAsDate(l.Data);
+        dCodigoEmpresa.SetAsInteger(l.CodigoEmpresa);
+        dDescrisaoSituacao.SetAsString(situacao);
+        dTipoLancamento.SetAsString(l.TipoLancamento);
+        dChaveLctoCtb.SetAsFloat(FInternalSeq);
+        dCodigoEstab.SetAsInteger(l.CodigoEstab);
+        dDataLancamento.SetAsDate(l.Data);
         if (l.ContaDebito != 0)
-            m_dados->FieldByName(QStringLiteral("ContaCtbDebito")).SetAsFloat(double(l.ContaDebito));
+            dContaCtbDebito.SetAsFloat(double(l.ContaDebito));
         if (l.ContaCredito != 0)
-            m_dados->FieldByName(QStringLiteral("ContaCtbCredito")).SetAsFloat(double(l.ContaCredito));
-        m_dados->FieldByName(QStringLiteral("Valor")).SetAsFloat(l.Valor);
-        m_dados->FieldByName(QStringLiteral("CodigoHistCtb")).SetAsInteger(l.CodigoHistorico);
-        m_dados->FieldByName(QStringLiteral("Historico")).SetAsString(semBarra(l.Historico).left(50));
+            dContaCtbCredito.SetAsFloat(double(l.ContaCredito));
+        dValor.SetAsFloat(l.Valor);
+        dCodigoHistCtb.SetAsInteger(l.CodigoHistorico);
+        dHistorico.SetAsString(semBarra(l.Historico).left(50));
         m_dados->Post();
         SomarTotal(l.ContaDebito, l.ContaCredito, l.Valor);
         // The shares take the entry's number in the group, the assets the run's number (as the
         // accounting tables would number them once stored).
         for (const TRateioLancamento& r : l.Rateios) {
             m_ger->Append();
-            m_ger->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(l.CodigoEmpresa);
-            m_ger->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(FInternalSeq);
-            m_ger->FieldByName(QStringLiteral("Natureza")).SetAsString(r.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
-            m_ger->FieldByName(QStringLiteral("CodigoCentroCusto")).SetAsFloat(double(r.CodigoCentroCusto));
-            m_ger->FieldByName(QStringLiteral("Valor")).SetAsFloat(r.Valor);
+            gCodigoEmpresa.SetAsInteger(l.CodigoEmpresa);
+            gChaveLctoCtb.SetAsFloat(FInternalSeq);
+            gNatureza.SetAsString(r.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
+            gCodigoCentroCusto.SetAsFloat(double(r.CodigoCentroCusto));
+            gValor.SetAsFloat(r.Valor);
             m_ger->Post();
         }
         for (const TBemRelacionado& b : l.BensRelac) {
             const TRecRegra& regra = Regra(l.CodigoEmpresa, b.ContaTabela, b.Seq);
             m_bem->Append();
-            m_bem->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(l.CodigoEmpresa);
-            m_bem->FieldByName(QStringLiteral("ChaveLctoCtb")).SetAsFloat(FInternalSeq);
-            m_bem->FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(double(b.CodigoBem));
-            m_bem->FieldByName(QStringLiteral("TabelaCtb")).SetAsFloat(double(b.ContaTabela));
-            m_bem->FieldByName(QStringLiteral("Seq")).SetAsInteger(b.Seq);
-            m_bem->FieldByName(QStringLiteral("Valor")).SetAsFloat(b.Valor);
-            m_bem->FieldByName(QStringLiteral("Regra")).SetAsString(regra.Regra);
-            m_bem->FieldByName(QStringLiteral("Natureza"))
-                .SetAsString(regra.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
+            bCodigoEmpresa.SetAsInteger(l.CodigoEmpresa);
+            bChaveLctoCtb.SetAsFloat(FInternalSeq);
+            bCodigoBem.SetAsFloat(double(b.CodigoBem));
+            bTabelaCtb.SetAsFloat(double(b.ContaTabela));
+            bSeq.SetAsInteger(b.Seq);
+            bValor.SetAsFloat(b.Valor);
+            bRegra.SetAsString(regra.Regra);
+            bNatureza.SetAsString(regra.Natureza == 1 ? QStringLiteral("Débito") : QStringLiteral("Crédito"));
             m_bem->Post();
         }
         ++FInternalSeq;
@@ -507,9 +563,11 @@ double TnRukDPConsultaLancamentosContabeis::TotalGerencialSelecionado() const {
     TnClientDataSet c;
     c.CloneCursor(*m_ger, true);
     c.SetMasterSource(nullptr, {});
+    TnField& cChaveLctoCtb = c.FieldByName(QStringLiteral("ChaveLctoCtb"));
+    TnField& cValor = c.FieldByName(QStringLiteral("Valor"));
     for (c.First(); !c.Eof(); c.Next())
-        if (c.FieldByName(QStringLiteral("ChaveLctoCtb")).AsFloat() == chave)
-            return std::fabs(c.FieldByName(QStringLiteral("Valor")).AsFloat());
+        if (cChaveLctoCtb.AsFloat() == chave)
+            return std::fabs(cValor.AsFloat());
     return 0;
 }
 

@@ -74,12 +74,16 @@ void TnRukDPConsultaPeriodoContabilizado::Executar() {
          {QStringLiteral("pCodigoEstab"), GetCodigoEstab()},
          {QStringLiteral("pDataInicial"), GetDataInicial().date()},
          {QStringLiteral("pDataFinal"), GetDataFinal().date()}});
+    TnField& cDataInicial = m_cds->FieldByName(QStringLiteral("DataInicial"));
+    TnField& cDataFinal = m_cds->FieldByName(QStringLiteral("DataFinal"));
+    TnField& cNomeUsuario = m_cds->FieldByName(QStringLiteral("NomeUsuario"));
+    TnField& cDataHora = m_cds->FieldByName(QStringLiteral("DataHora"));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("DataInicial")).SetAsVariant(ds->Value(0));
-        m_cds->FieldByName(QStringLiteral("DataFinal")).SetAsVariant(ds->Value(1));
-        m_cds->FieldByName(QStringLiteral("NomeUsuario")).SetAsString(ds->Value(2).toString().left(20));
-        m_cds->FieldByName(QStringLiteral("DataHora")).SetAsVariant(ds->Value(3));
+        cDataInicial.SetAsVariant(ds->Value(0));
+        cDataFinal.SetAsVariant(ds->Value(1));
+        cNomeUsuario.SetAsString(ds->Value(2).toString().left(20));
+        cDataHora.SetAsVariant(ds->Value(3));
         m_cds->Post();
     }
     m_cds->First();

@@ -212,8 +212,9 @@ void TnRukDPContabilizarBem::PerguntarAntesDeGravar(TnClientDataSet& lista) {
     if (sessao().nDMPersonalizacao().EhExecutorJobs())
         return;
     ControleContabilizacaoRuk().SetCodigoEmpresa(GetCodigoEmpresa());
+    TnField& lCodigoestab = lista.FieldByName(QStringLiteral("CODIGOESTAB"));
     for (lista.First(); !lista.Eof(); lista.Next()) {
-        const int estab = lista.FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+        const int estab = lCodigoestab.AsInteger();
         if (!MotivoNaoContabilizar(estab).isEmpty())
             continue;  // the run reports it and goes on to the next establishment
         const QDate ultima = ControleContabilizacaoRuk().DataUltimaContabilizacao(estab);
@@ -306,8 +307,9 @@ void TnRukDPContabilizarBem::Executar() {
     // earlier postings as they were. It begins with the company's lock, so the posted periods are
     // read again after any other run of the company has finished.
     Transacao run(c);
+    TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
     for (lista->First(); !lista->Eof(); lista->Next()) {
-        const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+        const int estab = lCodigoestab.AsInteger();
         MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
         try {
             if (!ValidarDados(*lista, estab))

@@ -319,8 +319,9 @@ void TnRukDPDesmembrarBem::VerificarTotais() {
     if (Sessao::atual().nDMPersonalizacao().EhCloud()) {
         TnClientDataSet linhas;
         linhas.CloneCursor(*nClientDataSetGrade, true);
+        TnField& lValor = linhas.FieldByName(QStringLiteral("Valor"));
         for (linhas.First(); !linhas.Eof(); linhas.Next())
-            total += linhas.FieldByName(QStringLiteral("Valor")).AsFloat();
+            total += lValor.AsFloat();
     } else if (cdsTotal->Locate(QStringLiteral("Descricao"), QString::fromUtf8(kTotalBens))) {
         total = cdsTotal->FieldByName(QStringLiteral("Valor")).AsFloat();
     }
@@ -334,9 +335,11 @@ void TnRukDPDesmembrarBem::GravarProporcoes() {
     TnClientDataSet& g = *nClientDataSetGrade;
     SemControles sem(g);
     const double valorBem = cdsBem->Value(QStringLiteral("VALOR")).toDouble();
+    TnField& gProporcao = g.FieldByName(QStringLiteral("Proporcao"));
+    TnField& gValor = g.FieldByName(QStringLiteral("Valor"));
     for (g.First(); !g.Eof(); g.Next()) {
         g.Edit();
-        escrever(g.FieldByName(QStringLiteral("Proporcao")), Dividir(g.FieldByName(QStringLiteral("Valor")).AsFloat(), valorBem));
+        escrever(gProporcao, Dividir(gValor.AsFloat(), valorBem));
         g.Post();
     }
 }

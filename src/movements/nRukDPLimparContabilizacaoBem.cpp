@@ -111,8 +111,9 @@ void TnRukDPLimparContabilizacaoBem::Executar() {
                                    "AND DATALCTOCTB BETWEEN :pDataInicial AND :pDataFinal")
                                + filtroOrigem(params);
         ControleContabilizacaoRuk().SetCodigoEmpresa(empresa);
+        TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
         for (lista->First(); !lista->Eof(); lista->Next()) {
-            const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+            const int estab = lCodigoestab.AsInteger();
             MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
             if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade"))) {
                 MsgTree(TipoMsg::Erro,

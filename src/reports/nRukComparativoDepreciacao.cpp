@@ -283,24 +283,33 @@ std::unique_ptr<TnClientDataSet> TnRukServicosEncargo::ListarEncargoComparativoD
 
     QList<Local> locais = porLocal.keys();
     std::sort(locais.begin(), locais.end());
+    TnField& lCodigoBem = lista->FieldByName(QStringLiteral("CodigoBem"));
+    TnField& lCodigoEstab = lista->FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& lContaCtb = lista->FieldByName(QStringLiteral("ContaCtb"));
+    TnField& lDescricao = lista->FieldByName(QStringLiteral("Descricao"));
+    TnField& lNumeroBem = lista->FieldByName(QStringLiteral("NumeroBem"));
+    TnField& lAdicao = lista->FieldByName(QStringLiteral("Adicao"));
+    TnField& lDataAquisicao = lista->FieldByName(QStringLiteral("DataAquisicao"));
+    TnField* const lValores[] = {&lista->FieldByName(QStringLiteral("Valor")), &lista->FieldByName(QStringLiteral("ValorSocietario")),
+                                 &lista->FieldByName(QStringLiteral("ValorJusto"))};
+    TnField* const lEncargos[] = {&lista->FieldByName(QStringLiteral("EncargoFiscal")), &lista->FieldByName(QStringLiteral("EncargoSocietario")),
+                                  &lista->FieldByName(QStringLiteral("EncargoJusto"))};
     for (const Local& l : locais) {
         const Figuras& f = porLocal[l];
         const QVariantList bem = bens.value(l.bem);
         lista->Append();
-        lista->FieldByName(QStringLiteral("CodigoBem")).SetAsFloat(double(l.bem));
-        lista->FieldByName(QStringLiteral("CodigoEstab")).SetAsFloat(l.estab);
-        lista->FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(double(l.conta));
+        lCodigoBem.SetAsFloat(double(l.bem));
+        lCodigoEstab.SetAsFloat(l.estab);
+        lContaCtb.SetAsFloat(double(l.conta));
         if (bem.size() == 4) {
-            lista->FieldByName(QStringLiteral("Descricao")).SetAsString(bem[0].toString().left(100));
-            lista->FieldByName(QStringLiteral("NumeroBem")).SetAsVariant(bem[1]);
-            lista->FieldByName(QStringLiteral("Adicao")).SetAsVariant(bem[2]);
-            lista->FieldByName(QStringLiteral("DataAquisicao")).SetAsVariant(bem[3]);
+            lDescricao.SetAsString(bem[0].toString().left(100));
+            lNumeroBem.SetAsVariant(bem[1]);
+            lAdicao.SetAsVariant(bem[2]);
+            lDataAquisicao.SetAsVariant(bem[3]);
         }
-        const char* valores[] = {"Valor", "ValorSocietario", "ValorJusto"};
-        const char* encargos[] = {"EncargoFiscal", "EncargoSocietario", "EncargoJusto"};
         for (int i = 0; i < 3; ++i) {
-            lista->FieldByName(QString::fromLatin1(valores[i])).SetAsCurrency(f.valor[i]);
-            lista->FieldByName(QString::fromLatin1(encargos[i])).SetAsCurrency(f.encargo[i]);
+            lValores[i]->SetAsCurrency(f.valor[i]);
+            lEncargos[i]->SetAsCurrency(f.encargo[i]);
         }
         lista->Post();
     }

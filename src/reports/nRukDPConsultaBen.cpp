@@ -13,6 +13,9 @@
 #include "registry/Registry.h"
 #include "reports/nFrameConsultaBen.h"
 
+#include <map>
+#include <vector>
+
 namespace {
 // "Name|kind|size|label|format", kind i integer, f float, s string, d date; no label: hidden.
 const QHash<QString, QStringList>& definicoes() {
@@ -112,19 +115,52 @@ const std::pair<const char*, const char*> kFontes[] = {
 };
 
 // Every field of the row whose name is a column of the result (without case).
-void copiarPorNome(TnClientDataSet& d, const SQLDataSet& r) {
-    for (int i = 0; i < d.FieldCount(); ++i) {
-        TnField& f = d.Fields(i);
-        const int c = r.FieldIndex(f.FieldName());
-        if (c < 0)
-            continue;
-        const QVariant v = r.Value(c);
-        if (f.DataType() == TnFieldType::String)
-            f.SetAsString(v.isNull() ? QString() : v.toString().left(f.Size() > 0 ? f.Size() : 1000));
-        else
-            f.SetAsVariant(v);
+// Copies a query's row into the fields of the same name (texts cut to the field's size); the
+// pairs of field and column are found once per query and data set.
+class CopiaPorNome {
+public:
+    CopiaPorNome(TnClientDataSet& d, const SQLDataSet& r) {
+        for (int i = 0; i < d.FieldCount(); ++i) {
+            TnField& f = d.Fields(i);
+            const int c = r.FieldIndex(f.FieldName());
+            if (c >= 0)
+                m_pares.push_back({&f, c, f.DataType() == TnFieldType::String ? (f.Size() > 0 ? f.Size() : 1000) : -1});
+        }
     }
-}
+    void operator()(const SQLDataSet& r) const {
+        for (const Par& p : m_pares) {
+            const QVariant v = r.Value(p.coluna);
+            if (p.texto >= 0)
+                p.campo->SetAsString(v.isNull() ? QString() : v.toString().left(p.texto));
+            else
+                p.campo->SetAsVariant(v);
+        }
+    }
+
+private:
+    struct Par {
+        TnField* campo;
+        int coluna;
+        int texto;  // a text field's size, -1 for the others
+    };
+    std::vector<Par> m_pares;
+};
+
+// The same for rows that go to one of several data sets.
+class CopiasPorNome {
+public:
+    explicit CopiasPorNome(const SQLDataSet& r) : m_r(r) {}
+    void operator()(TnClientDataSet& d) {
+        auto it = m_copias.find(&d);
+        if (it == m_copias.end())
+            it = m_copias.emplace(&d, CopiaPorNome(d, m_r)).first;
+        it->second(m_r);
+    }
+
+private:
+    const SQLDataSet& m_r;
+    std::map<TnClientDataSet*, CopiaPorNome> m_copias;
+};
 }  // namespace
 
 TnRukDPConsultaBen::TnRukDPConsultaBen(QObject* owner) : TnDMPowerParamTab(owner) {
@@ -369,9 +405,10 @@ void TnRukDPConsultaBen::CarregarAlocacoes() {
                        "and E.CODIGOESTAB = C.CODIGOESTAB where C.CODIGOBEM = :pCodigoBem and C.VALOR > 0"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsAlocacoes"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }
@@ -379,12 +416,14 @@ void TnRukDPConsultaBen::CarregarAlocacoes() {
 void TnRukDPConsultaBen::CarregarConfiguracoes() {
     const auto r = conexao().ExecutarSQL(QStringLiteral("select * from RUKCFGBEM where CODIGOBEM = :pCODIGOBEM"),
                                          {{QStringLiteral("pCODIGOBEM"), qint64(GetCodigoBem())}});
+    const int cTipo = r->IndiceColuna(QStringLiteral("TIPODEPRECIACAO"));
+    CopiasPorNome copiar(*r);
     for (r->First(); !r->Eof(); r->Next()) {
-        TnClientDataSet* d = FCdsConfiguracao.value(r->Value(QStringLiteral("TIPODEPRECIACAO")).toInt());
+        TnClientDataSet* d = FCdsConfiguracao.value(r->Value(cTipo).toInt());
         if (!d)
             continue;
         d->Append();
-        copiarPorNome(*d, *r);
+        copiar(*d);
         d->Post();
     }
 }
@@ -397,13 +436,14 @@ void TnRukDPConsultaBen::CarregarEncargos() {
                        "end VISAO from RUKENCCONTACONTABIL E join PLANOESPEC P on P.CODIGOEMPRESA = E.CODIGOEMPRESA and P.CONTACTB = E.CONTACTB "
                        "where E.CODIGOBEM = :pCodigoBem order by E.DATAINICIAL , E.DATAFINAL"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
+    const int cVisao = r->IndiceColuna(QStringLiteral("VISAO")), cTipo = r->IndiceColuna(QStringLiteral("TIPOALOCACAO"));
+    CopiasPorNome copiar(*r);
     for (r->First(); !r->Eof(); r->Next()) {
-        TnClientDataSet* d = FCdsEncargos.value(r->Value(QStringLiteral("VISAO")).toString()
-                                                + r->Value(QStringLiteral("TIPOALOCACAO")).toString());
+        TnClientDataSet* d = FCdsEncargos.value(r->Value(cVisao).toString() + r->Value(cTipo).toString());
         if (!d)
             continue;
         d->Append();
-        copiarPorNome(*d, *r);
+        copiar(*d);
         d->Post();
     }
 }
@@ -416,9 +456,10 @@ void TnRukDPConsultaBen::CarregarTransferencias() {
                        "join RUKBEMCONTACONTABIL DES on DES.CODIGOORIGEM = ORI.CODIGOBEMCONTACONTABIL where ORI.CODIGOBEM = :pCODIGOBEM"),
         {{QStringLiteral("pCODIGOBEM"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsTransferencia"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }
@@ -430,9 +471,10 @@ void TnRukDPConsultaBen::CarregarBaixa() {
                        "order by B.DATABAIXA"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsBaixa"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }
@@ -445,9 +487,10 @@ void TnRukDPConsultaBen::CarregarAglutinados() {
                        "RUKAGLUTINACAO A join RUKBEM B on B.CODIGOBEM = A.CODIGOBEM where A.CODIGOBEMAGLUTINADO = :pCodigoBem"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsAglutinado"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }
@@ -460,18 +503,31 @@ void TnRukDPConsultaBen::CarregarCreditosDACON() {
                        "order by C.SEQ , C.PARCELA"),
         {{QStringLiteral("pCodigoBem"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsCreditoDACON"));
+    const int cPeriodo = r->IndiceColuna(QStringLiteral("PERIODO"));
+    TnField& dParcela = d.FieldByName(QStringLiteral("Parcela"));
+    const int cParcela = r->IndiceColuna(QStringLiteral("PARCELA"));
+    TnField& dTipoDacon = d.FieldByName(QStringLiteral("TipoDacon"));
+    const int cTipodaconcredito = r->IndiceColuna(QStringLiteral("TIPODACONCREDITO"));
+    TnField& dDataInicial = d.FieldByName(QStringLiteral("DataInicial"));
+    TnField& dDataFinal = d.FieldByName(QStringLiteral("DataFinal"));
+    TnField& dQuotaMensal = d.FieldByName(QStringLiteral("QuotaMensal"));
+    const int cQuotamensal = r->IndiceColuna(QStringLiteral("QUOTAMENSAL"));
+    TnField& dCreditoPIS = d.FieldByName(QStringLiteral("CreditoPIS"));
+    const int cValorpis = r->IndiceColuna(QStringLiteral("VALORPIS"));
+    TnField& dCreditoCOFINS = d.FieldByName(QStringLiteral("CreditoCOFINS"));
+    const int cValorcofins = r->IndiceColuna(QStringLiteral("VALORCOFINS"));
     for (r->First(); !r->Eof(); r->Next()) {
-        const QDate periodo = r->Value(QStringLiteral("PERIODO")).toDate();
+        const QDate periodo = r->Value(cPeriodo).toDate();
         d.Append();
-        d.FieldByName(QStringLiteral("Parcela")).SetAsVariant(r->Value(QStringLiteral("PARCELA")));
-        d.FieldByName(QStringLiteral("TipoDacon")).SetAsVariant(r->Value(QStringLiteral("TIPODACONCREDITO")));
+        dParcela.SetAsVariant(r->Value(cParcela));
+        dTipoDacon.SetAsVariant(r->Value(cTipodaconcredito));
         if (periodo.isValid()) {
-            d.FieldByName(QStringLiteral("DataInicial")).SetAsDate(QDate(periodo.year(), periodo.month(), 1));
-            d.FieldByName(QStringLiteral("DataFinal")).SetAsDate(QDate(periodo.year(), periodo.month(), periodo.daysInMonth()));
+            dDataInicial.SetAsDate(QDate(periodo.year(), periodo.month(), 1));
+            dDataFinal.SetAsDate(QDate(periodo.year(), periodo.month(), periodo.daysInMonth()));
         }
-        d.FieldByName(QStringLiteral("QuotaMensal")).SetAsVariant(r->Value(QStringLiteral("QUOTAMENSAL")));
-        d.FieldByName(QStringLiteral("CreditoPIS")).SetAsVariant(r->Value(QStringLiteral("VALORPIS")));
-        d.FieldByName(QStringLiteral("CreditoCOFINS")).SetAsVariant(r->Value(QStringLiteral("VALORCOFINS")));
+        dQuotaMensal.SetAsVariant(r->Value(cQuotamensal));
+        dCreditoPIS.SetAsVariant(r->Value(cValorpis));
+        dCreditoCOFINS.SetAsVariant(r->Value(cValorcofins));
         d.Post();
     }
 }
@@ -485,9 +541,10 @@ void TnRukDPConsultaBen::CarregarDocumentosFiscais() {
             "PESSOA PES on DOC.CODIGOPESSOA = PES.CODIGOPESSOA where PBD.CODIGOBEM = :pCODIGOBEM order by 2"),
         {{QStringLiteral("pCODIGOBEM"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsDocumentoFiscal"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }
@@ -499,9 +556,10 @@ void TnRukDPConsultaBen::CarregarValoresDocumentosFiscais() {
                        "VAL.CODIGODOCUMENTOFISCAL = PBD.CODIGODOCUMENTOFISCAL where PBD.CODIGOBEM = :pCODIGOBEM order by 2"),
         {{QStringLiteral("pCODIGOBEM"), qint64(GetCodigoBem())}});
     TnClientDataSet& d = cds(QStringLiteral("cdsDocumentoValores"));
+    const CopiaPorNome copiar(d, *r);
     for (r->First(); !r->Eof(); r->Next()) {
         d.Append();
-        copiarPorNome(d, *r);
+        copiar(*r);
         d.Post();
     }
 }

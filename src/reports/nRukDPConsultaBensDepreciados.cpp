@@ -12,6 +12,8 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
+#include <vector>
+
 namespace {
 
 const int kDetalhe = 2;
@@ -229,20 +231,25 @@ void TnRukDPConsultaBensDepreciados::Executar() {
         {"DescrConta", "DESCRCONTA"},
         {"Valor", "Valor"},
     };
+    std::vector<std::pair<TnField*, int>> copias;  // field, column
+    for (const auto& [campo, coluna] : copia)
+        copias.emplace_back(&m_cds->FieldByName(QString::fromLatin1(campo)), lista->IndiceColuna(QString::fromLatin1(coluna)));
+    TnField& cTipoItemGrid = m_cds->FieldByName(QStringLiteral("TipoItemGrid"));
+    TnField& cCodigoEmpresa = m_cds->FieldByName(QStringLiteral("CodigoEmpresa"));
+    const int cValor = lista->IndiceColuna(QStringLiteral("Valor"));
     for (lista->First(); !lista->Eof(); lista->Next()) {
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("TipoItemGrid")).SetAsInteger(kDetalhe);
-        for (const auto& [campo, coluna] : copia) {
-            TnField& f = m_cds->FieldByName(QString::fromLatin1(campo));
-            const QVariant v = lista->Value(QString::fromLatin1(coluna));
-            if (f.DataType() == TnFieldType::String)
-                f.SetAsString(v.toString().left(50));
+        cTipoItemGrid.SetAsInteger(kDetalhe);
+        for (const auto& [f, coluna] : copias) {
+            const QVariant v = lista->Value(coluna);
+            if (f->DataType() == TnFieldType::String)
+                f->SetAsString(v.toString().left(50));
             else
-                f.SetAsVariant(v);
+                f->SetAsVariant(v);
         }
-        m_cds->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(int(codigoEmpresa));
+        cCodigoEmpresa.SetAsInteger(int(codigoEmpresa));
         m_cds->Post();
-        FTotal += lista->Value(QStringLiteral("Valor")).toDouble();
+        FTotal += lista->Value(cValor).toDouble();
         progresso->IncProgressoTotal();
     }
     m_cds->Append();

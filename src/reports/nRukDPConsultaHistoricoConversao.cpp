@@ -14,6 +14,8 @@
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
+#include <vector>
+
 namespace {
 // The grid's fields and the query columns they are read from.
 struct Coluna {
@@ -100,11 +102,16 @@ void TnRukDPConsultaHistoricoConversao::CarregarHistorico() {
         sql += FilterInterval(QStringLiteral("H.CODIGOESTAB"), estab);
     sql += QStringLiteral(" order by P.NUMEROBEM , P.ADICAO");
     const auto ds = conexao().ExecutarSQL(sql, {{QStringLiteral("pCodigoEmpresa"), Param(QStringLiteral("pCodigoEmpresa")).AsIntegerOuErro()}});
+    // Each column's field and position, found once.
+    std::vector<std::pair<TnField*, int>> copias;
+    for (const Coluna& c : kColunas)
+        copias.emplace_back(&m_cds->FieldByName(QString::fromLatin1(c.campo.nome)), ds->IndiceColuna(QString::fromLatin1(c.coluna)));
     for (ds->First(); !ds->Eof(); ds->Next()) {
         m_cds->Append();
-        for (const Coluna& c : kColunas) {
-            TnField& f = m_cds->FieldByName(QString::fromLatin1(c.campo.nome));
-            const QVariant v = ds->Value(QString::fromLatin1(c.coluna));
+        for (std::size_t i = 0; i < copias.size(); ++i) {
+            const Coluna& c = kColunas[i];
+            TnField& f = *copias[i].first;
+            const QVariant v = ds->Value(copias[i].second);
             if (c.campo.tipo == TnFieldType::String)
                 f.SetAsString(v.toString().left(c.campo.tamanho));
             else

@@ -408,16 +408,23 @@ void TnRukDPMovimentacaoGeral::InserirTotal(int tipoMov, int tipoRegistro, const
     {
         auto c = std::make_unique<TnClientDataSet>();
         c->CloneCursor(*m_cds);
+        TnField& cTiporegistro = c->FieldByName(QStringLiteral("TIPOREGISTRO"));
+        TnField& cTipomov = c->FieldByName(QStringLiteral("TIPOMOV"));
+        TnField& cSaldoinicial_totalizar = c->FieldByName(QStringLiteral("SALDOINICIAL_TOTALIZAR"));
+        TnField& cAquisicoes = c->FieldByName(QStringLiteral("AQUISICOES"));
+        TnField& cBaixas = c->FieldByName(QStringLiteral("BAIXAS"));
+        TnField& cDepreciacao_totalizar = c->FieldByName(QStringLiteral("DEPRECIACAO_TOTALIZAR"));
+        TnField& cSaldofinal_totalizar = c->FieldByName(QStringLiteral("SALDOFINAL_TOTALIZAR"));
         for (c->First(); !c->Eof(); c->Next()) {
-            if (c->FieldByName(QStringLiteral("TIPOREGISTRO")).AsInteger() != TipoRegistroMovimentacao::Detalhe)
+            if (cTiporegistro.AsInteger() != TipoRegistroMovimentacao::Detalhe)
                 continue;
-            if (tipoRegistro == TipoRegistroMovimentacao::Total && c->FieldByName(QStringLiteral("TIPOMOV")).AsInteger() != tipoMov)
+            if (tipoRegistro == TipoRegistroMovimentacao::Total && cTipomov.AsInteger() != tipoMov)
                 continue;
-            si += c->FieldByName(QStringLiteral("SALDOINICIAL_TOTALIZAR")).AsCurrency();
-            aq += c->FieldByName(QStringLiteral("AQUISICOES")).AsCurrency();
-            bx += c->FieldByName(QStringLiteral("BAIXAS")).AsCurrency();
-            dep += c->FieldByName(QStringLiteral("DEPRECIACAO_TOTALIZAR")).AsCurrency();
-            sf += c->FieldByName(QStringLiteral("SALDOFINAL_TOTALIZAR")).AsCurrency();
+            si += cSaldoinicial_totalizar.AsCurrency();
+            aq += cAquisicoes.AsCurrency();
+            bx += cBaixas.AsCurrency();
+            dep += cDepreciacao_totalizar.AsCurrency();
+            sf += cSaldofinal_totalizar.AsCurrency();
         }
     }
     const auto f = [this](const char* n) -> TnField& { return m_cds->FieldByName(QString::fromLatin1(n)); };

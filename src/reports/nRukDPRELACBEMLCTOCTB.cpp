@@ -177,8 +177,9 @@ bool TnRukDPRELACBEMLCTOCTB::ExistemPendencias() const {
         return true;
     TnClientDataSet linhas;
     linhas.CloneCursor(*m_cds, true);
+    TnField& lAlterado = linhas.FieldByName(kAlterado);
     for (linhas.First(); !linhas.Eof(); linhas.Next())
-        if (linhas.FieldByName(kAlterado).AsInteger() == 1)
+        if (lAlterado.AsInteger() == 1)
             return true;
     return false;
 }
@@ -269,13 +270,16 @@ void TnRukDPRELACBEMLCTOCTB::CarregarLancamentos() {
                                         {QStringLiteral("pDATAINICIAL"), FDataInicial},
                                         {QStringLiteral("pDATAFINAL"), FDataFinal}});
     m_progresso->ConfigurarProgressoTotal(rs->RecordCount(), QStringLiteral("Carregando Lançamentos..."));
+    TnField& cCodigoBem = m_cds->FieldByName(kCodigoBem);
+    TnField& cAnterior = m_cds->FieldByName(kAnterior);
+    TnField& cAlterado = m_cds->FieldByName(kAlterado);
     for (rs->First(); !rs->Eof(); rs->Next()) {
         m_cds->Append();
         for (int i = 0; i < 10; ++i)
             m_cds->Fields(i).SetAsVariant(rs->Value(i));
-        m_cds->FieldByName(kCodigoBem).SetAsVariant(rs->Value(10));
-        m_cds->FieldByName(kAnterior).SetAsVariant(rs->Value(10));
-        m_cds->FieldByName(kAlterado).SetAsInteger(0);
+        cCodigoBem.SetAsVariant(rs->Value(10));
+        cAnterior.SetAsVariant(rs->Value(10));
+        cAlterado.SetAsInteger(0);
         m_cds->Post();
         m_progresso->IncProgressoTotal();
     }
@@ -340,12 +344,16 @@ void TnRukDPRELACBEMLCTOCTB::GravarAlteracoes() {
     QList<TnBookmark> gravadas;
     try {
         Transacao t(c);
+        TnField& cAlterado = m_cds->FieldByName(kAlterado);
+        TnField& cCodigoEmpresa = m_cds->FieldByName(QStringLiteral("CodigoEmpresa"));
+        TnField& cChaveLctoCtb = m_cds->FieldByName(QStringLiteral("ChaveLctoCtb"));
+        TnField& cCodigoBem = m_cds->FieldByName(kCodigoBem);
         for (m_cds->First(); !m_cds->Eof(); m_cds->Next()) {
-            if (m_cds->FieldByName(kAlterado).AsInteger() != 1)
+            if (cAlterado.AsInteger() != 1)
                 continue;
-            const int empresa = m_cds->FieldByName(QStringLiteral("CodigoEmpresa")).AsInteger();
-            const qint64 chave = m_cds->FieldByName(QStringLiteral("ChaveLctoCtb")).AsLargeInt();
-            const TnField& bem = m_cds->FieldByName(kCodigoBem);
+            const int empresa = cCodigoEmpresa.AsInteger();
+            const qint64 chave = cChaveLctoCtb.AsLargeInt();
+            const TnField& bem = cCodigoBem;
             // The asset may have gone since it was typed.
             if (!bem.IsNull()
                 && !c.PegarTemRegistro(
@@ -369,11 +377,14 @@ void TnRukDPRELACBEMLCTOCTB::GravarAlteracoes() {
         throw nException(QStringLiteral("Ocorreu um erro ao tentar gravar as alterações no banco de dados: \n") + e.message());
     }
     // Only after the commit: a failed save keeps every row pending for the next try.
+    TnField& cAnterior = m_cds->FieldByName(kAnterior);
+    TnField& cCodigoBem = m_cds->FieldByName(kCodigoBem);
+    TnField& cAlterado = m_cds->FieldByName(kAlterado);
     for (const TnBookmark& b : gravadas) {
         m_cds->GotoBookmark(b);
         m_cds->Edit();
-        m_cds->FieldByName(kAnterior).SetAsVariant(m_cds->FieldByName(kCodigoBem).AsVariant());
-        m_cds->FieldByName(kAlterado).SetAsInteger(0);
+        cAnterior.SetAsVariant(cCodigoBem.AsVariant());
+        cAlterado.SetAsInteger(0);
         m_cds->Post();
     }
     SetTemAlteracao(false);

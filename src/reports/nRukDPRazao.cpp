@@ -4,6 +4,7 @@
 #include "base/ConfiguracaoRuk.h"
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
+#include "data/FieldMapper.h"
 #include "db/Connection.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
@@ -84,6 +85,10 @@ void TnRukDPRazao::CriarCdsRazao() {
     d.Add(QStringLiteral("DescrConta"), TnFieldType::String, 200);
     m_cdsRazao->CreateDataSet();
     m_cdsRazao->SetLogChanges(false);
+    FieldMapper::MapearFields(
+        *m_cdsRazao, {RUK_CAMPO(m_r, Data), RUK_CAMPO(m_r, Origem), RUK_CAMPO(m_r, DescOrigem), RUK_CAMPO(m_r, Operacao),
+                      RUK_CAMPO(m_r, TipoRegistro), RUK_CAMPO(m_r, CodigoLocal), RUK_CAMPO(m_r, DescrLocal), RUK_CAMPO(m_r, CodigoEstab),
+                      RUK_CAMPO(m_r, ApelidoEstab), RUK_CAMPO(m_r, Valor), RUK_CAMPO(m_r, ContaCtb), RUK_CAMPO(m_r, DescrConta)});
     for (const char* oculto : {"Origem", "TipoRegistro", "CodigoLocal", "DescrLocal", "CodigoEstab", "ApelidoEstab", "ContaCtb", "DescrConta"})
         m_cdsRazao->FieldByName(QString::fromLatin1(oculto)).SetVisible(false);
     m_cdsRazao->FieldByName(QStringLiteral("DescOrigem")).SetDisplayLabel(QStringLiteral("Origem"));
@@ -576,6 +581,10 @@ void TnRukDPRazao::GerarSaldos() {
     cur->AddIndex(QStringLiteral("idxSaldo"), QStringLiteral("CodigoLocal;CodigoEstab;ContaCtb"));
     cur->SetIndexName(QStringLiteral("idxSaldo"));
     CurSaldo = cur.get();
+    FieldMapper::MapearFields(
+        *cur, {RUK_CAMPO(m_s, CodigoLocal), RUK_CAMPO(m_s, DescrLocal), RUK_CAMPO(m_s, CodigoEstab), RUK_CAMPO(m_s, ApelidoEstab),
+               RUK_CAMPO(m_s, ValorAnteriorNormal), RUK_CAMPO(m_s, ValorAnteriorEncargo), RUK_CAMPO(m_s, ValorAtualNormal),
+               RUK_CAMPO(m_s, ValorAtualEncargo), RUK_CAMPO(m_s, ContaCtb), RUK_CAMPO(m_s, DescrConta)});
     struct Soltar {
         TnClientDataSet*& p;
         ~Soltar() { p = nullptr; }
@@ -614,38 +623,38 @@ void TnRukDPRazao::InserirRegistroRazao(const TMapValores& map, TTipoOrigem orig
     const QString descrLocal = TextoLocal(map);
     if (r.FindKey(ChaveMestre(estab, local, origem, operacao, data))) {
         r.Edit();
-        r.FieldByName(QStringLiteral("Valor")).SetAsFloat(r.FieldByName(QStringLiteral("Valor")).AsFloat() + valor);
+        m_r.Valor->SetAsFloat(m_r.Valor->AsFloat() + valor);
         r.Post();
     } else {
         r.Append();
-        r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-        r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(descrLocal);
-        r.FieldByName(QStringLiteral("Origem")).SetAsInteger(origem);
-        r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(TipoOrigem::Descricao(origem));
-        r.FieldByName(QStringLiteral("Operacao")).SetAsInteger(operacao);
-        r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(TipoRegistroRazao::Mestre);
-        r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-        r.FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(GetApelidoEstab(estab));
-        r.FieldByName(QStringLiteral("Data")).SetAsDate(data);
-        r.FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
+        m_r.CodigoLocal->SetAsFloat(local);
+        m_r.DescrLocal->SetAsString(descrLocal);
+        m_r.Origem->SetAsInteger(origem);
+        m_r.DescOrigem->SetAsString(TipoOrigem::Descricao(origem));
+        m_r.Operacao->SetAsInteger(operacao);
+        m_r.TipoRegistro->SetAsInteger(TipoRegistroRazao::Mestre);
+        m_r.CodigoEstab->SetAsInteger(estab);
+        m_r.ApelidoEstab->SetAsString(GetApelidoEstab(estab));
+        m_r.Data->SetAsDate(data);
+        m_r.Valor->SetAsFloat(valor);
         r.Post();
     }
     if (!FDetalharConta)
         return;
     const double conta = map.valor(map.CONTACTB).toDouble();
     r.Append();
-    r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-    r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(descrLocal);
-    r.FieldByName(QStringLiteral("Origem")).SetAsInteger(origem);
-    r.FieldByName(QStringLiteral("Operacao")).SetAsInteger(operacao);
-    r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-    r.FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(GetApelidoEstab(estab));
-    r.FieldByName(QStringLiteral("Data")).SetAsDate(data);
-    r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(TipoRegistroRazao::Detalhe);
-    r.FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
-    r.FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(conta);
-    r.FieldByName(QStringLiteral("DescrConta")).SetAsString(GetDescricaoConta(conta));
-    r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(DescOrigemDetalhe(origem, conta));
+    m_r.CodigoLocal->SetAsFloat(local);
+    m_r.DescrLocal->SetAsString(descrLocal);
+    m_r.Origem->SetAsInteger(origem);
+    m_r.Operacao->SetAsInteger(operacao);
+    m_r.CodigoEstab->SetAsInteger(estab);
+    m_r.ApelidoEstab->SetAsString(GetApelidoEstab(estab));
+    m_r.Data->SetAsDate(data);
+    m_r.TipoRegistro->SetAsInteger(TipoRegistroRazao::Detalhe);
+    m_r.Valor->SetAsFloat(valor);
+    m_r.ContaCtb->SetAsFloat(conta);
+    m_r.DescrConta->SetAsString(GetDescricaoConta(conta));
+    m_r.DescOrigem->SetAsString(DescOrigemDetalhe(origem, conta));
     r.Post();
 }
 
@@ -658,18 +667,16 @@ void TnRukDPRazao::InserirRegistroSaldo(const TMapValores& map, TTipoOrigem orig
         s.Edit();
     } else {
         s.Append();
-        s.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-        s.FieldByName(QStringLiteral("DescrLocal")).SetAsString(TextoLocal(map));
-        s.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-        s.FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(GetApelidoEstab(estab));
-        s.FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(conta);
-        s.FieldByName(QStringLiteral("DescrConta")).SetAsString(GetDescricaoConta(conta));
+        m_s.CodigoLocal->SetAsFloat(local);
+        m_s.DescrLocal->SetAsString(TextoLocal(map));
+        m_s.CodigoEstab->SetAsInteger(estab);
+        m_s.ApelidoEstab->SetAsString(GetApelidoEstab(estab));
+        m_s.ContaCtb->SetAsFloat(conta);
+        m_s.DescrConta->SetAsString(GetDescricaoConta(conta));
     }
     const bool abertura = operacao == OperacaoRazao::SaldoAnterior;
-    const QString coluna = origem == toValoresNormais
-                               ? (abertura ? QStringLiteral("ValorAnteriorNormal") : QStringLiteral("ValorAtualNormal"))
-                               : (abertura ? QStringLiteral("ValorAnteriorEncargo") : QStringLiteral("ValorAtualEncargo"));
-    TnField& f = s.FieldByName(coluna);
+    TnField& f = origem == toValoresNormais ? *(abertura ? m_s.ValorAnteriorNormal : m_s.ValorAtualNormal)
+                                            : *(abertura ? m_s.ValorAnteriorEncargo : m_s.ValorAtualEncargo);
     f.SetAsFloat((f.IsNull() ? 0.0 : f.AsFloat()) + map.valor(map.VALOR).toDouble());
     s.Post();
 }
@@ -678,55 +685,55 @@ void TnRukDPRazao::InserirSaldos() {
     struct Saldo {
         TTipoOrigem origem;
         int operacao;
-        const char* coluna;
+        TnField* CamposSaldo::*coluna;
     };
-    static const Saldo saldos[] = {{toValoresNormais, OperacaoRazao::SaldoAnterior, "ValorAnteriorNormal"},
-                                   {toValoresNormais, OperacaoRazao::SaldoAtual, "ValorAtualNormal"},
-                                   {toEncargos, OperacaoRazao::SaldoAnterior, "ValorAnteriorEncargo"},
-                                   {toEncargos, OperacaoRazao::SaldoAtual, "ValorAtualEncargo"}};
+    static const Saldo saldos[] = {{toValoresNormais, OperacaoRazao::SaldoAnterior, &CamposSaldo::ValorAnteriorNormal},
+                                   {toValoresNormais, OperacaoRazao::SaldoAtual, &CamposSaldo::ValorAtualNormal},
+                                   {toEncargos, OperacaoRazao::SaldoAnterior, &CamposSaldo::ValorAnteriorEncargo},
+                                   {toEncargos, OperacaoRazao::SaldoAtual, &CamposSaldo::ValorAtualEncargo}};
     TnClientDataSet& s = *CurSaldo;
     TnClientDataSet& r = *m_cdsRazao;
     for (s.First(); !s.Eof(); s.Next()) {
-        const double local = s.FieldByName(QStringLiteral("CodigoLocal")).AsFloat();
-        const int estab = s.FieldByName(QStringLiteral("CodigoEstab")).AsInteger();
+        const double local = m_s.CodigoLocal->AsFloat();
+        const int estab = m_s.CodigoEstab->AsInteger();
         for (const Saldo& item : saldos) {
             const QDate data = m_ostrel ? DataZero() : item.operacao == OperacaoRazao::SaldoAnterior ? FDataInicial.addDays(-1) : FDataFinal;
-            const TnField& campo = s.FieldByName(QString::fromLatin1(item.coluna));
+            const TnField& campo = *(m_s.*item.coluna);
             const double valor = campo.IsNull() ? 0.0 : campo.AsFloat();
             if (r.FindKey(ChaveMestre(estab, local, item.origem, item.operacao, data))) {
                 r.Edit();
-                r.FieldByName(QStringLiteral("Valor")).SetAsFloat(r.FieldByName(QStringLiteral("Valor")).AsFloat() + valor);
+                m_r.Valor->SetAsFloat(m_r.Valor->AsFloat() + valor);
                 r.Post();
             } else {
                 r.Append();
-                r.FieldByName(QStringLiteral("Origem")).SetAsInteger(item.origem);
-                r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(TipoOrigem::Descricao(item.origem));
-                r.FieldByName(QStringLiteral("Operacao")).SetAsInteger(item.operacao);
-                r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(TipoRegistroRazao::Mestre);
-                r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-                r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(s.FieldByName(QStringLiteral("DescrLocal")).AsString());
-                r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-                r.FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(s.FieldByName(QStringLiteral("ApelidoEstab")).AsString());
-                r.FieldByName(QStringLiteral("Data")).SetAsDate(data);
-                r.FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
+                m_r.Origem->SetAsInteger(item.origem);
+                m_r.DescOrigem->SetAsString(TipoOrigem::Descricao(item.origem));
+                m_r.Operacao->SetAsInteger(item.operacao);
+                m_r.TipoRegistro->SetAsInteger(TipoRegistroRazao::Mestre);
+                m_r.CodigoLocal->SetAsFloat(local);
+                m_r.DescrLocal->SetAsString(m_s.DescrLocal->AsString());
+                m_r.CodigoEstab->SetAsInteger(estab);
+                m_r.ApelidoEstab->SetAsString(m_s.ApelidoEstab->AsString());
+                m_r.Data->SetAsDate(data);
+                m_r.Valor->SetAsFloat(valor);
                 r.Post();
             }
             if (!FDetalharConta || valor <= 0)
                 continue;
-            const double conta = s.FieldByName(QStringLiteral("ContaCtb")).AsFloat();
+            const double conta = m_s.ContaCtb->AsFloat();
             r.Append();
-            r.FieldByName(QStringLiteral("Origem")).SetAsInteger(item.origem);
-            r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(DescOrigemDetalhe(item.origem, conta));
-            r.FieldByName(QStringLiteral("Operacao")).SetAsInteger(item.operacao);
-            r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(TipoRegistroRazao::Detalhe);
-            r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-            r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(s.FieldByName(QStringLiteral("DescrLocal")).AsString());
-            r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-            r.FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(s.FieldByName(QStringLiteral("ApelidoEstab")).AsString());
-            r.FieldByName(QStringLiteral("Data")).SetAsDate(data);
-            r.FieldByName(QStringLiteral("Valor")).SetAsFloat(valor);
-            r.FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(conta);
-            r.FieldByName(QStringLiteral("DescrConta")).SetAsString(s.FieldByName(QStringLiteral("DescrConta")).AsString());
+            m_r.Origem->SetAsInteger(item.origem);
+            m_r.DescOrigem->SetAsString(DescOrigemDetalhe(item.origem, conta));
+            m_r.Operacao->SetAsInteger(item.operacao);
+            m_r.TipoRegistro->SetAsInteger(TipoRegistroRazao::Detalhe);
+            m_r.CodigoLocal->SetAsFloat(local);
+            m_r.DescrLocal->SetAsString(m_s.DescrLocal->AsString());
+            m_r.CodigoEstab->SetAsInteger(estab);
+            m_r.ApelidoEstab->SetAsString(m_s.ApelidoEstab->AsString());
+            m_r.Data->SetAsDate(data);
+            m_r.Valor->SetAsFloat(valor);
+            m_r.ContaCtb->SetAsFloat(conta);
+            m_r.DescrConta->SetAsString(m_s.DescrConta->AsString());
             r.Post();
         }
     }
@@ -745,10 +752,10 @@ void TnRukDPRazao::GerarTitulos() {
     int estabAnterior = 0;
     double localAnterior = 0;
     for (r.First(); !r.Eof(); r.Next()) {
-        const int estab = r.FieldByName(QStringLiteral("CodigoEstab")).AsInteger();
-        const double local = r.FieldByName(QStringLiteral("CodigoLocal")).AsFloat();
-        const QString apelido = r.FieldByName(QStringLiteral("ApelidoEstab")).AsString();
-        const QString descr = r.FieldByName(QStringLiteral("DescrLocal")).AsString();
+        const int estab = m_r.CodigoEstab->AsInteger();
+        const double local = m_r.CodigoLocal->AsFloat();
+        const QString apelido = m_r.ApelidoEstab->AsString();
+        const QString descr = m_r.DescrLocal->AsString();
         const bool primeiro = m_ostrel ? local != localAnterior : estab != estabAnterior;
         const bool segundo = m_ostrel ? estab != estabAnterior : local != localAnterior;
         if (primeiro) {
@@ -769,12 +776,12 @@ void TnRukDPRazao::GerarTitulos() {
         else
             texto = t.tipo == TipoRegistroRazao::Titulo ? QStringLiteral("       ") + estab : QStringLiteral("   ") + t.descrLocal;
         r.Append();
-        r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(t.local);
-        r.FieldByName(QStringLiteral("Origem")).SetAsInteger(toValoresNormais);
-        r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(texto);
-        r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(t.tipo);
-        r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(t.estab);
-        r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(texto);
+        m_r.CodigoLocal->SetAsFloat(t.local);
+        m_r.Origem->SetAsInteger(toValoresNormais);
+        m_r.DescOrigem->SetAsString(texto);
+        m_r.TipoRegistro->SetAsInteger(t.tipo);
+        m_r.CodigoEstab->SetAsInteger(t.estab);
+        m_r.DescrLocal->SetAsString(texto);
         r.Post();
     }
 }
@@ -783,22 +790,22 @@ void TnRukDPRazao::InserirTitulo(int tipo) {
     // Kept for callers that head one group at the current row.
     TnClientDataSet& r = *m_cdsRazao;
     const TnBookmark marca = r.GetBookmark();
-    const double local = r.FieldByName(QStringLiteral("CodigoLocal")).AsFloat();
-    const int estab = r.FieldByName(QStringLiteral("CodigoEstab")).AsInteger();
-    const QString estabTexto = QStringLiteral("%1 - %2").arg(estab).arg(r.FieldByName(QStringLiteral("ApelidoEstab")).AsString());
-    const QString descr = r.FieldByName(QStringLiteral("DescrLocal")).AsString();
+    const double local = m_r.CodigoLocal->AsFloat();
+    const int estab = m_r.CodigoEstab->AsInteger();
+    const QString estabTexto = QStringLiteral("%1 - %2").arg(estab).arg(m_r.ApelidoEstab->AsString());
+    const QString descr = m_r.DescrLocal->AsString();
     QString texto;
     if (m_ostrel)
         texto = tipo == TipoRegistroRazao::Titulo ? descr : QStringLiteral("          ") + estabTexto;
     else
         texto = tipo == TipoRegistroRazao::Titulo ? QStringLiteral("       ") + estabTexto : QStringLiteral("   ") + descr;
     r.Append();
-    r.FieldByName(QStringLiteral("CodigoLocal")).SetAsFloat(local);
-    r.FieldByName(QStringLiteral("Origem")).SetAsInteger(toValoresNormais);
-    r.FieldByName(QStringLiteral("DescOrigem")).SetAsString(texto);
-    r.FieldByName(QStringLiteral("TipoRegistro")).SetAsInteger(tipo);
-    r.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-    r.FieldByName(QStringLiteral("DescrLocal")).SetAsString(texto);
+    m_r.CodigoLocal->SetAsFloat(local);
+    m_r.Origem->SetAsInteger(toValoresNormais);
+    m_r.DescOrigem->SetAsString(texto);
+    m_r.TipoRegistro->SetAsInteger(tipo);
+    m_r.CodigoEstab->SetAsInteger(estab);
+    m_r.DescrLocal->SetAsString(texto);
     r.Post();
     if (r.BookmarkValid(marca))
         r.GotoBookmark(marca);

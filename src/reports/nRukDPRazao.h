@@ -179,6 +179,17 @@ private:
 
     TnClientDataSet* m_cdsRazao = nullptr;
     TnClientDataSet* CurSaldo = nullptr;  // lives only while balances are built
+    // Their fields, resolved once: the rows are assembled through these.
+    struct CamposRazao {
+        TnField *Data = nullptr, *Origem = nullptr, *DescOrigem = nullptr, *Operacao = nullptr, *TipoRegistro = nullptr, *CodigoLocal = nullptr,
+                *DescrLocal = nullptr, *CodigoEstab = nullptr, *ApelidoEstab = nullptr, *Valor = nullptr, *ContaCtb = nullptr,
+                *DescrConta = nullptr;
+    } m_r;
+    struct CamposSaldo {
+        TnField *CodigoLocal = nullptr, *DescrLocal = nullptr, *CodigoEstab = nullptr, *ApelidoEstab = nullptr, *ValorAnteriorNormal = nullptr,
+                *ValorAnteriorEncargo = nullptr, *ValorAtualNormal = nullptr, *ValorAtualEncargo = nullptr, *ContaCtb = nullptr,
+                *DescrConta = nullptr;
+    } m_s;
     QHash<int, QString> m_apelidos;  // per run
     // Classification and description of each account read, once per run.
     QHash<qint64, QPair<QString, QString>> m_contas;

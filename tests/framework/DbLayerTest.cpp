@@ -226,6 +226,53 @@ TEST_F(DbLayer, PositionalValuesFollowFirstAppearanceAndRefreshRerunsQuery) {
     EXPECT_THROW(db().ExecutarSQL(QStringLiteral("SELECT CODIGO FROM TESTE WHERE CODIGO = :pFaltando")), nException);
 }
 
+// A streamed read hands over the same values, typed the same, as the kept result, row by row in
+// the query's order.
+TEST_F(DbLayer, StreamedReadGivesTheKeptResultsRowsAndTypes) {
+    inserir(1, QStringLiteral("A"));
+    inserir(2);
+    inserir(3, QStringLiteral("Ç"));
+    db().ExecutarSQLDireto(QStringLiteral("UPDATE TESTE SET DATA = :pData, VALOR = 12.5 WHERE CODIGO = 3"),
+                           {{QStringLiteral("pData"), QDate(2025, 2, 28)}});
+    const QString sql = QStringLiteral(
+        "SELECT CODIGO, NOME, DATA, VALOR, CODIGO * 2 DOBRO FROM TESTE WHERE CODIGO >= :pIni ORDER BY CODIGO DESC");
+    const SqlParams p{{QStringLiteral("pIni"), 2}};
+    const auto guardado = db().ExecutarSQL(sql, p);
+    QList<QVariantList> lidas;
+    db().PercorrerSQL(sql, p, [&](const QVariantList& linha) { lidas << linha; });
+    ASSERT_EQ(lidas.size(), 2);
+    for (int l = 0; l < lidas.size(); ++l)
+        for (int c = 0; c < guardado->FieldCount(); ++c) {
+            EXPECT_EQ(lidas[l][c], guardado->ValueAt(l, c)) << l << "," << c;
+            EXPECT_EQ(lidas[l][c].metaType(), guardado->ValueAt(l, c).metaType()) << l << "," << c;
+        }
+    EXPECT_EQ(lidas[0][0].toInt(), 3);
+    EXPECT_EQ(lidas[0][1].toString(), QStringLiteral("Ç"));
+    EXPECT_EQ(lidas[0][2].toDate(), QDate(2025, 2, 28));
+    EXPECT_TRUE(lidas[1][1].isNull());
+
+    int chamadas = 0;
+    db().PercorrerSQL(QStringLiteral("SELECT CODIGO FROM TESTE WHERE CODIGO > :pIni"), {{QStringLiteral("pIni"), 10}},
+                      [&](const QVariantList&) { ++chamadas; });
+    EXPECT_EQ(chamadas, 0);
+    EXPECT_THROW(db().PercorrerSQL(QStringLiteral("SELECT NADA FROM TESTE WHERE CODIGO = :pIni"), p, [](const QVariantList&) {}), nException);
+}
+
+// A column looked up once for a loop is the one the name gives, whatever its case; an unknown
+// name is refused with the query's message.
+TEST_F(DbLayer, ColumnIndexByNameRefusesAnUnknownColumn) {
+    inserir(1, QStringLiteral("A"));
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGO, NOME FROM TESTE WHERE CODIGO = :pCodigo"), {{QStringLiteral("pCodigo"), 1}});
+    EXPECT_EQ(ds->IndiceColuna(QStringLiteral("NOME")), 1);
+    EXPECT_EQ(ds->IndiceColuna(QStringLiteral("nome")), 1);
+    try {
+        ds->IndiceColuna(QStringLiteral("VALOR"));
+        FAIL() << "uma coluna que a consulta não traz";
+    } catch (const nException& e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Campo não encontrado na consulta: VALOR"));
+    }
+}
+
 TEST_F(DbLayer, UntypedParametersAreReportedNotSilent) {
     try {
         const auto ds = db().ExecutarSQL(QStringLiteral("SELECT :a + :b AS S"), {{QStringLiteral("a"), 1}, {QStringLiteral("b"), 2}});

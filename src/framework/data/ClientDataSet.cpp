@@ -403,9 +403,11 @@ void TnClientDataSet::gravarCampo(TnField& f, const QVariant& v) {
     if (f.ReadOnly())
         throw EnField(&f, QStringLiteral("O campo %1 não pode ser alterado.").arg(f.DisplayLabel()));
     QVariant novo = f.converter(v);
-    QVariant antes = m_buffer[i];
-    m_buffer[i] = std::move(novo);
-    if (f.OnValidate) {
+    if (!f.OnValidate) {
+        m_buffer[i] = std::move(novo);
+    } else {
+        QVariant antes = m_buffer[i];
+        m_buffer[i] = std::move(novo);
         try {
             f.OnValidate(f);
         } catch (...) {
@@ -605,6 +607,9 @@ void TnClientDataSet::rebuildView() const {
 }
 
 int TnClientDataSet::posicaoInsercao(const TnRow& row) const {
+    // Rows appended in the index's order (the listings' usual case) go last without a search.
+    if (m_view.empty() || compararLinhas(*m_view.back(), row) <= 0)
+        return int(m_view.size());
     const auto it = std::upper_bound(m_view.begin(), m_view.end(), &row,
                                      [this](const TnRow* a, const TnRow* b) { return compararLinhas(*a, *b) < 0; });
     return int(it - m_view.begin());

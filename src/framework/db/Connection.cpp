@@ -523,7 +523,7 @@ Connection::SqliteCmd& Connection::sqliteCmd(const QString& sql, std::unique_ptr
 
 void Connection::finalizarSqlite() { m_sqliteCache.clear(); }
 
-void Connection::fillSqlite(SQLDataSet& ds) {
+void Connection::lerSqlite(SQLDataSet& ds, const std::function<void(QVariantList&)>& linha) {
     if (m_falha) [[unlikely]]
         checarFalha(ds.m_sql, ds.m_params, QStringLiteral("consultar"));
     std::unique_ptr<SqliteCmd> avulso;
@@ -562,8 +562,9 @@ void Connection::fillSqlite(SQLDataSet& ds) {
         leitura[i] = leituraTexto(declType);
     }
     int rc;
+    QVariantList row;
     while ((rc = sqlite3_step(st)) == SQLITE_ROW) {
-        QVariantList row;
+        row.clear();
         row.reserve(n);
         for (int i = 0; i < n; ++i) {
             switch (sqlite3_column_type(st, i)) {
@@ -582,13 +583,18 @@ void Connection::fillSqlite(SQLDataSet& ds) {
             default: row.append(QVariant(QMetaType::fromType<QString>())); break;
             }
         }
-        ds.m_rows.append(std::move(row));
+        linha(row);
     }
     if (rc != SQLITE_DONE)
         raise(erroSqlite(db), ds.m_sql, QStringLiteral("consultar"));
+}
+
+void Connection::fillSqlite(SQLDataSet& ds) {
+    lerSqlite(ds, [&](QVariantList& row) { ds.m_rows.append(std::move(row)); });
+    const int n = int(ds.m_columns.size());
     // Expression columns have no declared type: the first value says it.
     for (int i = 0; i < n; ++i) {
-        if (leitura[i] != LeituraTexto::Expressao)
+        if (leituraTexto(ds.m_info[i].declType) != LeituraTexto::Expressao)
             continue;
         for (const auto& row : std::as_const(ds.m_rows))
             if (!row.at(i).isNull()) {
@@ -602,6 +608,25 @@ std::unique_ptr<SQLDataSet> Connection::ExecutarSQL(const QString& sql, const Sq
     auto ds = std::make_unique<SQLDataSet>(*this, sql, params);
     fill(*ds);
     return ds;
+}
+
+void Connection::PercorrerSQL(const QString& sql, const SqlParams& params, const std::function<void(const QVariantList&)>& linha) {
+    if (!isPostgres()) {
+        SQLDataSet ds(*this, sql, params);
+        lerSqlite(ds, [&](QVariantList& row) { linha(row); });
+        return;
+    }
+    QSqlQuery& q = run(sql, params, QStringLiteral("consultar"));
+    const int n = q.record().count();
+    QVariantList row;
+    row.reserve(n);
+    while (q.next()) {
+        row.clear();
+        for (int i = 0; i < n; ++i)
+            row.append(q.value(i));
+        linha(row);
+    }
+    q.finish();
 }
 
 int Connection::ExecutarSQLDireto(const QString& sql, const SqlParams& params) {
@@ -901,12 +926,14 @@ int SQLDataSet::FieldIndex(const QString& name) const {
     return m_index.value(name.toUpper(), -1);
 }
 
-QVariant SQLDataSet::Value(const QString& column) const {
-    const int i = FieldIndex(column);
+int SQLDataSet::IndiceColuna(const QString& name) const {
+    const int i = FieldIndex(name);
     if (i < 0)
-        throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(column));
-    return Value(i);
+        throw nException(QStringLiteral("Campo não encontrado na consulta: %1").arg(name));
+    return i;
 }
+
+QVariant SQLDataSet::Value(const QString& column) const { return Value(IndiceColuna(column)); }
 
 QVariant SQLDataSet::Value(int column) const {
     if (Eof())

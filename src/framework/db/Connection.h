@@ -12,6 +12,7 @@
 #include <QSqlQuery>
 #include <QString>
 #include <QVariant>
+#include <functional>
 #include <memory>
 #include <unordered_map>
 #include <vector>
@@ -75,6 +76,10 @@ public:
     // Runs a query and hands the caller its rows (DestruirSQL is the unique_ptr's reset).
     std::unique_ptr<SQLDataSet> ExecutarSQL(const QString& sql, const SqlParams& params = {});
     void RefreshSQL(SQLDataSet& ds, const SqlParams& params) { ds.Refresh(params); }
+    // Runs a query and hands each row to `linha` as it is read, keeping none: for large reads that
+    // are summed or copied once. The list passed is reused from row to row; `linha` runs no
+    // statement on this connection (the query is still being read).
+    void PercorrerSQL(const QString& sql, const SqlParams& params, const std::function<void(const QVariantList&)>& linha);
     // Runs a statement without result; gives the rows affected.
     int ExecutarSQLDireto(const QString& sql, const SqlParams& params = {});
 
@@ -142,6 +147,8 @@ private:
     // conversions cost more than the query itself on the large reads of the processes.
     struct SqliteCmd;
     void fillSqlite(SQLDataSet& ds);
+    // Steps a bound SQLite query, reading each row into `row`; the columns' names and kinds first.
+    void lerSqlite(SQLDataSet& ds, const std::function<void(QVariantList&)>& linha);
     SqliteCmd& sqliteCmd(const QString& sql, std::unique_ptr<SqliteCmd>& avulso);
     void finalizarSqlite();
     struct Falha;

@@ -32,6 +32,8 @@ public:
     const QList<SQLColumnInfo>& columnInfo() const { return m_info; }
     int FieldCount() const { return int(m_columns.size()); }
     int FieldIndex(const QString& name) const;  // -1 when absent; case-insensitive
+    // The same for a loop that reads the column by position: throws when the column does not exist.
+    int IndiceColuna(const QString& name) const;
     int RecordCount() const { return int(m_rows.size()); }
     bool IsEmpty() const { return m_rows.isEmpty(); }
 

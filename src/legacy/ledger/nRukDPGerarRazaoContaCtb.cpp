@@ -104,11 +104,15 @@ void TnRukDPGerarRazaoContaCtb::DepoisGerar() {
     QList<Titulo> titulos;
     double ultimaConta = 0;
     int ultimoEstab = 0;
+    TnField& dCodigo = ds.FieldByName(QStringLiteral("Codigo"));
+    TnField& dCodigoEstab = ds.FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& dClassificacao = ds.FieldByName(QStringLiteral("Classificacao"));
+    TnField& dDescricao = ds.FieldByName(QStringLiteral("Descricao"));
     for (ds.First(); !ds.Eof(); ds.Next()) {
-        const double codigo = ds.FieldByName(QStringLiteral("Codigo")).AsFloat();
-        const int estab = ds.FieldByName(QStringLiteral("CodigoEstab")).AsInteger();
-        const QString classif = ds.FieldByName(QStringLiteral("Classificacao")).AsString();
-        const QString descr = ds.FieldByName(QStringLiteral("Descricao")).AsString();
+        const double codigo = dCodigo.AsFloat();
+        const int estab = dCodigoEstab.AsInteger();
+        const QString classif = dClassificacao.AsString();
+        const QString descr = dDescricao.AsString();
         if (codigo != ultimaConta) {
             titulos.append({estab, codigo, classif, descr, TipoRazaoAntigo::TituloConta});
             ultimaConta = codigo;
@@ -119,13 +123,14 @@ void TnRukDPGerarRazaoContaCtb::DepoisGerar() {
             ultimoEstab = estab;
         }
     }
+    TnField& dTipo = ds.FieldByName(QStringLiteral("Tipo"));
     for (const Titulo& t : titulos) {
         ds.Append();
-        ds.FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(t.estab);
-        ds.FieldByName(QStringLiteral("Codigo")).SetAsVariant(t.codigo);
-        ds.FieldByName(QStringLiteral("Classificacao")).SetAsString(t.classif);
-        ds.FieldByName(QStringLiteral("Descricao")).SetAsString(t.descr);
-        ds.FieldByName(QStringLiteral("Tipo")).SetAsInteger(t.tipo);
+        dCodigoEstab.SetAsInteger(t.estab);
+        dCodigo.SetAsVariant(t.codigo);
+        dClassificacao.SetAsString(t.classif);
+        dDescricao.SetAsString(t.descr);
+        dTipo.SetAsInteger(t.tipo);
         ds.Post();
     }
 }

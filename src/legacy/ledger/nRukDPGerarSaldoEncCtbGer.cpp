@@ -361,23 +361,34 @@ void TnRukDPGerarSaldoEncCtbGer::Executar() {
             return false;
         return true;
     };
+    TnField& cContaplano = m_cds->FieldByName(QStringLiteral("CONTAPLANO"));
+    TnField& cTipoconta = m_cds->FieldByName(QStringLiteral("TIPOCONTA"));
+    TnField& cClassificacao = m_cds->FieldByName(QStringLiteral("CLASSIFICACAO"));
+    TnField& cDescrconta = m_cds->FieldByName(QStringLiteral("DESCRCONTA"));
+    TnField& cContaimob = m_cds->FieldByName(QStringLiteral("CONTAIMOB"));
+    TnField& cId = m_cds->FieldByName(QStringLiteral("ID"));
+    TnField& cCodigoAlocacao = m_cds->FieldByName(QStringLiteral("CodigoAlocacao"));
+    TnField& cCodigoEstab = m_cds->FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& cSaldoAnterior = m_cds->FieldByName(QStringLiteral("SaldoAnterior"));
+    TnField& cMovimento = m_cds->FieldByName(QStringLiteral("Movimento"));
+    TnField& cSaldoAtual = m_cds->FieldByName(QStringLiteral("SaldoAtual"));
     for (const Linha& l : linhas) {
         if (!fica(l))
             continue;
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("CONTAPLANO")).SetAsVariant(double(l.e->codigo));
-        m_cds->FieldByName(QStringLiteral("TIPOCONTA")).SetAsInteger(l.tipo);
-        m_cds->FieldByName(QStringLiteral("CLASSIFICACAO")).SetAsString(l.classif);
-        m_cds->FieldByName(QStringLiteral("DESCRCONTA")).SetAsString(l.descr);
+        cContaplano.SetAsVariant(double(l.e->codigo));
+        cTipoconta.SetAsInteger(l.tipo);
+        cClassificacao.SetAsString(l.classif);
+        cDescrconta.SetAsString(l.descr);
         if (porConta)
-            m_cds->FieldByName(QStringLiteral("CONTAIMOB")).SetAsString(l.e->imob);
-        m_cds->FieldByName(QStringLiteral("ID")).SetAsInteger(l.e->id);
-        m_cds->FieldByName(QStringLiteral("CodigoAlocacao")).SetAsVariant(l.alocacao);
-        m_cds->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(l.estab);
+            cContaimob.SetAsString(l.e->imob);
+        cId.SetAsInteger(l.e->id);
+        cCodigoAlocacao.SetAsVariant(l.alocacao);
+        cCodigoEstab.SetAsInteger(l.estab);
         const double ant = RoundValor(l.anterior, 2), mov = RoundValor(l.movimento, 2);
-        m_cds->FieldByName(QStringLiteral("SaldoAnterior")).SetAsVariant(ant);
-        m_cds->FieldByName(QStringLiteral("Movimento")).SetAsVariant(mov);
-        m_cds->FieldByName(QStringLiteral("SaldoAtual")).SetAsVariant(RoundValor(ant + mov, 2));
+        cSaldoAnterior.SetAsVariant(ant);
+        cMovimento.SetAsVariant(mov);
+        cSaldoAtual.SetAsVariant(RoundValor(ant + mov, 2));
         m_cds->Post();
     }
     m_cds->SetIndexFieldNames(QStringLiteral("ID;CLASSIFICACAO;CodigoAlocacao;CodigoEstab;TIPOCONTA"));

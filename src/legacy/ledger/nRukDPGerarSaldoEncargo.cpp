@@ -290,21 +290,33 @@ void TnRukDPGerarSaldoEncargo::Executar() {
         std::sort(estabs.begin(), estabs.end());
     }
 
-    const auto escrever = [this](const Entrada& e, int tipo, int estab, const QString& apelido, const Valores& v) {
+    TnField& cCodigo = m_cds->FieldByName(QStringLiteral("Codigo"));
+    TnField& cTipo = m_cds->FieldByName(QStringLiteral("Tipo"));
+    TnField& cClassif = m_cds->FieldByName(QStringLiteral("Classif"));
+    TnField& cDescr = m_cds->FieldByName(QStringLiteral("Descr"));
+    TnField& cCodigoEstab = m_cds->FieldByName(QStringLiteral("CodigoEstab"));
+    TnField& cApelidoEstab = m_cds->FieldByName(QStringLiteral("ApelidoEstab"));
+    TnField& cTotalAnterior = m_cds->FieldByName(QStringLiteral("TotalAnterior"));
+    TnField& cTotalPeriodo = m_cds->FieldByName(QStringLiteral("TotalPeriodo"));
+    TnField& cTotalEncargo = m_cds->FieldByName(QStringLiteral("TotalEncargo"));
+    TnField& cValorEncargo = m_cds->FieldByName(QStringLiteral("ValorEncargo"));
+    TnField& cSaldoEncargo = m_cds->FieldByName(QStringLiteral("SaldoEncargo"));
+    TnField& cValorAquisicao = m_cds->FieldByName(QStringLiteral("ValorAquisicao"));
+    const auto escrever = [&](const Entrada& e, int tipo, int estab, const QString& apelido, const Valores& v) {
         m_cds->Append();
-        m_cds->FieldByName(QStringLiteral("Codigo")).SetAsVariant(double(e.codigo));
-        m_cds->FieldByName(QStringLiteral("Tipo")).SetAsInteger(tipo);
-        m_cds->FieldByName(QStringLiteral("Classif")).SetAsString(e.classif);
-        m_cds->FieldByName(QStringLiteral("Descr")).SetAsString(e.descr);
-        m_cds->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(estab);
-        m_cds->FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(apelido);
+        cCodigo.SetAsVariant(double(e.codigo));
+        cTipo.SetAsInteger(tipo);
+        cClassif.SetAsString(e.classif);
+        cDescr.SetAsString(e.descr);
+        cCodigoEstab.SetAsInteger(estab);
+        cApelidoEstab.SetAsString(apelido);
         const double anterior = RoundValor(v.anterior, 2), periodo = RoundValor(v.periodo, 2), saldo = RoundValor(v.saldo, 2);
-        m_cds->FieldByName(QStringLiteral("TotalAnterior")).SetAsVariant(anterior);
-        m_cds->FieldByName(QStringLiteral("TotalPeriodo")).SetAsVariant(periodo);
-        m_cds->FieldByName(QStringLiteral("TotalEncargo")).SetAsVariant(RoundValor(anterior + periodo, 2));
-        m_cds->FieldByName(QStringLiteral("ValorEncargo")).SetAsVariant(RoundValor(saldo - anterior - periodo, 2));
-        m_cds->FieldByName(QStringLiteral("SaldoEncargo")).SetAsVariant(saldo);
-        m_cds->FieldByName(QStringLiteral("ValorAquisicao")).SetAsVariant(RoundValor(v.aquisicao, 2));
+        cTotalAnterior.SetAsVariant(anterior);
+        cTotalPeriodo.SetAsVariant(periodo);
+        cTotalEncargo.SetAsVariant(RoundValor(anterior + periodo, 2));
+        cValorEncargo.SetAsVariant(RoundValor(saldo - anterior - periodo, 2));
+        cSaldoEncargo.SetAsVariant(saldo);
+        cValorAquisicao.SetAsVariant(RoundValor(v.aquisicao, 2));
         m_cds->Post();
     };
 
@@ -343,6 +355,12 @@ void TnRukDPGerarSaldoEncargo::Executar() {
 
     if (FGerarDetalhe) {
         QHash<qint64, QString> descricoes;
+        TnField& dCodigoEstab = m_det->FieldByName(QStringLiteral("CodigoEstab"));
+        TnField& dCodigo = m_det->FieldByName(QStringLiteral("Codigo"));
+        TnField& dConta = m_det->FieldByName(QStringLiteral("Conta"));
+        TnField& dDescrConta = m_det->FieldByName(QStringLiteral("DescrConta"));
+        TnField& dValorTotal = m_det->FieldByName(QStringLiteral("ValorTotal"));
+        TnField& dValorTotalAcum = m_det->FieldByName(QStringLiteral("ValorTotalAcum"));
         for (const auto& [k, d] : detalhe) {
             if (RoundValor(d.first, 2) == 0 && RoundValor(d.second, 2) == 0)
                 continue;
@@ -355,12 +373,12 @@ void TnRukDPGerarSaldoEncargo::Executar() {
                                                        {{QStringLiteral("pE"), FCodigoEmpresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
                                       .toString());
             m_det->Append();
-            m_det->FieldByName(QStringLiteral("CodigoEstab")).SetAsInteger(std::get<0>(k));
-            m_det->FieldByName(QStringLiteral("Codigo")).SetAsVariant(double(std::get<1>(k)));
-            m_det->FieldByName(QStringLiteral("Conta")).SetAsVariant(double(conta));
-            m_det->FieldByName(QStringLiteral("DescrConta")).SetAsString(descricoes.value(conta));
-            m_det->FieldByName(QStringLiteral("ValorTotal")).SetAsVariant(RoundValor(d.first, 2));
-            m_det->FieldByName(QStringLiteral("ValorTotalAcum")).SetAsVariant(RoundValor(d.second, 2));
+            dCodigoEstab.SetAsInteger(std::get<0>(k));
+            dCodigo.SetAsVariant(double(std::get<1>(k)));
+            dConta.SetAsVariant(double(conta));
+            dDescrConta.SetAsString(descricoes.value(conta));
+            dValorTotal.SetAsVariant(RoundValor(d.first, 2));
+            dValorTotalAcum.SetAsVariant(RoundValor(d.second, 2));
             m_det->Post();
         }
         m_det->SetIndexFieldNames(QStringLiteral("CodigoEstab;Codigo;Conta"));

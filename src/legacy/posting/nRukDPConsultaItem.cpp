@@ -249,51 +249,87 @@ void TnRukDPConsultaItem::CarregarAtivos() {
                         + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
+    const int cDescrpatrimonio = ds->IndiceColuna(QStringLiteral("DESCRPATRIMONIO"));
+    const int cValorpatrimonio = ds->IndiceColuna(QStringLiteral("VALORPATRIMONIO"));
+    const int cValorbaixa = ds->IndiceColuna(QStringLiteral("VALORBAIXA"));
+    const int cEncargototal = ds->IndiceColuna(QStringLiteral("ENCARGOTOTAL"));
+    const int cValorencargoacum = ds->IndiceColuna(QStringLiteral("VALORENCARGOACUM"));
+    const int cPercentencargo = ds->IndiceColuna(QStringLiteral("PERCENTENCARGO"));
+    const int cCodigopatrimonioobjctb = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"));
+    TnField& iCodigoPatrimonioObjCtb = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
+    TnField& iApelidoEstab = m_itens->FieldByName(QStringLiteral("ApelidoEstab"));
+    const int cApelidoestab = ds->IndiceColuna(QStringLiteral("APELIDOESTAB"));
+    TnField& iContaCtb = m_itens->FieldByName(QStringLiteral("ContaCtb"));
+    const int cContactb = ds->IndiceColuna(QStringLiteral("CONTACTB"));
+    TnField& iItemAdicDescr = m_itens->FieldByName(QStringLiteral("ItemAdicDescr"));
+    const int cNumeroitem = ds->IndiceColuna(QStringLiteral("NUMEROITEM"));
+    const int cNumeroadicao = ds->IndiceColuna(QStringLiteral("NUMEROADICAO"));
+    TnField& iDataLctoRuk = m_itens->FieldByName(QStringLiteral("DataLctoRuk"));
+    const int cDataobjeto = ds->IndiceColuna(QStringLiteral("DATAOBJETO"));
+    TnField& iTaxaEncargo = m_itens->FieldByName(QStringLiteral("TaxaEncargo"));
+    TnField& iValorPatrimonio = m_itens->FieldByName(QStringLiteral("ValorPatrimonio"));
+    TnField& iQuantidade = m_itens->FieldByName(QStringLiteral("Quantidade"));
+    const int cQuantidade = ds->IndiceColuna(QStringLiteral("QUANTIDADE"));
+    const int cQuantidadebaixa = ds->IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"));
+    TnField& iEncargos = m_itens->FieldByName(QStringLiteral("Encargos"));
+    TnField& iValorResidual = m_itens->FieldByName(QStringLiteral("ValorResidual"));
+    TnField& iCodigoPatrimonioObj = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj"));
+    const int cCodigopatrimonioobj = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"));
+    TnField& iNumeroItem = m_itens->FieldByName(QStringLiteral("NumeroItem"));
+    TnField& iNumeroAdicao = m_itens->FieldByName(QStringLiteral("NumeroAdicao"));
+    TnField& iClassifConta = m_itens->FieldByName(QStringLiteral("ClassifConta"));
+    const int cClassifconta = ds->IndiceColuna(QStringLiteral("CLASSIFCONTA"));
+    TnField& iDescrConta = m_itens->FieldByName(QStringLiteral("DescrConta"));
+    const int cDescrconta = ds->IndiceColuna(QStringLiteral("DESCRCONTA"));
+    TnField& iTipoConta = m_itens->FieldByName(QStringLiteral("TipoConta"));
+    const int cTipoconta = ds->IndiceColuna(QStringLiteral("TIPOCONTA"));
+    TnField& iDescrPatrimonio = m_itens->FieldByName(QStringLiteral("DescrPatrimonio"));
+    TnField& iNumeroChap = m_itens->FieldByName(QStringLiteral("NumeroChap"));
+    const int cNumerochap = ds->IndiceColuna(QStringLiteral("NUMEROCHAP"));
+    const int cEncargoperiodo = ds->IndiceColuna(QStringLiteral("ENCARGOPERIODO"));
+    const int cBaixaorigem = ds->IndiceColuna(QStringLiteral("BAIXAORIGEM"));
+    const int cDataitem = ds->IndiceColuna(QStringLiteral("DATAITEM"));
+    TnField& iValorEncargoPeriodo = m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo"));
     for (; !ds->Eof(); ds->Next()) {
-        const QString descr = ds->Value(QStringLiteral("DESCRPATRIMONIO")).toString();
+        const QString descr = ds->Value(cDescrpatrimonio).toString();
         if (!descricao.isEmpty() && !descr.contains(descricao, Qt::CaseInsensitive))
             continue;
-        const double valor = num(ds->Value(QStringLiteral("VALORPATRIMONIO")));
-        const double liquido = RoundValor(valor - num(ds->Value(QStringLiteral("VALORBAIXA"))), 2);
+        const double valor = num(ds->Value(cValorpatrimonio));
+        const double liquido = RoundValor(valor - num(ds->Value(cValorbaixa)), 2);
         if (liquido <= 0)
             continue;
-        const double encargos = num(ds->Value(QStringLiteral("ENCARGOTOTAL"))) + num(ds->Value(QStringLiteral("VALORENCARGOACUM")));
-        const double taxa = num(ds->Value(QStringLiteral("PERCENTENCARGO")));
-        const QString codigo = QString::number(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toLongLong());
+        const double encargos = num(ds->Value(cEncargototal)) + num(ds->Value(cValorencargoacum));
+        const double taxa = num(ds->Value(cPercentencargo));
+        const QString codigo = QString::number(ds->Value(cCodigopatrimonioobjctb).toLongLong());
         m_itens->Append();
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))
-            .SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
-        m_itens->FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(ds->Value(QStringLiteral("APELIDOESTAB")).toString());
-        m_itens->FieldByName(QStringLiteral("ContaCtb")).SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString());
-        m_itens->FieldByName(QStringLiteral("ItemAdicDescr"))
-            .SetAsString(codigo + QStringLiteral(" / ") + ds->Value(QStringLiteral("NUMEROITEM")).toString() + QStringLiteral(" / ")
-                         + ds->Value(QStringLiteral("NUMEROADICAO")).toString() + QStringLiteral(" / ") + descr);
-        m_itens->FieldByName(QStringLiteral("DataLctoRuk")).SetAsDate(ds->Value(QStringLiteral("DATAOBJETO")).toDate());
-        m_itens->FieldByName(QStringLiteral("TaxaEncargo")).SetAsFloat(taxa);
-        m_itens->FieldByName(QStringLiteral("ValorPatrimonio")).SetAsFloat(liquido);
-        m_itens->FieldByName(QStringLiteral("Quantidade"))
-            .SetAsInteger(ds->Value(QStringLiteral("QUANTIDADE")).toInt() - ds->Value(QStringLiteral("QUANTIDADEBAIXA")).toInt());
-        m_itens->FieldByName(QStringLiteral("Encargos")).SetAsFloat(encargos);
-        m_itens->FieldByName(QStringLiteral("ValorResidual")).SetAsFloat(std::max(0.0, liquido - encargos));
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj")).SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJ")).toDouble());
-        m_itens->FieldByName(QStringLiteral("NumeroItem")).SetAsInteger(ds->Value(QStringLiteral("NUMEROITEM")).toInt());
-        m_itens->FieldByName(QStringLiteral("NumeroAdicao")).SetAsInteger(ds->Value(QStringLiteral("NUMEROADICAO")).toInt());
-        m_itens->FieldByName(QStringLiteral("ClassifConta")).SetAsString(ds->Value(QStringLiteral("CLASSIFCONTA")).toString());
-        m_itens->FieldByName(QStringLiteral("DescrConta"))
-            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-')
-                         + ds->Value(QStringLiteral("DESCRCONTA")).toString());
-        m_itens->FieldByName(QStringLiteral("TipoConta")).SetAsInteger(ds->Value(QStringLiteral("TIPOCONTA")).toInt());
-        m_itens->FieldByName(QStringLiteral("DescrPatrimonio")).SetAsString(descr);
-        m_itens->FieldByName(QStringLiteral("NumeroChap")).SetAsString(ds->Value(QStringLiteral("NUMEROCHAP")).toString());
+        iCodigoPatrimonioObjCtb.SetAsFloat(ds->Value(cCodigopatrimonioobjctb).toDouble());
+        iApelidoEstab.SetAsString(ds->Value(cApelidoestab).toString());
+        iContaCtb.SetAsString(ds->Value(cContactb).toString());
+        iItemAdicDescr.SetAsString(codigo + QStringLiteral(" / ") + ds->Value(cNumeroitem).toString() + QStringLiteral(" / ")
+                                   + ds->Value(cNumeroadicao).toString() + QStringLiteral(" / ") + descr);
+        iDataLctoRuk.SetAsDate(ds->Value(cDataobjeto).toDate());
+        iTaxaEncargo.SetAsFloat(taxa);
+        iValorPatrimonio.SetAsFloat(liquido);
+        iQuantidade.SetAsInteger(ds->Value(cQuantidade).toInt() - ds->Value(cQuantidadebaixa).toInt());
+        iEncargos.SetAsFloat(encargos);
+        iValorResidual.SetAsFloat(std::max(0.0, liquido - encargos));
+        iCodigoPatrimonioObj.SetAsFloat(ds->Value(cCodigopatrimonioobj).toDouble());
+        iNumeroItem.SetAsInteger(ds->Value(cNumeroitem).toInt());
+        iNumeroAdicao.SetAsInteger(ds->Value(cNumeroadicao).toInt());
+        iClassifConta.SetAsString(ds->Value(cClassifconta).toString());
+        iDescrConta.SetAsString(ds->Value(cContactb).toString() + QLatin1Char('-') + ds->Value(cDescrconta).toString());
+        iTipoConta.SetAsInteger(ds->Value(cTipoconta).toInt());
+        iDescrPatrimonio.SetAsString(descr);
+        iNumeroChap.SetAsString(ds->Value(cNumerochap).toString());
         // An item row made by the write-off of its origin in its own month carries a full month of charge.
-        const double periodo = num(ds->Value(QStringLiteral("ENCARGOPERIODO")));
-        const QDate baixaOrigem = ds->Value(QStringLiteral("BAIXAORIGEM")).toDate();
-        const QDate dataItem = ds->Value(QStringLiteral("DATAITEM")).toDate();
+        const double periodo = num(ds->Value(cEncargoperiodo));
+        const QDate baixaOrigem = ds->Value(cBaixaorigem).toDate();
+        const QDate dataItem = ds->Value(cDataitem).toDate();
         double encPeriodo = periodo;
         if (baixaOrigem.isValid() && dataItem.isValid() && baixaOrigem.year() == dataItem.year() && baixaOrigem.month() == dataItem.month()
             && periodo != 0)
             encPeriodo = RoundValor(Dividir(valor, Dividir(100, taxa) * 12), 2);
-        m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo")).SetAsFloat(encPeriodo);
+        iValorEncargoPeriodo.SetAsFloat(encPeriodo);
         m_itens->Post();
     }
     // Details of the active items only for a person looking at them.
@@ -322,57 +358,98 @@ void TnRukDPConsultaItem::CarregarBaixados() {
         + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB, BA.SEQ");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
+    const int cDescrpatrimonio = ds->IndiceColuna(QStringLiteral("DESCRPATRIMONIO"));
+    const int cValorpatrimonio = ds->IndiceColuna(QStringLiteral("VALORPATRIMONIO"));
+    const int cValorbaixa = ds->IndiceColuna(QStringLiteral("VALORBAIXA"));
+    const int cEncargototal = ds->IndiceColuna(QStringLiteral("ENCARGOTOTAL"));
+    const int cValorencargoacum = ds->IndiceColuna(QStringLiteral("VALORENCARGOACUM"));
+    const int cEncargoperiodo = ds->IndiceColuna(QStringLiteral("ENCARGOPERIODO"));
+    const int cNumerochap = ds->IndiceColuna(QStringLiteral("NUMEROCHAP"));
+    const int cCodigopatrimonioobjctb = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"));
+    TnField& iBaixaParcial = m_itens->FieldByName(QStringLiteral("BaixaParcial"));
+    TnField& iValorBaixa = m_itens->FieldByName(QStringLiteral("ValorBaixa"));
+    TnField& iCodigoPatrimonioObjCtb = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
+    TnField& iApelidoEstab = m_itens->FieldByName(QStringLiteral("ApelidoEstab"));
+    const int cApelidoestab = ds->IndiceColuna(QStringLiteral("APELIDOESTAB"));
+    TnField& iContaCtb = m_itens->FieldByName(QStringLiteral("ContaCtb"));
+    const int cContactb = ds->IndiceColuna(QStringLiteral("CONTACTB"));
+    TnField& iDescrConta = m_itens->FieldByName(QStringLiteral("DescrConta"));
+    const int cDescrconta = ds->IndiceColuna(QStringLiteral("DESCRCONTA"));
+    TnField& iItemAdicDescr = m_itens->FieldByName(QStringLiteral("ItemAdicDescr"));
+    const int cNumeroitem = ds->IndiceColuna(QStringLiteral("NUMEROITEM"));
+    const int cNumeroadicao = ds->IndiceColuna(QStringLiteral("NUMEROADICAO"));
+    TnField& iDataLctoRuk = m_itens->FieldByName(QStringLiteral("DataLctoRuk"));
+    const int cDataobjeto = ds->IndiceColuna(QStringLiteral("DATAOBJETO"));
+    TnField& iTaxaEncargo = m_itens->FieldByName(QStringLiteral("TaxaEncargo"));
+    const int cPercentencargo = ds->IndiceColuna(QStringLiteral("PERCENTENCARGO"));
+    TnField& iValorPatrimonio = m_itens->FieldByName(QStringLiteral("ValorPatrimonio"));
+    TnField& iQuantidade = m_itens->FieldByName(QStringLiteral("Quantidade"));
+    const int cQuantidade = ds->IndiceColuna(QStringLiteral("QUANTIDADE"));
+    const int cQuantidadebaixa = ds->IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"));
+    TnField& iEncargos = m_itens->FieldByName(QStringLiteral("Encargos"));
+    TnField& iValorResidual = m_itens->FieldByName(QStringLiteral("ValorResidual"));
+    TnField& iCodigoPatrimonioObj = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj"));
+    const int cCodigopatrimonioobj = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"));
+    TnField& iNumeroItem = m_itens->FieldByName(QStringLiteral("NumeroItem"));
+    TnField& iNumeroAdicao = m_itens->FieldByName(QStringLiteral("NumeroAdicao"));
+    TnField& iClassifConta = m_itens->FieldByName(QStringLiteral("ClassifConta"));
+    const int cClassifconta = ds->IndiceColuna(QStringLiteral("CLASSIFCONTA"));
+    TnField& iTipoConta = m_itens->FieldByName(QStringLiteral("TipoConta"));
+    const int cTipoconta = ds->IndiceColuna(QStringLiteral("TIPOCONTA"));
+    TnField& iDescrPatrimonio = m_itens->FieldByName(QStringLiteral("DescrPatrimonio"));
+    TnField& iTipoBaixa = m_itens->FieldByName(QStringLiteral("TipoBaixa"));
+    const int cTipobaixamax = ds->IndiceColuna(QStringLiteral("TIPOBAIXAMAX"));
+    TnField& iDataBaixa = m_itens->FieldByName(QStringLiteral("DataBaixa"));
+    const int cDatabaixamax = ds->IndiceColuna(QStringLiteral("DATABAIXAMAX"));
+    TnField& iValorEncargoPeriodo = m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo"));
+    TnField& iQuantidadeBaixa = m_itens->FieldByName(QStringLiteral("QuantidadeBaixa"));
+    TnField& iSumariaBaixa = m_itens->FieldByName(QStringLiteral("SumariaBaixa"));
+    const int cSumariabaixa = ds->IndiceColuna(QStringLiteral("SUMARIABAIXA"));
     for (; !ds->Eof(); ds->Next()) {
-        QString descr = ds->Value(QStringLiteral("DESCRPATRIMONIO")).toString();
+        QString descr = ds->Value(cDescrpatrimonio).toString();
         if (!descricao.isEmpty() && !descr.contains(descricao, Qt::CaseInsensitive))
             continue;
-        const double valor = num(ds->Value(QStringLiteral("VALORPATRIMONIO")));
-        const double baixado = num(ds->Value(QStringLiteral("VALORBAIXA")));
+        const double valor = num(ds->Value(cValorpatrimonio));
+        const double baixado = num(ds->Value(cValorbaixa));
         const double resto = std::max(0.0, RoundValor(valor - baixado, 2));
         // The written-off share is a fraction of the value (not a percentage).
         const double parte = resto != 0 ? Dividir(baixado, valor) : 0;
-        double encargos = num(ds->Value(QStringLiteral("ENCARGOTOTAL"))) + num(ds->Value(QStringLiteral("VALORENCARGOACUM")));
-        double encPeriodo = num(ds->Value(QStringLiteral("ENCARGOPERIODO")));
+        double encargos = num(ds->Value(cEncargototal)) + num(ds->Value(cValorencargoacum));
+        double encPeriodo = num(ds->Value(cEncargoperiodo));
         if (parte > 0) {
             encargos = RoundValor(encargos * parte, 2);
             encPeriodo = RoundValor(encPeriodo * parte, 2);
         }
-        const QVariant chap = ds->Value(QStringLiteral("NUMEROCHAP"));
+        const QVariant chap = ds->Value(cNumerochap);
         if (!chap.isNull())
             descr = QStringLiteral("Chap.:") + chap.toString() + QStringLiteral(" - Desc.:") + descr;
-        const QString codigo = QString::number(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toLongLong());
+        const QString codigo = QString::number(ds->Value(cCodigopatrimonioobjctb).toLongLong());
         m_itens->Append();
-        m_itens->FieldByName(QStringLiteral("BaixaParcial")).SetAsInteger(resto > 0 ? 1 : 0);
-        m_itens->FieldByName(QStringLiteral("ValorBaixa")).SetAsFloat(baixado);
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))
-            .SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJCTB")).toDouble());
-        m_itens->FieldByName(QStringLiteral("ApelidoEstab")).SetAsString(ds->Value(QStringLiteral("APELIDOESTAB")).toString());
-        m_itens->FieldByName(QStringLiteral("ContaCtb")).SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString());
-        m_itens->FieldByName(QStringLiteral("DescrConta"))
-            .SetAsString(ds->Value(QStringLiteral("CONTACTB")).toString() + QLatin1Char('-')
-                         + ds->Value(QStringLiteral("DESCRCONTA")).toString());
-        m_itens->FieldByName(QStringLiteral("ItemAdicDescr"))
-            .SetAsString(codigo + QStringLiteral(" / ") + ds->Value(QStringLiteral("NUMEROITEM")).toString() + QStringLiteral(" / ")
-                         + ds->Value(QStringLiteral("NUMEROADICAO")).toString() + QStringLiteral(" / ")
-                         + ds->Value(QStringLiteral("DESCRPATRIMONIO")).toString());
-        m_itens->FieldByName(QStringLiteral("DataLctoRuk")).SetAsDate(ds->Value(QStringLiteral("DATAOBJETO")).toDate());
-        m_itens->FieldByName(QStringLiteral("TaxaEncargo")).SetAsFloat(num(ds->Value(QStringLiteral("PERCENTENCARGO"))));
-        m_itens->FieldByName(QStringLiteral("ValorPatrimonio")).SetAsFloat(valor);
-        m_itens->FieldByName(QStringLiteral("Quantidade"))
-            .SetAsInteger(ds->Value(QStringLiteral("QUANTIDADE")).toInt() - ds->Value(QStringLiteral("QUANTIDADEBAIXA")).toInt());
-        m_itens->FieldByName(QStringLiteral("Encargos")).SetAsFloat(encargos);
-        m_itens->FieldByName(QStringLiteral("ValorResidual")).SetAsFloat(std::max(0.0, RoundValor(baixado - encargos, 2)));
-        m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj")).SetAsFloat(ds->Value(QStringLiteral("CODIGOPATRIMONIOOBJ")).toDouble());
-        m_itens->FieldByName(QStringLiteral("NumeroItem")).SetAsInteger(ds->Value(QStringLiteral("NUMEROITEM")).toInt());
-        m_itens->FieldByName(QStringLiteral("NumeroAdicao")).SetAsInteger(ds->Value(QStringLiteral("NUMEROADICAO")).toInt());
-        m_itens->FieldByName(QStringLiteral("ClassifConta")).SetAsString(ds->Value(QStringLiteral("CLASSIFCONTA")).toString());
-        m_itens->FieldByName(QStringLiteral("TipoConta")).SetAsInteger(ds->Value(QStringLiteral("TIPOCONTA")).toInt());
-        m_itens->FieldByName(QStringLiteral("DescrPatrimonio")).SetAsString(descr);
-        m_itens->FieldByName(QStringLiteral("TipoBaixa")).SetAsInteger(ds->Value(QStringLiteral("TIPOBAIXAMAX")).toInt());
-        m_itens->FieldByName(QStringLiteral("DataBaixa")).SetAsDate(ds->Value(QStringLiteral("DATABAIXAMAX")).toDate());
-        m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo")).SetAsFloat(encPeriodo);
-        m_itens->FieldByName(QStringLiteral("QuantidadeBaixa")).SetAsInteger(ds->Value(QStringLiteral("QUANTIDADEBAIXA")).toInt());
-        m_itens->FieldByName(QStringLiteral("SumariaBaixa")).SetAsString(ds->Value(QStringLiteral("SUMARIABAIXA")).toString());
+        iBaixaParcial.SetAsInteger(resto > 0 ? 1 : 0);
+        iValorBaixa.SetAsFloat(baixado);
+        iCodigoPatrimonioObjCtb.SetAsFloat(ds->Value(cCodigopatrimonioobjctb).toDouble());
+        iApelidoEstab.SetAsString(ds->Value(cApelidoestab).toString());
+        iContaCtb.SetAsString(ds->Value(cContactb).toString());
+        iDescrConta.SetAsString(ds->Value(cContactb).toString() + QLatin1Char('-') + ds->Value(cDescrconta).toString());
+        iItemAdicDescr.SetAsString(codigo + QStringLiteral(" / ") + ds->Value(cNumeroitem).toString() + QStringLiteral(" / ")
+                                   + ds->Value(cNumeroadicao).toString() + QStringLiteral(" / ") + ds->Value(cDescrpatrimonio).toString());
+        iDataLctoRuk.SetAsDate(ds->Value(cDataobjeto).toDate());
+        iTaxaEncargo.SetAsFloat(num(ds->Value(cPercentencargo)));
+        iValorPatrimonio.SetAsFloat(valor);
+        iQuantidade.SetAsInteger(ds->Value(cQuantidade).toInt() - ds->Value(cQuantidadebaixa).toInt());
+        iEncargos.SetAsFloat(encargos);
+        iValorResidual.SetAsFloat(std::max(0.0, RoundValor(baixado - encargos, 2)));
+        iCodigoPatrimonioObj.SetAsFloat(ds->Value(cCodigopatrimonioobj).toDouble());
+        iNumeroItem.SetAsInteger(ds->Value(cNumeroitem).toInt());
+        iNumeroAdicao.SetAsInteger(ds->Value(cNumeroadicao).toInt());
+        iClassifConta.SetAsString(ds->Value(cClassifconta).toString());
+        iTipoConta.SetAsInteger(ds->Value(cTipoconta).toInt());
+        iDescrPatrimonio.SetAsString(descr);
+        iTipoBaixa.SetAsInteger(ds->Value(cTipobaixamax).toInt());
+        iDataBaixa.SetAsDate(ds->Value(cDatabaixamax).toDate());
+        iValorEncargoPeriodo.SetAsFloat(encPeriodo);
+        iQuantidadeBaixa.SetAsInteger(ds->Value(cQuantidadebaixa).toInt());
+        iSumariaBaixa.SetAsString(ds->Value(cSumariabaixa).toString());
         m_itens->Post();
     }
     CarregarDetalhes(true, filtro, p);
@@ -399,14 +476,20 @@ void TnRukDPConsultaItem::CarregarDetalhes(bool baixados, const QString& filtro,
                            "from PATRIMONIOOBJBAIXA D")
                 + doItem + QStringLiteral(" and D.DATABAIXA <= :pDataFinal"),
             p);
+        TnField& bCodigoPatrimonioObjCtb = m_baixa->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
+        TnField& bBaixa = m_baixa->FieldByName(QStringLiteral("Baixa"));
+        TnField& bTipoBaixa = m_baixa->FieldByName(QStringLiteral("TipoBaixa"));
+        TnField& bDataBaixa = m_baixa->FieldByName(QStringLiteral("DataBaixa"));
+        TnField& bValorBaixa = m_baixa->FieldByName(QStringLiteral("ValorBaixa"));
+        TnField& bQuantidadeBaixa = m_baixa->FieldByName(QStringLiteral("QuantidadeBaixa"));
         for (; !ds->Eof(); ds->Next()) {
             m_baixa->Append();
-            m_baixa->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(ds->Value(0).toDouble());
-            m_baixa->FieldByName(QStringLiteral("Baixa")).SetAsInteger(ds->Value(1).toInt());
-            m_baixa->FieldByName(QStringLiteral("TipoBaixa")).SetAsInteger(ds->Value(2).toInt());
-            m_baixa->FieldByName(QStringLiteral("DataBaixa")).SetAsDate(ds->Value(3).toDate());
-            m_baixa->FieldByName(QStringLiteral("ValorBaixa")).SetAsFloat(num(ds->Value(4)));
-            m_baixa->FieldByName(QStringLiteral("QuantidadeBaixa")).SetAsInteger(ds->Value(5).toInt());
+            bCodigoPatrimonioObjCtb.SetAsFloat(ds->Value(0).toDouble());
+            bBaixa.SetAsInteger(ds->Value(1).toInt());
+            bTipoBaixa.SetAsInteger(ds->Value(2).toInt());
+            bDataBaixa.SetAsDate(ds->Value(3).toDate());
+            bValorBaixa.SetAsFloat(num(ds->Value(4)));
+            bQuantidadeBaixa.SetAsInteger(ds->Value(5).toInt());
             m_baixa->Post();
         }
     }
@@ -437,15 +520,21 @@ void TnRukDPConsultaItem::CarregarDetalhes(bool baixados, const QString& filtro,
                                   "and M.CODIGOPATRIMONIOOBJCTB = D.CODIGOPATRIMONIOOBJCTB and M.DATALCTORUK <= :pDataFinal)")
                                   .arg(QString::fromLatin1(t.tabela));
         auto ds = conexao().ExecutarSQL(sql, p);
+        TnClientDataSet& d = *t.destino;
+        TnField& dItem = d.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
+        TnField& dCodigo = d.FieldByName(QString::fromLatin1(t.campoCodigo));
+        TnField& dTexto = d.FieldByName(QString::fromLatin1(t.campoTexto));
+        TnField& dData = d.FieldByName(QStringLiteral("DataLctoRuk"));
+        TnField& dValor = d.FieldByName(QStringLiteral("ValorPatrimonio"));
+        TnField& dQuantidade = d.FieldByName(QStringLiteral("Quantidade"));
         for (; !ds->Eof(); ds->Next()) {
-            TnClientDataSet& d = *t.destino;
             d.Append();
-            d.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).SetAsFloat(ds->Value(0).toDouble());
-            d.FieldByName(QString::fromLatin1(t.campoCodigo)).SetAsFloat(ds->Value(1).toDouble());
-            d.FieldByName(QString::fromLatin1(t.campoTexto)).SetAsString(ds->Value(1).toString() + QLatin1Char('-') + ds->Value(2).toString());
-            d.FieldByName(QStringLiteral("DataLctoRuk")).SetAsDate(ds->Value(3).toDate());
-            d.FieldByName(QStringLiteral("ValorPatrimonio")).SetAsFloat(num(ds->Value(4)));
-            d.FieldByName(QStringLiteral("Quantidade")).SetAsInteger(ds->Value(5).toInt());
+            dItem.SetAsFloat(ds->Value(0).toDouble());
+            dCodigo.SetAsFloat(ds->Value(1).toDouble());
+            dTexto.SetAsString(ds->Value(1).toString() + QLatin1Char('-') + ds->Value(2).toString());
+            dData.SetAsDate(ds->Value(3).toDate());
+            dValor.SetAsFloat(num(ds->Value(4)));
+            dQuantidade.SetAsInteger(ds->Value(5).toInt());
             d.Post();
         }
     }

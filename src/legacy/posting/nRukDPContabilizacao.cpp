@@ -321,9 +321,11 @@ double TnRukDPContabilizacao::EncargosBaixados(int empresa, int estab, qint64 co
     q.Param(QStringLiteral("pContaCtb")).SetAsString(QString::number(conta));
     q.Executar();
     TnClientDataSet& r = q.Itens();
+    TnField& rCodigoPatrimonioObjCtb = r.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
+    TnField& rEncargos = r.FieldByName(QStringLiteral("Encargos"));
     for (r.First(); !r.Eof(); r.Next())
-        if (qint64(r.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()) == item)
-            return r.FieldByName(QStringLiteral("Encargos")).AsFloat();
+        if (qint64(rCodigoPatrimonioObjCtb.AsFloat()) == item)
+            return rEncargos.AsFloat();
     return 0;
 }
 

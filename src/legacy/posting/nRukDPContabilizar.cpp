@@ -141,11 +141,13 @@ void TnRukDPContabilizar::Executar() {
         return;
     }
     FRespostas.clear();
-    if (tabelas)
+    if (tabelas) {
+        TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
         for (lista->First(); !lista->Eof(); lista->Next()) {
-            const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+            const int estab = lCodigoestab.AsInteger();
             FRespostas.insert(estab, ValidarPeriodoContabilizado(estab));
         }
+    }
 
     TnRukDPContabilizacao driver;
     driver.SetModo(false, true, Param(QStringLiteral("pConferencia")).AsInteger() == 1);
@@ -159,8 +161,9 @@ void TnRukDPContabilizar::Executar() {
 
     Transacao run(c);
     bool algum = false;
+    TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
     for (lista->First(); !lista->Eof(); lista->Next()) {
-        const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+        const int estab = lCodigoestab.AsInteger();
         TnMsgNode* no = MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
         if (!ControleEstab().AsBoolean(FEmpresa, estab, QStringLiteral("UsaContabilidade"))) {
             MsgTree(TipoMsg::Erro, QStringLiteral("O módulo da Contabilidade não está disponível ou esta filial não utiliza contabilização."),

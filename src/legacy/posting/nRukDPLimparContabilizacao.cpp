@@ -118,8 +118,9 @@ void TnRukDPLimparContabilizacao::Executar() {
         progresso->SetEhCircular(true);
         progresso->MostrarSimples();
         progresso->SetTextoTotal(QStringLiteral("Limpando contabilização..."));
+        TnField& lCodigoestab = lista->FieldByName(QStringLiteral("CODIGOESTAB"));
         for (lista->First(); !lista->Eof(); lista->Next()) {
-            const int estab = lista->FieldByName(QStringLiteral("CODIGOESTAB")).AsInteger();
+            const int estab = lCodigoestab.AsInteger();
             MsgTree(TipoMsg::Informacao, CriarTextoItemEstab(*lista, true));
             if (!ControleEstab().AsBoolean(empresa, estab, QStringLiteral("UsaContabilidade"))) {
                 MsgTree(TipoMsg::Erro,

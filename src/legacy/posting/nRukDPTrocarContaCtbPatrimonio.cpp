@@ -169,17 +169,21 @@ void TnRukDPTrocarContaCtbPatrimonio::CarregarPlanoEspec() {
                        "where P.CODIGOEMPRESA = :pCODIGOEMPRESA and ")
             + dentro,
         p);
+    TnField& cCodigoEmpresa = m_contas->FieldByName(QStringLiteral("CodigoEmpresa"));
+    TnField& cTipo = m_contas->FieldByName(QStringLiteral("Tipo"));
+    TnField& cContaCtb = m_contas->FieldByName(QStringLiteral("ContaCtb"));
+    TnField& cDescrConta = m_contas->FieldByName(QStringLiteral("DescrConta"));
+    TnField& cContaCtbNova = m_contas->FieldByName(QStringLiteral("ContaCtbNova"));
     for (; !ds->Eof(); ds->Next()) {
         m_contas->Append();
-        m_contas->FieldByName(QStringLiteral("CodigoEmpresa")).SetAsInteger(FCodigoEmpresa);
-        m_contas->FieldByName(QStringLiteral("Tipo")).SetAsInteger(ds->Value(1).toString().trimmed().toInt());
-        m_contas->FieldByName(QStringLiteral("ContaCtb")).SetAsFloat(ds->Value(0).toDouble());
-        m_contas->FieldByName(QStringLiteral("DescrConta"))
-            .SetAsString(ds->Value(2).toString() + QStringLiteral("   ") + ds->Value(3).toString());
+        cCodigoEmpresa.SetAsInteger(FCodigoEmpresa);
+        cTipo.SetAsInteger(ds->Value(1).toString().trimmed().toInt());
+        cContaCtb.SetAsFloat(ds->Value(0).toDouble());
+        cDescrConta.SetAsString(ds->Value(2).toString() + QStringLiteral("   ") + ds->Value(3).toString());
         if (ds->Value(4).toInt() != 0) {
-            m_contas->FieldByName(QStringLiteral("Tipo")).SetAsInteger(3);
+            cTipo.SetAsInteger(3);
             if (const qint64 nova = PegarNovaConta(ds->Value(3).toString(), grupo))
-                m_contas->FieldByName(QStringLiteral("ContaCtbNova")).SetAsFloat(double(nova));
+                cContaCtbNova.SetAsFloat(double(nova));
         }
         m_contas->Post();
     }
@@ -225,15 +229,19 @@ void TnRukDPTrocarContaCtbPatrimonio::actGravarExecute() {
     m_contas->DisableControls();
     try {
         Transacao t(c);
+        TnField& cCodigoEmpresa = m_contas->FieldByName(QStringLiteral("CodigoEmpresa"));
+        TnField& cContaCtb = m_contas->FieldByName(QStringLiteral("ContaCtb"));
+        TnField& cContaCtbNova = m_contas->FieldByName(QStringLiteral("ContaCtbNova"));
+        TnField& cTipo = m_contas->FieldByName(QStringLiteral("Tipo"));
         for (m_contas->First(); !m_contas->Eof(); m_contas->Next()) {
-            const int empresa = m_contas->FieldByName(QStringLiteral("CodigoEmpresa")).AsInteger();
-            const qint64 antiga = qint64(m_contas->FieldByName(QStringLiteral("ContaCtb")).AsFloat());
-            if (m_contas->FieldByName(QStringLiteral("ContaCtbNova")).IsNull()) {
-                if (m_contas->FieldByName(QStringLiteral("Tipo")).AsInteger() == 3)
+            const int empresa = cCodigoEmpresa.AsInteger();
+            const qint64 antiga = qint64(cContaCtb.AsFloat());
+            if (cContaCtbNova.IsNull()) {
+                if (cTipo.AsInteger() == 3)
                     excluirGrupo = false;
                 continue;
             }
-            const qint64 nova = qint64(m_contas->FieldByName(QStringLiteral("ContaCtbNova")).AsFloat());
+            const qint64 nova = qint64(cContaCtbNova.AsFloat());
             const SqlParams p{
                 {QStringLiteral("pE"), empresa}, {QStringLiteral("pNova"), ValorGrande(nova)}, {QStringLiteral("pAntiga"), ValorGrande(antiga)}};
             for (const auto& troca : kTrocas) {
