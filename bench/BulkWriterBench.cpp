@@ -6,7 +6,8 @@
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_BulkWriterBench
 //
 // With RUK_BENCH_PG the PostgreSQL cases run too, in a schema of their own that is dropped after.
-// The ratio to read is items_per_second of Writer over Bare for the same database and row count.
+// The ratio of Writer to Bare for the same database and row count is printed at the end.
+#include "TabelaBench.h"
 #include "core/Exceptions.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
@@ -224,18 +225,22 @@ void writer(Connection& c, qint64 n) {
     w.flush();
 }
 
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Writer"}, {.tamanho = "linhas"});
+    return t;
+}
+
 template <bool pg, bool comWriter>
 void BM_Gravar(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     Banco banco(pg);
     const qint64 n = state.range(0);
     for (auto _ : state) {
         state.PauseTiming();
         banco.recriar();
         state.ResumeTiming();
+        const bench::Cronometro cr;
         Transacao tx(banco.conn());
         if (comWriter)
             writer(banco.conn(), n);
@@ -244,6 +249,7 @@ void BM_Gravar(benchmark::State& state) {
         else
             bareSqlite(banco.conn(), n);
         tx.commit();
+        tabela().registrar(pg, comWriter ? 1 : 0, int(n), cr.real());
     }
     state.SetItemsProcessed(state.iterations() * n);
 }
@@ -272,5 +278,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tabela().imprimir();
     return 0;
 }

@@ -9,6 +9,7 @@
 // (every value touched); Bare: the same statements through SQLite's C API or libpq, every value
 // read as text or number. The ratios to Bare and to Ler are printed at the end.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "core/Exceptions.h"
@@ -164,30 +165,16 @@ int consultar() {
 }
 
 enum Modo { Bare = 0, Ler = 1, Consulta = 2 };
-const char* kModos[] = {"Bare", "Ler", "Consulta"};
 
-// Best wall and process CPU time per (database, mode, assets). On SQLite all the work is in this
-// process, so the CPU ratio holds on a busy machine too.
-struct Tempo {
-    double real = 1e300, cpu = 1e300;
-};
-std::map<std::tuple<bool, int, int>, Tempo>& tempos() {
-    static std::map<std::tuple<bool, int, int>, Tempo> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Ler", "Consulta"}, {.bases = {Bare, Ler}});
     return t;
-}
-
-double cpuAgora() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
 }
 
 template <bool pg, int modo>
 void BM_ConsultaBensAtivos(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     bench::BancoBench banco(pg);
     Connection& c = banco.conn();
     const int n = int(state.range(0));
@@ -203,39 +190,17 @@ void BM_ConsultaBensAtivos(benchmark::State& state) {
     const int linhas = consultar();
     if (linhas != 2 * n || (pg ? barePg(c) : bareSqlite(c)).linhas != lido.linhas)
         throw nException(QStringLiteral("Leituras diferentes: %1 linhas na consulta, %2 lidas").arg(linhas).arg(lido.linhas));
-    Tempo melhor;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpuAgora();
+        const bench::Cronometro cr;
         switch (modo) {
         case Bare: benchmark::DoNotOptimize(pg ? barePg(c) : bareSqlite(c)); break;
         case Ler: benchmark::DoNotOptimize(ler(c)); break;
         default: benchmark::DoNotOptimize(consultar()); break;
         }
-        melhor.real = std::min(melhor.real, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        melhor.cpu = std::min(melhor.cpu, cpuAgora() - c0);
+        tabela().registrar(pg, modo, n, cr);
     }
     Sessao::atual().nDMPersonalizacao().ehExecutorJobs = false;
-    tempos()[{pg, modo, n}] = melhor;
     state.counters["linhas"] = double(lido.linhas);
-}
-
-void imprimirRazoes() {
-    std::printf("\n%-11s %-9s %7s %8s %7s %7s %7s %8s %7s %7s %7s\n", "banco", "modo", "bens", "real s", "x Bare", "x Ler", "2N/N", "CPU s",
-                "x Bare", "x Ler", "2N/N");
-    const auto razao = [](double a, double b) { return QByteArray::number(a / b, 'f', 2); };
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, modo, n] = chave;
-        const auto bare = tempos().find({pg, Bare, n}), lerT = tempos().find({pg, Ler, n}), metade = tempos().find({pg, modo, n / 2});
-        const bool comBare = bare != tempos().end() && modo != Bare, comLer = lerT != tempos().end() && modo == Consulta,
-                   comMetade = metade != tempos().end();
-        std::printf("%-11s %-9s %7d %8.3f %7s %7s %7s %8.3f %7s %7s %7s\n", pg ? "PostgreSQL" : "SQLite", kModos[modo], n, t.real,
-                    comBare ? razao(t.real, bare->second.real).constData() : "-", comLer ? razao(t.real, lerT->second.real).constData() : "-",
-                    comMetade ? razao(t.real, metade->second.real).constData() : "-", t.cpu,
-                    comBare ? razao(t.cpu, bare->second.cpu).constData() : "-", comLer ? razao(t.cpu, lerT->second.cpu).constData() : "-",
-                    comMetade ? razao(t.cpu, metade->second.cpu).constData() : "-");
-    }
-    std::printf("(CPU: só este processo; no PostgreSQL o trabalho do servidor aparece só no tempo real)\n");
 }
 
 }  // namespace
@@ -254,6 +219,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    imprimirRazoes();
+    tabela().imprimir();
     return 0;
 }

@@ -9,6 +9,7 @@
 // numbering, the repository's bulk write) over empty entry tables; Bare: the rows it stored,
 // inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 items are printed at the end.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "core/Exceptions.h"
 #include "core/Utils.h"
@@ -248,34 +249,28 @@ void esvaziar(Connection& c) {
     tx.commit();
 }
 
-struct Tempo {
-    double real = 1e300;
-    qint64 lancamentos = 0;
-};
-std::map<std::tuple<bool, bool, int, int>, Tempo>& tempos() {
-    static std::map<std::tuple<bool, bool, int, int>, Tempo> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Contabilizar"}, {.tamanho = "itens", .grupo = "por", .linhas = "lançamentos"});
     return t;
 }
 
 template <bool pg, bool porItem, bool bare>
 void BM_ContabilizacaoAntiga(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     const int n = int(state.range(0));
     bench::BancoBench banco(pg);
     Connection& c = banco.conn();
     gerar(c, n, porItem);
     contabilizar();
     const std::vector<Lcto> linhas = lerLinhas(c);
-    Tempo melhor;
-    melhor.lancamentos = qint64(linhas.size());
+    const QString por = porItem ? QStringLiteral("item") : QStringLiteral("conta");
+    const int modo = bare ? 0 : 1;
     for (auto _ : state) {
         state.PauseTiming();
         esvaziar(c);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const bench::Cronometro cr;
         if (bare) {
             Transacao tx(c);
             pg ? barePg(c, linhas) : bareSqlite(c, linhas);
@@ -283,23 +278,10 @@ void BM_ContabilizacaoAntiga(benchmark::State& state) {
         } else {
             contabilizar();
         }
-        melhor.real = std::min(melhor.real, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        tabela().registrar(pg, modo, n, cr.real(), -1, por);
     }
-    tempos()[{pg, porItem, bare ? 0 : 1, n}] = melhor;
+    tabela().linhas(pg, modo, n, qint64(linhas.size()), por);
     state.counters["lancamentos"] = double(linhas.size());
-}
-
-void imprimirRazoes() {
-    std::printf("\n%-11s %-6s %-13s %7s %12s %9s %8s %8s\n", "banco", "por", "modo", "itens", "lançamentos", "real s", "x Bare", "10k/1k");
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, porItem, modo, n] = chave;
-        const auto bare = tempos().find({pg, porItem, 0, n});
-        const auto mil = tempos().find({pg, porItem, modo, 1000});
-        const QByteArray xBare = modo == 1 && bare != tempos().end() ? QByteArray::number(t.real / bare->second.real, 'f', 2) : "-";
-        const QByteArray escala = n == 10000 && mil != tempos().end() ? QByteArray::number(t.real / mil->second.real, 'f', 2) : "-";
-        std::printf("%-11s %-6s %-13s %7d %12lld %9.3f %8s %8s\n", pg ? "PostgreSQL" : "SQLite", porItem ? "item" : "conta",
-                    modo ? "Contabilizar" : "Bare", n, static_cast<long long>(t.lancamentos), t.real, xBare.constData(), escala.constData());
-    }
 }
 
 }  // namespace
@@ -325,7 +307,7 @@ int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
-    imprimirRazoes();
+    tabela().imprimir();
     benchmark::Shutdown();
     return 0;
 }

@@ -14,6 +14,7 @@
 // leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 assets are
 // printed at the end; Memoria prints the peak resident set before and after a 100,000-asset run.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "base/ConfiguracaoRuk.h"
 #include "base/Lancamento.h"
@@ -30,12 +31,10 @@
 #include <charconv>
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <libpq-fe.h>
 #include <malloc.h>
 #include <map>
 #include <sqlite3.h>
-#include <sys/resource.h>
 #include <tuple>
 
 namespace {
@@ -332,32 +331,13 @@ struct Base {
 };
 
 enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4 };
-const char* kModos[] = {"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum"};
-
-// Best wall and process CPU time per (database, per item, mode, assets), for the ratios printed at
-// the end. On SQLite all the work is in this process, so the CPU ratio holds on a busy machine too.
-struct Tempo {
-    double real = 1e300, cpu = 1e300;
-    qint64 lancamentos = 0;
-};
-std::map<std::tuple<bool, bool, int, int>, Tempo>& tempos() {
-    static std::map<std::tuple<bool, bool, int, int>, Tempo> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum"},
+                                {.grupo = "por", .linhas = "lançamentos"});
     return t;
 }
 
-double cpuAgora() {
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
-
-bool semPg(benchmark::State& state, bool pg) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
-        return true;
-    }
-    return false;
-}
+using bench::semPg;
 
 template <bool pg, bool porItem, int modo>
 void BM_Contabilizacao(benchmark::State& state) {
@@ -368,8 +348,7 @@ void BM_Contabilizacao(benchmark::State& state) {
     Connection& c = base.banco.conn();
     contabilizar();
     const Linhas linhas = lerLinhas(c);
-    Tempo melhor;
-    melhor.lancamentos = qint64(linhas.lctos.size());
+    const QString por = porItem ? QStringLiteral("item") : QStringLiteral("conta");
     for (auto _ : state) {
         state.PauseTiming();
         if (modo != Recontabilizar)
@@ -378,8 +357,7 @@ void BM_Contabilizacao(benchmark::State& state) {
         if (modo == AposVacuum)
             c.ExecutarSQLDireto(pg ? QStringLiteral("VACUUM ANALYZE LCTOCTB, LCTOGER, RUKTABELACTBLCTOCTB") : QStringLiteral("VACUUM"));
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
-        const double c0 = cpuAgora();
+        const bench::Cronometro cr;
         switch (modo) {
         case Bare: {
             Transacao tx(c);
@@ -393,10 +371,9 @@ void BM_Contabilizacao(benchmark::State& state) {
         case GerarGravar: gerarGravar(c, porItem); break;
         default: contabilizar(); break;
         }
-        melhor.real = std::min(melhor.real, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
-        melhor.cpu = std::min(melhor.cpu, cpuAgora() - c0);
+        tabela().registrar(pg, modo, n, cr, por);
     }
-    tempos()[{pg, porItem, modo, n}] = melhor;
+    tabela().linhas(pg, modo, n, qint64(linhas.lctos.size()), por);
     state.SetItemsProcessed(state.iterations() * linhas.total());
     state.counters["lancamentos"] = double(linhas.lctos.size());
     state.counters["linhas"] = double(linhas.total());
@@ -404,28 +381,9 @@ void BM_Contabilizacao(benchmark::State& state) {
 
 // ---- memory
 
-long kbStatus(const char* campo) {
-    QFile f(QStringLiteral("/proc/self/status"));
-    if (!f.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray& l : f.readAll().split('\n'))
-        if (l.startsWith(campo))
-            return l.mid(qsizetype(strlen(campo))).trimmed().split(' ').value(0).toLong();
-    return -1;
-}
-
-long picoRusageKb() {
-    rusage r{};
-    getrusage(RUSAGE_SELF, &r);
-    return r.ru_maxrss;
-}
-
-// Sets the peak back to the current resident set, so the next peak is this case's own.
-void zerarPico() {
-    QFile f(QStringLiteral("/proc/self/clear_refs"));
-    if (f.open(QIODevice::WriteOnly))
-        f.write("5");
-}
+using bench::kbStatus;
+using bench::picoRusageKb;
+using bench::zerarPico;
 
 template <bool pg>
 void BM_Memoria(benchmark::State& state) {
@@ -458,25 +416,6 @@ void BM_Memoria(benchmark::State& state) {
     }
 }
 
-void imprimirRazoes() {
-    if (tempos().empty())
-        return;
-    std::printf("\n%-11s %-6s %-15s %7s %12s %9s %8s %8s %9s %8s %8s\n", "banco", "por", "modo", "bens", "lançamentos", "real s", "x Bare",
-                "10k/1k", "CPU s", "x Bare", "10k/1k");
-    const auto razao = [](double a, double b) { return QByteArray::number(a / b, 'f', 2); };
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, porItem, modo, n] = chave;
-        const auto bare = tempos().find({pg, porItem, Bare, n});
-        const auto mil = tempos().find({pg, porItem, modo, 1000});
-        const bool comBare = bare != tempos().end() && modo != Bare, comMil = n == 10000 && mil != tempos().end();
-        std::printf("%-11s %-6s %-15s %7d %12lld %9.3f %8s %8s %9.3f %8s %8s\n", pg ? "PostgreSQL" : "SQLite", porItem ? "item" : "conta",
-                    kModos[modo], n, static_cast<long long>(t.lancamentos), t.real, comBare ? razao(t.real, bare->second.real).constData() : "-",
-                    comMil ? razao(t.real, mil->second.real).constData() : "-", t.cpu,
-                    comBare ? razao(t.cpu, bare->second.cpu).constData() : "-", comMil ? razao(t.cpu, mil->second.cpu).constData() : "-");
-    }
-    std::printf("(CPU: só este processo; no PostgreSQL o trabalho do servidor aparece só no tempo real)\n");
-}
-
 }  // namespace
 
 #define RUK_BENCH_CTB(pg, item, modo, nome) \
@@ -504,6 +443,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    imprimirRazoes();
+    tabela().imprimir();
     return 0;
 }

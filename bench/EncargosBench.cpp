@@ -8,6 +8,7 @@
 // ones (the delete included); Bare: the rows of that schedule inserted by the bare loop. The
 // ratios to Bare and from 1,000 to 10,000 assets are printed at the end.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "base/Encargos.h"
 #include "core/Exceptions.h"
@@ -15,12 +16,9 @@
 #include <QCoreApplication>
 #include <benchmark/benchmark.h>
 #include <charconv>
-#include <chrono>
 #include <cstdio>
 #include <libpq-fe.h>
-#include <map>
 #include <sqlite3.h>
-#include <tuple>
 
 namespace {
 
@@ -124,11 +122,9 @@ void barePg(Connection& c, const std::vector<Linha>& linhas) {
 }
 
 enum Modo { Bare = 0, Regerar = 1, Substituir = 2 };
-const char* kModos[] = {"Bare", "Regerar", "Substituir"};
 
-// Best time per (database, mode, assets), for the ratios printed at the end.
-std::map<std::tuple<bool, int, int>, double>& tempos() {
-    static std::map<std::tuple<bool, int, int>, double> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Regerar", "Substituir"});
     return t;
 }
 
@@ -146,23 +142,20 @@ void regerar(Connection& c, const QList<qint64>& bens) {
 
 template <bool pg, int modo>
 void BM_Encargos(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     bench::BancoBench banco(pg);
     Connection& c = banco.conn();
     const int n = int(state.range(0));
     const bench::EmpresaSintetica empresa = bench::gerarEmpresa(c, n);
     regerar(c, empresa.bens);
     const std::vector<Linha> linhas = lerLinhas(c);
-    double melhor = 1e300;
     for (auto _ : state) {
         state.PauseTiming();
         if (modo != Substituir)
             limpar(c);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const bench::Cronometro cr;
         if (modo == Bare) {
             Transacao tx(c);
             if (pg)
@@ -173,23 +166,10 @@ void BM_Encargos(benchmark::State& state) {
         } else {
             regerar(c, empresa.bens);
         }
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        tabela().registrar(pg, modo, n, cr.real());
     }
-    tempos()[{pg, modo, n}] = melhor;
     state.SetItemsProcessed(state.iterations() * qint64(linhas.size()));
     state.counters["linhas"] = double(linhas.size());
-}
-
-void imprimirRazoes() {
-    std::printf("\n%-11s %-11s %8s %10s %12s %14s\n", "banco", "modo", "bens", "segundos", "x Bare", "10k/1k");
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, modo, n] = chave;
-        const auto bare = tempos().find({pg, Bare, n});
-        const auto mil = tempos().find({pg, modo, 1000});
-        std::printf("%-11s %-11s %8d %10.3f %12s %14s\n", pg ? "PostgreSQL" : "SQLite", kModos[modo], n, t,
-                    bare != tempos().end() ? QByteArray::number(t / bare->second, 'f', 2).constData() : "-",
-                    n == 10000 && mil != tempos().end() ? QByteArray::number(t / mil->second, 'f', 2).constData() : "-");
-    }
 }
 
 }  // namespace
@@ -208,6 +188,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    imprimirRazoes();
+    tabela().imprimir();
     return 0;
 }

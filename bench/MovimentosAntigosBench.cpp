@@ -9,6 +9,7 @@
 // itself). Each movement runs as the job runner runs it: its validation and run, one transaction per item.
 // The ratios to Bare and from 1,000 to 10,000 items are printed at the end.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "base/ControleApuracao.h"
 #include "core/Exceptions.h"
@@ -155,10 +156,9 @@ void bare(Connection& c, int n) {
 }
 
 enum Modo { Bare = 0, Baixa = 1, Transferencia = 2, BaixaTotal = 3 };
-const char* kModos[] = {"Bare", "Baixa", "Transferencia", "BaixaTotal"};
 
-std::map<std::tuple<bool, int, int>, double>& tempos() {
-    static std::map<std::tuple<bool, int, int>, double> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Baixa", "Transferencia", "BaixaTotal"}, {.tamanho = "itens"});
     return t;
 }
 
@@ -188,12 +188,9 @@ void movimentar(int modo, int n) {
 
 template <bool pg, int modo>
 void BM_Movimentos(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     const int n = int(state.range(0));
-    double melhor = 1e300;
     for (auto _ : state) {
         state.PauseTiming();
         bench::BancoBench banco(pg);
@@ -201,7 +198,7 @@ void BM_Movimentos(benchmark::State& state) {
         Sessao::atual().setUsuario({1, QStringLiteral("ADMIN"), true});
         preparar(c, n);
         state.ResumeTiming();
-        const auto t0 = std::chrono::steady_clock::now();
+        const bench::Cronometro cr;
         try {
             if (modo == Bare)
                 bare(c, n);
@@ -211,24 +208,11 @@ void BM_Movimentos(benchmark::State& state) {
             state.SkipWithError(e.what());
             return;
         }
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        tabela().registrar(pg, modo, n, cr.real());
         // the shared charge computation holds statements of this connection
         DestruirDM(QStringLiteral("TnRukDPApurarEncObjRuk"));
     }
-    tempos()[{pg, modo, n}] = melhor;
     state.SetItemsProcessed(state.iterations() * n);
-}
-
-void imprimirRazoes() {
-    std::printf("\n%-11s %-14s %8s %10s %12s %14s\n", "banco", "modo", "itens", "segundos", "x Bare", "10k/1k");
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, modo, n] = chave;
-        const auto base = tempos().find({pg, Bare, n});
-        const auto mil = tempos().find({pg, modo, 1000});
-        std::printf("%-11s %-14s %8d %10.3f %12s %14s\n", pg ? "PostgreSQL" : "SQLite", kModos[modo], n, t,
-                    base != tempos().end() ? QByteArray::number(t / base->second, 'f', 2).constData() : "-",
-                    n == 10000 && mil != tempos().end() ? QByteArray::number(t / mil->second, 'f', 2).constData() : "-");
-    }
 }
 
 }  // namespace
@@ -249,6 +233,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    imprimirRazoes();
+    tabela().imprimir();
     return 0;
 }

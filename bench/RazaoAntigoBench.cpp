@@ -8,6 +8,7 @@
 //
 // The ratios to Bare, the result's rows and the charge rows read bare are printed at the end.
 #include "DadosSinteticos.h"
+#include "TabelaBench.h"
 
 #include "core/Exceptions.h"
 #include "data/ClientDataSet.h"
@@ -111,13 +112,8 @@ void gerar(Connection& c, int n) {
 }
 
 enum Modo { Bare = 0, Razao = 1, RazaoCentro = 2, Saldo = 3 };
-const char* kModos[] = {"Bare", "Razao", "RazaoCentro", "Saldo"};
-std::map<std::tuple<bool, int, int>, double>& tempos() {
-    static std::map<std::tuple<bool, int, int>, double> t;
-    return t;
-}
-std::map<std::tuple<bool, int, int>, qint64>& linhasResultado() {
-    static std::map<std::tuple<bool, int, int>, qint64> t;
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Bare", "Razao", "RazaoCentro", "Saldo"}, {.tamanho = "itens", .linhas = "linhas"});
     return t;
 }
 
@@ -145,40 +141,25 @@ qint64 rodar(const char* classe) {
 
 template <bool pg, int modo>
 void BM_RazaoAntigo(benchmark::State& state) {
-    if (pg && qEnvironmentVariable("RUK_BENCH_PG").isEmpty()) {
-        state.SkipWithError("RUK_BENCH_PG não definido");
+    if (bench::semPg(state, pg))
         return;
-    }
     bench::BancoBench banco(pg);
     Connection& c = banco.conn();
     const int n = int(state.range(0));
     gerar(c, n);
-    double melhor = 1e300;
     qint64 linhas = 0;
     for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
+        const bench::Cronometro cr;
         switch (modo) {
         case Bare: linhas = bare(c); break;
         case Razao: linhas = rodar("TnRukDPGerarRazaoContaCtb"); break;
         case RazaoCentro: linhas = rodar("TnRukDPGerarRazaoCentroCusto"); break;
         default: linhas = rodar("TnRukDPGerarSaldoEncargoCtb"); break;
         }
-        melhor = std::min(melhor, std::chrono::duration<double>(std::chrono::steady_clock::now() - t0).count());
+        tabela().registrar(pg, modo, n, cr.real());
     }
-    tempos()[{pg, modo, n}] = melhor;
-    linhasResultado()[{pg, modo, n}] = linhas;
+    tabela().linhas(pg, modo, n, linhas);
     state.counters["linhas"] = double(linhas);
-}
-
-void imprimirRazoes() {
-    std::printf("\n%-11s %-12s %8s %10s %10s %12s\n", "banco", "modo", "itens", "segundos", "x Bare", "linhas");
-    for (const auto& [chave, t] : tempos()) {
-        const auto& [pg, modo, n] = chave;
-        const auto b = tempos().find({pg, Bare, n});
-        std::printf("%-11s %-12s %8d %10.3f %10s %12lld\n", pg ? "PostgreSQL" : "SQLite", kModos[modo], n, t,
-                    b != tempos().end() ? QByteArray::number(t / b->second, 'f', 2).constData() : "-",
-                    static_cast<long long>(linhasResultado()[chave]));
-    }
 }
 
 }  // namespace
@@ -199,6 +180,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    imprimirRazoes();
+    tabela().imprimir();
     return 0;
 }

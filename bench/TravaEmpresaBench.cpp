@@ -6,8 +6,9 @@
 //
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_TravaEmpresaBench
 //
-// The figure to read is items_per_second of Empresas/N over Empresas/1 (near N while the server has
-// the cores), and MesmaEmpresa/N over MesmaEmpresa/1 (near 1: one writer at a time).
+// The table at the end shows, for N writers doing N times the work, Empresas near the time of one
+// writer while the server has the cores, and MesmaEmpresa near N times it (one writer at a time).
+#include "TabelaBench.h"
 #include "core/Exceptions.h"
 #include "db/Connection.h"
 #include "db/TravaEmpresa.h"
@@ -58,6 +59,11 @@ void escritor(int empresa) {
     }
 }
 
+bench::TabelaBench& tabela() {
+    static bench::TabelaBench t({"Empresas", "MesmaEmpresa"}, {.tamanho = "escritores"});
+    return t;
+}
+
 void rodar(benchmark::State& state, bool mesmaEmpresa) {
     if (urlPg().isEmpty()) {
         state.SkipWithError("RUK_BENCH_PG não definido");
@@ -66,11 +72,13 @@ void rodar(benchmark::State& state, bool mesmaEmpresa) {
     preparar();
     const int n = int(state.range(0));
     for (auto _ : state) {
+        const bench::Cronometro cr;
         std::vector<std::thread> ts;
         for (int i = 0; i < n; ++i)
             ts.emplace_back([i, mesmaEmpresa] { escritor(mesmaEmpresa ? 1 : i + 1); });
         for (auto& t : ts)
             t.join();
+        tabela().registrar(true, mesmaEmpresa ? 1 : 0, n, cr.real());
     }
     state.SetItemsProcessed(state.iterations() * n * kTransacoes * kLinhasPorTransacao);
 }
@@ -88,5 +96,6 @@ int main(int argc, char** argv) {
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    tabela().imprimir();
     return 0;
 }
