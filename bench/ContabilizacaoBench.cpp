@@ -4,15 +4,16 @@
 //
 //   build/bin/bench_ContabilizacaoBench
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_ContabilizacaoBench
-//   build/bin/bench_ContabilizacaoBench --benchmark_filter=Memoria     # 100,000 assets, peak RSS
+//   build/bin/bench_ContabilizacaoBench --benchmark_filter='Item/.*/(10|20)000$'   # N = 10,000 and 2N
+//   build/bin/bench_ContabilizacaoBench --benchmark_filter=Memoria/500000          # peak RSS of the large company
 //
 // Contabilizar: the whole process as the job runner runs it (validation, audit, clearing,
 // generation, delivery to the tables, posted periods) over empty entry tables; Recontabilizar: the
 // same over the entries of an earlier run, so the clearing removes them first; GerarGravar: the
 // service's generation of both establishments and the repository's write alone; AposVacuum: the
 // run over entry tables emptied and vacuumed with their figures refreshed (empty), as autovacuum
-// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 assets are
-// printed at the end; Memoria prints the peak resident set before and after a 100,000-asset run.
+// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from
+// N to 2N assets are printed at the end; Memoria prints the peak resident set before and after a 100,000- or 500,000-asset run.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
 
@@ -418,8 +419,17 @@ void BM_Memoria(benchmark::State& state) {
 
 }  // namespace
 
-#define RUK_BENCH_CTB(pg, item, modo, nome) \
-    BENCHMARK(BM_Contabilizacao<pg, item, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
+// N and 2N of the two sizes measured: the run's growth beside the bare insert's.
+#define RUK_BENCH_CTB(pg, item, modo, nome)      \
+    BENCHMARK(BM_Contabilizacao<pg, item, modo>) \
+        ->Name(nome)                             \
+        ->Arg(10000)                             \
+        ->Arg(20000)                             \
+        ->Arg(50000)                             \
+        ->Arg(100000)                            \
+        ->Unit(benchmark::kMillisecond)          \
+        ->Iterations(3)                          \
+        ->UseRealTime()
 RUK_BENCH_CTB(false, true, Bare, "SQLite/Item/Bare");
 RUK_BENCH_CTB(false, true, Contabilizar, "SQLite/Item/Contabilizar");
 RUK_BENCH_CTB(false, true, Recontabilizar, "SQLite/Item/Recontabilizar");
@@ -435,8 +445,8 @@ RUK_BENCH_CTB(true, true, AposVacuum, "PostgreSQL/Item/AposVacuum");
 RUK_BENCH_CTB(true, false, Bare, "PostgreSQL/Conta/Bare");
 RUK_BENCH_CTB(true, false, Contabilizar, "PostgreSQL/Conta/Contabilizar");
 RUK_BENCH_CTB(true, false, GerarGravar, "PostgreSQL/Conta/GerarGravar");
-BENCHMARK(BM_Memoria<false>)->Name("SQLite/Memoria")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_Memoria<true>)->Name("PostgreSQL/Memoria")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Memoria<false>)->Name("SQLite/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Memoria<true>)->Name("PostgreSQL/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -26,11 +26,12 @@ protected:
                                  "VLRENCVENDA + VLRENCPERDA"};
         int seq = 0;
         for (const char* f : fiscais) {
-            linhaCompleta(100, ++seq, QStringLiteral("LF"), QString::fromLatin1(f), 1, 9000 + seq, h);
-            linhaCompleta(100, ++seq, QStringLiteral("LF"), QString::fromLatin1(f), -1, 9100 + seq, h);
+            seq += 2;
+            linhaCompleta(100, seq - 1, QStringLiteral("LF"), QString::fromLatin1(f), 1, 9000 + seq, h);
+            linhaCompleta(100, seq, QStringLiteral("LF"), QString::fromLatin1(f), -1, 9100 + seq, h);
         }
-        linhaCompleta(100, ++seq, QStringLiteral("LS"), QStringLiteral("VLRSOCBEM + VLRJUSBEM + VLRENCSOC + VLRVENDASOC"), 1, 9200, h);
-        linhaCompleta(100, ++seq, QStringLiteral("LS"), QStringLiteral("VLRSOCBEM + VLRJUSBEM + VLRENCSOC + VLRVENDASOC"), -1, 9300, h);
+        linhaCompleta(100, seq + 1, QStringLiteral("LS"), QStringLiteral("VLRSOCBEM + VLRJUSBEM + VLRENCSOC + VLRVENDASOC"), 1, 9200, h);
+        linhaCompleta(100, seq + 2, QStringLiteral("LS"), QStringLiteral("VLRSOCBEM + VLRJUSBEM + VLRENCSOC + VLRVENDASOC"), -1, 9300, h);
 
         bem(5, 1, 100);
         alocacao(5, 1, 100, 7, QDate(2024, 1, 1), 100, QDate(2026, 1, 31));
@@ -144,7 +145,7 @@ TEST_P(LotesCasos, AnyBatchSizeGivesTheWholeMonthsEntriesInOrder) {
     // The month's rows of every kind are there, the assets only the charges bring included.
     const QString todos = inteiro.join(u'\n');
     if (porItem) {
-        for (const char* esperado : {" E5 ", " E20 ", " A10 ", " E10 ", " V10 ", " T10 ", " B10 ", " G11 ", " E12 ", " E13 ", " E14 "})
+        for (const char* esperado : {" E5 ", " E20 ", " A10 ", " E10 ", " V10 ", " T10 ", " B10 ", " G11 ", " E12 ", " A13 ", " E14 "})
             EXPECT_TRUE(todos.contains(QLatin1String(esperado))) << esperado << "\n" << todos.toStdString();
         if (db().tableExists(QStringLiteral("RUKAGLUTINACAO"))) {
             EXPECT_TRUE(todos.contains(QLatin1String(" G12 "))) << todos.toStdString();
