@@ -12,7 +12,8 @@
 // same over the entries of an earlier run, so the clearing removes them first; GerarGravar: the
 // service's generation of both establishments and the repository's write alone; AposVacuum: the
 // run over entry tables emptied and vacuumed with their figures refreshed (empty), as autovacuum
-// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from
+// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop; BareExcluir: those rows
+// deleted by one plain DELETE per table, what the clearing inside Recontabilizar is measured against. The ratios to Bare and from
 // N to 2N assets are printed at the end; Memoria prints the peak resident set before and after a 100,000- or 500,000-asset run.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
@@ -331,9 +332,9 @@ struct Base {
     bench::BancoBench banco;
 };
 
-enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4 };
+enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4, BareExcluir = 5 };
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum"},
+    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir"},
                                 {.grupo = "por", .linhas = "lançamentos"});
     return t;
 }
@@ -352,7 +353,17 @@ void BM_Contabilizacao(benchmark::State& state) {
     const QString por = porItem ? QStringLiteral("item") : QStringLiteral("conta");
     for (auto _ : state) {
         state.PauseTiming();
-        if (modo != Recontabilizar)
+        if (modo == BareExcluir) {
+            // The month's rows are there (the first run's), deleted by the plainest statements.
+            if (c.PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toLongLong() == 0) {
+                Transacao tx(c);
+                if (pg)
+                    barePg(c, linhas);
+                else
+                    bareSqlite(c, linhas);
+                tx.commit();
+            }
+        } else if (modo != Recontabilizar)
             esvaziar(c);
         // What autovacuum does after a clearing: the tables' figures say empty.
         if (modo == AposVacuum)
@@ -370,6 +381,14 @@ void BM_Contabilizacao(benchmark::State& state) {
             break;
         }
         case GerarGravar: gerarGravar(c, porItem); break;
+        case BareExcluir: {
+            Transacao tx(c);
+            for (const char* t : {"RUKTABELACTBLCTOCTB", "LCTOGER", "LCTOCTB"})
+                c.ExecutarSQLDireto(QStringLiteral("DELETE FROM %1 WHERE CODIGOEMPRESA = :pEmpresa").arg(QLatin1String(t)),
+                                    {{QStringLiteral("pEmpresa"), kEmpresa}});
+            tx.commit();
+            break;
+        }
         default: contabilizar(); break;
         }
         tabela().registrar(pg, modo, n, cr, por);
@@ -433,6 +452,7 @@ void BM_Memoria(benchmark::State& state) {
 RUK_BENCH_CTB(false, true, Bare, "SQLite/Item/Bare");
 RUK_BENCH_CTB(false, true, Contabilizar, "SQLite/Item/Contabilizar");
 RUK_BENCH_CTB(false, true, Recontabilizar, "SQLite/Item/Recontabilizar");
+RUK_BENCH_CTB(false, true, BareExcluir, "SQLite/Item/BareExcluir");
 RUK_BENCH_CTB(false, true, GerarGravar, "SQLite/Item/GerarGravar");
 RUK_BENCH_CTB(false, false, Bare, "SQLite/Conta/Bare");
 RUK_BENCH_CTB(false, false, Contabilizar, "SQLite/Conta/Contabilizar");
@@ -440,6 +460,7 @@ RUK_BENCH_CTB(false, false, GerarGravar, "SQLite/Conta/GerarGravar");
 RUK_BENCH_CTB(true, true, Bare, "PostgreSQL/Item/Bare");
 RUK_BENCH_CTB(true, true, Contabilizar, "PostgreSQL/Item/Contabilizar");
 RUK_BENCH_CTB(true, true, Recontabilizar, "PostgreSQL/Item/Recontabilizar");
+RUK_BENCH_CTB(true, true, BareExcluir, "PostgreSQL/Item/BareExcluir");
 RUK_BENCH_CTB(true, true, GerarGravar, "PostgreSQL/Item/GerarGravar");
 RUK_BENCH_CTB(true, true, AposVacuum, "PostgreSQL/Item/AposVacuum");
 RUK_BENCH_CTB(true, false, Bare, "PostgreSQL/Conta/Bare");
