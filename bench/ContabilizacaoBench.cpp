@@ -354,14 +354,11 @@ void BM_Contabilizacao(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         if (modo == BareExcluir) {
-            // The month's rows are there (the first run's), deleted by the plainest statements.
+            // The month's rows are there, as the run writes them (and with the figures it leaves: a bare
+            // COPY into tables autovacuum found empty would walk the wrong index for every share).
             if (c.PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toLongLong() == 0) {
-                Transacao tx(c);
-                if (pg)
-                    barePg(c, linhas);
-                else
-                    bareSqlite(c, linhas);
-                tx.commit();
+                esvaziar(c);
+                contabilizar();
             }
         } else if (modo != Recontabilizar)
             esvaziar(c);
