@@ -4,15 +4,17 @@
 //
 //   build/bin/bench_ContabilizacaoBench
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_ContabilizacaoBench
-//   build/bin/bench_ContabilizacaoBench --benchmark_filter=Memoria     # 100,000 assets, peak RSS
+//   build/bin/bench_ContabilizacaoBench --benchmark_filter='Item/.*/(10|20)000$'   # N = 10,000 and 2N
+//   build/bin/bench_ContabilizacaoBench --benchmark_filter=Memoria/500000          # peak RSS of the large company
 //
 // Contabilizar: the whole process as the job runner runs it (validation, audit, clearing,
 // generation, delivery to the tables, posted periods) over empty entry tables; Recontabilizar: the
 // same over the entries of an earlier run, so the clearing removes them first; GerarGravar: the
 // service's generation of both establishments and the repository's write alone; AposVacuum: the
 // run over entry tables emptied and vacuumed with their figures refreshed (empty), as autovacuum
-// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop. The ratios to Bare and from 1,000 to 10,000 assets are
-// printed at the end; Memoria prints the peak resident set before and after a 100,000-asset run.
+// leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop; BareExcluir: those rows
+// deleted by one plain DELETE per table, what the clearing inside Recontabilizar is measured against. The ratios to Bare and from
+// N to 2N assets are printed at the end; Memoria prints the peak resident set before and after a 100,000- or 500,000-asset run.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
 
@@ -330,9 +332,9 @@ struct Base {
     bench::BancoBench banco;
 };
 
-enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4 };
+enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4, BareExcluir = 5 };
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum"},
+    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir"},
                                 {.grupo = "por", .linhas = "lançamentos"});
     return t;
 }
@@ -351,7 +353,14 @@ void BM_Contabilizacao(benchmark::State& state) {
     const QString por = porItem ? QStringLiteral("item") : QStringLiteral("conta");
     for (auto _ : state) {
         state.PauseTiming();
-        if (modo != Recontabilizar)
+        if (modo == BareExcluir) {
+            // The month's rows are there, as the run writes them (and with the figures it leaves: a bare
+            // COPY into tables autovacuum found empty would walk the wrong index for every share).
+            if (c.PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("1 = 1")).toLongLong() == 0) {
+                esvaziar(c);
+                contabilizar();
+            }
+        } else if (modo != Recontabilizar)
             esvaziar(c);
         // What autovacuum does after a clearing: the tables' figures say empty.
         if (modo == AposVacuum)
@@ -369,6 +378,14 @@ void BM_Contabilizacao(benchmark::State& state) {
             break;
         }
         case GerarGravar: gerarGravar(c, porItem); break;
+        case BareExcluir: {
+            Transacao tx(c);
+            for (const char* t : {"RUKTABELACTBLCTOCTB", "LCTOGER", "LCTOCTB"})
+                c.ExecutarSQLDireto(QStringLiteral("DELETE FROM %1 WHERE CODIGOEMPRESA = :pEmpresa").arg(QLatin1String(t)),
+                                    {{QStringLiteral("pEmpresa"), kEmpresa}});
+            tx.commit();
+            break;
+        }
         default: contabilizar(); break;
         }
         tabela().registrar(pg, modo, n, cr, por);
@@ -418,11 +435,21 @@ void BM_Memoria(benchmark::State& state) {
 
 }  // namespace
 
-#define RUK_BENCH_CTB(pg, item, modo, nome) \
-    BENCHMARK(BM_Contabilizacao<pg, item, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime()
+// N and 2N of the two sizes measured: the run's growth beside the bare insert's.
+#define RUK_BENCH_CTB(pg, item, modo, nome)      \
+    BENCHMARK(BM_Contabilizacao<pg, item, modo>) \
+        ->Name(nome)                             \
+        ->Arg(10000)                             \
+        ->Arg(20000)                             \
+        ->Arg(50000)                             \
+        ->Arg(100000)                            \
+        ->Unit(benchmark::kMillisecond)          \
+        ->Iterations(3)                          \
+        ->UseRealTime()
 RUK_BENCH_CTB(false, true, Bare, "SQLite/Item/Bare");
 RUK_BENCH_CTB(false, true, Contabilizar, "SQLite/Item/Contabilizar");
 RUK_BENCH_CTB(false, true, Recontabilizar, "SQLite/Item/Recontabilizar");
+RUK_BENCH_CTB(false, true, BareExcluir, "SQLite/Item/BareExcluir");
 RUK_BENCH_CTB(false, true, GerarGravar, "SQLite/Item/GerarGravar");
 RUK_BENCH_CTB(false, false, Bare, "SQLite/Conta/Bare");
 RUK_BENCH_CTB(false, false, Contabilizar, "SQLite/Conta/Contabilizar");
@@ -430,13 +457,14 @@ RUK_BENCH_CTB(false, false, GerarGravar, "SQLite/Conta/GerarGravar");
 RUK_BENCH_CTB(true, true, Bare, "PostgreSQL/Item/Bare");
 RUK_BENCH_CTB(true, true, Contabilizar, "PostgreSQL/Item/Contabilizar");
 RUK_BENCH_CTB(true, true, Recontabilizar, "PostgreSQL/Item/Recontabilizar");
+RUK_BENCH_CTB(true, true, BareExcluir, "PostgreSQL/Item/BareExcluir");
 RUK_BENCH_CTB(true, true, GerarGravar, "PostgreSQL/Item/GerarGravar");
 RUK_BENCH_CTB(true, true, AposVacuum, "PostgreSQL/Item/AposVacuum");
 RUK_BENCH_CTB(true, false, Bare, "PostgreSQL/Conta/Bare");
 RUK_BENCH_CTB(true, false, Contabilizar, "PostgreSQL/Conta/Contabilizar");
 RUK_BENCH_CTB(true, false, GerarGravar, "PostgreSQL/Conta/GerarGravar");
-BENCHMARK(BM_Memoria<false>)->Name("SQLite/Memoria")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
-BENCHMARK(BM_Memoria<true>)->Name("PostgreSQL/Memoria")->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Memoria<false>)->Name("SQLite/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_Memoria<true>)->Name("PostgreSQL/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

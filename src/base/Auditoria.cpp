@@ -4,6 +4,7 @@
 #include "core/Utils.h"
 #include "core/Valores.h"
 #include "db/Connection.h"
+#include "db/CursorSQL.h"
 
 #include <QHash>
 #include <QSet>
@@ -34,6 +35,11 @@ QString textoBem(const SQLDataSet& ds) {
     return textoBem(ds.Value(QStringLiteral("NUMEROBEM")), ds.Value(QStringLiteral("ADICAO")), ds.Value(QStringLiteral("DESCRISAO")));
 }
 
+QString textoBem(const CursorSQL& c) {
+    return textoBem(c.valor(c.indice(QStringLiteral("NUMEROBEM"))), c.valor(c.indice(QStringLiteral("ADICAO"))),
+                    c.valor(c.indice(QStringLiteral("DESCRISAO"))));
+}
+
 IItemAuditoriaPtr itemBem(const QString& cadastro, const QString& descricao, qint64 codigoBem) {
     return std::make_shared<TItemAuditoria>(cadastro, descricao,
                                             QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoBem"), ValorGrande(codigoBem)}});
@@ -51,6 +57,11 @@ struct Achado {
 Achado achado(const SQLDataSet& ds, int ordem, IItemAuditoriaPtr item) {
     return {ds.Value(QStringLiteral("NUMEROBEM")).toLongLong(), ds.Value(QStringLiteral("ADICAO")).toInt(),
             ds.Value(QStringLiteral("CODIGOBEM")).toLongLong(), ordem, std::move(item)};
+}
+
+Achado achado(const CursorSQL& c, int ordem, IItemAuditoriaPtr item) {
+    return {c.inteiro(c.indice(QStringLiteral("NUMEROBEM"))), int(c.inteiro(c.indice(QStringLiteral("ADICAO")))),
+            c.inteiro(c.indice(QStringLiteral("CODIGOBEM"))), ordem, std::move(item)};
 }
 
 QList<IItemAuditoriaPtr> emOrdem(std::vector<Achado> achados) {
@@ -100,18 +111,19 @@ public:
         const QString coluna = QString::fromLatin1(m_d.coluna);
         if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QString::fromLatin1(m_d.tabela)}))
             return out;
-        const auto ds = ConexaoSessao().ExecutarSQL(
-            QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, A.CODIGOBEMCONTACONTABIL, "
-                           "A.CODIGOESTAB, A.CONTACTB, A.%1 AS CODIGO, A.VALOR, "
-                           "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
-                           "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE, "
-                           "CASE WHEN C.%1 IS NULL THEN 0 ELSE 1 END AS VALIDO "
-                           "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
-                           "LEFT JOIN %2 C ON C.CODIGOEMPRESA = A.CODIGOEMPRESA AND C.%1 = A.%1 AND %3 "
-                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4 "
-                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
-                .arg(coluna, QString::fromLatin1(m_d.tabela), QString::fromLatin1(m_d.analitica), kBemNaoAglutinado),
-            params());
+        // Read forward: the company's allocations are never in memory at once.
+        CursorSQL ds(ConexaoSessao(),
+                     QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, A.CODIGOBEMCONTACONTABIL, "
+                                    "A.CODIGOESTAB, A.CONTACTB, A.%1 AS CODIGO, A.VALOR, "
+                                    "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
+                                    "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE, "
+                                    "CASE WHEN C.%1 IS NULL THEN 0 ELSE 1 END AS VALIDO "
+                                    "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
+                                    "LEFT JOIN %2 C ON C.CODIGOEMPRESA = A.CODIGOEMPRESA AND C.%1 = A.%1 AND %3 "
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4 "
+                                    "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
+                         .arg(coluna, QString::fromLatin1(m_d.tabela), QString::fromLatin1(m_d.analitica), kBemNaoAglutinado),
+                     params());
         const QString nome = QString::fromUtf8(m_d.nome);
         // Rows come grouped by asset: the asset is judged when its last row has been read.
         qint64 bem = 0;
@@ -133,26 +145,26 @@ public:
             linhas.clear();
             alocado = 0;
         };
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const qint64 atual = ds->Value(QStringLiteral("CODIGOBEM")).toLongLong();
+        // Columns: 0 CODIGOBEM, 1 NUMEROBEM, 2 ADICAO, 3 DESCRISAO, 4 VALORBEM, 5 CODIGOBEMCONTACONTABIL,
+        // 6 CODIGOESTAB, 7 CONTACTB, 8 CODIGO, 9 VALOR, 10 ORIGINAL, 11 VIGENTE, 12 VALIDO.
+        while (ds.proxima()) {
+            const qint64 atual = ds.inteiro(0);
             if (atual != bem) {
                 fecharBem();
                 bem = atual;
-                numero = ds->Value(QStringLiteral("NUMEROBEM"));
-                adicao = ds->Value(QStringLiteral("ADICAO"));
-                descricao = ds->Value(QStringLiteral("DESCRISAO"));
-                valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
+                numero = ds.valor(1);
+                adicao = ds.valor(2);
+                descricao = ds.valor(3);
+                valorBem = ds.numero(4);
             }
-            const bool valido = ds->Value(QStringLiteral("VALIDO")).toInt() == 1;
-            if (valido && ds->Value(QStringLiteral("ORIGINAL")).toInt() == 1)
-                alocado += ds->Value(QStringLiteral("VALOR")).toDouble();
-            if (valido || ds->Value(QStringLiteral("VIGENTE")).toInt() != 1)
+            const bool valido = ds.inteiro(12) == 1;
+            if (valido && ds.inteiro(10) == 1)
+                alocado += ds.numero(9);
+            if (valido || ds.inteiro(11) != 1)
                 continue;
             const QString alocacao = QStringLiteral("a alocação %1 (filial %2, conta %3)")
-                                         .arg(ds->Value(QStringLiteral("CODIGOBEMCONTACONTABIL")).toString(),
-                                              ds->Value(QStringLiteral("CODIGOESTAB")).toString(),
-                                              ds->Value(QStringLiteral("CONTACTB")).toString());
-            const QVariant codigo = ds->Value(QStringLiteral("CODIGO"));
+                                         .arg(ds.valor(5).toString(), ds.valor(6).toString(), ds.valor(7).toString());
+            const QVariant codigo = ds.valor(8);
             linhas << itemBem(
                 QStringLiteral("Alocação"),
                 codigo.isNull()
@@ -205,17 +217,18 @@ public:
         {
             // The company's whole schedule is stored: read only the opening balances, and the first month
             // charge only of assets whose configurations bring an accumulated charge (the one case it matters).
-            const auto saldos = ConexaoSessao().ExecutarSQL(
+            CursorSQL saldos(
+                ConexaoSessao(),
                 QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, SUM(E.VALOR) AS SALDO "
                                "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
                                "WHERE E.CODIGOEMPRESA = :pCodigoEmpresa AND B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 6 "
                                "GROUP BY E.CODIGOBEM, %1")
                     .arg(kVisaoEnc, kBemNaoAglutinado),
                 params());
-            for (saldos->First(); !saldos->Eof(); saldos->Next())
-                encargos[{saldos->Value(QStringLiteral("CODIGOBEM")).toLongLong(), saldos->Value(QStringLiteral("VISAO")).toInt()}].saldo =
-                    saldos->Value(QStringLiteral("SALDO")).toDouble();
-            const auto primeiros = ConexaoSessao().ExecutarSQL(
+            while (saldos.proxima())
+                encargos[{saldos.inteiro(0), int(saldos.inteiro(1))}].saldo = saldos.numero(2);
+            CursorSQL primeiros(
+                ConexaoSessao(),
                 QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, MIN(E.DATAINICIAL) AS PRIMEIRO "
                                "FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND E.TIPOENCARGO = 1 AND E.CODIGOBEM IN "
@@ -223,33 +236,45 @@ public:
                                "GROUP BY E.CODIGOBEM, %1")
                     .arg(kVisaoEnc, kBemNaoAglutinado),
                 params());
-            for (primeiros->First(); !primeiros->Eof(); primeiros->Next())
-                encargos[{primeiros->Value(QStringLiteral("CODIGOBEM")).toLongLong(), primeiros->Value(QStringLiteral("VISAO")).toInt()}]
-                    .primeiro = primeiros->Value(QStringLiteral("PRIMEIRO")).toDate();
+            while (primeiros.proxima())
+                encargos[{primeiros.inteiro(0), int(primeiros.inteiro(1))}].primeiro = primeiros.data(2);
         }
         std::vector<Achado> achados;
+        // The views configured, kept only for assets with charges of their own (the last check's);
+        // the rows of one asset come together, so the loop needs only the current asset's.
         QSet<QPair<qint64, int>> configuradas;
-        const auto ds = ConexaoSessao().ExecutarSQL(
-            QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, %1 AS VISAO, C.DATAINICIAL, "
-                           "C.VALORSOCIETARIO, C.VALORRESIDUAL, C.ENCARGOACUMULADO "
-                           "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
-                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 "
-                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, C.DATAINICIAL, C.CODIGOCFGBEM")
-                .arg(kVisaoCfg, kBemNaoAglutinado),
-            params());
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QPair<qint64, int> chave{ds->Value(QStringLiteral("CODIGOBEM")).toLongLong(), ds->Value(QStringLiteral("VISAO")).toInt()};
-            if (configuradas.contains(chave))
+        qint64 bemAtual = 0;
+        QSet<int> visoesDoBem;
+        CursorSQL ds(ConexaoSessao(),
+                     QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.VALOR AS VALORBEM, %1 AS VISAO, C.DATAINICIAL, "
+                                    "C.VALORSOCIETARIO, C.VALORRESIDUAL, C.ENCARGOACUMULADO "
+                                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 "
+                                    "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, C.DATAINICIAL, C.CODIGOCFGBEM")
+                         .arg(kVisaoCfg, kBemNaoAglutinado),
+                     params());
+        // Columns: 0 CODIGOBEM, 1 NUMEROBEM, 2 ADICAO, 3 DESCRISAO, 4 VALORBEM, 5 VISAO, 6 DATAINICIAL,
+        // 7 VALORSOCIETARIO, 8 VALORRESIDUAL, 9 ENCARGOACUMULADO.
+        while (ds.proxima()) {
+            const QPair<qint64, int> chave{ds.inteiro(0), int(ds.inteiro(5))};
+            if (chave.first != bemAtual) {
+                bemAtual = chave.first;
+                visoesDoBem.clear();
+            }
+            if (visoesDoBem.contains(chave.second))
                 continue;  // the opening balance belongs to the first configuration of the view
-            configuradas.insert(chave);
-            const Encargos enc = encargos.value(chave);
-            const double acumulado = ds->Value(QStringLiteral("ENCARGOACUMULADO")).toDouble();
-            const QDate inicio = ds->Value(QStringLiteral("DATAINICIAL")).toDate();
+            visoesDoBem.insert(chave.second);
+            const auto encIt = encargos.constFind(chave);
+            if (encIt != encargos.cend())
+                configuradas.insert(chave);
+            const Encargos enc = encIt != encargos.cend() ? *encIt : Encargos{};
+            const double acumulado = ds.numero(9);
+            const QDate inicio = ds.data(6);
             // Only a finding needs the texts; most rows have none.
-            const auto texto = [&] { return textoBem(*ds); };
+            const auto texto = [&] { return textoBem(ds); };
             const auto visao = [&] { return nomeVisao(chave.second); };
             const auto novo = [&](int ordem, const QString& descricao) {
-                achados.push_back(achado(*ds, ordem, itemBem(QStringLiteral("Configuração"), descricao, chave.first)));
+                achados.push_back(achado(ds, ordem, itemBem(QStringLiteral("Configuração"), descricao, chave.first)));
             };
             if (acumulado > 0.004 && enc.saldo > 0.004)
                 novo(1, QStringLiteral("%1: o saldo anterior %2 foi informado duas vezes, como encargo acumulado da configuração (%3) e como "
@@ -259,11 +284,8 @@ public:
                 novo(2, QStringLiteral("%1: há encargos %2 gravados desde %3, antes do início da configuração em %4, que já traz o encargo "
                                        "acumulado (%5).")
                             .arg(texto(), visao(), mesAno(enc.primeiro), mesAno(inicio), valor(acumulado)));
-            const double valorBem = ds->Value(QStringLiteral("VALORBEM")).toDouble();
-            const QVariant societario = ds->Value(QStringLiteral("VALORSOCIETARIO"));
-            const double base = chave.second == 1 ? valorBem
-                                                  : (societario.isNull() ? valorBem : societario.toDouble())
-                                                        - ds->Value(QStringLiteral("VALORRESIDUAL")).toDouble();
+            const double valorBem = ds.numero(4);
+            const double base = chave.second == 1 ? valorBem : (ds.nulo(7) ? valorBem : ds.numero(7)) - ds.numero(8);
             if (RoundValor(acumulado + enc.saldo) - RoundValor(base) >= 0.005)
                 novo(3, QStringLiteral("%1: o saldo anterior %2 (%3) é maior que o valor depreciável (%4).")
                             .arg(texto(), visao(), valor(acumulado + enc.saldo), valor(base)));

@@ -70,6 +70,8 @@ public:
     void Limpar();
     // Drops the entries from `quantidade` on (what a failed establishment added).
     void Truncar(int quantidade);
+    // Drops every entry once a destination has stored them; the next entry is numbered after them.
+    void LimparEntregues() { m_itens.clear(); }
 
     // Sums in whole cents, so that many entries do not drift.
     qint64 TotalDebitoCentavos() const;

@@ -12,11 +12,13 @@
 #include "core/Valores.h"
 #include "db/BulkWriter.h"
 #include "db/Connection.h"
+#include "db/CursorSQL.h"
 
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
 #include <algorithm>
+#include <limits>
 #include <map>
 #include <tuple>
 
@@ -95,23 +97,20 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
                 {QStringLiteral("pEstab"), estab},
                 {QStringLiteral("pInicial"), inicial},
                 {QStringLiteral("pFinal"), final_}};
-    const QString origem = filtroOrigem(p);
-    auto ds = c.ExecutarSQL(QStringLiteral("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
-                                           "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
-                                + origem,
-                            p);
-    QList<qint64> chaves;
-    for (ds->First(); !ds->Eof(); ds->Next())
-        chaves << ds->Value(0).toLongLong();
-    const SqlParams pe{{QStringLiteral("pEmpresa"), empresa}};
-    const QString daEmpresa = QStringLiteral("CODIGOEMPRESA = :pEmpresa");
-    int removidos = 0;
-    if (!chaves.isEmpty()) {
-        if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
-            ExcluirPorChaves(c, QStringLiteral("RUKTABELACTBLCTOCTB"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
-        ExcluirPorChaves(c, QStringLiteral("LCTOGER"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
-        removidos = ExcluirPorChaves(c, QStringLiteral("LCTOCTB"), QStringLiteral("CHAVELCTOCTB"), chaves, daEmpresa, pe);
-    }
+    // Three deletes by the same condition, the entries last (their shares and links refer to them):
+    // no key list is read back, so clearing a month costs what the database's delete costs.
+    const QString entradas = QStringLiteral(
+                                 "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa "
+                                 "AND L.CODIGOESTAB = :pEstab AND L.DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                             + filtroOrigem(p);
+    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
+        c.ExecutarSQLDireto(
+            QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
+    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
+                                                             "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                                                  + filtroOrigem(p),
+                                              p);
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
     if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
         c.ExecutarSQLDireto(
@@ -196,26 +195,79 @@ QSet<QString> tiposEscolhidos(const QString& texto) {
     return r;
 }
 
+// One query of the month read forward in asset order: the batch takes the rows of its assets.
+class Fluxo {
+public:
+    Fluxo(Connection& c, const QString& sql, const SqlParams& p) : m_cur(c, sql, p) { m_tem = m_cur.proxima(); }
+    // The current row belongs to an asset up to `ate`.
+    bool ate(qint64 ate) const { return m_tem && m_cur.inteiro(0) <= ate; }
+    void avancar() { m_tem = m_cur.proxima(); }
+    bool fim() const { return !m_tem; }
+    const CursorSQL& operator*() const { return m_cur; }
+    const CursorSQL* operator->() const { return &m_cur; }
+
+private:
+    CursorSQL m_cur;
+    bool m_tem = false;
+};
+
+// Reads the month's posting items of an establishment a batch of assets at a time: every query is
+// read once, in asset order, and a batch holds only its own assets' rows.
 class Gerador {
 public:
-    Gerador(Connection& c, int empresa, int estab, const QDate& mes)
+    Gerador(Connection& c, int empresa, int estab, const QDate& mes, bool docAdic, int bensPorLote)
         : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)), m_p{{QStringLiteral("pEmpresa"), empresa},
                                                                      {QStringLiteral("pEstab"), estab},
                                                                      {QStringLiteral("pInicial"), m_ini},
-                                                                     {QStringLiteral("pFinal"), m_fim}} {}
+                                                                     {QStringLiteral("pFinal"), m_fim}},
+          m_bensPorLote(std::max(1, bensPorLote)), m_docAdic(docAdic) {}
 
-    void carregar(bool docAdic) {
-        lerCfgJustas();
+    // The next batch's items in `itens` and `bens`; false once every asset has been read.
+    bool proximoLote() {
+        if (m_acabou)
+            return false;
+        if (!m_aberto)
+            abrir();
+        itens.clear();
+        bens.clear();
+        m_justas.clear();
+        m_alocacoes.clear();
+        m_aquisicoes.clear();
+        // The batch ends at an asset boundary of the allocations; after their last row it takes
+        // whatever the other queries still hold.
+        qint64 ate = std::numeric_limits<qint64>::max();
+        {
+            Fluxo& a = *m_alocacoesF;
+            int contados = 0;
+            qint64 ultimo = 0;
+            m_linhasAlocacao.clear();
+            while (!a.fim()) {
+                const qint64 bem = a->inteiro(0);
+                if (bem != ultimo) {
+                    if (contados == m_bensPorLote)
+                        break;
+                    ++contados;
+                    ultimo = bem;
+                }
+                m_linhasAlocacao.push_back(linhaAlocacao(*a));
+                a.avancar();
+            }
+            if (!a.fim())
+                ate = ultimo;
+        }
+        lerCfgJustas(ate);
         lerAlocacoes();
-        lerEncargos();
-        lerBaixas();
-        lerTransferencias();
-        lerCreditos();
-        if (m_c.tableExists(QStringLiteral("RUKAGLUTINACAO")))
-            lerAglutinacoes();
-        if (docAdic)
-            lerDocumentosAdicionais();
+        lerEncargos(ate);
+        lerBaixas(ate);
+        lerTransferencias(ate);
+        lerCreditos(ate);
+        if (m_aglutinacoesF)
+            lerAglutinacoes(ate);
+        if (m_docsF)
+            lerDocumentosAdicionais(ate);
         completarBens();
+        m_acabou = ate == std::numeric_limits<qint64>::max();
+        return true;
     }
 
     std::map<Chave, Item> itens;
@@ -224,15 +276,107 @@ public:
 private:
     void soma(const Chave& k, const QString& nome, double v) { itens[k].vars[nome] += v; }
 
-    static Bem lerBem(const SQLDataSet& ds, int primeira) {
-        Bem b;
-        b.numero = ds.Value(primeira).toLongLong();
-        b.adicao = ds.Value(primeira + 1).toInt();
-        b.descricao = ds.Value(primeira + 2).toString();
-        b.tipoLancamento = ds.Value(primeira + 3).isNull() ? 1 : ds.Value(primeira + 3).toInt();
-        b.aglutinado = ds.Value(primeira + 4).toString().trimmed() == QLatin1String("1");
-        b.valor = ds.Value(primeira + 5).toDouble();
-        return b;
+    // Every query is ordered by its first column, the asset.
+    void abrir() {
+        m_aberto = true;
+        m_justasF = std::make_unique<Fluxo>(m_c,
+                                            QStringLiteral("SELECT CODIGOBEM, DATAINICIAL, DATAFINAL, VALORSOCIETARIO FROM RUKCFGBEM "
+                                                           "WHERE CODIGOEMPRESA = :pEmpresa AND TIPOCONFIGURACAO = 2 AND TIPODEPRECIACAO <> 1 "
+                                                           "AND DATAINICIAL <= :pFinal AND (DATAFINAL IS NULL OR DATAFINAL >= :pInicial) "
+                                                           "ORDER BY CODIGOBEM"),
+                                            m_p);
+        m_alocacoesF = std::make_unique<Fluxo>(
+            m_c,
+            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.CODIGOORIGEM, A.DATAINICIAL, A.DATAFINAL, A.VALOR, "
+                           "A.VALORSOCIETARIO, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.TIPOLANCAMENTOCONTABIL, B.BEMAGLUTINADO, "
+                           "B.VALOR AS VALORBEM FROM RUKBEMCONTACONTABIL A JOIN RUKBEM B ON B.CODIGOBEM = A.CODIGOBEM "
+                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND A.DATAINICIAL <= :pFinal "
+                           "AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) ORDER BY A.CODIGOBEM, A.DATAINICIAL"),
+            m_p);
+        m_encargosF = std::make_unique<Fluxo>(m_c,
+                                              QStringLiteral("SELECT CODIGOBEM, CONTACTB, CODIGOCENTROCUSTO, TIPOENCARGO, TIPODEPRECIACAO, "
+                                                             "TIPOCONFIGURACAO, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :pEmpresa "
+                                                             "AND CODIGOESTAB = :pEstab AND DATAINICIAL BETWEEN :pInicial AND :pFinal "
+                                                             "ORDER BY CODIGOBEM"),
+                                              m_p);
+        m_baixasF = std::make_unique<Fluxo>(
+            m_c,
+            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
+                           "W.TIPOBAIXA, W.SUMARIABAIXA, W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W "
+                           "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
+                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
+                           "AND W.DATABAIXA BETWEEN :pInicial AND :pFinal ORDER BY A.CODIGOBEM, W.DATABAIXA, W.CODIGOBAIXABEMCONTACONTABIL"),
+            m_p);
+        m_saidasF = std::make_unique<Fluxo>(
+            m_c,
+            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, T.VALOR, T.DATATRANSF "
+                           "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
+                           "ORDER BY A.CODIGOBEM"),
+            m_p);
+        m_entradasF = std::make_unique<Fluxo>(
+            m_c,
+            QStringLiteral("SELECT D.CODIGOBEM, D.CONTACTB, D.CODIGOCENTROCUSTO, S.VALOR, S.VALORSOCIETARIO, T.VALOR, T.DATATRANSF "
+                           "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL S ON S.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                           "JOIN RUKBEMCONTACONTABIL D ON D.CODIGOORIGEM = S.CODIGOBEMCONTACONTABIL "
+                           "WHERE D.CODIGOEMPRESA = :pEmpresa AND D.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
+                           "AND D.DATAINICIAL BETWEEN :pInicial AND :pFinal ORDER BY D.CODIGOBEM"),
+            m_p);
+        m_creditosF = std::make_unique<Fluxo>(
+            m_c,
+            QStringLiteral("SELECT C.CODIGOBEM, SUM(C.VALOROPERACAO), SUM(C.QUOTAMENSAL), SUM(C.VALORPIS), "
+                           "SUM(C.VALORCOFINS) FROM RUKCREDITODACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+                           // only instalments of a rule that still exists
+                           "JOIN RUKCFGDACON R ON R.CODIGOBEM = C.CODIGOBEM AND R.SEQ = C.SEQ "
+                           "WHERE B.CODIGOEMPRESA = :pEmpresa AND C.CODIGOESTAB = :pEstab "
+                           "AND C.PERIODO BETWEEN :pInicial AND :pFinal GROUP BY C.CODIGOBEM ORDER BY C.CODIGOBEM"),
+            m_p);
+        if (m_c.tableExists(QStringLiteral("RUKAGLUTINACAO")))
+            m_aglutinacoesF = std::make_unique<Fluxo>(
+                m_c,
+                QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G JOIN RUKBEM B ON B.CODIGOBEM = G.CODIGOBEM "
+                               "WHERE B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal ORDER BY G.CODIGOBEM"),
+                m_p);
+        if (m_docAdic)
+            m_docsF = std::make_unique<Fluxo>(
+                m_c,
+                QStringLiteral("SELECT D.CODIGOBEM, V.CODIGOVALORADICIONAL, SUM(V.VALOR) FROM RUKBEMDOCUMENTOFISCAL D "
+                               "JOIN DOCUMENTOVALORADICIONAL V ON V.CODIGODOCUMENTOFISCAL = D.CODIGODOCUMENTOFISCAL "
+                               "JOIN RUKBEM B ON B.CODIGOBEM = D.CODIGOBEM WHERE B.CODIGOEMPRESA = :pEmpresa "
+                               "AND D.TIPODOCUMENTO = 0 AND EXISTS (SELECT 1 FROM RUKBEMCONTACONTABIL A "
+                               "WHERE A.CODIGOBEM = D.CODIGOBEM AND A.CODIGOESTAB = :pEstab AND A.CODIGOORIGEM IS NULL "
+                               "AND A.DATAINICIAL BETWEEN :pInicial AND :pFinal) "
+                               "GROUP BY D.CODIGOBEM, V.CODIGOVALORADICIONAL ORDER BY D.CODIGOBEM, V.CODIGOVALORADICIONAL"),
+                m_p);
+    }
+
+    // An allocation row as read, kept until the batch's fair-value configurations are in.
+    struct LinhaAlocacao {
+        Chave chave;
+        bool temOrigem = false;
+        QDate inicial, final_;
+        double valor = 0;
+        bool semSocietario = true;
+        double societario = 0;
+        Bem bem;
+    };
+
+    static LinhaAlocacao linhaAlocacao(const CursorSQL& a) {
+        LinhaAlocacao l;
+        l.chave = {a.inteiro(0), a.inteiro(1), a.inteiro(2)};
+        l.temOrigem = !a.nulo(3);
+        l.inicial = a.data(4);
+        l.final_ = a.data(5);
+        l.valor = a.numero(6);
+        l.semSocietario = a.nulo(7);
+        l.societario = a.numero(7);
+        l.bem.numero = a.inteiro(8);
+        l.bem.adicao = int(a.inteiro(9));
+        l.bem.descricao = a.texto(10);
+        l.bem.tipoLancamento = a.nulo(11) ? 1 : int(a.inteiro(11));
+        l.bem.aglutinado = a.texto(12).trimmed() == QLatin1String("1");
+        l.bem.valor = a.numero(13);
+        return l;
     }
 
     // Items whose allocation is not in force in the month (a movement dated outside it) still post
@@ -245,8 +389,16 @@ private:
                                                      "FROM RUKBEM WHERE CODIGOBEM = :pBem"),
                                       {{QStringLiteral("pBem"), k.bem}});
             ds->First();
-            if (!ds->Eof())
-                bens.insert(k.bem, lerBem(*ds, 0));
+            if (ds->Eof())
+                continue;
+            Bem b;
+            b.numero = ds->Value(0).toLongLong();
+            b.adicao = ds->Value(1).toInt();
+            b.descricao = ds->Value(2).toString();
+            b.tipoLancamento = ds->Value(3).isNull() ? 1 : ds->Value(3).toInt();
+            b.aglutinado = ds->Value(4).toString().trimmed() == QLatin1String("1");
+            b.valor = ds->Value(5).toDouble();
+            bens.insert(k.bem, b);
         }
     }
 
@@ -262,112 +414,84 @@ private:
         return atual ? atual->valor / b->valor : 0;
     }
 
-    static double razaoSocietaria(const QVariant& societario, double valor) {
-        if (societario.isNull() || valor == 0)
+    static double razaoSocietaria(bool nulo, double societario, double valor) {
+        if (nulo || valor == 0)
             return 1;
-        return societario.toDouble() / valor;
+        return societario / valor;
+    }
+    static double razaoSocietaria(const CursorSQL& c, int societario, int valor) {
+        return razaoSocietaria(c.nulo(societario), c.numero(societario), c.numero(valor));
     }
 
-    void lerCfgJustas() {
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, DATAINICIAL, DATAFINAL, VALORSOCIETARIO FROM RUKCFGBEM "
-                                                 "WHERE CODIGOEMPRESA = :pEmpresa AND TIPOCONFIGURACAO = 2 AND TIPODEPRECIACAO <> 1 "
-                                                 "AND DATAINICIAL <= :pFinal AND (DATAFINAL IS NULL OR DATAFINAL >= :pInicial)"),
-                                  m_p);
-        for (ds->First(); !ds->Eof(); ds->Next())
-            m_justas[ds->Value(0).toLongLong()].append({ds->Value(1).toDate(), ds->Value(2).toDate(), ds->Value(3).toDouble()});
+    void lerCfgJustas(qint64 ate) {
+        for (Fluxo& f = *m_justasF; f.ate(ate); f.avancar())
+            m_justas[f->inteiro(0)].append({f->data(1), f->data(2), f->numero(3)});
     }
 
     void lerAlocacoes() {
-        auto ds = m_c.ExecutarSQL(
-            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.CODIGOORIGEM, A.DATAINICIAL, A.DATAFINAL, A.VALOR, "
-                           "A.VALORSOCIETARIO, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, B.TIPOLANCAMENTOCONTABIL, B.BEMAGLUTINADO, "
-                           "B.VALOR AS VALORBEM FROM RUKBEMCONTACONTABIL A JOIN RUKBEM B ON B.CODIGOBEM = A.CODIGOBEM "
-                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND A.DATAINICIAL <= :pFinal "
-                           "AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) ORDER BY A.CODIGOBEM, A.DATAINICIAL"),
-            m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const qint64 codigo = ds->Value(0).toLongLong();
+        for (const LinhaAlocacao& l : m_linhasAlocacao) {
+            const qint64 codigo = l.chave.bem;
             if (!bens.contains(codigo))
-                bens.insert(codigo, lerBem(*ds, 8));
-            const Chave k{codigo, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
+                bens.insert(codigo, l.bem);
+        }
+        for (const LinhaAlocacao& l : m_linhasAlocacao) {
+            const qint64 codigo = l.chave.bem;
+            const Chave& k = l.chave;
             itens[k];  // an allocation in the month takes its table's lines even without values
-            const QDate inicial = ds->Value(4).toDate();
-            const double valor = ds->Value(6).toDouble();
-            m_alocacoes[codigo].append({k, inicial, ds->Value(5).toDate(), valor});
-            if (!ds->Value(3).isNull() || inicial < m_ini || inicial > m_fim)
+            m_alocacoes[codigo].append({k, l.inicial, l.final_, l.valor});
+            if (l.temOrigem || l.inicial < m_ini || l.inicial > m_fim)
                 continue;
             // The allocations an asset starts with: its acquisition (or addition) in the month.
             if (bens.value(codigo).aglutinado) {
-                soma(k, QStringLiteral("VLRAGLUTINACAO"), valor);
+                soma(k, QStringLiteral("VLRAGLUTINACAO"), l.valor);
                 continue;
             }
-            m_aquisicoes[codigo] += valor;
-            soma(k, QStringLiteral("VLRBEM"), valor);
-            soma(k, QStringLiteral("VLRCONTBEM"), valor);
-            soma(k, QStringLiteral("VLRSOCBEM"), valor * razaoSocietaria(ds->Value(7), valor));
-            soma(k, QStringLiteral("VLRJUSBEM"), valor * razaoJusta(codigo, m_fim));
+            m_aquisicoes[codigo] += l.valor;
+            soma(k, QStringLiteral("VLRBEM"), l.valor);
+            soma(k, QStringLiteral("VLRCONTBEM"), l.valor);
+            soma(k, QStringLiteral("VLRSOCBEM"), l.valor * razaoSocietaria(l.semSocietario, l.societario, l.valor));
+            soma(k, QStringLiteral("VLRJUSBEM"), l.valor * razaoJusta(codigo, m_fim));
         }
+        m_linhasAlocacao.clear();
     }
 
     // Summed here rather than grouped by the database: the rows are nearly one per group already.
-    void lerEncargos() {
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT CODIGOBEM, CONTACTB, CODIGOCENTROCUSTO, TIPOENCARGO, TIPODEPRECIACAO, "
-                                                 "TIPOCONFIGURACAO, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :pEmpresa "
-                                                 "AND CODIGOESTAB = :pEstab AND DATAINICIAL BETWEEN :pInicial AND :pFinal"),
-                                  m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QString nome = nomeEncargo(ds->Value(3).toInt());
+    void lerEncargos(qint64 ate) {
+        for (Fluxo& f = *m_encargosF; f.ate(ate); f.avancar()) {
+            const QString nome = nomeEncargo(int(f->inteiro(3)));
             if (nome.isEmpty())
                 continue;  // the balance brought forward is no event of the month
-            soma({ds->Value(0).toLongLong(), ds->Value(1).toLongLong(), ds->Value(2).toLongLong()},
-                 nome + sufixoVisao(ds->Value(4).toInt(), ds->Value(5).toInt()), ds->Value(6).toDouble());
+            soma({f->inteiro(0), f->inteiro(1), f->inteiro(2)}, nome + sufixoVisao(int(f->inteiro(4)), int(f->inteiro(5))), f->numero(6));
         }
     }
 
-    void lerBaixas() {
-        auto ds = m_c.ExecutarSQL(
-            QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
-                           "W.TIPOBAIXA, W.SUMARIABAIXA, W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W "
-                           "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
-                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
-                           "AND W.DATABAIXA BETWEEN :pInicial AND :pFinal ORDER BY W.DATABAIXA, W.CODIGOBAIXABEMCONTACONTABIL"),
-            m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const QString nome = nomeBaixa(ds->Value(6).toInt());
+    void lerBaixas(qint64 ate) {
+        for (Fluxo& f = *m_baixasF; f.ate(ate); f.avancar()) {
+            const QString nome = nomeBaixa(int(f->inteiro(6)));
             if (nome.isEmpty())
                 continue;
-            const qint64 bem = ds->Value(0).toLongLong();
-            const Chave k{bem, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
-            const double v = ds->Value(5).toDouble();
+            const qint64 bem = f->inteiro(0);
+            const Chave k{bem, f->inteiro(1), f->inteiro(2)};
+            const double v = f->numero(5);
             soma(k, nome, v);
-            soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
-            soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, ds->Value(8).toDate()));
+            soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(*f, 4, 3));
+            soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, f->data(8)));
             Item& it = itens[k];
             if (it.sumaria.isEmpty())
-                it.sumaria = ds->Value(7).toString();
+                it.sumaria = f->texto(7);
         }
     }
 
-    void lerTransferencias() {
-        const QString saida = QStringLiteral(
-            "SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, T.VALOR, T.DATATRANSF "
-            "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
-            "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal");
-        const QString entrada = QStringLiteral(
-            "SELECT D.CODIGOBEM, D.CONTACTB, D.CODIGOCENTROCUSTO, S.VALOR, S.VALORSOCIETARIO, T.VALOR, T.DATATRANSF "
-            "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL S ON S.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
-            "JOIN RUKBEMCONTACONTABIL D ON D.CODIGOORIGEM = S.CODIGOBEMCONTACONTABIL "
-            "WHERE D.CODIGOEMPRESA = :pEmpresa AND D.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
-            "AND D.DATAINICIAL BETWEEN :pInicial AND :pFinal");
-        for (const auto& [sql, nome] : {std::pair{saida, QStringLiteral("VLRSAITRANSF")}, std::pair{entrada, QStringLiteral("VLRENTTRANSF")}}) {
-            auto ds = m_c.ExecutarSQL(sql, m_p);
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                const qint64 bem = ds->Value(0).toLongLong();
-                const Chave k{bem, ds->Value(1).toLongLong(), ds->Value(2).toLongLong()};
-                const double v = ds->Value(5).toDouble();
+    void lerTransferencias(qint64 ate) {
+        for (const auto& [fluxo, nome] :
+             {std::pair{m_saidasF.get(), QStringLiteral("VLRSAITRANSF")}, std::pair{m_entradasF.get(), QStringLiteral("VLRENTTRANSF")}}) {
+            for (Fluxo& f = *fluxo; f.ate(ate); f.avancar()) {
+                const qint64 bem = f->inteiro(0);
+                const Chave k{bem, f->inteiro(1), f->inteiro(2)};
+                const double v = f->numero(5);
                 soma(k, nome, v);
-                soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(ds->Value(4), ds->Value(3).toDouble()));
-                soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, ds->Value(6).toDate()));
+                soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(*f, 4, 3));
+                soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, f->data(6)));
             }
         }
     }
@@ -384,33 +508,22 @@ private:
         return r ? r : &it->first();
     }
 
-    void lerCreditos() {
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT C.CODIGOBEM, SUM(C.VALOROPERACAO), SUM(C.QUOTAMENSAL), SUM(C.VALORPIS), "
-                                                 "SUM(C.VALORCOFINS) FROM RUKCREDITODACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
-                                                 // only instalments of a rule that still exists
-                                                 "JOIN RUKCFGDACON R ON R.CODIGOBEM = C.CODIGOBEM AND R.SEQ = C.SEQ "
-                                                 "WHERE B.CODIGOEMPRESA = :pEmpresa AND C.CODIGOESTAB = :pEstab "
-                                                 "AND C.PERIODO BETWEEN :pInicial AND :pFinal GROUP BY C.CODIGOBEM"),
-                                  m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const Alocacao* a = alocacaoEm(ds->Value(0).toLongLong(), m_fim);
+    void lerCreditos(qint64 ate) {
+        for (Fluxo& f = *m_creditosF; f.ate(ate); f.avancar()) {
+            const Alocacao* a = alocacaoEm(f->inteiro(0), m_fim);
             if (!a)
                 continue;  // no allocation here: no table tells where to post it
-            soma(a->chave, QStringLiteral("VLRBASECALCULO"), ds->Value(1).toDouble());
-            soma(a->chave, QStringLiteral("VLRQUOTA"), ds->Value(2).toDouble());
-            soma(a->chave, QStringLiteral("VLRCREDPIS"), ds->Value(3).toDouble());
-            soma(a->chave, QStringLiteral("VLRCREDCOFINS"), ds->Value(4).toDouble());
+            soma(a->chave, QStringLiteral("VLRBASECALCULO"), f->numero(1));
+            soma(a->chave, QStringLiteral("VLRQUOTA"), f->numero(2));
+            soma(a->chave, QStringLiteral("VLRCREDPIS"), f->numero(3));
+            soma(a->chave, QStringLiteral("VLRCREDCOFINS"), f->numero(4));
         }
     }
 
-    void lerAglutinacoes() {
-        auto ds = m_c.ExecutarSQL(
-            QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G JOIN RUKBEM B ON B.CODIGOBEM = G.CODIGOBEM "
-                           "WHERE B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal"),
-            m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const qint64 bem = ds->Value(0).toLongLong();
-            const QDate data = ds->Value(1).toDate();
+    void lerAglutinacoes(qint64 ate) {
+        for (Fluxo& f = *m_aglutinacoesF; f.ate(ate); f.avancar()) {
+            const qint64 bem = f->inteiro(0);
+            const QDate data = f->data(1);
             for (const Alocacao& a : m_alocacoes.value(bem))
                 if (a.inicial <= data && (!a.final_.isValid() || a.final_ >= data))
                     soma(a.chave, QStringLiteral("VLRAGLUTINACAOBAIXA"), a.valor);
@@ -418,27 +531,20 @@ private:
     }
 
     // The additional values of the purchase documents go with the acquisition, shared by value.
-    void lerDocumentosAdicionais() {
-        if (m_aquisicoes.isEmpty())
-            return;
-        auto ds = m_c.ExecutarSQL(QStringLiteral("SELECT D.CODIGOBEM, V.CODIGOVALORADICIONAL, SUM(V.VALOR) FROM RUKBEMDOCUMENTOFISCAL D "
-                                                 "JOIN DOCUMENTOVALORADICIONAL V ON V.CODIGODOCUMENTOFISCAL = D.CODIGODOCUMENTOFISCAL "
-                                                 "JOIN RUKBEM B ON B.CODIGOBEM = D.CODIGOBEM WHERE B.CODIGOEMPRESA = :pEmpresa "
-                                                 "AND D.TIPODOCUMENTO = 0 AND EXISTS (SELECT 1 FROM RUKBEMCONTACONTABIL A "
-                                                 "WHERE A.CODIGOBEM = D.CODIGOBEM AND A.CODIGOESTAB = :pEstab AND A.CODIGOORIGEM IS NULL "
-                                                 "AND A.DATAINICIAL BETWEEN :pInicial AND :pFinal) "
-                                                 "GROUP BY D.CODIGOBEM, V.CODIGOVALORADICIONAL"),
-                                  m_p);
-        for (ds->First(); !ds->Eof(); ds->Next()) {
-            const qint64 bem = ds->Value(0).toLongLong();
+    void lerDocumentosAdicionais(qint64 ate) {
+        for (Fluxo& f = *m_docsF; f.ate(ate); f.avancar()) {
+            if (m_aquisicoes.isEmpty())
+                continue;
+            const qint64 bem = f->inteiro(0);
             const double total = bens.value(bem).valor;
-            const double valor = ds->Value(2).toDouble();
+            const double valor = f->numero(2);
+            const QString codigo = QString::number(f->inteiro(1));
             for (const Alocacao& a : m_alocacoes.value(bem)) {
                 if (a.inicial < m_ini || a.inicial > m_fim || !itens[a.chave].vars.contains(QStringLiteral("VLRBEM")))
                     continue;
                 const double parte = total == 0 ? 0 : valor * a.valor / total;
                 soma(a.chave, QStringLiteral("VLRDOCADIC"), parte);
-                soma(a.chave, QStringLiteral("VLRDOCADIC") + ds->Value(1).toString(), parte);
+                soma(a.chave, QStringLiteral("VLRDOCADIC") + codigo, parte);
             }
         }
     }
@@ -446,6 +552,11 @@ private:
     Connection& m_c;
     QDate m_ini, m_fim;
     SqlParams m_p;
+    int m_bensPorLote;
+    bool m_docAdic;
+    bool m_aberto = false, m_acabou = false;
+    std::unique_ptr<Fluxo> m_justasF, m_alocacoesF, m_encargosF, m_baixasF, m_saidasF, m_entradasF, m_creditosF, m_aglutinacoesF, m_docsF;
+    std::vector<LinhaAlocacao> m_linhasAlocacao;
     QHash<qint64, QList<CfgJusta>> m_justas;
     QHash<qint64, QList<Alocacao>> m_alocacoes;
     QHash<qint64, double> m_aquisicoes;
@@ -474,6 +585,10 @@ struct Soma {
     qint64 centavos = 0;
     std::map<qint64, qint64> centros;
     std::map<qint64, qint64> bens;
+    // Written batch by batch, an entry's link needs only whether it is one asset's: the assets
+    // are not kept.
+    qint64 unicoBem = 0;
+    bool variosBens = false;
 };
 
 double emReais(qint64 centavos) { return double(centavos) / 100.0; }
@@ -520,7 +635,8 @@ const std::vector<TnRukServicoContabilizacao::Regra>& TnRukServicoContabilizacao
 }
 
 void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes,
-                                                         const QString& tiposLancamento, bool contabilizaItem, Progress* progresso) {
+                                                         const QString& tiposLancamento, bool contabilizaItem, Progress* progresso,
+                                                         TnRukGravadorLancamentos* gravador) {
     const std::vector<Regra>& todas = regras(empresa);
     if (todas.empty())
         return;
@@ -536,9 +652,6 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         for (const QString& v : r.formula->variaveis())
             docAdic = docAdic || v.contains(QLatin1String("DOCADIC"));
     }
-    Gerador g(ConexaoSessao(), empresa, estab, mes);
-    g.carregar(docAdic);
-
     const QDate data = FimDoMes(mes);
     const QDate periodo = InicioDoMes(mes);
     const QString compet = data.toString(QStringLiteral("MM/yyyy"));
@@ -606,45 +719,61 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
     // Per account: one sum per rule line and entry type, in table and line order.
     std::map<std::tuple<qint64, int, QString>, Soma> somas;
     int feitos = 0;
-    for (const auto& [k, item] : g.itens) {
-        if (progresso && (++feitos % 1000) == 0)
-            progresso->setTextoParcial(QStringLiteral("%1 itens").arg(feitos));
-        const auto regrasConta = porConta.constFind(k.conta);
-        if (regrasConta == porConta.constEnd())
-            continue;
-        const auto bemIt = g.bens.constFind(k.bem);
-        const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
-        const auto& livros = livrosDoBem(b ? b->tipoLancamento : 1);
-        const auto& vars = item.vars;  // older clang cannot capture a structured binding
-        const auto resolver = [&vars](const QString& nome) -> std::optional<double> {
-            const auto v = vars.constFind(nome);
-            return v == vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));
-        };
-        for (const Regra* r : *regrasConta) {
-            QString tipo;
-            for (const auto& [livro, tipoLcto] : livros)
-                if (livro == r->livro)
-                    tipo = tipoLcto;
-            if (tipo.isEmpty() || (!tipos.isEmpty() && !tipos.contains(tipo)))
+    Gerador g(ConexaoSessao(), empresa, estab, mes, docAdic, m_bensPorLote);
+    while (g.proximoLote()) {
+        for (const auto& [k, item] : g.itens) {
+            if (progresso && (++feitos % 1000) == 0)
+                progresso->setTextoParcial(QStringLiteral("%1 itens").arg(feitos));
+            const auto regrasConta = porConta.constFind(k.conta);
+            if (regrasConta == porConta.constEnd())
                 continue;
-            const qint64 centavos = CentavosArredondados(r->formula->Avaliar(resolver));
-            if (centavos == 0)
-                continue;
-            if (contabilizaItem) {
-                lancar(*r, tipo, centavos, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, centavos}}, {{k.bem, centavos}});
-            } else {
-                Soma& sm = somas[{r->conta, r->seq, tipo}];
-                sm.regra = r;
-                sm.tipo = tipo;
-                sm.centavos += centavos;
-                sm.centros[k.centro] += centavos;
-                sm.bens[k.bem] += centavos;
+            const auto bemIt = g.bens.constFind(k.bem);
+            const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
+            const auto& livros = livrosDoBem(b ? b->tipoLancamento : 1);
+            const auto& vars = item.vars;  // older clang cannot capture a structured binding
+            const auto resolver = [&vars](const QString& nome) -> std::optional<double> {
+                const auto v = vars.constFind(nome);
+                return v == vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));
+            };
+            for (const Regra* r : *regrasConta) {
+                QString tipo;
+                for (const auto& [livro, tipoLcto] : livros)
+                    if (livro == r->livro)
+                        tipo = tipoLcto;
+                if (tipo.isEmpty() || (!tipos.isEmpty() && !tipos.contains(tipo)))
+                    continue;
+                const qint64 centavos = CentavosArredondados(r->formula->Avaliar(resolver));
+                if (centavos == 0)
+                    continue;
+                if (contabilizaItem) {
+                    lancar(*r, tipo, centavos, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, centavos}}, {{k.bem, centavos}});
+                } else {
+                    Soma& sm = somas[{r->conta, r->seq, tipo}];
+                    sm.regra = r;
+                    sm.tipo = tipo;
+                    sm.centavos += centavos;
+                    sm.centros[k.centro] += centavos;
+                    if (!gravador)
+                        sm.bens[k.bem] += centavos;
+                    else if (sm.unicoBem == 0)
+                        sm.unicoBem = k.bem;
+                    else if (sm.unicoBem != k.bem)
+                        sm.variosBens = true;
+                }
             }
         }
+        if (gravador && contabilizaItem)
+            gravador->Gravar(grupo);
     }
-    for (const auto& [chave, sm] : somas)
-        if (sm.centavos != 0)
-            lancar(*sm.regra, sm.tipo, sm.centavos, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros, sm.bens);
+    for (auto& [chave, sm] : somas) {
+        if (sm.centavos == 0)
+            continue;
+        if (gravador && sm.unicoBem != 0 && !sm.variosBens)
+            sm.bens[sm.unicoBem] = sm.centavos;
+        lancar(*sm.regra, sm.tipo, sm.centavos, sm.regra->conta, historico(*sm.regra, 0, nullptr, {}), sm.centros, sm.bens);
+    }
+    if (gravador)
+        gravador->Gravar(grupo);
 }
 
 // ---- copy of a table's lines
@@ -681,17 +810,53 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
     grupo.VerificarDiferenca();
     Connection& c = ConexaoSessao();
     Transacao t(c);
-    BlocoDeChaves chaves(c, QStringLiteral("GEN_CHAVELCTOCTB"), std::min(grupo.Count(), 10000));
-    const QDateTime agora = QDateTime::currentDateTime();
-    BulkWriter lctos(
-        c, QStringLiteral("LCTOCTB"),
-        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"),
-         QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"), QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"),
-         QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
-         QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("CODIGOORIGEM"), QStringLiteral("TRANSCTB")});
+    TnRukGravadorLancamentos gravador(c, std::min(grupo.Count(), 10000));
+    gravador.Escrever(grupo);
+    gravador.Finalizar();
+    t.commit();
+}
+
+struct TnRukGravadorLancamentos::Escritores {
+    Escritores(Connection& c, int tamanhoBloco)
+        : chaves(c, QStringLiteral("GEN_CHAVELCTOCTB"), tamanhoBloco),
+          lctos(
+              c, QStringLiteral("LCTOCTB"),
+              {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATALCTOCTB"),
+               QStringLiteral("CONTACTBDEB"), QStringLiteral("CONTACTBCRED"), QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"),
+               QStringLiteral("VALORLCTOCTB"), QStringLiteral("TIPOLANCAMENTO"), QStringLiteral("CHAVEORIGEM"), QStringLiteral("CODIGOUSUARIO"),
+               QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("CODIGOORIGEM"), QStringLiteral("TRANSCTB")}),
+          rateios(c, QStringLiteral("LCTOGER"),
+                  {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"),
+                   QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")}),
+          ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"),
+                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"),
+                    QStringLiteral("PERIODO"), QStringLiteral("CODIGOBEM"), QStringLiteral("VALOR")}) {}
+    BlocoDeChaves chaves;
+    BulkWriter lctos, rateios, ligacoes;
+};
+
+TnRukGravadorLancamentos::TnRukGravadorLancamentos(Connection& conn, int tamanhoBlocoChaves)
+    : m_conn(conn), m_blocoChaves(std::max(1, tamanhoBlocoChaves)), m_agora(QDateTime::currentDateTime()) {}
+
+TnRukGravadorLancamentos::~TnRukGravadorLancamentos() = default;
+
+void TnRukGravadorLancamentos::Gravar(TGrupoLancamento& grupo) {
+    if (grupo.IsEmpty())
+        return;
+    Escrever(grupo);
+    grupo.LimparEntregues();
+}
+
+void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
+    if (grupo.IsEmpty())
+        return;
+    Connection& c = m_conn;
+    if (!m_e)
+        m_e = std::make_unique<Escritores>(c, m_blocoChaves);
+    BulkWriter& lctos = m_e->lctos;
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
-        l.ChaveLctoCtb = chaves.proxima();
+        l.ChaveLctoCtb = m_e->chaves.proxima();
         lctos.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.CodigoEstab).data(l.Data);
         if (l.ContaDebito != 0)
             lctos.inteiro(l.ContaDebito);
@@ -707,7 +872,7 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
             .texto(l.TipoLancamento)
             .texto(l.ChaveOrigem)
             .inteiro(c.codigoUsuario())
-            .dataHora(agora);
+            .dataHora(m_agora);
         if (l.CodigoOrigem.isEmpty())
             lctos.nulo();
         else
@@ -719,17 +884,20 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
         lctos.fimLinha();
     }
     // The entries are all in before their shares, which refer to them; the shares' key probe is
-    // planned on the entries' figures as they now are.
+    // planned on the entries' figures as they are after the first batch (not on "empty").
     lctos.flush();
-    AtualizarEstatisticas(c, QStringLiteral("LCTOCTB"));
-    BulkWriter rateios(c, QStringLiteral("LCTOGER"),
-                       {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ"), QStringLiteral("NATURLCTOCTB"),
-                        QStringLiteral("CODIGOCENTROCUSTO"), QStringLiteral("VALORLCTOGER")});
-    BulkWriter ligacoes(c, QStringLiteral("RUKTABELACTBLCTOCTB"),
-                        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("CONTACTB"), QStringLiteral("SEQ"),
-                         QStringLiteral("PERIODO"), QStringLiteral("CODIGOBEM"), QStringLiteral("VALOR")});
+    if (!m_estatisticas) {
+        AtualizarEstatisticas(c, QStringLiteral("LCTOCTB"));
+        m_estatisticas = true;
+    }
+    BulkWriter& rateios = m_e->rateios;
+    BulkWriter& ligacoes = m_e->ligacoes;
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
+        if (l.ContaDebito != 0)
+            m_debito += Centavos(l.Valor);
+        if (l.ContaCredito != 0)
+            m_credito += Centavos(l.Valor);
         int seq = 0;
         for (const TRateioLancamento& r : l.Rateios) {
             rateios.inteiro(l.CodigoEmpresa)
@@ -755,8 +923,17 @@ void TnRukRespositorioContabilizacao::GravarGrupoLancamentos(TGrupoLancamento& g
             ligacoes.fimLinha();
         }
     }
+    // Each batch is whole in the tables when it returns: a savepoint around it keeps or undoes it all.
     rateios.flush();
     ligacoes.flush();
-    AtualizarEstatisticas(c, QStringLiteral("LCTOGER"));
-    t.commit();
+    m_lancamentos += grupo.Count();
+}
+
+void TnRukGravadorLancamentos::Finalizar() {
+    if (!m_e)
+        return;
+    m_e->lctos.flush();
+    m_e->rateios.flush();
+    m_e->ligacoes.flush();
+    AtualizarEstatisticas(m_conn, QStringLiteral("LCTOGER"));
 }

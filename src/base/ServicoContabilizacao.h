@@ -4,16 +4,19 @@
 // (RUKTABELACTB/RUKTABELACTBLCTO), and the repository that stores an entry group in the accounting
 // tables. Everything writes inside the caller's transaction.
 #include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QString>
 #include <QStringList>
 #include <memory>
 #include <vector>
 
+class Connection;
 class Progress;
 class SqlParams;
 class TGrupoLancamento;
 class TnFormulaRegra;
+class TnRukGravadorLancamentos;
 
 // The origin letters of the current model's entries (position 12 of CHAVEORIGEM), in the order the
 // clearing lists them: B charges written off, E charges (and PIS/COFINS credit instalments),
@@ -43,15 +46,22 @@ public:
     // Adds to the group the entries of the month holding `mes` for the establishment, of the entry
     // types listed in `tiposLancamento` ("LN;LF;LS" in any separation; empty: all). Per item, one
     // entry per asset allocation and rule line; otherwise one per rule line summed over the
-    // table's assets. Writes nothing.
+    // table's assets. The month is read a batch of assets at a time. Without a writer it writes
+    // nothing and the group gets the whole month; with one, each batch's entries go to it and leave
+    // the group (per account the sums go at the end, their links without the assets' list), so
+    // memory holds one batch, not the month.
     virtual void GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes, const QString& tiposLancamento,
-                                         bool contabilizaItem, Progress* progresso = nullptr);
+                                         bool contabilizaItem, Progress* progresso = nullptr, TnRukGravadorLancamentos* gravador = nullptr);
+
+    // Assets per batch of the generation (5,000 by default).
+    void SetBensPorLote(int bens) { m_bensPorLote = bens; }
 
     struct Regra;
 
 private:
     const std::vector<Regra>& regras(int empresa);
     int m_empresaRegras = -1;
+    int m_bensPorLote = 5000;
     std::vector<Regra> m_regras;
     QHash<qint64, QString> m_descrContas;
 };
@@ -68,4 +78,37 @@ public:
     // RUKTABELACTBLCTOCTB; all through the bulk writer inside the caller's transaction. A group that
     // does not balance is refused before anything is written.
     static void GravarGrupoLancamentos(TGrupoLancamento& grupo);
+};
+
+// The repository's writing for a run that hands over its entries batch by batch, inside the
+// caller's transaction: one key block, one bulk writer per table for the whole run. It checks no
+// balance per batch (a batch need not balance by itself); the run checks the totals before it
+// commits, and a failure rolls back every batch with the rest.
+class TnRukGravadorLancamentos {
+public:
+    explicit TnRukGravadorLancamentos(Connection& conn, int tamanhoBlocoChaves = 10000);
+    ~TnRukGravadorLancamentos();
+    TnRukGravadorLancamentos(const TnRukGravadorLancamentos&) = delete;
+    TnRukGravadorLancamentos& operator=(const TnRukGravadorLancamentos&) = delete;
+
+    // Writes the group's entries, shares and links (keys set back on the entries) and empties the
+    // group, whose numbering goes on after them.
+    void Gravar(TGrupoLancamento& grupo);
+    // Writes the group's entries and keeps them in it.
+    void Escrever(TGrupoLancamento& grupo);
+    // After the last batch: the planner's figures of the shares.
+    void Finalizar();
+
+    qint64 Lancamentos() const { return m_lancamentos; }
+    qint64 DebitoCentavos() const { return m_debito; }
+    qint64 CreditoCentavos() const { return m_credito; }
+
+private:
+    struct Escritores;
+    Connection& m_conn;
+    int m_blocoChaves;
+    QDateTime m_agora;
+    std::unique_ptr<Escritores> m_e;
+    bool m_estatisticas = false;
+    qint64 m_lancamentos = 0, m_debito = 0, m_credito = 0;
 };

@@ -263,8 +263,15 @@ void TnRukDPContabilizarBem::ProcessarPeriodos(TGrupoLancamento& grupo, int esta
     for (const PeriodoData& mes : GerarDataPeriodo(GetDataInicial(), GetDataFinal(), 3)) {
         if (TnFraProgresso* p = CriarProgresso())
             p->SetTextoTotal(QStringLiteral("Gerando lançamentos do período ") + mes.DataFinal.toString(QStringLiteral("MM/yyyy")));
-        FServico->GerarLancamentosPeriodo(grupo, empresa, estab, mes.DataInicial, tipos, GetContabilizaItem(), &sessao().progress());
+        FServico->GerarLancamentosPeriodo(grupo, empresa, estab, mes.DataInicial, tipos, GetContabilizaItem(), &sessao().progress(),
+                                          FGravador.get());
     }
+}
+
+bool TnRukDPContabilizarBem::PossuiDiferenca(const TGrupoLancamento& grupo) const {
+    if (!FGravador)
+        return grupo.PossuiDiferenca();
+    return FGravador->DebitoCentavos() + grupo.TotalDebitoCentavos() != FGravador->CreditoCentavos() + grupo.TotalCreditoCentavos();
 }
 
 void TnRukDPContabilizarBem::InserirPeriodosAPurados() {
@@ -286,6 +293,11 @@ void TnRukDPContabilizarBem::Executar() {
         FDestinoContabilizacao = TnRukFactoryDestinoContabilizacao::CriarDestino(GetTipoContabilizar());
     TGrupoLancamento grupo;
     FServico = TnRukFactoryContabilizacao::NovoServicoContabilizacao();
+    // Into the tables the entries go batch by batch as they are generated, in the run's transaction;
+    // a file takes the whole group at the end.
+    FGravador.reset();
+    if (dynamic_cast<TnRukDestinoBancoDados*>(FDestinoContabilizacao.get()))
+        FGravador = std::make_unique<TnRukGravadorLancamentos>(c);
     FPeriodosApurados.clear();
     TnFraProgresso* progresso = CriarProgresso();
     progresso->SetEhCircular(true);
@@ -295,6 +307,7 @@ void TnRukDPContabilizarBem::Executar() {
         TnFraProgresso* progresso;
         ~Fim() {
             progresso->Esconder();
+            dp.FGravador.reset();
             dp.FServico.reset();
             dp.FDestinoContabilizacao.reset();
         }
@@ -317,7 +330,7 @@ void TnRukDPContabilizarBem::Executar() {
             Transacao t(c);
             ProcessarPeriodos(grupo, estab);
             FPeriodosApurados.push_back({estab, GetDataInicial(), GetDataFinal()});
-            if (grupo.PossuiDiferenca())
+            if (PossuiDiferenca(grupo))
                 throw nException(QStringLiteral("O estabelecimento %1 apresenta diferenças contábeis, contabilização cancelada!").arg(estab));
             t.commit();
         } catch (const nException& e) {
@@ -326,7 +339,8 @@ void TnRukDPContabilizarBem::Executar() {
         }
     }
     // The posted periods go in the run's transaction too: a run either happened whole or not at all.
-    if (grupo.IsEmpty()) {
+    const qint64 gerados = grupo.Count() + (FGravador ? FGravador->Lancamentos() : 0);
+    if (gerados == 0) {
         MsgTree(TipoMsg::Aviso, QStringLiteral("Nenhum lançamento Gerado"));
         InserirPeriodosAPurados();
         run.commit();
@@ -334,7 +348,10 @@ void TnRukDPContabilizarBem::Executar() {
     }
     FDestinoContabilizacao->SetEntregaAdiada(true);
     try {
-        FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, GetArquivo());
+        if (FGravador)
+            FGravador->Finalizar();
+        else
+            FDestinoContabilizacao->ProcessarGrupoLancamentos(grupo, GetArquivo());
         InserirPeriodosAPurados();
         run.commit();
     } catch (...) {
@@ -342,7 +359,7 @@ void TnRukDPContabilizarBem::Executar() {
         throw;
     }
     FDestinoContabilizacao->ConfirmarEntrega();
-    MsgTree(TipoMsg::Informacao, QStringLiteral("Gerados %1 lançamentos").arg(grupo.Count()));
+    MsgTree(TipoMsg::Informacao, QStringLiteral("Gerados %1 lançamentos").arg(gerados));
     MsgTree(TipoMsg::Sucesso, QStringLiteral("Contabilizado com sucesso!"));
 }
 

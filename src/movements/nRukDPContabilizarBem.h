@@ -14,6 +14,7 @@
 class TGrupoLancamento;
 class TnClientDataSet;
 class TnRukDestinoContabilizacao;
+class TnRukGravadorLancamentos;
 class TnRukServicoContabilizacao;
 
 struct TnInfoPeriodoApurado {
@@ -52,6 +53,8 @@ private:
     void PerguntarAntesDeGravar(TnClientDataSet& lista);
     void ProcessarPeriodos(TGrupoLancamento& grupo, int estab);
     void InserirPeriodosAPurados();
+    // Debits and credits of what the run generated so far, written or still in the group.
+    bool PossuiDiferenca(const TGrupoLancamento& grupo) const;
 
     bool FContabilizaItem = false;
     int FOldEmpresa = 0;
@@ -59,6 +62,7 @@ private:
     std::vector<TnInfoPeriodoApurado> FPeriodosApurados;
     QHash<int, bool> FRespostas;  // per establishment: may its posted periods be replaced
     std::unique_ptr<TnRukServicoContabilizacao> FServico;
+    std::unique_ptr<TnRukGravadorLancamentos> FGravador;
     TnActionList m_acoes;
     TnActionAbrir* m_abrirAuditoria = nullptr;
 };
