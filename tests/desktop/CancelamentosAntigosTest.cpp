@@ -53,58 +53,6 @@ protected:
              {QStringLiteral("pB"), venda},
              {QStringLiteral("pH"), QDateTime(venda, QTime(9, 0))}});
     }
-    qint64 primeiro(const QString& sql) {
-        auto ds = db().ExecutarSQL(sql);
-        return ds->Eof() ? 0 : ds->Value(0).toLongLong();
-    }
-    TnTelaPowerParam* telaProcesso() {
-        QWidget* t = telaAtual();
-        auto* tela = qobject_cast<TnTelaPowerParam*>(t);
-        return tela ? tela : (t ? t->findChild<TnTelaPowerParam*>() : nullptr);
-    }
-    void digitar(TnTelaPowerParam& tela, const QString& alias, const QString& texto) {
-        TnEditorParametro* editor = tela.painel()->editor(alias);
-        ASSERT_NE(editor, nullptr) << alias.toStdString();
-        QWidget* c = editor->controle();
-        if (auto* data = qobject_cast<QDateEdit*>(c)) {
-            data->setFocus();
-            if (data->date() == data->minimumDate())
-                QTest::keyClick(data, Qt::Key_Up);
-            const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-            const std::pair<QDateTimeEdit::Section, QString> partes[] = {{QDateTimeEdit::YearSection, d.toString(QStringLiteral("yyyy"))},
-                                                                         {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
-                                                                         {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
-            for (const auto& [secao, parte] : partes) {
-                data->setSelectedSection(secao);
-                QTest::keyClicks(data, parte);
-            }
-            ASSERT_EQ(data->date(), d);
-            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-            QApplication::processEvents();
-            return;
-        }
-        auto* edit = qobject_cast<QLineEdit*>(c) ? qobject_cast<QLineEdit*>(c) : c->findChild<QLineEdit*>();
-        ASSERT_NE(edit, nullptr) << alias.toStdString();
-        edit->setFocus();
-        edit->selectAll();
-        QTest::keyClicks(edit, texto);
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-    }
-    bool executar(TnTelaPowerParam& tela) {
-        bool ok = false;
-        const auto c = QObject::connect(&tela, &TnTelaPowerParam::executado, [&ok](bool s) { ok = s; });
-        tela.actExecutar()->trigger();
-        QObject::disconnect(c);
-        QApplication::processEvents();
-        return ok;
-    }
-    static QString mensagens(TnTelaPowerParam& tela) {
-        QStringList l;
-        for (QTreeWidgetItemIterator it(tela.msgTree()); *it; ++it)
-            l << (*it)->text(0);
-        return l.join(u'\n');
-    }
     int ano = 0;
     qint64 conta = 0, item = 0;
 };

@@ -44,7 +44,7 @@ void data(TnPainelParametros& painel, const char* alias, const QDate& d) {
     edit->setDate(d);
 }
 
-void executar(TnTelaPowerParam& tela) {
+void clicarExecutar(TnTelaPowerParam& tela) {
     QToolBar* barra = tela.findChild<QToolBar*>(QStringLiteral("tbProcesso"));
     ASSERT_NE(barra, nullptr);
     QTest::mouseClick(barra->widgetForAction(tela.actExecutar()), Qt::LeftButton);
@@ -60,7 +60,7 @@ TEST_F(ComparativoMovimentacao, TheComparisonOpensFromConsultasAndShowsTheChosen
     data(*tela.painel(), "pPeriodoInicial", QDate(2026, 1, 1));
     data(*tela.painel(), "pPeriodoFinal", QDate(2026, 12, 1));
     escolher(*tela.painel(), "pFormaDepreciacao", QStringLiteral("5"));
-    executar(tela);
+    clicarExecutar(tela);
     ASSERT_FALSE(tela.processo()->TemErro()) << tela.processo()->TextoMensagens().toStdString();
     TnGradeBandas* grade = form->grade();
     ASSERT_NE(grade, nullptr);
@@ -86,7 +86,7 @@ TEST_F(ComparativoMovimentacao, TheMovementReportOpensFromProcessosRunsAndPrints
     data(*tela->painel(), "pDataFinal", QDate(2026, 12, 31));
     escolher(*tela->painel(), "pListarTaxaEncargo", QStringLiteral("0"));
     escolher(*tela->painel(), "pOrdem", QStringLiteral("1"));
-    executar(*tela);
+    clicarExecutar(*tela);
     ASSERT_FALSE(tela->processo()->TemErro()) << tela->processo()->TextoMensagens().toStdString();
     auto* ds = tela->processo()->DataSetAs<TnClientDataSet>(QStringLiteral("cdsDados"));
     ASSERT_NE(ds, nullptr);

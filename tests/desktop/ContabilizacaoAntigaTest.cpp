@@ -46,11 +46,6 @@ protected:
             "CONTACTBCREDENC, CODIGOHISTCTBCREDENC, COMPLHISTCTBCREDENC) VALUES (1, 91101, 1, 93101, 901, 'Encargo [COMPET]', 91201, 901, "
             "'Encargo [COMPET]')"));
     }
-    TnTelaPowerParam* telaProcesso() {
-        QWidget* t = telaAtual();
-        auto* tela = qobject_cast<TnTelaPowerParam*>(t);
-        return tela ? tela : (t ? t->findChild<TnTelaPowerParam*>() : nullptr);
-    }
     void data(TnTelaPowerParam& tela, const QString& alias, const QDate& d) {
         auto* edit = qobject_cast<QDateEdit*>(tela.painel()->editor(alias)->controle());
         ASSERT_NE(edit, nullptr);

@@ -4,6 +4,10 @@
 #include "base/ConfiguracaoRuk.h"
 #include "core/Sessao.h"
 #include "forms/FrmResultado.h"
+#include "db/Connection.h"
+#include "db/SQLDataSet.h"
+#include "gui/EditorParametro.h"
+#include "gui/FrmPowerParam.h"
 #include "gui/Formularios.h"
 #include "gui/grid/TelaFormResultado.h"
 #include "registry/Pacotes.h"
@@ -12,11 +16,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
+#include <QDateEdit>
 #include <QDir>
 #include <QMenu>
 #include <QMenuBar>
 #include <QTabWidget>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTest>
+#include <QTreeWidget>
 
 namespace {
 // The deliverables stay loaded for the whole run, as in the program: their tables join every conversion.
@@ -145,4 +154,83 @@ void DesktopTest::foto(const QString& nome, QWidget* w) {
     const QString docs = qEnvironmentVariable("RUK_SALVAR_TELAS");
     if (!docs.isEmpty())
         p.save(QDir(docs).filePath(nome + QStringLiteral(".png")));
+}
+
+TnTelaPowerParam* DesktopTest::telaProcesso() const {
+    QWidget* t = telaAtual();
+    auto* tela = qobject_cast<TnTelaPowerParam*>(t);
+    return tela ? tela : (t ? t->findChild<TnTelaPowerParam*>() : nullptr);
+}
+
+void DesktopTest::teclar(QWidget* w, const QString& texto) {
+    for (const QChar ch : texto) {
+        if (ch.unicode() < 128)
+            QTest::keyClick(w, char(ch.unicode()));
+        else
+            QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+    }
+}
+
+void DesktopTest::digitar(TnTelaPowerParam& tela, const QString& alias, const QString& texto) {
+    TnEditorParametro* editor = tela.painel()->editor(alias);
+    ASSERT_NE(editor, nullptr) << alias.toStdString();
+    QWidget* c = editor->controle();
+    if (auto* combo = qobject_cast<QComboBox*>(c)) {
+        combo->setFocus();
+        const int i = combo->findText(texto);
+        ASSERT_GE(i, 0) << texto.toStdString();
+        // Down from the first entry, as the keyboard moves through a closed list.
+        QTest::keyClick(combo, Qt::Key_Home);
+        for (int k = 0; k < i; ++k)
+            QTest::keyClick(combo, Qt::Key_Down);
+        ASSERT_EQ(combo->currentText(), texto);
+    } else if (auto* data = qobject_cast<QDateEdit*>(c)) {
+        data->setFocus();
+        // The empty date is the minimum, shown blank: a step up gives sections to type over.
+        if (data->date() == data->minimumDate())
+            QTest::keyClick(data, Qt::Key_Up);
+        // Each section picked and typed over, as a click on it would.
+        const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
+        const std::pair<QDateTimeEdit::Section, QString> partes[] = {{QDateTimeEdit::YearSection, d.toString(QStringLiteral("yyyy"))},
+                                                                     {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
+                                                                     {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
+        for (const auto& [secao, parte] : partes) {
+            data->setSelectedSection(secao);
+            teclar(data, parte);
+        }
+        ASSERT_EQ(data->date(), d);
+    } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
+        memo->setFocus();
+        memo->selectAll();
+        teclar(memo, texto);
+    } else {
+        auto* edit = qobject_cast<QLineEdit*>(c) ? qobject_cast<QLineEdit*>(c) : c->findChild<QLineEdit*>();
+        ASSERT_NE(edit, nullptr) << alias.toStdString();
+        edit->setFocus();
+        edit->selectAll();
+        teclar(edit, texto);
+    }
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QApplication::processEvents();
+}
+
+bool DesktopTest::executar(TnTelaPowerParam& tela) {
+    bool ok = false;
+    const auto c = QObject::connect(&tela, &TnTelaPowerParam::executado, [&ok](bool s) { ok = s; });
+    tela.actExecutar()->trigger();
+    QObject::disconnect(c);
+    QApplication::processEvents();
+    return ok;
+}
+
+QString DesktopTest::mensagens(TnTelaPowerParam& tela) {
+    QStringList l;
+    for (QTreeWidgetItemIterator it(tela.msgTree()); *it; ++it)
+        l << (*it)->text(0);
+    return l.join(u'\n');
+}
+
+qint64 DesktopTest::primeiro(const QString& sql, const SqlParams& params) {
+    auto ds = db().ExecutarSQL(sql, params);
+    return ds->Eof() ? 0 : ds->Value(0).toLongLong();
 }

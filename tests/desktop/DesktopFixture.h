@@ -14,6 +14,7 @@
 class QMenu;
 class TnFrmResultado;
 class TnTelaFormResultado;
+class TnTelaPowerParam;
 
 class DesktopTest : public DbTest {
 protected:
@@ -36,6 +37,20 @@ protected:
     }
     // Saves a picture of the window (or a widget) under the test's temp folder and RUK_SALVAR_TELAS.
     void foto(const QString& nome, QWidget* w = nullptr);
+
+    // A process screen in the current tab (on its own or inside a frame).
+    TnTelaPowerParam* telaProcesso() const;
+    // Key by key, accented letters included (keyClicks takes only ASCII).
+    static void teclar(QWidget* w, const QString& texto);
+    // Types into a parameter's control as a person does (a list entry by its text, a date as
+    // dd/MM/yyyy section by section), then leaves it with Tab.
+    static void digitar(TnTelaPowerParam& tela, const QString& alias, const QString& texto);
+    // Executar as the button does; true when the run succeeded.
+    static bool executar(TnTelaPowerParam& tela);
+    // Every line of the screen's message tree, one per line.
+    static QString mensagens(TnTelaPowerParam& tela);
+    // The first column of the first row, 0 when there is none.
+    qint64 primeiro(const QString& sql, const SqlParams& params = {});
 
     // Result forms a run shows: called while the form is on screen (the desktop shows it modally);
     // by default each one is pictured and its tab captions kept in resultados.

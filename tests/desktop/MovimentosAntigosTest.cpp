@@ -72,11 +72,6 @@ protected:
         auto ds = db().ExecutarSQL(sql, codigo ? SqlParams{{QStringLiteral("pX"), QVariant::fromValue<qlonglong>(codigo)}} : SqlParams{});
         return ds->Eof() ? 0 : ds->Value(0).toLongLong();
     }
-    TnTelaPowerParam* telaProcesso() {
-        QWidget* t = telaAtual();
-        auto* tela = qobject_cast<TnTelaPowerParam*>(t);
-        return tela ? tela : (t ? t->findChild<TnTelaPowerParam*>() : nullptr);
-    }
     static void teclar(QWidget* w, const QString& texto) {
         for (const QChar ch : texto) {
             if (ch.unicode() < 128)
@@ -84,59 +79,6 @@ protected:
             else
                 QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
-    }
-    void digitar(TnTelaPowerParam& tela, const QString& alias, const QString& texto) {
-        TnEditorParametro* editor = tela.painel()->editor(alias);
-        ASSERT_NE(editor, nullptr) << alias.toStdString();
-        QWidget* c = editor->controle();
-        if (auto* combo = qobject_cast<QComboBox*>(c)) {
-            combo->setFocus();
-            const int i = combo->findText(texto);
-            ASSERT_GE(i, 0) << texto.toStdString();
-            QTest::keyClick(combo, Qt::Key_Home);
-            for (int k = 0; k < i; ++k)
-                QTest::keyClick(combo, Qt::Key_Down);
-            ASSERT_EQ(combo->currentText(), texto);
-        } else if (auto* data = qobject_cast<QDateEdit*>(c)) {
-            data->setFocus();
-            if (data->date() == data->minimumDate())
-                QTest::keyClick(data, Qt::Key_Up);
-            const QDate d = QDate::fromString(texto, QStringLiteral("dd/MM/yyyy"));
-            const std::pair<QDateTimeEdit::Section, QString> partes[] = {{QDateTimeEdit::YearSection, d.toString(QStringLiteral("yyyy"))},
-                                                                         {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
-                                                                         {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
-            for (const auto& [secao, parte] : partes) {
-                data->setSelectedSection(secao);
-                teclar(data, parte);
-            }
-            ASSERT_EQ(data->date(), d);
-        } else if (auto* memo = qobject_cast<QPlainTextEdit*>(c)) {
-            memo->setFocus();
-            memo->selectAll();
-            teclar(memo, texto);
-        } else {
-            auto* edit = qobject_cast<QLineEdit*>(c) ? qobject_cast<QLineEdit*>(c) : c->findChild<QLineEdit*>();
-            ASSERT_NE(edit, nullptr) << alias.toStdString();
-            edit->setFocus();
-            edit->selectAll();
-            teclar(edit, texto);
-        }
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        QApplication::processEvents();
-    }
-    bool executar(TnTelaPowerParam& tela) {
-        bool ok = false;
-        const auto c = QObject::connect(&tela, &TnTelaPowerParam::executado, [&ok](bool s) { ok = s; });
-        tela.actExecutar()->trigger();
-        QObject::disconnect(c);
-        QApplication::processEvents();
-        return ok;
-    }
-    static QString mensagens(TnTelaPowerParam& tela) {
-        QStringList l;
-        for (QTreeWidgetItemIterator it(tela.msgTree()); *it; ++it)
-            l << (*it)->text(0);
-        return l.join(u'\n');
     }
     int ano = 0;
     QList<qint64> analiticas;
