@@ -208,8 +208,18 @@ std::vector<Distribuida> DividirNoDialogo(int tipo, const NovaAlocacao& a, const
         for (const TnRukDMTransfMult::Linha& l : dlg->Distribuicao())
             r.push_back({std::llround(l.codigo.toDouble()), l.quantidade, l.valor});
     if (r.empty())
-        throw EnParam(aliasCancelamento, QStringLiteral("Processo cancelado pelo usuário!"));
+        throw EnParam(aliasCancelamento,
+                      TnRukDMTransfMult::TemExibidor() ? QStringLiteral("Processo cancelado pelo usuário!") : SemTelaParaDividir(tipo));
     return r;
+}
+
+QString SemTelaParaDividir(int tipo) {
+    return tipo == 2 ? QStringLiteral(
+               "A divisão do item entre centros de custo só pode ser informada na tela: fora dela, o item só é "
+               "levado inteiro ao único centro de custo analítico em vigor.")
+                     : QStringLiteral(
+                         "A divisão do item entre locais físicos só pode ser informada na tela: fora dela, o item só é "
+                         "levado inteiro ao único local físico analítico em vigor.");
 }
 
 }  // namespace MovimentosComum

@@ -87,8 +87,13 @@ void InserirAlocacao(Connection& c, int tipo, const NovaAlocacao& a, qint64 codi
 std::unique_ptr<BulkWriter> EscritorAlocacao(Connection& c, int tipo);
 void EscreverAlocacao(BulkWriter& w, const NovaAlocacao& a, qint64 codigo, int quantidade, double valor, int usuario, const QDateTime& agora);
 
+// Without a screen nobody can split a row over cost centres (tipo 2) or locations: the refusal
+// says so, rather than naming a cancellation nobody made.
+QString SemTelaParaDividir(int tipo);
+
 // The split dialog for the new row over the reference rows; the rows it gives back, or the
-// cancellation "Processo cancelado pelo usuário!" on the parameter `aliasCancelamento`.
+// cancellation "Processo cancelado pelo usuário!" on the parameter `aliasCancelamento`
+// (without a screen, `SemTelaParaDividir`).
 struct Distribuida {
     qint64 codigo = 0;
     int quantidade = 0;

@@ -489,7 +489,7 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
                     aceita = *an;
                 }
                 if (!aceita)
-                    throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Processo cancelado pelo usuário!"));
+                    throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), SemTelaParaDividir(tipo));
                 EscreverAlocacao(*w, a, atual[0].codigo, a.quantidade, a.valor, usuario, agora);
                 continue;
             }

@@ -13,6 +13,10 @@
 namespace {
 
 const QString kPrefixo = QStringLiteral("Operação cancelada! Não foi possível efetuar a operação!\n");
+// Without a screen nobody can split a row: the job runner says what it can do instead.
+const QString kSemTela = QStringLiteral(
+    "A divisão do item entre centros de custo só pode ser informada na tela: fora dela, o item só é levado inteiro ao único centro de "
+    "custo analítico em vigor.");
 using PedidoBaixa = TnRukDPBaixarRukObjCtb::Pedido;
 using Transf = TnRukDPTransfRukObjCtb::Pedido;
 
@@ -237,8 +241,7 @@ INSTANTIATE_TEST_SUITE_P(
                    QStringLiteral("O item número lançamento 10 foi informado mais de uma vez!")},
         // Refused while writing: the last rest has no cost centre to carry and nobody to split it.
         CasoRecusa{"BaixaParcialSemCentroDeCusto", [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); },
-                   [](auto& b, auto&) { b.back() = {30, 2, 2, QDate(2024, 6, 15), 2, 0, {}}; }, false,
-                   kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
+                   [](auto& b, auto&) { b.back() = {30, 2, 2, QDate(2024, 6, 15), 2, 0, {}}; }, false, kPrefixo + kSemTela},
         CasoRecusa{"TransferenciaParaAMesmaConta",
                    {},
                    [](auto&, auto& t) { t.back().conta = 1101; },
@@ -257,7 +260,7 @@ INSTANTIATE_TEST_SUITE_P(
                                   "máximo permitido (Total - Baixados) = ")
                        + FormatFloat(QStringLiteral("#,##0.00"), 10000)},
         CasoRecusa{"TransferenciaSemCentroDeCusto", [](MovimentosEmLote& t) { t.itemRow(t.padrao(30)); },
-                   [](auto&, auto& t) { t.back().item = 30; }, true, kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
+                   [](auto&, auto& t) { t.back().item = 30; }, true, kPrefixo + kSemTela},
         // The origin's own write-off refuses it: a closed row.
         CasoRecusa{"TransferenciaDeUmItemFechado", [](MovimentosEmLote& t) { t.fechar(15); }, [](auto&, auto&) {}, true,
                    kPrefixo + QStringLiteral("Este item já possui baixa!")}),
