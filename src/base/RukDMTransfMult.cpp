@@ -183,6 +183,7 @@ void TnRukDMTransfMult::ValidarConfirmacao() const {
 
 int TnRukDMTransfMult::ExibirModal() {
     const int r = exibidor() ? exibidor()(*this) : -1;
+    m_ninguemPerguntado = r == -1;
     if (r == -1) {
         // Nobody to ask (the job runner): a split already complete is taken as offered.
         if (m_distribuicao->IsEmpty())

@@ -60,6 +60,8 @@ public:
     using Exibidor = std::function<int(TnRukDMTransfMult&)>;
     static void SetExibidor(Exibidor e);
     static bool TemExibidor();
+    // The last ExibirModal had nobody to show the dialog to (no shower, or it could not show here).
+    bool NinguemPerguntado() const { return m_ninguemPerguntado; }
 
     struct Linha {
         QVariant codigo;
@@ -78,6 +80,7 @@ private:
     TnClientDataSet* m_cabecalho;
     TnClientDataSet* m_referencia;
     TnClientDataSet* m_distribuicao;
+    bool m_ninguemPerguntado = false;
 };
 
 // Showers of the modal dialogs that the plug-ins' data modules ask for, by class name (the desktop

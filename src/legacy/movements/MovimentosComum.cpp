@@ -209,7 +209,7 @@ std::vector<Distribuida> DividirNoDialogo(int tipo, const NovaAlocacao& a, const
             r.push_back({std::llround(l.codigo.toDouble()), l.quantidade, l.valor});
     if (r.empty())
         throw EnParam(aliasCancelamento,
-                      TnRukDMTransfMult::TemExibidor() ? QStringLiteral("Processo cancelado pelo usuário!") : SemTelaParaDividir(tipo));
+                      dlg->NinguemPerguntado() ? SemTelaParaDividir(tipo) : QStringLiteral("Processo cancelado pelo usuário!"));
     return r;
 }
 

@@ -232,7 +232,19 @@ INSTANTIATE_TEST_SUITE_P(
                        t.alocacoes(1, true, false);  // no allocation row: the dialog opens and is cancelled
                        TnRukDMTransfMult::SetExibidor([](TnRukDMTransfMult&) { return 2; });
                    },
-                   2, "4", "", QDate(2024, 4, 10), kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")}),
+                   2, "4", "", QDate(2024, 4, 10), kPrefixo + QStringLiteral("Processo cancelado pelo usuário!")},
+        // The job runner: the shower is there but can show nothing, and the rest is over two centres.
+        CasoRecusa{"DivisaoSemTela",
+                   [](BaixarObjCtb& t) {
+                       t.alocacoes(1, true, false);
+                       t.alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 101, QDate(2024, 1, 15), 6000, 6);
+                       t.alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, 10, 102, QDate(2024, 1, 15), 4000, 4);
+                       TnRukDMTransfMult::SetExibidor([](TnRukDMTransfMult&) { return -1; });
+                   },
+                   2, "4", "", QDate(2024, 4, 10),
+                   kPrefixo
+                       + QStringLiteral("A divisão do item entre centros de custo só pode ser informada na tela: fora dela, o item só é levado "
+                                        "inteiro ao único centro de custo analítico em vigor.")}),
     [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(BaixarObjCtb, TheSplitDialogSharesTheRestOverSeveralCostCentres) {
