@@ -582,7 +582,13 @@ void TnEditorParametro::acionarBotao() {
             atualizarDoItem();
             return;
         }
-        escolheu = Telas::pesquisar(m_lookup, valor, this);
+        {
+            // The process binds its lookup's hook once the screen is built (DepoisConfigurar).
+            TnkxLookup lookup = m_lookup;
+            if (m_item.lookup.depoisCriarFiltro)
+                lookup.depoisCriarFiltro = m_item.lookup.depoisCriarFiltro;
+            escolheu = Telas::pesquisar(lookup, valor, this);
+        }
         break;
     default: break;
     }

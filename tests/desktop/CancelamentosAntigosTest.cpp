@@ -1,15 +1,20 @@
 // The older model's cancellations from the menu bar on the demo company: a sale of an item row
-// cancelled on its screen, the date proposed on leaving the item.
+// cancelled on its screen, the date proposed on leaving the item; the item's lookup offers the
+// closed rows only.
 #include "desktop/DesktopFixture.h"
 
 #include "db/Connection.h"
 #include "gui/EditorParametro.h"
 #include "gui/FrmPowerParam.h"
+#include "gui/cadastro/FormPesquisa.h"
+#include "gui/grid/GradeDados.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDateEdit>
 #include <QLineEdit>
 #include <QTest>
+#include <QTimer>
 #include <QTreeWidget>
 
 namespace {
@@ -79,6 +84,69 @@ TEST_F(CancelamentosAntigos, ASaleCancelledFromItsScreenBringsTheRowBack) {
               QStringLiteral("0"));
     // the object has no credit end: none comes back
     EXPECT_TRUE(db().PegarValorCampo(QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED"), cond, chave).isNull());
+}
+
+TEST_F(CancelamentosAntigos, TheItemLookupOffersOnlyTheClosedRows) {
+    // What the database holds: the closed rows (the demo's and this fixture's) and some open ones.
+    QStringList fechados;
+    for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE BAIXADO = '1' "
+                                                   "ORDER BY CODIGOEMPRESA, CODIGOPATRIMONIOOBJCTB"));
+         !ds->Eof(); ds->Next())
+        fechados << QString::number(ds->Value(0).toLongLong());
+    ASSERT_TRUE(fechados.contains(QString::number(item)));
+    ASSERT_GT(primeiro(QStringLiteral("SELECT count(*) FROM PATRIMONIOOBJCTB WHERE coalesce(BAIXADO, '0') <> '1'")), 0);
+
+    clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Baixas"),
+                QStringLiteral("Cancelar Baixa do Item")});
+    TnTelaPowerParam* tela = telaProcesso();
+    ASSERT_NE(tela, nullptr);
+    TnEditorParametro* editor = tela->painel()->editor(QStringLiteral("pCodigoPatrimonioObjCtb"));
+    ASSERT_NE(editor, nullptr);
+    auto* botao = qobject_cast<QAbstractButton*>(editor->botao());
+    ASSERT_NE(botao, nullptr);
+    ASSERT_TRUE(botao->isEnabled());
+
+    QStringList oferecidos, baixados;
+    bool abriu = false;
+    int tentativas = 0;
+    QTimer espera;
+    espera.setInterval(20);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<TnFormPesquisa*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            if (++tentativas > 250)
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            return;
+        }
+        espera.stop();
+        abriu = true;
+        TnModeloDataSet* m = dlg->grade()->modelo();
+        const int codigo = m->colunaDoCampo(QStringLiteral("CODIGOPATRIMONIOOBJCTB"));
+        const int baixado = m->colunaDoCampo(QStringLiteral("BAIXADO"));
+        int linhaDoItem = -1;
+        for (int l = 0; l < m->rowCount(); ++l) {
+            oferecidos << m->texto(l, codigo).remove(u'.');
+            baixados << m->texto(l, baixado);
+            if (oferecidos.last() == QString::number(item))
+                linhaDoItem = l;
+        }
+        foto(QStringLiteral("pesquisa-itens-baixados"), dlg);
+        if (linhaDoItem >= 0)
+            dlg->grade()->setCurrentIndex(m->index(linhaDoItem, codigo));
+        dlg->accept();
+    });
+    espera.start();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    espera.stop();
+    ASSERT_TRUE(abriu);
+    EXPECT_EQ(oferecidos, fechados);
+    EXPECT_EQ(baixados, QStringList(fechados.size(), QStringLiteral("Sim")));
+    // The chosen row is the item, and leaving it proposes its latest write-off.
+    QApplication::processEvents();
+    EXPECT_EQ(tela->processo()->Param(QStringLiteral("pCodigoPatrimonioObjCtb")).AsString().trimmed(), QString::number(item));
+    EXPECT_EQ(tela->processo()->Param(QStringLiteral("pDataBaixa")).AsDate(), QDate(ano, 12, 10));
+    foto(QStringLiteral("cancelar-baixa-item-escolhido"));
 }
 
 }  // namespace

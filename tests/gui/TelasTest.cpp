@@ -387,6 +387,72 @@ TEST_F(TelasTest, LookupOfAClassifiedChartIndentsLevelsBoldsSyntheticRowsAndRetu
     foto(dlg, QStringLiteral("lookup-chart"));
 }
 
+// The lookup form over a module with status fields: every row by default; only the inactive ones
+// when the rule's hook asks, marked by its filter string or else by the definition's values; read
+// at once or in packets (then the database picks the rows).
+struct CasoInativos {
+    const char* nome;
+    int pacote;
+    bool somenteInativos;
+    const char* filtroString;
+    QList<int> numeros;  // the assets offered, in order
+};
+
+void PrintTo(const CasoInativos& c, std::ostream* os) { *os << c.nome; }
+
+class LookupInativos : public TelasTest, public ::testing::WithParamInterface<CasoInativos> {};
+
+TEST_P(LookupInativos, OffersTheRowsOfItsMode) {
+    const CasoInativos& caso = GetParam();
+    for (int i = 1; i <= 7; ++i)
+        inserirBem(i, QStringLiteral("Bem %1").arg(i), 10.0 * i, i % 3 == 0 ? 3 : 1);
+    auto* dc = qobject_cast<TnDMClientDataSet*>(CriarDM(QStringLiteral("TnExDCBem")));
+    dc->Definicao().pacoteRegistros = caso.pacote;
+    std::function<void(TnFrmConGridInativo&)> hook;
+    if (caso.somenteInativos)
+        hook = [&caso](TnFrmConGridInativo& form) {
+            form.SetSomenteInativos(true);
+            form.SetFiltroString(QString::fromLatin1(caso.filtroString));
+        };
+    TnFormPesquisa dlg(*dc, {QStringLiteral("CODIGOBEM")}, {}, nullptr, hook);
+    ASSERT_NE(dlg.formInativos(), nullptr);
+    EXPECT_EQ(dlg.formInativos()->SomenteInativos(), caso.somenteInativos);
+    TnClientDataSet& ds = dc->nClientDataSet();
+    EXPECT_EQ(ds.LendoEmPacotes(), caso.pacote > 0);
+    EXPECT_EQ(!ds.FiltroBanco().isEmpty(), caso.pacote > 0 && caso.somenteInativos);
+    ds.LerTodos();
+    TnModeloDataSet* m = dlg.grade()->modelo();
+    const int numero = m->colunaDoCampo(QStringLiteral("NUMEROBEM"));
+    QList<int> vistos;
+    for (int l = 0; l < m->rowCount(); ++l)
+        vistos << m->texto(l, numero).toInt();
+    EXPECT_EQ(vistos, caso.numeros);
+    if (!vistos.isEmpty()) {
+        dlg.grade()->setCurrentIndex(m->index(0, numero));
+        dlg.accept();
+        EXPECT_EQ(dlg.valoresChave(), QVariantList{vistos.first() * 10});
+    }
+    if (caso.somenteInativos && caso.pacote == 0 && caso.filtroString[0] == 0)
+        foto(dlg, QStringLiteral("lookup-inactive"));
+
+    // The next lookup on the same instance, without the hook, offers every row again.
+    TnFormPesquisa outra(*dc, {QStringLiteral("CODIGOBEM")}, {}, nullptr);
+    EXPECT_TRUE(ds.FiltroBanco().isEmpty());
+    ds.LerTodos();
+    EXPECT_EQ(outra.grade()->modelo()->rowCount(), 7);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Modos, LookupInativos,
+    ::testing::Values(CasoInativos{"TodasAsLinhas", 0, false, "", {1, 2, 3, 4, 5, 6, 7}},
+                      CasoInativos{"InativosDaDefinicao", 0, true, "", {3, 6}},
+                      CasoInativos{"InativosDaDefinicaoEmPacotes", 3, true, "", {3, 6}},
+                      CasoInativos{"MarcadosPeloFiltro", 0, true, "1", {1, 2, 4, 5, 7}},
+                      CasoInativos{"MarcadosPeloFiltroEmPacotes", 3, true, "1", {1, 2, 4, 5, 7}},
+                      CasoInativos{"ValorQueNenhumaLinhaTem", 0, true, "9", {}},
+                      CasoInativos{"ValorQueNenhumaLinhaTemEmPacotes", 3, true, "9", {}}),
+    [](const ::testing::TestParamInfo<CasoInativos>& i) { return std::string(i.param.nome); });
+
 TEST_F(TelasTest, ModuleScreenIsChosenByTheModulesKind) {
     exemplo::DMBem dm;
     std::unique_ptr<QWidget> cadastro(CriarTelaModulo(&dm, nullptr));

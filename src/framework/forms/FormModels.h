@@ -212,6 +212,23 @@ private:
     QList<QPointer<TnFrmVisual>> m_navegador;
 };
 
+// The query form of modules whose rows can be inactive (status fields, FormDefinicao). By default
+// it offers every row; a rule may ask it for the inactive rows only, marked by `FiltroString`
+// (";"-separated values of the status fields; empty: the definition's inactive values).
+class TnFrmConGridInativo : public TnFrmCadastro {
+    Q_OBJECT
+public:
+    explicit TnFrmConGridInativo(QObject* owner = nullptr) : TnFrmCadastro(owner) { tipo = TipoForm::ConGridInativo; }
+    void SetSomenteInativos(bool somente) { m_somenteInativos = somente; }
+    bool SomenteInativos() const { return m_somenteInativos; }
+    void SetFiltroString(const QString& valores) { m_filtroString = valores; }
+    const QString& FiltroString() const { return m_filtroString; }
+
+private:
+    bool m_somenteInativos = false;
+    QString m_filtroString;
+};
+
 // How a rule asks the screens to show a module's form: maximised in the program, or as a modal
 // window freed when it closes. Without screens (job runner, tests) nothing is installed and
 // ExibirFormModulo gives false.

@@ -15,6 +15,7 @@
 #include <vector>
 
 class TnkxPowerParam;
+class TnFrmConGridInativo;
 
 enum TnkxParamKind { nkxptUser, nkxptHidden };
 
@@ -43,6 +44,9 @@ struct TnkxLookup {
     QString camposChave;  // "CODIGOEMPRESA;CODIGOBEM"
     QString campoResultado;  // "NUMEROBEM"
     QString filtro;
+    // Called with the lookup form once it is created, before it shows rows: a rule narrows the
+    // rows there (such as to the inactive ones).
+    std::function<void(TnFrmConGridInativo&)> depoisCriarFiltro = {};
     bool vazio() const { return modulo.isEmpty() && camposChave.isEmpty(); }
 };
 

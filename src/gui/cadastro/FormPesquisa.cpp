@@ -1,5 +1,8 @@
 #include "gui/cadastro/FormPesquisa.h"
 
+#include "core/Exceptions.h"
+#include "gui/QtDialogs.h"
+#include "gui/cadastro/FiltroInativos.h"
 #include "gui/grid/GradeDados.h"
 
 #include <QDialogButtonBox>
@@ -26,7 +29,8 @@ bool TnFormPesquisa::linhaSintetica(const TnClientDataSet& ds) {
     return false;
 }
 
-TnFormPesquisa::TnFormPesquisa(TnDMClientDataSet& modulo, const QStringList& chaves, const QString& filtro, QWidget* parent)
+TnFormPesquisa::TnFormPesquisa(TnDMClientDataSet& modulo, const QStringList& chaves, const QString& filtro, QWidget* parent,
+                               const std::function<void(TnFrmConGridInativo&)>& depoisCriarFiltro)
     : QDialog(parent), m_modulo(modulo), m_chaves(chaves) {
     setObjectName(QStringLiteral("TnFormPesquisa"));
     setWindowTitle(modulo.Definicao().caption.isEmpty() ? QStringLiteral("Pesquisa") : modulo.Definicao().caption);
@@ -44,6 +48,23 @@ TnFormPesquisa::TnFormPesquisa(TnDMClientDataSet& modulo, const QStringList& cha
     m_grade->modelo()->setSomenteLeitura(true);
     if (!filtro.trimmed().isEmpty())
         m_grade->modelo()->setFiltroTexto(filtro);
+    const TnFormDefinicao& def = modulo.Definicao();
+    if (def.tipoForm == TipoForm::ConGridInativo || !def.camposStatusInativo.isEmpty()) {
+        m_inativos = new TnFrmConGridInativo(this);
+        m_inativos->caption = windowTitle();
+        m_inativos->modulo = &modulo;
+        if (depoisCriarFiltro)
+            depoisCriarFiltro(*m_inativos);
+        const QString valores = m_inativos->FiltroString().trimmed().isEmpty() ? def.valoresInativos : m_inativos->FiltroString();
+        // A lookup offers every row unless asked for the inactive ones; the shared instance may
+        // still hold another lookup's database filter, which this clears.
+        try {
+            nAplicarFiltroInativos(*m_grade->modelo(), modulo.nClientDataSet(), nListaInativos(def.camposStatusInativo),
+                                   nListaInativos(valores), m_inativos->SomenteInativos() ? ModoInativos::SomenteInativos : ModoInativos::Todos);
+        } catch (const nException& e) {
+            QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
+        }
+    }
     const TnClientDataSet& ds = modulo.nClientDataSet();
     const TnField* classif = campoClassificacao(ds);
     if (modulo.Definicao().tipoForm == TipoForm::ConGridPlanos && classif) {

@@ -4,6 +4,7 @@
 #include "core/Exceptions.h"
 #include "core/Sessao.h"
 #include "gui/QtDialogs.h"
+#include "gui/cadastro/FiltroInativos.h"
 #include "gui/cadastro/TelaCadastro.h"
 #include "gui/grid/GradeDados.h"
 #include "registry/Registry.h"
@@ -14,45 +15,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
-#include <QRegularExpression>
 #include <QVBoxLayout>
 
 namespace {
-QStringList lista(const QString& s) {
-    QStringList out;
-    for (const QString& p : s.split(QRegularExpression(QStringLiteral("[;,]")), Qt::SkipEmptyParts))
-        out << p.trimmed();
-    return out;
-}
-// The rows to show, as SQL: for each status field, not one of the inactive values (as that field's
-// type reads them; a value it cannot take never matches, as on the screen).
-QString condicaoInativos(const TnClientDataSet& ds, const QStringList& campos, const QStringList& valores, SqlParams& params) {
-    static const QRegularExpression nome(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-    QStringList cond;
-    for (const QString& c : campos) {
-        const TnField* f = ds.FindField(c);
-        if (!f || f->FieldKind() != TnFieldKind::Data || !nome.match(f->FieldName()).hasMatch())
-            continue;
-        QStringList marcas;
-        for (const QString& v : valores) {
-            QVariant valor;
-            try {
-                valor = f->converter(v);
-            } catch (const nException&) {
-                continue;
-            }
-            if (valor.isNull())
-                continue;
-            const QString p = QStringLiteral("pInativo%1").arg(params.names().size());
-            params.set(p, valor);
-            marcas << u':' + p;
-        }
-        if (!marcas.isEmpty())
-            cond << QStringLiteral("(%1 IS NULL OR %1 NOT IN (%2))").arg(f->FieldName(), marcas.join(QStringLiteral(", ")));
-    }
-    return cond.join(QStringLiteral(" AND "));
-}
-
+QStringList lista(const QString& s) { return nListaInativos(s); }
 }  // namespace
 
 TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent) : QWidget(parent), m_modulo(modulo), m_form(new TnFrmCadastro(this)) {
@@ -114,31 +80,13 @@ TnTelaConsulta::TnTelaConsulta(TnDMClientDataSet& modulo, QWidget* parent) : QWi
 
 void TnTelaConsulta::aplicarFiltroInativos() {
     const TnFormDefinicao& def = m_modulo.Definicao();
-    const QStringList campos = lista(def.camposStatusInativo);
-    const QStringList valores = lista(def.valoresInativos);
-    const bool todos = !m_inativos || campos.isEmpty() || valores.isEmpty() || m_inativos->isChecked();
-    TnClientDataSet& ds = m_modulo.nClientDataSet();
-    if (ds.LendoEmPacotes() && (!ds.TodosLidos() || !ds.FiltroBanco().isEmpty())) {
-        // Rows remain unread: the database leaves the inactive ones out.
-        m_grade->modelo()->setFiltroLinhas({});
-        try {
-            SqlParams params;
-            ds.SetFiltroBanco(todos ? QString() : condicaoInativos(ds, campos, valores, params), params);
-        } catch (const nException& e) {
-            QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
-        }
-        return;
+    const bool todos = !m_inativos || m_inativos->isChecked();
+    try {
+        nAplicarFiltroInativos(*m_grade->modelo(), m_modulo.nClientDataSet(), lista(def.camposStatusInativo), lista(def.valoresInativos),
+                               todos ? ModoInativos::Todos : ModoInativos::Ativos);
+    } catch (const nException& e) {
+        QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
     }
-    if (todos) {
-        m_grade->modelo()->setFiltroLinhas({});
-        return;
-    }
-    m_grade->modelo()->setFiltroLinhas([campos, valores](TnClientDataSet& ds) {
-        for (const QString& c : campos)
-            if (const TnField* f = ds.FindField(c); f && valores.contains(f->AsString().trimmed()))
-                return false;
-        return true;
-    });
 }
 
 QWidget* TnTelaConsulta::abrirCadastro() {

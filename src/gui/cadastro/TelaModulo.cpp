@@ -46,7 +46,7 @@ bool pesquisarParametro(const TnkxLookup& lookup, QString& valor, QWidget* paren
         dm->Abrir();
     QStringList chaves = lookup.camposChave.split(u';', Qt::SkipEmptyParts);
     const QString retorno = lookup.campoResultado.isEmpty() ? chaves.value(chaves.size() - 1) : lookup.campoResultado;
-    TnFormPesquisa form(*dm, {retorno}, lookup.filtro, parent);
+    TnFormPesquisa form(*dm, {retorno}, lookup.filtro, parent, lookup.depoisCriarFiltro);
     if (form.exec() != QDialog::Accepted || form.valoresChave().isEmpty())
         return false;
     valor = form.valoresChave().first().toString();

@@ -6,6 +6,7 @@
 #include "core/Dialogs.h"
 #include "core/Valores.h"
 #include "db/Connection.h"
+#include "forms/FormModels.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/EscolhaData.h"
 #include "legacy/movements/ExclusaoObjCtb.h"
@@ -34,6 +35,10 @@ TnRukDPCancBaixarRukObjCtb::TnRukDPCancBaixarRukObjCtb(QObject* owner) : TnDMPow
     item.dicionario = QStringLiteral("CODIGOPATRIMONIOOBJCTB");
     item.requerido = true;
     item.posicao = 1;
+    item.controle = TnkxControle::LinkEdit;
+    item.lookup.modulo = QStringLiteral("TnRukDCPatrimonioObjCtb");
+    item.lookup.camposChave = QStringLiteral("CODIGOEMPRESA;CODIGOPATRIMONIOOBJCTB");
+    item.lookup.campoResultado = QStringLiteral("CODIGOPATRIMONIOOBJCTB");
     TnkxParamItem& data = p.Add(QStringLiteral("pDataBaixa"), QStringLiteral("Data da Baixa"));
     data.dicionario = QStringLiteral("DICDATA");
     data.controle = TnkxControle::Data;
@@ -47,6 +52,20 @@ TnRukDPCancBaixarRukObjCtb::TnRukDPCancBaixarRukObjCtb(QObject* owner) : TnDMPow
 void TnRukDPCancBaixarRukObjCtb::GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) {
     AcoesPatrimonio::Gerar(*this, QStringLiteral("TnRukDPCancBaixarRukObjCtb"), actions, handler, modulos,
                            QStringLiteral(R"(999 Antigo Patrimonial\02 Movimentos\07 Baixas\)"), kCaption, 1, true);
+}
+
+void TnRukDPCancBaixarRukObjCtb::DepoisConfigurar(TnFrmVisual* form) {
+    TnDMPowerParam::DepoisConfigurar(form);
+    ConfigurarConsulta();
+}
+
+void TnRukDPCancBaixarRukObjCtb::ConfigurarConsulta() {
+    Param(QStringLiteral("pCodigoPatrimonioObjCtb")).lookup.depoisCriarFiltro = &DepoisCriarFiltroCodigoPatrimonioObjCtb;
+}
+
+void TnRukDPCancBaixarRukObjCtb::DepoisCriarFiltroCodigoPatrimonioObjCtb(TnFrmConGridInativo& form) {
+    form.SetSomenteInativos(true);
+    form.SetFiltroString(QStringLiteral("1"));
 }
 
 void TnRukDPCancBaixarRukObjCtb::nSpeedBaixaButtonClick() {

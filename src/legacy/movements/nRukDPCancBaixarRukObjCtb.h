@@ -4,6 +4,8 @@
 // rates. Write-offs made by an account transfer or a merge are undone by their own cancellations.
 #include "process/DMPower.h"
 
+class TnFrmConGridInativo;
+
 #include <QDate>
 
 class TnRukDPCancBaixarRukObjCtb : public TnDMPowerParam {
@@ -12,6 +14,7 @@ public:
     explicit TnRukDPCancBaixarRukObjCtb(QObject* owner = nullptr);
     void GerarPrincAction(TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos) override;
     QString PegarVerificaSelecao() override { return QStringLiteral("CodigoEmpresa"); }
+    void DepoisConfigurar(TnFrmVisual* form) override;
     void nkxPowerParamParamExit(TnkxPowerParam& sender, TnkxParamItem& item) override;
     void ValidarDado() override;
     void Executar() override;
@@ -23,6 +26,9 @@ public:
     void nSpeedBaixaButtonClick();
 
 private:
+    void ConfigurarConsulta();
+    // Only closed rows have a write-off to cancel.
+    static void DepoisCriarFiltroCodigoPatrimonioObjCtb(TnFrmConGridInativo& form);
     void CancelarBaixa();
     int CalcelarBaixaParc();
     void AtualizaItemAnterior();
