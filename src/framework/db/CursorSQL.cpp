@@ -110,6 +110,19 @@ namespace {
 class CursorSqlite : public CursorSQL::Impl {
 public:
     CursorSqlite(Connection& conn, const QString& sql, const SqlParams& params) {
+        // A refusal here leaves no destructor to run: the statement is finalized before it goes on.
+        try {
+            abrir(conn, sql, params);
+        } catch (...) {
+            sqlite3_finalize(m_st);
+            m_st = nullptr;
+            throw;
+        }
+    }
+    ~CursorSqlite() override { sqlite3_finalize(m_st); }
+
+private:
+    void abrir(Connection& conn, const QString& sql, const SqlParams& params) {
         sqlite3* db = handle<sqlite3*>(conn, "sqlite3*");
         const ParsedSql parsed = parseNamedPlaceholders(sql);
         const QByteArray texto = parsed.text.toUtf8();
@@ -147,8 +160,8 @@ public:
         m_sql = sql;
         m_params = params;
     }
-    ~CursorSqlite() override { sqlite3_finalize(m_st); }
 
+public:
     bool proxima() override {
         if (m_fim)
             return false;
@@ -229,16 +242,26 @@ public:
             falhar(r);
         PQclear(r);
         m_aberto = true;
-        buscar();
+        // A refusal here leaves no destructor to run: the block and the cursor go before it goes on.
+        try {
+            buscar();
+        } catch (...) {
+            liberar();
+            throw;
+        }
         for (int i = 0, n = PQnfields(m_res); i < n; ++i)
             nomes << QString::fromUtf8(PQfname(m_res, i)).toUpper();
     }
 
-    ~CursorPg() override {
+    ~CursorPg() override { liberar(); }
+
+    void liberar() {
         if (m_res)
             PQclear(m_res);
+        m_res = nullptr;
         if (!m_aberto)
             return;
+        m_aberto = false;
         // A cursor of a transaction that ended, or of a savepoint rolled back, is gone: closing it then
         // would be an error that aborts the caller's transaction.
         const PGTransactionStatusType estado = PQtransactionStatus(m_pg);
