@@ -68,21 +68,7 @@ protected:
     }
     TnTelaCadastro* abrirPeloMenu() {
         clicarMenu({QStringLiteral("Cadastros"), QStringLiteral("Bem"), QStringLiteral("Cadastro Bem")});
-        QWidget* t = telaAtual();
-        auto* tela = qobject_cast<TnTelaCadastro*>(t);
-        return tela ? tela : (t ? t->findChild<TnTelaCadastro*>() : nullptr);
-    }
-    static void clicar(TnTelaCadastro& tela, BotaoForm b) {
-        QAction* a = tela.acao(b);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled());
-        for (QToolBar* barra : tela.findChildren<QToolBar*>())
-            if (QWidget* w = barra->widgetForAction(a)) {
-                QTest::mouseClick(w, Qt::LeftButton);
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << "botão sem lugar na barra";
+        return telaCadastro();
     }
     static QString campo(TnTelaCadastro& tela, const char* nome) {
         return tela.modulo().nClientDataSet().FieldByName(QString::fromLatin1(nome)).AsString();

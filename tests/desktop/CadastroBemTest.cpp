@@ -16,24 +16,6 @@
 
 namespace {
 
-// The shown menu titles down to the action with this object name, wherever the menus put it.
-bool caminhoDaAcao(const QList<QAction*>& acoes, const QString& nome, QStringList& caminho) {
-    for (QAction* a : acoes) {
-        const QString texto = QString(a->text()).remove(u'&').trimmed();
-        if (a->objectName() == nome) {
-            caminho << texto;
-            return true;
-        }
-        if (QMenu* m = a->menu()) {
-            caminho << texto;
-            if (caminhoDaAcao(m->actions(), nome, caminho))
-                return true;
-            caminho.removeLast();
-        }
-    }
-    return false;
-}
-
 class CadastroBem : public DesktopTest {
 protected:
     TnTelaCadastro* abrirPeloMenu() {
@@ -41,31 +23,7 @@ protected:
         EXPECT_TRUE(caminhoDaAcao(janela().menuBar()->actions(), QStringLiteral("actTnRukDMRUKBEM"), caminho));
         EXPECT_EQ(caminho.value(caminho.size() - 1), QStringLiteral("Cadastro Bem"));
         clicarMenu(caminho);
-        QWidget* t = telaAtual();
-        auto* tela = qobject_cast<TnTelaCadastro*>(t);
-        return tela ? tela : (t ? t->findChild<TnTelaCadastro*>() : nullptr);
-    }
-    static void clicar(TnTelaCadastro& tela, BotaoForm b) {
-        QAction* a = tela.acao(b);
-        ASSERT_NE(a, nullptr);
-        ASSERT_TRUE(a->isEnabled());
-        for (QToolBar* barra : tela.findChildren<QToolBar*>())
-            if (QWidget* w = barra->widgetForAction(a)) {
-                QTest::mouseClick(w, Qt::LeftButton);
-                QApplication::processEvents();
-                return;
-            }
-        FAIL() << "botão sem lugar na barra";
-    }
-    static void digitar(TnTelaCadastro& tela, const char* campo, const QString& texto) {
-        QWidget* w = tela.controle(QString::fromLatin1(campo));
-        ASSERT_NE(w, nullptr) << campo;
-        ASSERT_TRUE(w->isEnabled()) << campo;
-        QTest::mouseClick(w, Qt::LeftButton);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->selectAll();
-        QTest::keyClicks(w, texto);
-        QApplication::processEvents();
+        return telaCadastro();
     }
     static QString texto(TnTelaCadastro& tela, const char* campo) {
         QWidget* w = tela.controle(QString::fromLatin1(campo));

@@ -19,50 +19,8 @@
 
 namespace {
 
-bool caminhoDaAcao(const QList<QAction*>& acoes, const QString& nome, QStringList& caminho) {
-    for (QAction* a : acoes) {
-        const QString texto = QString(a->text()).remove(u'&').trimmed();
-        if (a->objectName() == nome) {
-            caminho << texto;
-            return true;
-        }
-        if (QMenu* m = a->menu()) {
-            caminho << texto;
-            if (caminhoDaAcao(m->actions(), nome, caminho))
-                return true;
-            caminho.removeLast();
-        }
-    }
-    return false;
-}
-
 class CadastroItemAntigo : public DesktopTest {
 protected:
-    static bool clicar(TnTelaCadastro& tela, BotaoForm b) {
-        QAction* a = tela.acao(b);
-        if (!a || !a->isEnabled())
-            return false;
-        for (QToolBar* barra : tela.findChildren<QToolBar*>())
-            if (QWidget* w = barra->widgetForAction(a)) {
-                QTest::mouseClick(w, Qt::LeftButton);
-                QApplication::processEvents();
-                return true;
-            }
-        return false;
-    }
-    static bool digitar(TnTelaCadastro& tela, const char* campo, const QString& texto) {
-        QWidget* w = tela.controle(QString::fromLatin1(campo));
-        if (!w || !w->isEnabled())
-            return false;
-        QTest::mouseClick(w, Qt::LeftButton);
-        if (auto* e = qobject_cast<QLineEdit*>(w))
-            e->selectAll();
-        else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
-            m->selectAll();
-        QTest::keyClicks(w, texto);
-        QApplication::processEvents();
-        return true;
-    }
     // The allocation register shown modally over the item register.
     static TnTelaCadastro* telaModal() {
         QWidget* m = QApplication::activeModalWidget();

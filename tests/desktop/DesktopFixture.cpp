@@ -9,11 +9,14 @@
 #include "gui/EditorParametro.h"
 #include "gui/FrmPowerParam.h"
 #include "gui/Formularios.h"
+#include "gui/cadastro/FormPesquisa.h"
+#include "gui/cadastro/TelaCadastro.h"
 #include "gui/grid/TelaFormResultado.h"
 #include "registry/Pacotes.h"
 #include "session/Usuarios.h"
 #include "launcher/app/Demo.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -25,6 +28,8 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QTest>
+#include <QTimer>
+#include <QToolBar>
 #include <QTreeWidget>
 
 namespace {
@@ -162,6 +167,61 @@ TnTelaPowerParam* DesktopTest::telaProcesso() const {
     return tela ? tela : (t ? t->findChild<TnTelaPowerParam*>() : nullptr);
 }
 
+TnTelaCadastro* DesktopTest::telaCadastro() const {
+    QWidget* t = telaAtual();
+    auto* tela = qobject_cast<TnTelaCadastro*>(t);
+    return tela ? tela : (t ? t->findChild<TnTelaCadastro*>() : nullptr);
+}
+
+bool DesktopTest::caminhoDaAcao(const QList<QAction*>& acoes, const QString& nome, QStringList& caminho) {
+    for (QAction* a : acoes) {
+        const QString texto = QString(a->text()).remove(u'&').trimmed();
+        if (a->objectName() == nome) {
+            caminho << texto;
+            return true;
+        }
+        if (QMenu* m = a->menu()) {
+            caminho << texto;
+            if (caminhoDaAcao(m->actions(), nome, caminho))
+                return true;
+            caminho.removeLast();
+        }
+    }
+    return false;
+}
+
+bool DesktopTest::clicar(TnTelaCadastro& tela, BotaoForm b) {
+    QAction* a = tela.acao(b);
+    if (!a || !a->isEnabled()) {
+        ADD_FAILURE() << "botão " << int(b) << (a ? " desabilitado" : " inexistente");
+        return false;
+    }
+    for (QToolBar* barra : tela.findChildren<QToolBar*>())
+        if (QWidget* w = barra->widgetForAction(a)) {
+            QTest::mouseClick(w, Qt::LeftButton);
+            QApplication::processEvents();
+            return true;
+        }
+    ADD_FAILURE() << "botão sem lugar na barra";
+    return false;
+}
+
+bool DesktopTest::digitar(TnTelaCadastro& tela, const char* campo, const QString& texto) {
+    QWidget* w = tela.controle(QString::fromLatin1(campo));
+    if (!w || !w->isEnabled()) {
+        ADD_FAILURE() << campo << (w ? " desabilitado" : " sem controle");
+        return false;
+    }
+    QTest::mouseClick(w, Qt::LeftButton);
+    if (auto* e = qobject_cast<QLineEdit*>(w))
+        e->selectAll();
+    else if (auto* m = qobject_cast<QPlainTextEdit*>(w))
+        m->selectAll();
+    QTest::keyClicks(w, texto);
+    QApplication::processEvents();
+    return true;
+}
+
 void DesktopTest::teclar(QWidget* w, const QString& texto) {
     for (const QChar ch : texto) {
         if (ch.unicode() < 128)
@@ -230,7 +290,34 @@ QString DesktopTest::mensagens(TnTelaPowerParam& tela) {
     return l.join(u'\n');
 }
 
-qint64 DesktopTest::primeiro(const QString& sql, const SqlParams& params) {
-    auto ds = db().ExecutarSQL(sql, params);
-    return ds->Eof() ? 0 : ds->Value(0).toLongLong();
+bool DesktopTest::pesquisar(TnTelaPowerParam& tela, const QString& alias, const std::function<void(TnFormPesquisa&)>& naPesquisa) {
+    TnEditorParametro* editor = tela.painel()->editor(alias);
+    auto* botao = editor ? qobject_cast<QAbstractButton*>(editor->botao()) : nullptr;
+    if (!botao || !botao->isEnabled())
+        return false;
+    bool abriu = false;
+    int tentativas = 0;
+    QTimer espera;
+    espera.setInterval(20);
+    QObject::connect(&espera, &QTimer::timeout, [&] {
+        auto* dlg = qobject_cast<TnFormPesquisa*>(QApplication::activeModalWidget());
+        if (!dlg) {
+            // Some other window in the way: closed, so the click returns.
+            if (++tentativas > 250)
+                if (QWidget* w = QApplication::activeModalWidget())
+                    w->close();
+            return;
+        }
+        espera.stop();
+        abriu = true;
+        naPesquisa(*dlg);
+        if (dlg->isVisible())
+            dlg->reject();
+    });
+    espera.start();
+    QTest::mouseClick(botao, Qt::LeftButton);
+    espera.stop();
+    QApplication::processEvents();
+    return abriu;
 }
+

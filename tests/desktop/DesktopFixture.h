@@ -11,7 +11,11 @@
 #include <functional>
 #include <memory>
 
+class QAction;
 class QMenu;
+class TnFormPesquisa;
+class TnTelaCadastro;
+enum class BotaoForm;
 class TnFrmResultado;
 class TnTelaFormResultado;
 class TnTelaPowerParam;
@@ -40,6 +44,15 @@ protected:
 
     // A process screen in the current tab (on its own or inside a frame).
     TnTelaPowerParam* telaProcesso() const;
+    // A register screen in the current tab (on its own or inside a frame).
+    TnTelaCadastro* telaCadastro() const;
+    // The shown menu titles down to the action with this object name, wherever the menus put it.
+    static bool caminhoDaAcao(const QList<QAction*>& acoes, const QString& nome, QStringList& caminho);
+    // Clicks a register screen's tool button; a missing or disabled one fails the test (false).
+    static bool clicar(TnTelaCadastro& tela, BotaoForm b);
+    // Clicks into a register screen's control, selects what it holds and types; a missing or
+    // disabled control fails the test (false).
+    static bool digitar(TnTelaCadastro& tela, const char* campo, const QString& texto);
     // Key by key, accented letters included (keyClicks takes only ASCII).
     static void teclar(QWidget* w, const QString& texto);
     // Types into a parameter's control as a person does (a list entry by its text, a date as
@@ -49,8 +62,10 @@ protected:
     static bool executar(TnTelaPowerParam& tela);
     // Every line of the screen's message tree, one per line.
     static QString mensagens(TnTelaPowerParam& tela);
-    // The first column of the first row, 0 when there is none.
-    qint64 primeiro(const QString& sql, const SqlParams& params = {});
+    // Clicks the search button of a parameter and hands the lookup to `naPesquisa` while it is open;
+    // a lookup it leaves open is cancelled. False when the button is missing or disabled, or no
+    // lookup opened.
+    static bool pesquisar(TnTelaPowerParam& tela, const QString& alias, const std::function<void(TnFormPesquisa&)>& naPesquisa);
 
     // Result forms a run shows: called while the form is on screen (the desktop shows it modally);
     // by default each one is pictured and its tab captions kept in resultados.

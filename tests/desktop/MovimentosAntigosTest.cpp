@@ -68,18 +68,8 @@ protected:
               "VALORPATRIMONIO) VALUES (1, :pI, :pLF, :pD, 10, 12000)"})
             db().ExecutarSQLDireto(QString::fromLatin1(t), p);
     }
-    qint64 primeiro(const QString& sql, qint64 codigo = 0) {
-        auto ds = db().ExecutarSQL(sql, codigo ? SqlParams{{QStringLiteral("pX"), QVariant::fromValue<qlonglong>(codigo)}} : SqlParams{});
-        return ds->Eof() ? 0 : ds->Value(0).toLongLong();
-    }
-    static void teclar(QWidget* w, const QString& texto) {
-        for (const QChar ch : texto) {
-            if (ch.unicode() < 128)
-                QTest::keyClick(w, char(ch.unicode()));
-            else
-                QTest::sendKeyEvent(QTest::Click, w, Qt::Key_unknown, QString(ch), Qt::NoModifier);
-        }
-    }
+    // The row code the queries below take as :pX.
+    static SqlParams comX(qint64 codigo) { return {{QStringLiteral("pX"), QVariant::fromValue<qlonglong>(codigo)}}; }
     int ano = 0;
     QList<qint64> analiticas;
     qint64 centro = 0, local = 0, item = 0;
@@ -103,10 +93,10 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     const qint64 resto = primeiro(
         QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 2 AND "
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
-        item);
+        comX(item));
     ASSERT_GT(resto, 0);
     EXPECT_EQ(
-        primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 6);
+        primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(resto)), 6);
 
     clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Transferências"),
                 QStringLiteral("Item por Conta Contábil")});
@@ -140,16 +130,16 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
     const qint64 novo = primeiro(
         QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
-        resto);
+        comX(resto));
     ASSERT_GT(novo, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
               analiticas[1]);
     EXPECT_EQ(
         primeiro(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"),
-                 novo),
+                 comX(novo)),
         centro);
     EXPECT_EQ(
-        primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), resto), 3);
+        primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(resto)), 3);
     EXPECT_TRUE(mensagens(*transf).contains(QStringLiteral("Item baixado e transferido: %1 - Notebooks da diretoria").arg(resto)))
         << mensagens(*transf).toStdString();
 }
@@ -218,11 +208,11 @@ TEST_F(MovimentosAntigos, AMultipleTransferTypedInTheAccountsDialog) {
     const qint64 novo = primeiro(
         QStringLiteral("SELECT CODIGOPATRIMONIOOBJCTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND TIPOENTRADA = 3 AND "
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
-        item);
+        comX(item));
     ASSERT_GT(novo, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
               analiticas[1]);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), novo),
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
               10);
 }
 

@@ -1,5 +1,7 @@
 #include "support/DbFixture.h"
 
+#include "db/SQLDataSet.h"
+
 #include <QRandomGenerator>
 #include <QUrl>
 
@@ -35,4 +37,9 @@ void DbTest::TearDown() {
 
 int DbTest::contar(const QString& tabela, const QString& condicao) {
     return db().PegarValorCampo(tabela, QStringLiteral("COUNT(*)"), condicao).toInt();
+}
+
+qint64 DbTest::primeiro(const QString& sql, const SqlParams& params) {
+    auto ds = db().ExecutarSQL(sql, params);
+    return ds->Eof() ? 0 : ds->Value(0).toLongLong();
 }

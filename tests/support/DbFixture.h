@@ -26,6 +26,8 @@ protected:
     // Another session on the same database.
     std::unique_ptr<Connection> outraConexao() const { return Connection::open(m_url); }
     int contar(const QString& tabela, const QString& condicao = {});
+    // The first column of the first row as a whole number, 0 when there is none.
+    qint64 primeiro(const QString& sql, const SqlParams& params = {});
 
 private:
     QTemporaryDir m_dir;
