@@ -9,6 +9,7 @@
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -212,9 +213,16 @@ private:
     QList<QPointer<TnFrmVisual>> m_navegador;
 };
 
+// A field a row must hold the value of to be offered at all.
+struct TnRestricaoCampo {
+    QString campo;
+    QVariant valor;
+};
+
 // The query form of modules whose rows can be inactive (status fields, FormDefinicao). By default
 // it offers every row; a rule may ask it for the inactive rows only, marked by `FiltroString`
-// (";"-separated values of the status fields; empty: the definition's inactive values).
+// (";"-separated values of the status fields; empty: the definition's inactive values), and may
+// keep out, whatever the mode, the rows of other keys (such as another company's).
 class TnFrmConGridInativo : public TnFrmCadastro {
     Q_OBJECT
 public:
@@ -223,10 +231,13 @@ public:
     bool SomenteInativos() const { return m_somenteInativos; }
     void SetFiltroString(const QString& valores) { m_filtroString = valores; }
     const QString& FiltroString() const { return m_filtroString; }
+    void Restringir(const QString& campo, const QVariant& valor) { m_restricoes.append({campo, valor}); }
+    const QList<TnRestricaoCampo>& Restricoes() const { return m_restricoes; }
 
 private:
     bool m_somenteInativos = false;
     QString m_filtroString;
+    QList<TnRestricaoCampo> m_restricoes;
 };
 
 // How a rule asks the screens to show a module's form: maximised in the program, or as a modal

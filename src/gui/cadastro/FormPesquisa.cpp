@@ -60,7 +60,8 @@ TnFormPesquisa::TnFormPesquisa(TnDMClientDataSet& modulo, const QStringList& cha
         // still hold another lookup's database filter, which this clears.
         try {
             nAplicarFiltroInativos(*m_grade->modelo(), modulo.nClientDataSet(), nListaInativos(def.camposStatusInativo),
-                                   nListaInativos(valores), m_inativos->SomenteInativos() ? ModoInativos::SomenteInativos : ModoInativos::Todos);
+                                   nListaInativos(valores), m_inativos->SomenteInativos() ? ModoInativos::SomenteInativos : ModoInativos::Todos,
+                                   m_inativos->Restricoes());
         } catch (const nException& e) {
             QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);
         }

@@ -60,12 +60,16 @@ void TnRukDPCancBaixarRukObjCtb::DepoisConfigurar(TnFrmVisual* form) {
 }
 
 void TnRukDPCancBaixarRukObjCtb::ConfigurarConsulta() {
-    Param(QStringLiteral("pCodigoPatrimonioObjCtb")).lookup.depoisCriarFiltro = &DepoisCriarFiltroCodigoPatrimonioObjCtb;
+    Param(QStringLiteral("pCodigoPatrimonioObjCtb")).lookup.depoisCriarFiltro = [this](TnFrmConGridInativo& form) {
+        DepoisCriarFiltroCodigoPatrimonioObjCtb(form);
+    };
 }
 
 void TnRukDPCancBaixarRukObjCtb::DepoisCriarFiltroCodigoPatrimonioObjCtb(TnFrmConGridInativo& form) {
     form.SetSomenteInativos(true);
     form.SetFiltroString(QStringLiteral("1"));
+    // The company as its control holds it when the lookup opens.
+    form.Restringir(QStringLiteral("CODIGOEMPRESA"), EscolhaData::EmpresaDoControle(*this));
 }
 
 void TnRukDPCancBaixarRukObjCtb::nSpeedBaixaButtonClick() {

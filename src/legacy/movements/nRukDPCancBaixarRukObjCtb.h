@@ -27,8 +27,8 @@ public:
 
 private:
     void ConfigurarConsulta();
-    // Only closed rows have a write-off to cancel.
-    static void DepoisCriarFiltroCodigoPatrimonioObjCtb(TnFrmConGridInativo& form);
+    // Only closed rows have a write-off to cancel, and only the process's company's are its to cancel.
+    void DepoisCriarFiltroCodigoPatrimonioObjCtb(TnFrmConGridInativo& form);
     void CancelarBaixa();
     int CalcelarBaixaParc();
     void AtualizaItemAnterior();
