@@ -302,11 +302,7 @@ void TnEditorParametro::construir() {
         break;
     case TnTipoEditor::Codigo: {
         QWidget* b = botao(QStringLiteral("..."), QStringLiteral("Pesquisar"));
-        m_lookup = m_item.lookup;
-        if (m_lookup.vazio())
-            if (const auto d = entradaDicionario(m_item))
-                m_lookup = {d->lookup.modulo, d->lookup.chaves, d->lookup.campoResultado, d->lookup.filtro};
-        b->setEnabled(Telas::podePesquisar(m_lookup) || m_item.dono().TemAction(m_item.alias()));
+        b->setEnabled(Telas::podePesquisar(lookupAtual()) || m_item.dono().TemAction(m_item.alias()));
         break;
     }
     default: break;
@@ -324,6 +320,19 @@ void TnEditorParametro::construir() {
         l->addStretch(0);
     }
     setFocusProxy(m_controle);
+}
+
+TnkxLookup TnEditorParametro::lookupAtual() const {
+    TnkxLookup lookup = m_item.lookup;
+    // The entry's result field is the name shown beside the code; the search gives the code (the
+    // last key field).
+    if (lookup.vazio())
+        if (const auto d = entradaDicionario(m_item)) {
+            lookup.modulo = d->lookup.modulo;
+            lookup.camposChave = d->lookup.chaves;
+            lookup.filtro = d->lookup.filtro;
+        }
+    return lookup;
 }
 
 QStringList TnEditorParametro::valoresLista() const {
@@ -582,13 +591,7 @@ void TnEditorParametro::acionarBotao() {
             atualizarDoItem();
             return;
         }
-        {
-            // The process binds its lookup's hook once the screen is built (DepoisConfigurar).
-            TnkxLookup lookup = m_lookup;
-            if (m_item.lookup.depoisCriarFiltro)
-                lookup.depoisCriarFiltro = m_item.lookup.depoisCriarFiltro;
-            escolheu = Telas::pesquisar(lookup, valor, this);
-        }
+        escolheu = Telas::pesquisar(lookupAtual(), valor, this);
         break;
     default: break;
     }

@@ -72,13 +72,15 @@ private:
     void mudou();
     QStringList valoresLista() const;
     QString nomeDoCodigo(const QString& codigo) const;
+    // The item's lookup as it is now, else its dictionary entry's: a process may bind it, its filter
+    // or its hook once the screen is built (DepoisConfigurar).
+    TnkxLookup lookupAtual() const;
 
     TnkxParamItem& m_item;
     TnTipoEditor m_tipo;
     QWidget* m_controle = nullptr;
     QWidget* m_botao = nullptr;
     QList<QPair<QString, QString>> m_lista;  // name, value
-    TnkxLookup m_lookup;  // the item's, else its dictionary entry's
     bool m_carregando = false;
     QString m_conhecido;  // the item's text as this control last saw it
     QLabel* m_nome = nullptr;

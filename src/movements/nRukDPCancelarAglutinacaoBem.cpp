@@ -47,9 +47,10 @@ QString TnRukDPCancelarAglutinacaoBem::DoDepoisCriarFiltroCodigoBem(const QStrin
 
 void TnRukDPCancelarAglutinacaoBem::DepoisConfigurar(TnFrmVisual* form) {
     TnDMPowerParam::DepoisConfigurar(form);
+    // The screen reads the lookup when it searches; the code (the last key) is what it gives.
     TnkxParamItem& bem = Param(QStringLiteral("pCodigoBem"));
     if (const auto d = TnDicionario::Entrada(QStringLiteral("CODIGOBEM")))
-        bem.lookup = {d->lookup.modulo, d->lookup.chaves, d->lookup.campoResultado, DoDepoisCriarFiltroCodigoBem(d->lookup.filtro)};
+        bem.lookup = {d->lookup.modulo, d->lookup.chaves, {}, DoDepoisCriarFiltroCodigoBem(d->lookup.filtro)};
 }
 
 qint64 TnRukDPCancelarAglutinacaoBem::GetCodigobem() const {
