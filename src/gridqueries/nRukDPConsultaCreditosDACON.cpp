@@ -11,6 +11,7 @@
 #include "forms/FormModels.h"
 #include "forms/GerentecxGrid.h"
 #include "menu/Action.h"
+#include "process/DeclaracaoParametros.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "process/ParamEmpresa.h"
@@ -37,33 +38,17 @@ TnRukDPConsultaCreditosDACON::TnRukDPConsultaCreditosDACON(QObject* owner)
     : TnDMPowerParamcxGrid(owner), m_cdsDados(new TnClientDataSet), m_cdsDetalhe(new TnClientDataSet) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta de Créditos PIS e COFINS");
-    TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));
-    periodo.posicao = 0;
-    periodo.requerido = true;
-    periodo.dicionario = QStringLiteral("DICDATAMESANO");
-    periodo.controle = TnkxControle::MesAno;
-    TnkxParamItem& empresa = AddParamEmpresa(p);
-    empresa.posicao = 1;
-    empresa.requerido = true;
-    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"));
-    estab.posicao = 2;
-    estab.dicionario = QStringLiteral("CodigoEstab");
-    estab.selecaoMultipla = true;
-    TnkxParamItem& conta = p.Add(QStringLiteral("pContaCTB"));
-    conta.posicao = 3;
-    conta.dicionario = QStringLiteral("CONTACTBIMOB");
-    conta.selecaoMultipla = true;
-    TnkxParamItem& regra = p.Add(QStringLiteral("pTipoDaconCredito"), QStringLiteral("Tipo de Crédito"));
-    regra.posicao = 4;
-    regra.controle = TnkxControle::CheckList;
-    regra.nomeValor = QStringLiteral(
-        "6 meses=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007-Integral=5;Depreciação=6;Amortização=7;"
-        "Outras periodicidade definida em lei=9");
-    TnkxParamItem& cst = p.Add(QStringLiteral("pCSTPISCOFINS"), QStringLiteral("CST de PIS/COFINS"));
-    cst.posicao = 5;
-    cst.dicionario = QStringLiteral("CSTPISCOFINSENT");
-    cst.selecaoMultipla = true;
-    p.AplicarPadroes();
+    DeclararParametros(
+        p, {{.alias = "pPeriodo", .caption = "Período", .dicionario = "DICDATAMESANO", .controle = TnkxControle::MesAno, .requerido = true},
+            {.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+            {.alias = "pCodigoEstab", .dicionario = "CodigoEstab", .multipla = true},
+            {.alias = "pContaCTB", .dicionario = "CONTACTBIMOB", .multipla = true},
+            {.alias = "pTipoDaconCredito",
+             .caption = "Tipo de Crédito",
+             .controle = TnkxControle::CheckList,
+             .nomeValor = "6 meses=8;12 meses=2;24 meses=3;48 meses=4;Lei 11.529/2007-Integral=5;Depreciação=6;Amortização=7;"
+                          "Outras periodicidade definida em lei=9"},
+            {.alias = "pCSTPISCOFINS", .caption = "CST de PIS/COFINS", .dicionario = "CSTPISCOFINSENT", .multipla = true}});
 
     m_cdsDados->setObjectName(QStringLiteral("cdsDados"));
     criarCampos(*m_cdsDados, {{"CodigoBem", TnFieldType::Float, 0, "Codigo Bem", false},

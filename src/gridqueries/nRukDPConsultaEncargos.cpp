@@ -8,6 +8,7 @@
 #include "db/SQLDataSet.h"
 #include "forms/GerentecxGrid.h"
 #include "menu/Action.h"
+#include "process/DeclaracaoParametros.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "process/ParamEmpresa.h"
@@ -41,58 +42,57 @@ TnRukDPConsultaEncargos::TnRukDPConsultaEncargos(QObject* owner)
     : TnDMPowerParamcxGrid(owner), m_cdsDados(novoDataSet(QStringLiteral("cdsDados"))), m_cdsContas(novoDataSet(QStringLiteral("cdsContas"))) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta de Encargos");
-    TnkxParamItem& periodo = p.Add(QStringLiteral("pPeriodo"), QStringLiteral("Período"));
-    periodo.posicao = 0;
-    periodo.requerido = true;
-    periodo.dicionario = QStringLiteral("DICDATAMESANO");
-    periodo.controle = TnkxControle::MesAno;
-    periodo.hint = QStringLiteral("Informe o Período Para filtro");
-    TnkxParamItem& tipo = p.Add(QStringLiteral("pTipoEncargo"), QStringLiteral("Tipo"));
-    tipo.posicao = 1;
-    tipo.requerido = true;
-    tipo.controle = TnkxControle::ComboBox;
-    tipo.nomeValor = QStringLiteral("Conta Contábil=1;Centro Custo=2;Local Físico=3");
-    tipo.padrao = QStringLiteral("1");
-    tipo.hint = QStringLiteral("Informe o tipo de encargo Para filtro");
-    TnkxParamItem& visao = p.Add(QStringLiteral("pTipoDepreciacao"), QStringLiteral("Forma Depreciação"));
-    visao.posicao = 2;
-    visao.requerido = true;
-    visao.controle = TnkxControle::ComboBox;
-    visao.nomeValor = QStringLiteral("Fiscal=0;Societario=1;Valor Justo=2;");
-    visao.padrao = QStringLiteral("0");
-    TnkxParamItem& empresa = AddParamEmpresa(p, QStringLiteral("Empresa"));
-    empresa.posicao = 3;
-    empresa.requerido = true;
-    empresa.hint = QStringLiteral("Informe o código das empresas a serem analisadas");
-    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"), QStringLiteral("Filial"));
-    estab.posicao = 4;
-    estab.dicionario = QStringLiteral("CODIGOESTAB");
-    estab.selecaoMultipla = true;
-    estab.hint = QStringLiteral("Informe o código das filiais a serem analisadas");
-    const struct {
-        const char* alias;
-        const char* dicionario;
-        const char* habilitado;
-    } elementos[] = {{"pContaCtb", "ContaCtbIMOB", "IN( PTIPOENCARGO, [1] )"},
-                     {"pCodigoCentroCusto", "CodigoCentroCusto", "IN( PTIPOENCARGO, [2] )"},
-                     {"pCodigoLocalFisico", "CodigoLocalFisico", "IN( PTIPOENCARGO, [3] )"}};
-    int posicao = 5;
-    for (const auto& e : elementos) {
-        TnkxParamItem& i = p.Add(QString::fromLatin1(e.alias));
-        i.posicao = posicao++;
-        i.dicionario = QString::fromLatin1(e.dicionario);
-        i.selecaoMultipla = true;
-        i.controle = TnkxControle::LinkEdit;
-        i.expressaoHabilitado = QString::fromLatin1(e.habilitado);
-    }
-    TnkxParamItem& relacionar = p.Add(QStringLiteral("pRelacionarConta"), QStringLiteral("Relacionar Conta Contábil"));
-    relacionar.posicao = 8;
-    relacionar.dicionario = QStringLiteral("DICSIMNAO");
-    relacionar.controle = TnkxControle::SimNao;
-    relacionar.padrao = QStringLiteral("2");
-    relacionar.expressaoHabilitado = QStringLiteral("IN( PTIPOENCARGO, [2,3] )");
-    relacionar.expressaoRequerido = QStringLiteral("IN( PTIPOENCARGO, [2,3] )");
-    p.AplicarPadroes();
+    DeclararParametros(p, {{.alias = "pPeriodo",
+                            .caption = "Período",
+                            .dicionario = "DICDATAMESANO",
+                            .controle = TnkxControle::MesAno,
+                            .requerido = true,
+                            .hint = "Informe o Período Para filtro"},
+                           {.alias = "pTipoEncargo",
+                            .caption = "Tipo",
+                            .controle = TnkxControle::ComboBox,
+                            .requerido = true,
+                            .padrao = "1",
+                            .nomeValor = "Conta Contábil=1;Centro Custo=2;Local Físico=3",
+                            .hint = "Informe o tipo de encargo Para filtro"},
+                           {.alias = "pTipoDepreciacao",
+                            .caption = "Forma Depreciação",
+                            .controle = TnkxControle::ComboBox,
+                            .requerido = true,
+                            .padrao = "0",
+                            .nomeValor = "Fiscal=0;Societario=1;Valor Justo=2;"},
+                           {.alias = "pCodigoEmpresa",
+                            .caption = "Empresa",
+                            .dicionario = "CODIGOEMPRESA",
+                            .requerido = true,
+                            .hint = "Informe o código das empresas a serem analisadas"},
+                           {.alias = "pCodigoEstab",
+                            .caption = "Filial",
+                            .dicionario = "CODIGOESTAB",
+                            .multipla = true,
+                            .hint = "Informe o código das filiais a serem analisadas"},
+                           {.alias = "pContaCtb",
+                            .dicionario = "ContaCtbIMOB",
+                            .controle = TnkxControle::LinkEdit,
+                            .multipla = true,
+                            .habilitado = "IN( PTIPOENCARGO, [1] )"},
+                           {.alias = "pCodigoCentroCusto",
+                            .dicionario = "CodigoCentroCusto",
+                            .controle = TnkxControle::LinkEdit,
+                            .multipla = true,
+                            .habilitado = "IN( PTIPOENCARGO, [2] )"},
+                           {.alias = "pCodigoLocalFisico",
+                            .dicionario = "CodigoLocalFisico",
+                            .controle = TnkxControle::LinkEdit,
+                            .multipla = true,
+                            .habilitado = "IN( PTIPOENCARGO, [3] )"},
+                           {.alias = "pRelacionarConta",
+                            .caption = "Relacionar Conta Contábil",
+                            .dicionario = "DICSIMNAO",
+                            .controle = TnkxControle::SimNao,
+                            .padrao = "2",
+                            .habilitado = "IN( PTIPOENCARGO, [2,3] )",
+                            .requeridoSe = "IN( PTIPOENCARGO, [2,3] )"}});
 
     TnFieldDefs& d = m_cdsDados->FieldDefs();
     d.Add(QStringLiteral("TipoConta"), TnFieldType::String, 1);

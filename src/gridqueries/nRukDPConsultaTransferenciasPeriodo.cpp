@@ -11,6 +11,7 @@
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
 #include "forms/GerentecxGrid.h"
+#include "process/DeclaracaoParametros.h"
 #include "process/EnParam.h"
 #include "process/FraProgresso.h"
 #include "process/ParamEmpresa.h"
@@ -54,25 +55,13 @@ TnRukDPConsultaTransferenciasPeriodo::TnRukDPConsultaTransferenciasPeriodo(QObje
     : TnDMPowerParamcxGrid(owner), m_cds(new TnClientDataSet) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta de Transferências por Período");
-    const struct {
-        const char* alias;
-        const char* dicionario;
-        bool requerido;
-        bool multipla;
-    } itens[] = {{"pCodigoEmpresa", "CODIGOEMPRESA", true, false},  {"pDataInicial", "DATAINICIAL", true, false},
-                 {"pDataFinal", "DATAFINAL", true, false},          {"pCodigoEstab", "CODIGOESTAB", false, true},
-                 {"pContaContabil", "CONTACTBIMOB", false, true},   {"pCentroCusto", "CODIGOCENTROCUSTO", false, true},
-                 {"pLocalFisico", "CODIGOLOCALFISICO", false, true}};
-    int posicao = 0;
-    for (const auto& i : itens) {
-        TnkxParamItem& item = p.Add(QString::fromLatin1(i.alias));
-        item.posicao = posicao++;
-        item.dicionario = QString::fromLatin1(i.dicionario);
-        item.requerido = i.requerido;
-        item.selecaoMultipla = i.multipla;
-    }
-    p.ParamByName(QStringLiteral("pDataInicial")).controle = TnkxControle::Data;
-    p.ParamByName(QStringLiteral("pDataFinal")).controle = TnkxControle::Data;
+    DeclararParametros(p, {{.alias = "pCodigoEmpresa", .dicionario = "CODIGOEMPRESA", .requerido = true},
+                           {.alias = "pDataInicial", .dicionario = "DATAINICIAL", .controle = TnkxControle::Data, .requerido = true},
+                           {.alias = "pDataFinal", .dicionario = "DATAFINAL", .controle = TnkxControle::Data, .requerido = true},
+                           {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .multipla = true},
+                           {.alias = "pContaContabil", .dicionario = "CONTACTBIMOB", .multipla = true},
+                           {.alias = "pCentroCusto", .dicionario = "CODIGOCENTROCUSTO", .multipla = true},
+                           {.alias = "pLocalFisico", .dicionario = "CODIGOLOCALFISICO", .multipla = true}});
 
     m_cds->setObjectName(QStringLiteral("cdsDados"));
     CriarCampos(*m_cds, kColunas, &Coluna::campo);

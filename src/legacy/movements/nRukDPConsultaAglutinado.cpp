@@ -7,6 +7,7 @@
 #include "db/SQLDataSet.h"
 #include "legacy/charges/AcoesPatrimonio.h"
 #include "legacy/movements/MovimentosComum.h"
+#include "process/DeclaracaoParametros.h"
 #include "process/FraProgresso.h"
 #include "registry/Registry.h"
 
@@ -47,23 +48,12 @@ QString numero(const QVariant& v) { return QString::number(v.isNull() ? 0 : v.to
 TnRukDPConsultaAglutinado::TnRukDPConsultaAglutinado(QObject* owner) : TnDMPowerParamTab(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Itens Aglutinados");
-    p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa")).posicao = 0;
-    for (const auto& [alias, rotulo, pos] : {std::tuple{"pDataInicial", "Data Inicial", 3}, std::tuple{"pDataFinal", "Data Final", 4}}) {
-        TnkxParamItem& d = p.Add(QString::fromLatin1(alias), QString::fromUtf8(rotulo));
-        d.dicionario = QStringLiteral("DICDATA");
-        d.requerido = true;
-        d.posicao = pos;
-    }
-    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"));
-    estab.dicionario = QStringLiteral("CODIGOESTAB");
-    estab.selecaoMultipla = true;
-    estab.posicao = 6;
-    TnkxParamItem& conta = p.Add(QStringLiteral("pContaCtb"), QStringLiteral("Conta Contábil"));
-    conta.selecaoMultipla = true;
-    conta.posicao = 7;
-    TnkxParamItem& pessoa = p.Add(QStringLiteral("pCodigoPessoa"), QStringLiteral("Fornecedor"));
-    pessoa.selecaoMultipla = true;
-    pessoa.posicao = 8;
+    DeclararParametros(p, {{.alias = "pCodigoEmpresa", .caption = "Empresa"},
+                           {.alias = "pDataInicial", .caption = "Data Inicial", .dicionario = "DICDATA", .requerido = true, .posicao = 3},
+                           {.alias = "pDataFinal", .caption = "Data Final", .dicionario = "DICDATA", .requerido = true},
+                           {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .multipla = true, .posicao = 6},
+                           {.alias = "pContaCtb", .caption = "Conta Contábil", .multipla = true},
+                           {.alias = "pCodigoPessoa", .caption = "Fornecedor", .multipla = true}});
 
     m_aglutinacao = CriarDataSet({}, kCampos);
     m_aglutinacao->SetIndexFieldNames(QStringLiteral("CodigoPatrimonioObjCtb"));
