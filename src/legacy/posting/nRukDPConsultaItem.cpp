@@ -8,6 +8,7 @@
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "legacy/charges/AcoesPatrimonio.h"
+#include "process/DeclaracaoParametros.h"
 #include "process/FraProgresso.h"
 #include "registry/Registry.h"
 #include "suite/ControleEstab.h"
@@ -89,53 +90,105 @@ const QString kJuncoes = QStringLiteral(
 
 double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 
+// The columns of kColunas in a result and the item fields both modes fill from them alike.
+struct ColunasItem {
+    ColunasItem(const SQLDataSet& ds, TnClientDataSet& itens)
+        : descrPatrimonio(ds.IndiceColuna(QStringLiteral("DESCRPATRIMONIO"))),
+          valorPatrimonio(ds.IndiceColuna(QStringLiteral("VALORPATRIMONIO"))),
+          valorBaixa(ds.IndiceColuna(QStringLiteral("VALORBAIXA"))),
+          encargoTotal(ds.IndiceColuna(QStringLiteral("ENCARGOTOTAL"))),
+          valorEncargoAcum(ds.IndiceColuna(QStringLiteral("VALORENCARGOACUM"))),
+          encargoPeriodo(ds.IndiceColuna(QStringLiteral("ENCARGOPERIODO"))),
+          percentEncargo(ds.IndiceColuna(QStringLiteral("PERCENTENCARGO"))),
+          numeroChap(ds.IndiceColuna(QStringLiteral("NUMEROCHAP"))),
+          quantidadeBaixa(ds.IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"))),
+          m_codigoObjCtb(ds.IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"))),
+          m_apelidoEstab(ds.IndiceColuna(QStringLiteral("APELIDOESTAB"))),
+          m_contaCtb(ds.IndiceColuna(QStringLiteral("CONTACTB"))),
+          m_descrConta(ds.IndiceColuna(QStringLiteral("DESCRCONTA"))),
+          m_numeroItem(ds.IndiceColuna(QStringLiteral("NUMEROITEM"))),
+          m_numeroAdicao(ds.IndiceColuna(QStringLiteral("NUMEROADICAO"))),
+          m_dataObjeto(ds.IndiceColuna(QStringLiteral("DATAOBJETO"))),
+          m_quantidade(ds.IndiceColuna(QStringLiteral("QUANTIDADE"))),
+          m_codigoObj(ds.IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"))),
+          m_classifConta(ds.IndiceColuna(QStringLiteral("CLASSIFCONTA"))),
+          m_tipoConta(ds.IndiceColuna(QStringLiteral("TIPOCONTA"))),
+          m_iCodigoObjCtb(itens.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))),
+          m_iApelidoEstab(itens.FieldByName(QStringLiteral("ApelidoEstab"))),
+          m_iContaCtb(itens.FieldByName(QStringLiteral("ContaCtb"))),
+          m_iDescrConta(itens.FieldByName(QStringLiteral("DescrConta"))),
+          m_iItemAdicDescr(itens.FieldByName(QStringLiteral("ItemAdicDescr"))),
+          m_iDataLctoRuk(itens.FieldByName(QStringLiteral("DataLctoRuk"))),
+          m_iTaxaEncargo(itens.FieldByName(QStringLiteral("TaxaEncargo"))),
+          m_iQuantidade(itens.FieldByName(QStringLiteral("Quantidade"))),
+          m_iCodigoObj(itens.FieldByName(QStringLiteral("CodigoPatrimonioObj"))),
+          m_iNumeroItem(itens.FieldByName(QStringLiteral("NumeroItem"))),
+          m_iNumeroAdicao(itens.FieldByName(QStringLiteral("NumeroAdicao"))),
+          m_iClassifConta(itens.FieldByName(QStringLiteral("ClassifConta"))),
+          m_iTipoConta(itens.FieldByName(QStringLiteral("TipoConta"))) {}
+
+    // The row's codes, establishment, account, number / addition / description, acquisition date,
+    // rate and the quantity not written off.
+    void PreencherComum(const SQLDataSet& ds) const {
+        const QString codigo = QString::number(ds.Value(m_codigoObjCtb).toLongLong());
+        m_iCodigoObjCtb.SetAsFloat(ds.Value(m_codigoObjCtb).toDouble());
+        m_iApelidoEstab.SetAsString(ds.Value(m_apelidoEstab).toString());
+        m_iContaCtb.SetAsString(ds.Value(m_contaCtb).toString());
+        m_iDescrConta.SetAsString(ds.Value(m_contaCtb).toString() + QLatin1Char('-') + ds.Value(m_descrConta).toString());
+        m_iItemAdicDescr.SetAsString(codigo + QStringLiteral(" / ") + ds.Value(m_numeroItem).toString() + QStringLiteral(" / ")
+                                     + ds.Value(m_numeroAdicao).toString() + QStringLiteral(" / ") + ds.Value(descrPatrimonio).toString());
+        m_iDataLctoRuk.SetAsDate(ds.Value(m_dataObjeto).toDate());
+        m_iTaxaEncargo.SetAsFloat(num(ds.Value(percentEncargo)));
+        m_iQuantidade.SetAsInteger(ds.Value(m_quantidade).toInt() - ds.Value(quantidadeBaixa).toInt());
+        m_iCodigoObj.SetAsFloat(ds.Value(m_codigoObj).toDouble());
+        m_iNumeroItem.SetAsInteger(ds.Value(m_numeroItem).toInt());
+        m_iNumeroAdicao.SetAsInteger(ds.Value(m_numeroAdicao).toInt());
+        m_iClassifConta.SetAsString(ds.Value(m_classifConta).toString());
+        m_iTipoConta.SetAsInteger(ds.Value(m_tipoConta).toInt());
+    }
+
+    // What each mode reads for its own figures.
+    const int descrPatrimonio, valorPatrimonio, valorBaixa, encargoTotal, valorEncargoAcum, encargoPeriodo, percentEncargo, numeroChap,
+        quantidadeBaixa;
+
+private:
+    const int m_codigoObjCtb, m_apelidoEstab, m_contaCtb, m_descrConta, m_numeroItem, m_numeroAdicao, m_dataObjeto, m_quantidade,
+        m_codigoObj, m_classifConta, m_tipoConta;
+    TnField &m_iCodigoObjCtb, &m_iApelidoEstab, &m_iContaCtb, &m_iDescrConta, &m_iItemAdicDescr, &m_iDataLctoRuk, &m_iTaxaEncargo,
+        &m_iQuantidade, &m_iCodigoObj, &m_iNumeroItem, &m_iNumeroAdicao, &m_iClassifConta, &m_iTipoConta;
+};
+
 }  // namespace
 
 TnRukDPConsultaItem::TnRukDPConsultaItem(QObject* owner) : TnDMPowerParamTab(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Itens");
-    TnkxParamItem& empresa = p.Add(QStringLiteral("pCodigoEmpresa"), QStringLiteral("Empresa"));
-    empresa.posicao = 0;
-    TnkxParamItem& itens = p.Add(QStringLiteral("pItem"), QStringLiteral("Itens"));
-    itens.controle = TnkxControle::ComboBox;
-    itens.nomeValor = QStringLiteral("Ativos=1;Baixados=2");
-    itens.requerido = true;
-    itens.posicao = 2;
-    for (const auto& [alias, caption, pos] : {std::tuple{"pDataInicial", "Data Inicial", 3}, std::tuple{"pDataFinal", "Data Final", 4}}) {
-        TnkxParamItem& d = p.Add(QString::fromLatin1(alias), QString::fromUtf8(caption));
-        d.dicionario = QStringLiteral("DICDATA");
-        d.requerido = true;
-        d.posicao = pos;
-    }
-    TnkxParamItem& estab = p.Add(QStringLiteral("pCodigoEstab"));
-    estab.dicionario = QStringLiteral("CODIGOESTAB");
-    estab.selecaoMultipla = true;
-    estab.posicao = 6;
-    TnkxParamItem& conta = p.Add(QStringLiteral("pContaCtb"), QStringLiteral("Conta Contábil"));
-    conta.selecaoMultipla = true;
-    conta.posicao = 7;
-    TnkxParamItem& pessoa = p.Add(QStringLiteral("pCodigoPessoa"), QStringLiteral("Fornecedor"));
-    pessoa.selecaoMultipla = true;
-    pessoa.posicao = 8;
-    TnkxParamItem& nf = p.Add(QStringLiteral("pNotaFiscal"), QStringLiteral("Número NF"));
-    nf.dicionario = QStringLiteral("DICNUMERICO");
-    nf.selecaoMultipla = true;
-    nf.posicao = 9;
-    for (const auto& [alias, caption, hint, pos] :
-         {std::tuple{"pValorRukMin", "Valor Mínimo", "Informe o valor mínimo para filtrar o movimento", 10},
-          std::tuple{"pValorRukMax", "Valor Máximo", "Informe o valor máximo para filtrar o movimento", 11}}) {
-        TnkxParamItem& v = p.Add(QString::fromLatin1(alias), QString::fromUtf8(caption));
-        v.dicionario = QStringLiteral("DICVALOR");
-        v.hint = QString::fromUtf8(hint);
-        v.posicao = pos;
-    }
-    TnkxParamItem& chap = p.Add(QStringLiteral("pChapeira"), QStringLiteral("Número Chapeira"));
-    chap.dicionario = QStringLiteral("DICNUMERICO");
-    chap.selecaoMultipla = true;
-    chap.posicao = 12;
-    TnkxParamItem& descr = p.Add(QStringLiteral("pDescricao"), QStringLiteral("Descrição"));
-    descr.hint = QStringLiteral("Informe um texto para pesquisar nas descrições dos itens");
-    descr.posicao = 12;
+    DeclararParametros(p, {{.alias = "pCodigoEmpresa", .caption = "Empresa"},
+                           {.alias = "pItem",
+                            .caption = "Itens",
+                            .controle = TnkxControle::ComboBox,
+                            .requerido = true,
+                            .nomeValor = "Ativos=1;Baixados=2",
+                            .posicao = 2},
+                           {.alias = "pDataInicial", .caption = "Data Inicial", .dicionario = "DICDATA", .requerido = true},
+                           {.alias = "pDataFinal", .caption = "Data Final", .dicionario = "DICDATA", .requerido = true},
+                           {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .multipla = true, .posicao = 6},
+                           {.alias = "pContaCtb", .caption = "Conta Contábil", .multipla = true},
+                           {.alias = "pCodigoPessoa", .caption = "Fornecedor", .multipla = true},
+                           {.alias = "pNotaFiscal", .caption = "Número NF", .dicionario = "DICNUMERICO", .multipla = true},
+                           {.alias = "pValorRukMin",
+                            .caption = "Valor Mínimo",
+                            .dicionario = "DICVALOR",
+                            .hint = "Informe o valor mínimo para filtrar o movimento"},
+                           {.alias = "pValorRukMax",
+                            .caption = "Valor Máximo",
+                            .dicionario = "DICVALOR",
+                            .hint = "Informe o valor máximo para filtrar o movimento"},
+                           {.alias = "pChapeira", .caption = "Número Chapeira", .dicionario = "DICNUMERICO", .multipla = true},
+                           {.alias = "pDescricao",
+                            .caption = "Descrição",
+                            .hint = "Informe um texto para pesquisar nas descrições dos itens",
+                            .posicao = 12}});
 
     m_itens = CriarDataSet(QStringLiteral("nClientDataSet"), kItens);
     AddDataSet(m_itens, QStringLiteral("nClientDataSet"));
@@ -171,6 +224,10 @@ void TnRukDPConsultaItem::LerParametros() {
 void TnRukDPConsultaItem::ValidarDado() {
     TnDMPowerParamTab::ValidarDado();
     LerParametros();
+}
+
+SqlParams TnRukDPConsultaItem::Periodo() const {
+    return {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pDataInicial"), FDataInicial}, {QStringLiteral("pDataFinal"), FDataFinal}};
 }
 
 QString TnRukDPConsultaItem::Filtro(SqlParams& p) const {
@@ -232,9 +289,7 @@ void TnRukDPConsultaItem::Executar() {
 
 void TnRukDPConsultaItem::CarregarAtivos() {
     m_itens->SetIndexFieldNames(QStringLiteral("CodigoPatrimonioObj"));
-    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                {QStringLiteral("pDataInicial"), FDataInicial},
-                {QStringLiteral("pDataFinal"), FDataFinal}};
+    SqlParams p = Periodo();
     const QString filtro = Filtro(p);
     const QString sql = kColunas
                         + QStringLiteral(
@@ -249,80 +304,34 @@ void TnRukDPConsultaItem::CarregarAtivos() {
                         + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
-    const int cDescrpatrimonio = ds->IndiceColuna(QStringLiteral("DESCRPATRIMONIO"));
-    const int cValorpatrimonio = ds->IndiceColuna(QStringLiteral("VALORPATRIMONIO"));
-    const int cValorbaixa = ds->IndiceColuna(QStringLiteral("VALORBAIXA"));
-    const int cEncargototal = ds->IndiceColuna(QStringLiteral("ENCARGOTOTAL"));
-    const int cValorencargoacum = ds->IndiceColuna(QStringLiteral("VALORENCARGOACUM"));
-    const int cPercentencargo = ds->IndiceColuna(QStringLiteral("PERCENTENCARGO"));
-    const int cCodigopatrimonioobjctb = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"));
-    TnField& iCodigoPatrimonioObjCtb = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
-    TnField& iApelidoEstab = m_itens->FieldByName(QStringLiteral("ApelidoEstab"));
-    const int cApelidoestab = ds->IndiceColuna(QStringLiteral("APELIDOESTAB"));
-    TnField& iContaCtb = m_itens->FieldByName(QStringLiteral("ContaCtb"));
-    const int cContactb = ds->IndiceColuna(QStringLiteral("CONTACTB"));
-    TnField& iItemAdicDescr = m_itens->FieldByName(QStringLiteral("ItemAdicDescr"));
-    const int cNumeroitem = ds->IndiceColuna(QStringLiteral("NUMEROITEM"));
-    const int cNumeroadicao = ds->IndiceColuna(QStringLiteral("NUMEROADICAO"));
-    TnField& iDataLctoRuk = m_itens->FieldByName(QStringLiteral("DataLctoRuk"));
-    const int cDataobjeto = ds->IndiceColuna(QStringLiteral("DATAOBJETO"));
-    TnField& iTaxaEncargo = m_itens->FieldByName(QStringLiteral("TaxaEncargo"));
-    TnField& iValorPatrimonio = m_itens->FieldByName(QStringLiteral("ValorPatrimonio"));
-    TnField& iQuantidade = m_itens->FieldByName(QStringLiteral("Quantidade"));
-    const int cQuantidade = ds->IndiceColuna(QStringLiteral("QUANTIDADE"));
-    const int cQuantidadebaixa = ds->IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"));
-    TnField& iEncargos = m_itens->FieldByName(QStringLiteral("Encargos"));
-    TnField& iValorResidual = m_itens->FieldByName(QStringLiteral("ValorResidual"));
-    TnField& iCodigoPatrimonioObj = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj"));
-    const int cCodigopatrimonioobj = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"));
-    TnField& iNumeroItem = m_itens->FieldByName(QStringLiteral("NumeroItem"));
-    TnField& iNumeroAdicao = m_itens->FieldByName(QStringLiteral("NumeroAdicao"));
-    TnField& iClassifConta = m_itens->FieldByName(QStringLiteral("ClassifConta"));
-    const int cClassifconta = ds->IndiceColuna(QStringLiteral("CLASSIFCONTA"));
-    TnField& iDescrConta = m_itens->FieldByName(QStringLiteral("DescrConta"));
-    const int cDescrconta = ds->IndiceColuna(QStringLiteral("DESCRCONTA"));
-    TnField& iTipoConta = m_itens->FieldByName(QStringLiteral("TipoConta"));
-    const int cTipoconta = ds->IndiceColuna(QStringLiteral("TIPOCONTA"));
-    TnField& iDescrPatrimonio = m_itens->FieldByName(QStringLiteral("DescrPatrimonio"));
-    TnField& iNumeroChap = m_itens->FieldByName(QStringLiteral("NumeroChap"));
-    const int cNumerochap = ds->IndiceColuna(QStringLiteral("NUMEROCHAP"));
-    const int cEncargoperiodo = ds->IndiceColuna(QStringLiteral("ENCARGOPERIODO"));
+    const ColunasItem c(*ds, *m_itens);
     const int cBaixaorigem = ds->IndiceColuna(QStringLiteral("BAIXAORIGEM"));
     const int cDataitem = ds->IndiceColuna(QStringLiteral("DATAITEM"));
+    TnField& iValorPatrimonio = m_itens->FieldByName(QStringLiteral("ValorPatrimonio"));
+    TnField& iEncargos = m_itens->FieldByName(QStringLiteral("Encargos"));
+    TnField& iValorResidual = m_itens->FieldByName(QStringLiteral("ValorResidual"));
+    TnField& iDescrPatrimonio = m_itens->FieldByName(QStringLiteral("DescrPatrimonio"));
+    TnField& iNumeroChap = m_itens->FieldByName(QStringLiteral("NumeroChap"));
     TnField& iValorEncargoPeriodo = m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo"));
     for (; !ds->Eof(); ds->Next()) {
-        const QString descr = ds->Value(cDescrpatrimonio).toString();
+        const QString descr = ds->Value(c.descrPatrimonio).toString();
         if (!descricao.isEmpty() && !descr.contains(descricao, Qt::CaseInsensitive))
             continue;
-        const double valor = num(ds->Value(cValorpatrimonio));
-        const double liquido = RoundValor(valor - num(ds->Value(cValorbaixa)), 2);
+        const double valor = num(ds->Value(c.valorPatrimonio));
+        const double liquido = RoundValor(valor - num(ds->Value(c.valorBaixa)), 2);
         if (liquido <= 0)
             continue;
-        const double encargos = num(ds->Value(cEncargototal)) + num(ds->Value(cValorencargoacum));
-        const double taxa = num(ds->Value(cPercentencargo));
-        const QString codigo = QString::number(ds->Value(cCodigopatrimonioobjctb).toLongLong());
+        const double encargos = num(ds->Value(c.encargoTotal)) + num(ds->Value(c.valorEncargoAcum));
+        const double taxa = num(ds->Value(c.percentEncargo));
         m_itens->Append();
-        iCodigoPatrimonioObjCtb.SetAsFloat(ds->Value(cCodigopatrimonioobjctb).toDouble());
-        iApelidoEstab.SetAsString(ds->Value(cApelidoestab).toString());
-        iContaCtb.SetAsString(ds->Value(cContactb).toString());
-        iItemAdicDescr.SetAsString(codigo + QStringLiteral(" / ") + ds->Value(cNumeroitem).toString() + QStringLiteral(" / ")
-                                   + ds->Value(cNumeroadicao).toString() + QStringLiteral(" / ") + descr);
-        iDataLctoRuk.SetAsDate(ds->Value(cDataobjeto).toDate());
-        iTaxaEncargo.SetAsFloat(taxa);
+        c.PreencherComum(*ds);
         iValorPatrimonio.SetAsFloat(liquido);
-        iQuantidade.SetAsInteger(ds->Value(cQuantidade).toInt() - ds->Value(cQuantidadebaixa).toInt());
         iEncargos.SetAsFloat(encargos);
         iValorResidual.SetAsFloat(std::max(0.0, liquido - encargos));
-        iCodigoPatrimonioObj.SetAsFloat(ds->Value(cCodigopatrimonioobj).toDouble());
-        iNumeroItem.SetAsInteger(ds->Value(cNumeroitem).toInt());
-        iNumeroAdicao.SetAsInteger(ds->Value(cNumeroadicao).toInt());
-        iClassifConta.SetAsString(ds->Value(cClassifconta).toString());
-        iDescrConta.SetAsString(ds->Value(cContactb).toString() + QLatin1Char('-') + ds->Value(cDescrconta).toString());
-        iTipoConta.SetAsInteger(ds->Value(cTipoconta).toInt());
         iDescrPatrimonio.SetAsString(descr);
-        iNumeroChap.SetAsString(ds->Value(cNumerochap).toString());
+        iNumeroChap.SetAsString(ds->Value(c.numeroChap).toString());
         // An item row made by the write-off of its origin in its own month carries a full month of charge.
-        const double periodo = num(ds->Value(cEncargoperiodo));
+        const double periodo = num(ds->Value(c.encargoPeriodo));
         const QDate baixaOrigem = ds->Value(cBaixaorigem).toDate();
         const QDate dataItem = ds->Value(cDataitem).toDate();
         double encPeriodo = periodo;
@@ -338,9 +347,7 @@ void TnRukDPConsultaItem::CarregarAtivos() {
 }
 
 void TnRukDPConsultaItem::CarregarBaixados() {
-    SqlParams p{{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
-                {QStringLiteral("pDataInicial"), FDataInicial},
-                {QStringLiteral("pDataFinal"), FDataFinal}};
+    SqlParams p = Periodo();
     const QString filtro = Filtro(p);
     const QString sql =
         kColunas
@@ -358,97 +365,51 @@ void TnRukDPConsultaItem::CarregarBaixados() {
         + filtro + QStringLiteral("\n order by P.CODIGOPATRIMONIOOBJCTB, BA.SEQ");
     const QString descricao = Param(QStringLiteral("pDescricao")).AsString().trimmed();
     auto ds = conexao().ExecutarSQL(sql, p);
-    const int cDescrpatrimonio = ds->IndiceColuna(QStringLiteral("DESCRPATRIMONIO"));
-    const int cValorpatrimonio = ds->IndiceColuna(QStringLiteral("VALORPATRIMONIO"));
-    const int cValorbaixa = ds->IndiceColuna(QStringLiteral("VALORBAIXA"));
-    const int cEncargototal = ds->IndiceColuna(QStringLiteral("ENCARGOTOTAL"));
-    const int cValorencargoacum = ds->IndiceColuna(QStringLiteral("VALORENCARGOACUM"));
-    const int cEncargoperiodo = ds->IndiceColuna(QStringLiteral("ENCARGOPERIODO"));
-    const int cNumerochap = ds->IndiceColuna(QStringLiteral("NUMEROCHAP"));
-    const int cCodigopatrimonioobjctb = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"));
+    const ColunasItem c(*ds, *m_itens);
+    const int cTipobaixamax = ds->IndiceColuna(QStringLiteral("TIPOBAIXAMAX"));
+    const int cDatabaixamax = ds->IndiceColuna(QStringLiteral("DATABAIXAMAX"));
+    const int cSumariabaixa = ds->IndiceColuna(QStringLiteral("SUMARIABAIXA"));
     TnField& iBaixaParcial = m_itens->FieldByName(QStringLiteral("BaixaParcial"));
     TnField& iValorBaixa = m_itens->FieldByName(QStringLiteral("ValorBaixa"));
-    TnField& iCodigoPatrimonioObjCtb = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"));
-    TnField& iApelidoEstab = m_itens->FieldByName(QStringLiteral("ApelidoEstab"));
-    const int cApelidoestab = ds->IndiceColuna(QStringLiteral("APELIDOESTAB"));
-    TnField& iContaCtb = m_itens->FieldByName(QStringLiteral("ContaCtb"));
-    const int cContactb = ds->IndiceColuna(QStringLiteral("CONTACTB"));
-    TnField& iDescrConta = m_itens->FieldByName(QStringLiteral("DescrConta"));
-    const int cDescrconta = ds->IndiceColuna(QStringLiteral("DESCRCONTA"));
-    TnField& iItemAdicDescr = m_itens->FieldByName(QStringLiteral("ItemAdicDescr"));
-    const int cNumeroitem = ds->IndiceColuna(QStringLiteral("NUMEROITEM"));
-    const int cNumeroadicao = ds->IndiceColuna(QStringLiteral("NUMEROADICAO"));
-    TnField& iDataLctoRuk = m_itens->FieldByName(QStringLiteral("DataLctoRuk"));
-    const int cDataobjeto = ds->IndiceColuna(QStringLiteral("DATAOBJETO"));
-    TnField& iTaxaEncargo = m_itens->FieldByName(QStringLiteral("TaxaEncargo"));
-    const int cPercentencargo = ds->IndiceColuna(QStringLiteral("PERCENTENCARGO"));
     TnField& iValorPatrimonio = m_itens->FieldByName(QStringLiteral("ValorPatrimonio"));
-    TnField& iQuantidade = m_itens->FieldByName(QStringLiteral("Quantidade"));
-    const int cQuantidade = ds->IndiceColuna(QStringLiteral("QUANTIDADE"));
-    const int cQuantidadebaixa = ds->IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"));
     TnField& iEncargos = m_itens->FieldByName(QStringLiteral("Encargos"));
     TnField& iValorResidual = m_itens->FieldByName(QStringLiteral("ValorResidual"));
-    TnField& iCodigoPatrimonioObj = m_itens->FieldByName(QStringLiteral("CodigoPatrimonioObj"));
-    const int cCodigopatrimonioobj = ds->IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"));
-    TnField& iNumeroItem = m_itens->FieldByName(QStringLiteral("NumeroItem"));
-    TnField& iNumeroAdicao = m_itens->FieldByName(QStringLiteral("NumeroAdicao"));
-    TnField& iClassifConta = m_itens->FieldByName(QStringLiteral("ClassifConta"));
-    const int cClassifconta = ds->IndiceColuna(QStringLiteral("CLASSIFCONTA"));
-    TnField& iTipoConta = m_itens->FieldByName(QStringLiteral("TipoConta"));
-    const int cTipoconta = ds->IndiceColuna(QStringLiteral("TIPOCONTA"));
     TnField& iDescrPatrimonio = m_itens->FieldByName(QStringLiteral("DescrPatrimonio"));
     TnField& iTipoBaixa = m_itens->FieldByName(QStringLiteral("TipoBaixa"));
-    const int cTipobaixamax = ds->IndiceColuna(QStringLiteral("TIPOBAIXAMAX"));
     TnField& iDataBaixa = m_itens->FieldByName(QStringLiteral("DataBaixa"));
-    const int cDatabaixamax = ds->IndiceColuna(QStringLiteral("DATABAIXAMAX"));
     TnField& iValorEncargoPeriodo = m_itens->FieldByName(QStringLiteral("ValorEncargoPeriodo"));
     TnField& iQuantidadeBaixa = m_itens->FieldByName(QStringLiteral("QuantidadeBaixa"));
     TnField& iSumariaBaixa = m_itens->FieldByName(QStringLiteral("SumariaBaixa"));
-    const int cSumariabaixa = ds->IndiceColuna(QStringLiteral("SUMARIABAIXA"));
     for (; !ds->Eof(); ds->Next()) {
-        QString descr = ds->Value(cDescrpatrimonio).toString();
+        QString descr = ds->Value(c.descrPatrimonio).toString();
         if (!descricao.isEmpty() && !descr.contains(descricao, Qt::CaseInsensitive))
             continue;
-        const double valor = num(ds->Value(cValorpatrimonio));
-        const double baixado = num(ds->Value(cValorbaixa));
+        const double valor = num(ds->Value(c.valorPatrimonio));
+        const double baixado = num(ds->Value(c.valorBaixa));
         const double resto = std::max(0.0, RoundValor(valor - baixado, 2));
         // The written-off share is a fraction of the value (not a percentage).
         const double parte = resto != 0 ? Dividir(baixado, valor) : 0;
-        double encargos = num(ds->Value(cEncargototal)) + num(ds->Value(cValorencargoacum));
-        double encPeriodo = num(ds->Value(cEncargoperiodo));
+        double encargos = num(ds->Value(c.encargoTotal)) + num(ds->Value(c.valorEncargoAcum));
+        double encPeriodo = num(ds->Value(c.encargoPeriodo));
         if (parte > 0) {
             encargos = RoundValor(encargos * parte, 2);
             encPeriodo = RoundValor(encPeriodo * parte, 2);
         }
-        const QVariant chap = ds->Value(cNumerochap);
+        const QVariant chap = ds->Value(c.numeroChap);
         if (!chap.isNull())
             descr = QStringLiteral("Chap.:") + chap.toString() + QStringLiteral(" - Desc.:") + descr;
-        const QString codigo = QString::number(ds->Value(cCodigopatrimonioobjctb).toLongLong());
         m_itens->Append();
+        c.PreencherComum(*ds);
         iBaixaParcial.SetAsInteger(resto > 0 ? 1 : 0);
         iValorBaixa.SetAsFloat(baixado);
-        iCodigoPatrimonioObjCtb.SetAsFloat(ds->Value(cCodigopatrimonioobjctb).toDouble());
-        iApelidoEstab.SetAsString(ds->Value(cApelidoestab).toString());
-        iContaCtb.SetAsString(ds->Value(cContactb).toString());
-        iDescrConta.SetAsString(ds->Value(cContactb).toString() + QLatin1Char('-') + ds->Value(cDescrconta).toString());
-        iItemAdicDescr.SetAsString(codigo + QStringLiteral(" / ") + ds->Value(cNumeroitem).toString() + QStringLiteral(" / ")
-                                   + ds->Value(cNumeroadicao).toString() + QStringLiteral(" / ") + ds->Value(cDescrpatrimonio).toString());
-        iDataLctoRuk.SetAsDate(ds->Value(cDataobjeto).toDate());
-        iTaxaEncargo.SetAsFloat(num(ds->Value(cPercentencargo)));
         iValorPatrimonio.SetAsFloat(valor);
-        iQuantidade.SetAsInteger(ds->Value(cQuantidade).toInt() - ds->Value(cQuantidadebaixa).toInt());
         iEncargos.SetAsFloat(encargos);
         iValorResidual.SetAsFloat(std::max(0.0, RoundValor(baixado - encargos, 2)));
-        iCodigoPatrimonioObj.SetAsFloat(ds->Value(cCodigopatrimonioobj).toDouble());
-        iNumeroItem.SetAsInteger(ds->Value(cNumeroitem).toInt());
-        iNumeroAdicao.SetAsInteger(ds->Value(cNumeroadicao).toInt());
-        iClassifConta.SetAsString(ds->Value(cClassifconta).toString());
-        iTipoConta.SetAsInteger(ds->Value(cTipoconta).toInt());
         iDescrPatrimonio.SetAsString(descr);
         iTipoBaixa.SetAsInteger(ds->Value(cTipobaixamax).toInt());
         iDataBaixa.SetAsDate(ds->Value(cDatabaixamax).toDate());
         iValorEncargoPeriodo.SetAsFloat(encPeriodo);
-        iQuantidadeBaixa.SetAsInteger(ds->Value(cQuantidadebaixa).toInt());
+        iQuantidadeBaixa.SetAsInteger(ds->Value(c.quantidadeBaixa).toInt());
         iSumariaBaixa.SetAsString(ds->Value(cSumariabaixa).toString());
         m_itens->Post();
     }

@@ -28,6 +28,8 @@ public:
 
 private:
     void LerParametros();
+    // The company and the period, the values every statement of the query takes.
+    SqlParams Periodo() const;
     QString Filtro(SqlParams& p) const;
     void CarregarAtivos();
     void CarregarBaixados();
