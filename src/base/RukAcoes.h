@@ -1,6 +1,6 @@
 #pragma once
 // The menu actions of the asset registers: one action per module of the list that the requested
-// module set holds, named "act" + class name.
+// module set holds, named "act" + class name (the module's own unless `classe` names another).
 #include "core/DM.h"
 #include "menu/Action.h"
 
@@ -18,11 +18,14 @@ struct Acao {
 };
 
 inline void Gerar(TnDM& dm, TnActionList& actions, const ActionHandler& handler, const ModuleSet& modulos,
-                  const QList<QPair<int, Acao>>& porModulo) {
+                  const QList<QPair<int, Acao>>& porModulo, const QString& classe = {}) {
+    const QString nome = !classe.isEmpty()           ? classe
+                         : dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className())
+                                                     : dm.nomeClasse();
     for (const auto& [modulo, acao] : porModulo) {
         if (!modulos.contains(modulo))
             continue;
-        TnAction& a = actions.NovaAction(dm.nomeClasse().isEmpty() ? QString::fromLatin1(dm.metaObject()->className()) : dm.nomeClasse());
+        TnAction& a = actions.NovaAction(nome);
         a.modulo = modulo;
         a.category = acao.categoria;
         a.caption = acao.caption;
