@@ -34,6 +34,21 @@ using FabricaFormulario = std::function<QWidget*(TnDMPowerParam* processo, QWidg
 void registrarFormulario(const QString& classe, FabricaFormulario f);
 void removerFormulario(const QString& classe);
 bool temFormulario(const QString& classe);
+// A form class `T` (built from the process and the parent) registered under `classe` while this
+// object lives: a file's static.
+template <class T>
+class RegistroFormulario {
+public:
+    explicit RegistroFormulario(const QString& classe) : m_classe(classe) {
+        registrarFormulario(m_classe, [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new T(p, parent); });
+    }
+    ~RegistroFormulario() { removerFormulario(m_classe); }
+    RegistroFormulario(const RegistroFormulario&) = delete;
+    RegistroFormulario& operator=(const RegistroFormulario&) = delete;
+
+private:
+    QString m_classe;
+};
 
 // The screen of a created module (a process whose GetFormClass is registered gets that form); the
 // screen owns the module when it had no owner.

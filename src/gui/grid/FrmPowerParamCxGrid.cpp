@@ -44,12 +44,5 @@ TnFrmPowerParamCxGrid::TnFrmPowerParamCxGrid(TnDMPowerParam* processo, QWidget* 
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnFrmPowerParamCxGrid"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnFrmPowerParamCxGrid(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnFrmPowerParamCxGrid")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnFrmPowerParamCxGrid> registro(QStringLiteral("TnFrmPowerParamCxGrid"));
 }  // namespace

@@ -38,23 +38,22 @@ QStringList campos(const QString& lista) {
 }  // namespace
 
 void SeguirMestre(TnGradeDados& grade) {
+    TnClientDataSet* detalhe = grade.modelo()->dataSet();
+    TnClientDataSet* mestre = detalhe ? detalhe->MasterSource() : nullptr;
+    // The detail's fields are the first ones of its index, paired in order with the master's.
+    const QStringList deMestre = mestre ? campos(detalhe->MasterFields()) : QStringList();
+    const QStringList deDetalhe = mestre ? campos(detalhe->IndexFieldNames()).mid(0, deMestre.size()) : QStringList();
+    if (!mestre || deMestre.isEmpty() || deDetalhe.size() != deMestre.size()) {
+        delete grade.findChild<QObject*>(QStringLiteral("seguidorMestre"), Qt::FindDirectChildrenOnly);
+        grade.modelo()->setFiltroLinhas({});
+        return;
+    }
+    SeguirLinhaAtual(grade, mestre, deMestre, deDetalhe);
+}
+
+void SeguirLinhaAtual(TnGradeDados& grade, TnClientDataSet* mestre, const QStringList& deMestre, const QStringList& deDetalhe) {
     delete grade.findChild<QObject*>(QStringLiteral("seguidorMestre"), Qt::FindDirectChildrenOnly);
     TnModeloDataSet* modelo = grade.modelo();
-    TnClientDataSet* detalhe = modelo->dataSet();
-    TnClientDataSet* mestre = detalhe ? detalhe->MasterSource() : nullptr;
-    if (!mestre) {
-        modelo->setFiltroLinhas({});
-        return;
-    }
-    // The detail's fields are the first ones of its index, paired in order with the master's.
-    const QStringList deMestre = campos(detalhe->MasterFields());
-    const QStringList deDetalhe = campos(detalhe->IndexFieldNames()).mid(0, deMestre.size());
-    if (deMestre.isEmpty() || deDetalhe.size() != deMestre.size()) {
-        modelo->setFiltroLinhas({});
-        return;
-    }
-    auto* seguidor = new QObject(&grade);
-    seguidor->setObjectName(QStringLiteral("seguidorMestre"));
     const QPointer<TnClientDataSet> m(mestre);
     const auto filtrar = [modelo, m, deMestre, deDetalhe] {
         QVariantList chave;
@@ -71,8 +70,12 @@ void SeguirMestre(TnGradeDados& grade) {
             return true;
         });
     };
-    QObject::connect(mestre, &TnClientDataSet::registroAtualMudou, seguidor, filtrar);
-    QObject::connect(mestre, &TnClientDataSet::dadosMudaram, seguidor, filtrar);
+    if (mestre) {
+        auto* seguidor = new QObject(&grade);
+        seguidor->setObjectName(QStringLiteral("seguidorMestre"));
+        QObject::connect(mestre, &TnClientDataSet::registroAtualMudou, seguidor, filtrar);
+        QObject::connect(mestre, &TnClientDataSet::dadosMudaram, seguidor, filtrar);
+    }
     filtrar();
 }
 

@@ -8,11 +8,13 @@
 #include <QList>
 #include <QPair>
 #include <QPointer>
+#include <QStringList>
 #include <QWidget>
 
 class QLabel;
 class QLineEdit;
 class QTabWidget;
+class TnClientDataSet;
 class TnGradeDados;
 
 class TnTelaFrame : public QWidget {
@@ -58,3 +60,6 @@ private:
 // A grid over a detail data set (one with a master) shows only the rows of the master's current row,
 // also when the master moves; without a master every row shows.
 void SeguirMestre(TnGradeDados& grade);
+// A grid that shows only the rows whose `deDetalhe` fields hold the values of `deMestre` in the
+// current row of `mestre` (none while it has no row), also when it moves or its rows change.
+void SeguirLinhaAtual(TnGradeDados& grade, TnClientDataSet* mestre, const QStringList& deMestre, const QStringList& deDetalhe);

@@ -86,12 +86,5 @@ void TnRukFMComparativoDepreciacoes::ActReconfigurarBandasExecute() {
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFMComparativoDepreciacoes"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFMComparativoDepreciacoes(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFMComparativoDepreciacoes")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnRukFMComparativoDepreciacoes> registro(QStringLiteral("TnRukFMComparativoDepreciacoes"));
 }  // namespace

@@ -4,6 +4,7 @@
 #include "gui/FrmPowerParam.h"
 #include "gui/Telas.h"
 #include "gui/grid/GradeDados.h"
+#include "gui/grid/TelaFrame.h"
 #include "process/DMPower.h"
 
 #include <QBrush>
@@ -62,34 +63,12 @@ TnRukFMConsultaAglutinacao::TnRukFMConsultaAglutinacao(TnDMPowerParam* processo,
         if (m_processo)
             QMetaObject::invokeMethod(m_processo, "DGGridDBClick");
     });
-    ligar();
-}
-
-// The grid reads through its own cursor, which does not follow the master link: the sources shown
-// are filtered on the current merged asset instead.
-void TnRukFMConsultaAglutinacao::ligar() {
-    TnClientDataSet* bens = dataSet(m_processo, "cdsBemAglutinado");
-    if (!bens)
-        return;
-    connect(bens, &TnClientDataSet::registroAtualMudou, this, [this] { filtrarItens(); });
-    connect(bens, &TnClientDataSet::dadosMudaram, this, [this] { filtrarItens(); });
-    filtrarItens();
-}
-
-void TnRukFMConsultaAglutinacao::filtrarItens() {
-    TnClientDataSet* bens = dataSet(m_processo, "cdsBemAglutinado");
-    const qint64 atual = bens && bens->Active() && !bens->IsEmpty() ? bens->FieldByName(QStringLiteral("CODIGOBEM")).AsLargeInt() : -1;
-    m_itens->modelo()->setFiltroLinhas(
-        [atual](TnClientDataSet& linha) { return linha.FieldByName(QStringLiteral("CODIGOBEMAGLUTINADO")).AsLargeInt() == atual; });
+    // The grid reads through its own cursor, which does not follow the master link: the sources
+    // shown are filtered on the current merged asset instead.
+    if (TnClientDataSet* bens = dataSet(m_processo, "cdsBemAglutinado"))
+        SeguirLinhaAtual(*m_itens, bens, {QStringLiteral("CODIGOBEM")}, {QStringLiteral("CODIGOBEMAGLUTINADO")});
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFMConsultaAglutinacao"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFMConsultaAglutinacao(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFMConsultaAglutinacao")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnRukFMConsultaAglutinacao> registro(QStringLiteral("TnRukFMConsultaAglutinacao"));
 }  // namespace

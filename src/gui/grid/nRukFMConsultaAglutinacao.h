@@ -20,8 +20,6 @@ public:
     QLabel* lblInformacaoItensAglutinados() const { return m_label; }
 
 private:
-    void ligar();
-    void filtrarItens();
     TnDMPowerParam* m_processo;
     TnTelaPowerParam* m_tela = nullptr;
     TnGradeDados* m_bens = nullptr;

@@ -4,6 +4,7 @@
 #include "gui/FrmPowerParam.h"
 #include "gui/Telas.h"
 #include "gui/grid/GradeDados.h"
+#include "gui/grid/TelaFrame.h"
 #include "gui/grid/TelaResultado.h"
 #include "process/DMPower.h"
 
@@ -69,30 +70,10 @@ TnRukFMConsultaAglutinado::TnRukFMConsultaAglutinado(TnDMPowerParam* processo, Q
     l->addWidget(divisor, 1);
     setWindowTitle(m_tela->windowTitle());
     resize(1000, 760);
-    if (TnClientDataSet* aglutinacao = dataSet(processo, "nClientDataSet")) {
-        connect(aglutinacao, &TnClientDataSet::registroAtualMudou, this, [this] { filtrarDetalhe(); });
-        connect(aglutinacao, &TnClientDataSet::dadosMudaram, this, [this] { filtrarDetalhe(); });
-    }
-    filtrarDetalhe();
-}
-
-// The lower grid reads through a cursor of its own: it is filtered on the current merge.
-void TnRukFMConsultaAglutinado::filtrarDetalhe() {
-    TnClientDataSet* aglutinacao = dataSet(m_processo, "nClientDataSet");
-    const double atual = aglutinacao && aglutinacao->Active() && !aglutinacao->IsEmpty()
-                             ? aglutinacao->FieldByName(QStringLiteral("CodigoPatrimonioObjCtb")).AsFloat()
-                             : -1;
-    m_detalhe->modelo()->setFiltroLinhas(
-        [atual](TnClientDataSet& linha) { return linha.FieldByName(QStringLiteral("CodigoRuk")).AsFloat() == atual; });
+    // The lower grid reads through a cursor of its own: it is filtered on the current merge.
+    SeguirLinhaAtual(*m_detalhe, dataSet(processo, "nClientDataSet"), {QStringLiteral("CodigoPatrimonioObjCtb")}, {QStringLiteral("CodigoRuk")});
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFMConsultaAglutinado"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFMConsultaAglutinado(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFMConsultaAglutinado")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnRukFMConsultaAglutinado> registro(QStringLiteral("TnRukFMConsultaAglutinado"));
 }  // namespace

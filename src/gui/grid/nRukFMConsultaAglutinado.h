@@ -21,7 +21,6 @@ public:
     QLabel* tituloGrupo() const { return m_titulo; }
 
 private:
-    void filtrarDetalhe();
     QPointer<TnDMPowerParam> m_processo;
     TnTelaPowerParam* m_tela = nullptr;
     TnGradeDados* m_aglutinacao = nullptr;

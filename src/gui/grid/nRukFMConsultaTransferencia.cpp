@@ -154,12 +154,5 @@ void TnRukFMConsultaTransferencia::todos(bool abrir) {
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFMConsultaTransferencia"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFMConsultaTransferencia(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFMConsultaTransferencia")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnRukFMConsultaTransferencia> registro(QStringLiteral("TnRukFMConsultaTransferencia"));
 }  // namespace

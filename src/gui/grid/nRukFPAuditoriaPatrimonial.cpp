@@ -188,12 +188,5 @@ void TnRukFPAuditoriaPatrimonial::nActAbrirCadastroExecute() {
 }
 
 namespace {
-struct Registro {
-    Registro() {
-        Telas::registrarFormulario(QStringLiteral("TnRukFPAuditoriaPatrimonial"),
-                                   [](TnDMPowerParam* p, QWidget* parent) -> QWidget* { return new TnRukFPAuditoriaPatrimonial(p, parent); });
-    }
-    ~Registro() { Telas::removerFormulario(QStringLiteral("TnRukFPAuditoriaPatrimonial")); }
-};
-const Registro registro;
+const Telas::RegistroFormulario<TnRukFPAuditoriaPatrimonial> registro(QStringLiteral("TnRukFPAuditoriaPatrimonial"));
 }  // namespace
