@@ -120,7 +120,7 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
     grade->setCurrentIndex(modelo->index(3, descricao));
     QApplication::processEvents();
     const QString codigo = campo(*tela, "CODIGOBEM");
-    clicar(*tela, BotaoForm::Alterar);
+    clicarBotao(*tela, BotaoForm::Alterar);
     QWidget* edicao = tela->controle(QStringLiteral("DESCRISAO"));
     ASSERT_NE(edicao, nullptr);
     QTest::mouseClick(edicao, Qt::LeftButton);
@@ -129,7 +129,7 @@ TEST_F(CadastroBemGrande, OpensOnItsFirstRowsAndSearchesSortsEditsAndScrollsOver
     else if (auto* memo = qobject_cast<QPlainTextEdit*>(edicao))
         memo->selectAll();
     QTest::keyClicks(edicao, QStringLiteral("ATIVO REVISADO"));
-    clicar(*tela, BotaoForm::Gravar);
+    clicarBotao(*tela, BotaoForm::Gravar);
     EXPECT_TRUE(dialogos.mensagens().isEmpty()) << dialogos.mensagens().join(u'\n').toStdString();
     EXPECT_EQ(db().ExecutarSQL(QStringLiteral("SELECT DESCRISAO FROM RUKBEM WHERE CODIGOBEM = :c"), {{QStringLiteral("c"), codigo.toLongLong()}})
                   ->rows()

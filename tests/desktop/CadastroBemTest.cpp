@@ -36,7 +36,7 @@ protected:
 TEST_F(CadastroBem, ANewAssetIsSavedWithoutTypingTheCompanyOrTheAddition) {
     TnTelaCadastro* tela = abrirPeloMenu();
     ASSERT_NE(tela, nullptr);
-    clicar(*tela, BotaoForm::Incluir);
+    clicarBotao(*tela, BotaoForm::Incluir);
     // The session's company and the proposed number with its addition are there before any typing.
     EXPECT_EQ(texto(*tela, "CODIGOEMPRESA"), QStringLiteral("1"));
     EXPECT_FALSE(texto(*tela, "NUMEROBEM").isEmpty());
@@ -54,7 +54,7 @@ TEST_F(CadastroBem, ANewAssetIsSavedWithoutTypingTheCompanyOrTheAddition) {
     ASSERT_FALSE(grupo.isEmpty());
     digitar(*tela, "CODIGOGRUPO", grupo);
     foto(QStringLiteral("bem-digitado"));
-    clicar(*tela, BotaoForm::Gravar);
+    clicarBotao(*tela, BotaoForm::Gravar);
 
     EXPECT_TRUE(dialogos.mensagens().isEmpty()) << dialogos.mensagens().join(u'\n').toStdString();
     auto linha = db().ExecutarSQL(QStringLiteral("SELECT CODIGOEMPRESA, NUMEROBEM, ADICAO, VALOR FROM RUKBEM WHERE DESCRISAO = :d"),

@@ -36,12 +36,12 @@ protected:
             }
             foto(QStringLiteral("alocacao-") + campo.toLower(), QApplication::activeModalWidget());
             for (const QStringList& l : linhas) {
-                if (!clicar(*t, BotaoForm::Incluir))
+                if (!clicarBotao(*t, BotaoForm::Incluir))
                     falhas << QStringLiteral("Incluir em %1").arg(campo);
                 digitar(*t, campo.toLatin1().constData(), l.at(0));
                 digitar(*t, "QUANTIDADE", l.at(1));
                 digitar(*t, "VALORPATRIMONIO", l.at(2));
-                if (!clicar(*t, BotaoForm::Gravar))
+                if (!clicarBotao(*t, BotaoForm::Gravar))
                     falhas << QStringLiteral("Gravar em %1").arg(campo);
             }
             if (!dialogos.mensagens().isEmpty())
@@ -64,7 +64,7 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
     if (!tela && w)
         tela = w->findChild<TnTelaCadastro*>();
     ASSERT_NE(tela, nullptr);
-    ASSERT_TRUE(clicar(*tela, BotaoForm::Incluir));
+    ASSERT_TRUE(clicarBotao(*tela, BotaoForm::Incluir));
     ASSERT_TRUE(digitar(*tela, "CODIGOESTAB", QStringLiteral("1")));
     ASSERT_TRUE(digitar(*tela, "CONTACTB", QStringLiteral("10")));
     ASSERT_TRUE(digitar(*tela, "NUMEROITEM", QStringLiteral("77")));
@@ -85,7 +85,7 @@ TEST_F(CadastroItemAntigo, AnItemWithTwoCostCentresIsSavedFromItsMenu) {
                   {{cc2, QStringLiteral("1"), QStringLiteral("1.200,00")}, {cc3, QStringLiteral("1"), QStringLiteral("800,00")}}, [this, local] {
                       alocarAoAbrir(QStringLiteral("CODIGOLOCALFISICO"), {{local, QStringLiteral("2"), QStringLiteral("2.000,00")}}, {});
                   });
-    ASSERT_TRUE(clicar(*tela, BotaoForm::Gravar));
+    ASSERT_TRUE(clicarBotao(*tela, BotaoForm::Gravar));
     EXPECT_TRUE(falhas.isEmpty()) << falhas.join(u'\n').toStdString();
     EXPECT_TRUE(dialogos.mensagens().isEmpty()) << dialogos.mensagens().join(u'\n').toStdString();
 

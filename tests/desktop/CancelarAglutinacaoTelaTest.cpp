@@ -32,22 +32,22 @@ TEST_F(CancelarAglutinacaoTela, TheAssetLookupOffersOnlyMergedAssets) {
     ASSERT_NE(tela, nullptr);
     EXPECT_EQ(tela->processo()->nomeClasse(), QStringLiteral("TnRukDPCancelarAglutinacaoBem"));
 
-    QStringList oferecidos, marcas;
+    QStringList oferecidos;
+    int lidos = 0;
     ASSERT_TRUE(pesquisar(*tela, QStringLiteral("pCodigoBem"), [&](TnFormPesquisa& dlg) {
         TnModeloDataSet* m = dlg.grade()->modelo();
         m->dataSet()->LerTodos();
         const int codigo = m->colunaDoCampo(QStringLiteral("CODIGOBEM"));
-        const int aglutinado = m->colunaDoCampo(QStringLiteral("BEMAGLUTINADO"));
-        for (int l = 0; l < m->rowCount(); ++l) {
+        lidos = m->dataSet()->RecordCount();
+        for (int l = 0; l < m->rowCount(); ++l)
             oferecidos << m->texto(l, codigo).remove(u'.');
-            marcas << m->texto(l, aglutinado);
-        }
         foto(QStringLiteral("pesquisa-bens-aglutinados"), &dlg);
         dlg.grade()->setCurrentIndex(m->index(m->rowCount() - 1, codigo));
         dlg.accept();
     }));
     EXPECT_EQ(oferecidos, aglutinados);
-    EXPECT_EQ(marcas, QStringList(aglutinados.size(), QStringLiteral("Sim")));
+    // The lookup's data set holds the company's other assets too: the filter left them out.
+    EXPECT_GE(lidos, total);
     // The chosen asset is the parameter's value.
     EXPECT_EQ(tela->processo()->Param(QStringLiteral("pCodigoBem")).AsString().trimmed(), aglutinados.last());
     foto(QStringLiteral("cancelar-aglutinacao-bem-escolhido"));

@@ -190,7 +190,7 @@ bool DesktopTest::caminhoDaAcao(const QList<QAction*>& acoes, const QString& nom
     return false;
 }
 
-bool DesktopTest::clicar(TnTelaCadastro& tela, BotaoForm b) {
+bool DesktopTest::clicarBotao(TnTelaCadastro& tela, BotaoForm b) {
     QAction* a = tela.acao(b);
     if (!a || !a->isEnabled()) {
         ADD_FAILURE() << "botão " << int(b) << (a ? " desabilitado" : " inexistente");

@@ -49,7 +49,7 @@ protected:
     // The shown menu titles down to the action with this object name, wherever the menus put it.
     static bool caminhoDaAcao(const QList<QAction*>& acoes, const QString& nome, QStringList& caminho);
     // Clicks a register screen's tool button; a missing or disabled one fails the test (false).
-    static bool clicar(TnTelaCadastro& tela, BotaoForm b);
+    static bool clicarBotao(TnTelaCadastro& tela, BotaoForm b);
     // Clicks into a register screen's control, selects what it holds and types; a missing or
     // disabled control fails the test (false).
     static bool digitar(TnTelaCadastro& tela, const char* campo, const QString& texto);
