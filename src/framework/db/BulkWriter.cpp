@@ -140,6 +140,10 @@ struct BulkWriter::Impl {
     int col = 0;  // values given in the current row
     int noLote = 0;  // rows of the current batch
     qint64 total = 0;  // rows ended
+    // The last date written and its text: the rows of a batch mostly share their dates.
+    QDate ultimaData;
+    char textoData[16] = {};
+    int tamanhoData = 0;
 };
 
 namespace {
@@ -410,8 +414,11 @@ BulkWriter& BulkWriter::data(const QDate& v) {
     if (!v.isValid())
         return nulo();
     m->proximaColuna();
-    char buf[16];
-    m->textoAscii(buf, escreverData(buf, v));
+    if (v != m->ultimaData) {
+        m->tamanhoData = escreverData(m->textoData, v);
+        m->ultimaData = v;
+    }
+    m->textoAscii(m->textoData, m->tamanhoData);
     ++m->col;
     return *this;
 }
