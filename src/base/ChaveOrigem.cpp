@@ -10,6 +10,13 @@ QString PegarChaveOrigem(const QString& origem, const QDate& data, qint64 item) 
     const QString letra = origem.size() == 1 ? origem.toUpper() : origem.trimmed().toUpper();
     if (letra.size() != 1 || !letra.at(0).isLetter() || letra.at(0).unicode() > 127)
         throw nException(QStringLiteral("Origem do lançamento inválida: \"%1\".").arg(origem));
+    return PegarChaveOrigem(letra.at(0), data, item);
+}
+
+QString PegarChaveOrigem(QChar origem, const QDate& data, qint64 item) {
+    const QChar letra = origem.toUpper();
+    if (!letra.isLetter() || letra.unicode() > 127)
+        throw nException(QStringLiteral("Origem do lançamento inválida: \"%1\".").arg(origem));
     if (!data.isValid() || data.year() < 1 || data.year() > 9999)
         throw nException(QStringLiteral("Data do lançamento inválida para a chave de origem."));
     if (item < 0 || item > maiorItem)
@@ -27,7 +34,7 @@ QString PegarChaveOrigem(const QString& origem, const QDate& data, qint64 item) 
     digitos(p + 7, data.year(), 4);
     digitos(p + 9, data.month(), 2);
     digitos(p + 11, data.day(), 2);
-    p[11] = letra.at(0);
+    p[11] = letra;
     digitos(p + 22, item, 10);
     return chave;
 }

@@ -10,6 +10,8 @@ constexpr int TamanhoChaveOrigem = 22;
 // Raises nException for an origin that is not one letter, an invalid date, or an item code that is
 // negative or longer than ten digits (a key that would not decode back to what was posted).
 QString PegarChaveOrigem(const QString& origem, const QDate& data, qint64 item);
+// The same for a letter already known (the posting run makes one key per entry).
+QString PegarChaveOrigem(QChar origem, const QDate& data, qint64 item);
 
 struct TnChaveOrigem {
     QChar origem;  // null when the key is too short

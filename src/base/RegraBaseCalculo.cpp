@@ -101,6 +101,7 @@ struct TnFormulaRegra::No {
     enum Tipo { Numero, Variavel, Negativo, Soma, Subtracao, Produto, Divisao } tipo;
     double numero = 0;
     QString nome;
+    int indice = 0;  // of the name in the formula's variables
     std::unique_ptr<No> a, b;
 };
 
@@ -212,8 +213,11 @@ private:
         auto n = std::make_unique<No>();
         n->tipo = No::Variavel;
         n->nome = m_t.mid(ini, m_p - ini).toUpper();
-        if (!m_vars.contains(n->nome))
+        n->indice = int(m_vars.indexOf(n->nome));
+        if (n->indice < 0) {
+            n->indice = int(m_vars.size());
             m_vars.append(n->nome);
+        }
         return n;
     }
 
@@ -238,6 +242,22 @@ double avaliar(const No& n, const TnFormulaRegra::Resolvedor& valor) {
     return 0.0;
 }
 
+double avaliar(const No& n, const double* valores) {
+    switch (n.tipo) {
+    case No::Numero: return n.numero;
+    case No::Variavel: return valores[n.indice];
+    case No::Negativo: return -avaliar(*n.a, valores);
+    case No::Soma: return avaliar(*n.a, valores) + avaliar(*n.b, valores);
+    case No::Subtracao: return avaliar(*n.a, valores) - avaliar(*n.b, valores);
+    case No::Produto: return avaliar(*n.a, valores) * avaliar(*n.b, valores);
+    case No::Divisao: {
+        const double d = avaliar(*n.b, valores);
+        return d == 0.0 ? 0.0 : avaliar(*n.a, valores) / d;
+    }
+    }
+    return 0.0;
+}
+
 }  // namespace
 
 TnFormulaRegra::TnFormulaRegra(const QString& texto) : m_texto(texto) {
@@ -251,6 +271,11 @@ TnFormulaRegra& TnFormulaRegra::operator=(TnFormulaRegra&&) noexcept = default;
 
 double TnFormulaRegra::Avaliar(const Resolvedor& valor) const {
     const double v = avaliar(*m_raiz, valor);
+    return std::isfinite(v) ? v : 0.0;
+}
+
+double TnFormulaRegra::Avaliar(const double* valores) const {
+    const double v = avaliar(*m_raiz, valores);
     return std::isfinite(v) ? v : 0.0;
 }
 

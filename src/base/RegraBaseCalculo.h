@@ -46,6 +46,9 @@ public:
     // a division by zero gives 0.
     using Resolvedor = std::function<std::optional<double>(const QString& nome)>;
     double Avaliar(const Resolvedor& valor) const;
+    // The same with the values given by position, valores[i] being that of variaveis()[i]: the
+    // posting run evaluates every rule for every item and looks no name up.
+    double Avaliar(const double* valores) const;
 
 private:
     QString m_texto;

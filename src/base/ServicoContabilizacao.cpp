@@ -17,6 +17,7 @@
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QSet>
+#include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
 #include <map>
@@ -142,9 +143,41 @@ struct Bem {
     double valor = 0;
 };
 
+// The value variables of a generation, each numbered once: an item keeps its sums by number and
+// a rule reads them by number, so no name is hashed per row or per entry.
+class NomesVariaveis {
+public:
+    int id(const QString& nome) {
+        const auto it = m_ids.constFind(nome);
+        if (it != m_ids.constEnd())
+            return *it;
+        const int n = int(m_ids.size());
+        m_ids.insert(nome, n);
+        return n;
+    }
+
+private:
+    QHash<QString, int> m_ids;
+};
+
 struct Item {
-    QHash<QString, double> vars;
+    // (variable, sum), in the order first summed: an item has a handful.
+    QVarLengthArray<std::pair<int, double>, 6> vars;
     QString sumaria;
+    const double* valor(int id) const {
+        for (const auto& [k, v] : vars)
+            if (k == id)
+                return &v;
+        return nullptr;
+    }
+    void somar(int id, double v) {
+        for (auto& [k, s] : vars)
+            if (k == id) {
+                s += v;
+                return;
+            }
+        vars.append({id, 0.0 + v});  // as a sum started at zero
+    }
 };
 
 struct Alocacao {
@@ -215,12 +248,15 @@ private:
 // read once, in asset order, and a batch holds only its own assets' rows.
 class Gerador {
 public:
-    Gerador(Connection& c, int empresa, int estab, const QDate& mes, bool docAdic, int bensPorLote)
-        : m_c(c), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)), m_p{{QStringLiteral("pEmpresa"), empresa},
+    Gerador(Connection& c, NomesVariaveis& nomes, int empresa, int estab, const QDate& mes, bool docAdic, int bensPorLote)
+        : m_c(c), m_nomes(nomes), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)), m_p{{QStringLiteral("pEmpresa"), empresa},
                                                                      {QStringLiteral("pEstab"), estab},
                                                                      {QStringLiteral("pInicial"), m_ini},
                                                                      {QStringLiteral("pFinal"), m_fim}},
-          m_bensPorLote(std::max(1, bensPorLote)), m_docAdic(docAdic) {}
+          m_bensPorLote(std::max(1, bensPorLote)), m_docAdic(docAdic) {
+        for (int i = 0; i < kFixas; ++i)
+            m_fixas[i] = nomes.id(QLatin1String(kNomesFixos[i]));
+    }
 
     // The next batch's items in `itens` and `bens`; false once every asset has been read.
     bool proximoLote() {
@@ -274,7 +310,18 @@ public:
     QHash<qint64, Bem> bens;
 
 private:
-    void soma(const Chave& k, const QString& nome, double v) { itens[k].vars[nome] += v; }
+    void soma(const Chave& k, const QString& nome, double v) { itens[k].somar(m_nomes.id(nome), v); }
+    void soma(const Chave& k, int id, double v) { itens[k].somar(id, v); }
+
+    // The names every month sums, numbered when the generator is made.
+    enum Fixa { VlrAglutinacao, VlrBem, VlrContBem, VlrSocBem, VlrJusBem, VlrBaseCalculo, VlrQuota, VlrCredPis, VlrCredCofins,
+                VlrAglutinacaoBaixa, VlrDocAdic, VlrSaiTransf, VlrSaiTransfSoc, VlrSaiTransfJus, VlrEntTransf, VlrEntTransfSoc,
+                VlrEntTransfJus, kFixas };
+    static constexpr const char* kNomesFixos[kFixas] = {
+        "VLRAGLUTINACAO", "VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRBASECALCULO", "VLRQUOTA", "VLRCREDPIS", "VLRCREDCOFINS",
+        "VLRAGLUTINACAOBAIXA", "VLRDOCADIC", "VLRSAITRANSF", "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRENTTRANSF", "VLRENTTRANSFSOC",
+        "VLRENTTRANSFJUS"};
+    int fixa(Fixa f) const { return m_fixas[f]; }
 
     // Every query is ordered by its first column, the asset.
     void abrir() {
@@ -437,20 +484,20 @@ private:
         for (const LinhaAlocacao& l : m_linhasAlocacao) {
             const qint64 codigo = l.chave.bem;
             const Chave& k = l.chave;
-            itens[k];  // an allocation in the month takes its table's lines even without values
+            Item& item = itens[k];  // an allocation in the month takes its table's lines even without values
             m_alocacoes[codigo].append({k, l.inicial, l.final_, l.valor});
             if (l.temOrigem || l.inicial < m_ini || l.inicial > m_fim)
                 continue;
             // The allocations an asset starts with: its acquisition (or addition) in the month.
             if (bens.value(codigo).aglutinado) {
-                soma(k, QStringLiteral("VLRAGLUTINACAO"), l.valor);
+                item.somar(fixa(VlrAglutinacao), l.valor);
                 continue;
             }
             m_aquisicoes[codigo] += l.valor;
-            soma(k, QStringLiteral("VLRBEM"), l.valor);
-            soma(k, QStringLiteral("VLRCONTBEM"), l.valor);
-            soma(k, QStringLiteral("VLRSOCBEM"), l.valor * razaoSocietaria(l.semSocietario, l.societario, l.valor));
-            soma(k, QStringLiteral("VLRJUSBEM"), l.valor * razaoJusta(codigo, m_fim));
+            item.somar(fixa(VlrBem), l.valor);
+            item.somar(fixa(VlrContBem), l.valor);
+            item.somar(fixa(VlrSocBem), l.valor * razaoSocietaria(l.semSocietario, l.societario, l.valor));
+            item.somar(fixa(VlrJusBem), l.valor * razaoJusta(codigo, m_fim));
         }
         m_linhasAlocacao.clear();
     }
@@ -483,15 +530,14 @@ private:
     }
 
     void lerTransferencias(qint64 ate) {
-        for (const auto& [fluxo, nome] :
-             {std::pair{m_saidasF.get(), QStringLiteral("VLRSAITRANSF")}, std::pair{m_entradasF.get(), QStringLiteral("VLRENTTRANSF")}}) {
+        for (const auto& [fluxo, nome] : {std::pair{m_saidasF.get(), VlrSaiTransf}, std::pair{m_entradasF.get(), VlrEntTransf}}) {
             for (Fluxo& f = *fluxo; f.ate(ate); f.avancar()) {
                 const qint64 bem = f->inteiro(0);
-                const Chave k{bem, f->inteiro(1), f->inteiro(2)};
+                Item& item = itens[{bem, f->inteiro(1), f->inteiro(2)}];
                 const double v = f->numero(5);
-                soma(k, nome, v);
-                soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(*f, 4, 3));
-                soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, f->data(6)));
+                item.somar(fixa(nome), v);
+                item.somar(fixa(Fixa(nome + 1)), v * razaoSocietaria(*f, 4, 3));
+                item.somar(fixa(Fixa(nome + 2)), v * razaoJusta(bem, f->data(6)));
             }
         }
     }
@@ -513,10 +559,11 @@ private:
             const Alocacao* a = alocacaoEm(f->inteiro(0), m_fim);
             if (!a)
                 continue;  // no allocation here: no table tells where to post it
-            soma(a->chave, QStringLiteral("VLRBASECALCULO"), f->numero(1));
-            soma(a->chave, QStringLiteral("VLRQUOTA"), f->numero(2));
-            soma(a->chave, QStringLiteral("VLRCREDPIS"), f->numero(3));
-            soma(a->chave, QStringLiteral("VLRCREDCOFINS"), f->numero(4));
+            Item& item = itens[a->chave];
+            item.somar(fixa(VlrBaseCalculo), f->numero(1));
+            item.somar(fixa(VlrQuota), f->numero(2));
+            item.somar(fixa(VlrCredPis), f->numero(3));
+            item.somar(fixa(VlrCredCofins), f->numero(4));
         }
     }
 
@@ -526,7 +573,7 @@ private:
             const QDate data = f->data(1);
             for (const Alocacao& a : m_alocacoes.value(bem))
                 if (a.inicial <= data && (!a.final_.isValid() || a.final_ >= data))
-                    soma(a.chave, QStringLiteral("VLRAGLUTINACAOBAIXA"), a.valor);
+                    soma(a.chave, fixa(VlrAglutinacaoBaixa), a.valor);
         }
     }
 
@@ -540,16 +587,18 @@ private:
             const double valor = f->numero(2);
             const QString codigo = QString::number(f->inteiro(1));
             for (const Alocacao& a : m_alocacoes.value(bem)) {
-                if (a.inicial < m_ini || a.inicial > m_fim || !itens[a.chave].vars.contains(QStringLiteral("VLRBEM")))
+                if (a.inicial < m_ini || a.inicial > m_fim || !itens[a.chave].valor(fixa(VlrBem)))
                     continue;
                 const double parte = total == 0 ? 0 : valor * a.valor / total;
-                soma(a.chave, QStringLiteral("VLRDOCADIC"), parte);
+                soma(a.chave, fixa(VlrDocAdic), parte);
                 soma(a.chave, QStringLiteral("VLRDOCADIC") + codigo, parte);
             }
         }
     }
 
     Connection& m_c;
+    NomesVariaveis& m_nomes;
+    int m_fixas[kFixas] = {};
     QDate m_ini, m_fim;
     SqlParams m_p;
     int m_bensPorLote;
@@ -644,13 +693,32 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
     const bool rateio = ControleRuk().UtilizaRateioGerencial();
     const QSet<QString> tipos = tiposEscolhidos(tiposLancamento);
     bool docAdic = false;
-    QHash<qint64, QList<const Regra*>> porConta;
+    NomesVariaveis nomes;
+    // A rule line as the item loop takes it: its variables by number and, per posting type of the
+    // asset, the entry type it posts (null: none, or not one of those chosen).
+    struct RegraItem {
+        const Regra* regra;
+        QVarLengthArray<int, 8> ids;
+        QString tipoPorBem[5];
+    };
+    QHash<qint64, std::vector<RegraItem>> porConta;
     for (const Regra& r : todas) {
         if (r.estab != 0 && r.estab != estab)
             continue;
-        porConta[r.conta].append(&r);
-        for (const QString& v : r.formula->variaveis())
+        RegraItem ri{&r, {}, {}};
+        for (const QString& v : r.formula->variaveis()) {
             docAdic = docAdic || v.contains(QLatin1String("DOCADIC"));
+            ri.ids.append(nomes.id(v));
+        }
+        for (int tipoBem = 1; tipoBem <= 4; ++tipoBem) {
+            QString tipo;
+            for (const auto& [livro, tipoLcto] : livrosDoBem(tipoBem))
+                if (livro == r.livro)
+                    tipo = tipoLcto;
+            if (!tipo.isEmpty() && (tipos.isEmpty() || tipos.contains(tipo)))
+                ri.tipoPorBem[tipoBem] = tipo;
+        }
+        porConta[r.conta].push_back(std::move(ri));
     }
     const QDate data = FimDoMes(mes);
     const QDate periodo = InicioDoMes(mes);
@@ -693,8 +761,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             h.replace(QStringLiteral("[DESCRSUMARIA]"), sumaria);
         return h;
     };
-    auto lancar = [&](const Regra& r, const QString& tipo, qint64 centavos, qint64 item, const QString& texto,
-                      const std::map<qint64, qint64>& centros, const std::map<qint64, qint64>& bens) {
+    // An entry's fields but its shares and assets.
+    auto novo = [&](const Regra& r, const QString& tipo, qint64 centavos, qint64 item, const QString& texto) -> TnRukLancamento& {
         TnRukLancamento& l = grupo.NovoLancamento();
         l.CodigoEmpresa = empresa;
         l.CodigoEstab = estab;
@@ -704,10 +772,15 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
         l.CodigoHistorico = r.historico;
         l.Historico = texto;
         l.TipoLancamento = tipo;
-        l.ChaveOrigem = PegarChaveOrigem(QString(r.letra), data, item);
+        l.ChaveOrigem = PegarChaveOrigem(r.letra, data, item);
         l.ContaTabela = r.conta;
         l.SeqTabela = r.seq;
         l.Periodo = periodo;
+        return l;
+    };
+    auto lancar = [&](const Regra& r, const QString& tipo, qint64 centavos, qint64 item, const QString& texto,
+                      const std::map<qint64, qint64>& centros, const std::map<qint64, qint64>& bens) {
+        TnRukLancamento& l = novo(r, tipo, centavos, item, texto);
         if (rateio)
             for (const auto& [centro, v] : centros)
                 if (centro != 0 && v != 0)
@@ -719,7 +792,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
     // Per account: one sum per rule line and entry type, in table and line order.
     std::map<std::tuple<qint64, int, QString>, Soma> somas;
     int feitos = 0;
-    Gerador g(ConexaoSessao(), empresa, estab, mes, docAdic, m_bensPorLote);
+    Gerador g(ConexaoSessao(), nomes, empresa, estab, mes, docAdic, m_bensPorLote);
+    QVarLengthArray<double, 8> valores;
     while (g.proximoLote()) {
         for (const auto& [k, item] : g.itens) {
             if (progresso && (++feitos % 1000) == 0)
@@ -729,24 +803,26 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
                 continue;
             const auto bemIt = g.bens.constFind(k.bem);
             const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
-            const auto& livros = livrosDoBem(b ? b->tipoLancamento : 1);
-            const auto& vars = item.vars;  // older clang cannot capture a structured binding
-            const auto resolver = [&vars](const QString& nome) -> std::optional<double> {
-                const auto v = vars.constFind(nome);
-                return v == vars.constEnd() ? std::nullopt : std::optional<double>(RoundValor(*v));
-            };
-            for (const Regra* r : *regrasConta) {
-                QString tipo;
-                for (const auto& [livro, tipoLcto] : livros)
-                    if (livro == r->livro)
-                        tipo = tipoLcto;
-                if (tipo.isEmpty() || (!tipos.isEmpty() && !tipos.contains(tipo)))
+            const int tipoBem = b && b->tipoLancamento >= 1 && b->tipoLancamento <= 4 ? b->tipoLancamento : 1;
+            for (const RegraItem& ri : *regrasConta) {
+                const QString& tipo = ri.tipoPorBem[tipoBem];
+                if (tipo.isNull())
                     continue;
-                const qint64 centavos = CentavosArredondados(r->formula->Avaliar(resolver));
+                const Regra* r = ri.regra;
+                // A variable the item has not summed is 0; one it has, rounded as money.
+                valores.resize(ri.ids.size());
+                for (qsizetype i = 0; i < ri.ids.size(); ++i) {
+                    const double* v = item.valor(ri.ids[i]);
+                    valores[i] = v ? RoundValor(*v) : 0.0;
+                }
+                const qint64 centavos = CentavosArredondados(r->formula->Avaliar(valores.constData()));
                 if (centavos == 0)
                     continue;
                 if (contabilizaItem) {
-                    lancar(*r, tipo, centavos, k.bem, historico(*r, k.bem, b, item.sumaria), {{k.centro, centavos}}, {{k.bem, centavos}});
+                    TnRukLancamento& l = novo(*r, tipo, centavos, k.bem, historico(*r, k.bem, b, item.sumaria));
+                    if (rateio && k.centro != 0)
+                        l.Rateios.append({k.centro, r->natureza == -1 ? -1 : 1, emReais(centavos)});
+                    l.BensRelac.append({k.bem, r->conta, r->seq, emReais(centavos)});
                 } else {
                     Soma& sm = somas[{r->conta, r->seq, tipo}];
                     sm.regra = r;

@@ -152,6 +152,40 @@ TEST_F(Lote, FailureInTheMiddleLeavesNothingAfterTheCallerRollsBack) {
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db())));
 }
 
+// Accents, wider characters and escapes in every order, in both columns of text: what comes back
+// is what was written, and a text is found by the same text bound as a parameter.
+TEST_F(Lote, TextsMixingEscapesAndWideCharactersComeBackIdentical) {
+    const QStringList textos = {QStringLiteral("ção\tdepois\\barra\nfim\r"),
+                                QStringLiteral("é😀\tà"),
+                                QStringLiteral("€\\"),
+                                QStringLiteral("ß"),
+                                QStringLiteral("\t\t日"),
+                                QStringLiteral("a😀b😀c"),
+                                QString(500, QChar(0x00E7)),
+                                QStringLiteral("Depreciação 12/2021 Máquina de café")};
+    {
+        Transacao tx(db());
+        BulkWriter w(db(), QStringLiteral("LOTE"), {QStringLiteral("ID"), QStringLiteral("NOME"), QStringLiteral("OBS")}, 3);
+        for (int i = 0; i < textos.size(); ++i) {
+            w.inteiro(i + 1).texto(textos.at(i).left(200)).texto(textos.at(i));
+            w.fimLinha();
+        }
+        w.flush();
+        tx.commit();
+    }
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT NOME, OBS FROM LOTE ORDER BY ID"));
+    ASSERT_EQ(ds->RecordCount(), textos.size());
+    for (int i = 0; i < textos.size(); ++i) {
+        EXPECT_EQ(ds->rows().at(i).at(0).toString(), textos.at(i).left(200)) << i;
+        EXPECT_EQ(ds->rows().at(i).at(1).toString(), textos.at(i)) << i;
+        EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(*)"), QStringLiteral("OBS = :pTexto"),
+                                       {{QStringLiteral("pTexto"), textos.at(i)}})
+                      .toInt(),
+                  1)
+            << i;
+    }
+}
+
 TEST_F(Lote, RefusesMisuse) {
     EXPECT_THROW(BulkWriter(db(), QStringLiteral("LOTE"), kColunas), nException);  // no transaction
     Transacao tx(db());

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <QHash>
 #include <ostream>
+#include <vector>
 
 namespace {
 
@@ -30,6 +31,7 @@ const CasoFormula kCasos[] = {
     {"decimal_com_ponto", "VLRBEM * 0.25", "LF", Veredito::Valida, 250, ""},
     {"menos_unario", "-VLRENC + 15", "LF", Veredito::Valida, 5, ""},
     {"subtracao_a_esquerda", "100 - 30 - 20", "LF", Veredito::Valida, 50, ""},
+    {"variavel_repetida", "VLRENC * VLRENC - VLRENC", "LF", Veredito::Valida, 90, ""},
     {"divisao_a_esquerda", "100 / 5 / 2", "LF", Veredito::Valida, 10, ""},
     {"divisao_por_zero_da_zero", "VLRBEM / VLRVENDA", "LF", Veredito::Valida, 0, ""},
     {"divisao_por_zero_literal", "VLRBEM / (VLRENC - 10)", "LF", Veredito::Valida, 0, ""},
@@ -79,6 +81,11 @@ TEST_P(FormulaRegra, VereditoEValor) {
             return std::nullopt;
         }),
                          c.valor);
+        // By position, each variable's value in the order the formula names them.
+        std::vector<double> porPosicao;
+        for (const QString& v : f.variaveis())
+            porPosicao.push_back(valores.value(v));
+        EXPECT_DOUBLE_EQ(f.Avaliar(porPosicao.data()), c.valor);
     } else {
         EXPECT_THROW(TnFormulaRegra{formula}, ERegraInvalida);
     }

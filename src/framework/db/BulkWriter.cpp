@@ -14,6 +14,7 @@
 #include <exception>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <string>
 
 namespace {
 
@@ -75,6 +76,32 @@ int escreverDataHora(char* out, const QDateTime& dt) {
     return n;
 }
 
+// UTF-8 of a text without surrogates into out (its capacity kept for the next row); false, with
+// out unspecified, for a text with any, which the caller converts the slower way.
+bool utf8SemSubstitutos(const QString& v, std::string& out) {
+    const char16_t* p = reinterpret_cast<const char16_t*>(v.utf16());
+    const qsizetype n = v.size();
+    out.resize(size_t(n) * 3);
+    char* o = out.data();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char16_t ch = p[i];
+        if (ch < 0x80) {
+            *o++ = char(ch);
+        } else if (ch < 0x800) {
+            *o++ = char(0xC0 | (ch >> 6));
+            *o++ = char(0x80 | (ch & 0x3F));
+        } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+            return false;
+        } else {
+            *o++ = char(0xE0 | (ch >> 12));
+            *o++ = char(0x80 | ((ch >> 6) & 0x3F));
+            *o++ = char(0x80 | (ch & 0x3F));
+        }
+    }
+    out.resize(size_t(o - out.data()));
+    return true;
+}
+
 void conferirNumero(double v) {
     if (!std::isfinite(v))
         throw nException(QStringLiteral("Valor numérico inválido para o banco de dados."));
@@ -113,6 +140,10 @@ struct BulkWriter::Impl {
     int col = 0;  // values given in the current row
     int noLote = 0;  // rows of the current batch
     qint64 total = 0;  // rows ended
+    // The last date written and its text: the rows of a batch mostly share their dates.
+    QDate ultimaData;
+    char textoData[16] = {};
+    int tamanhoData = 0;
 };
 
 namespace {
@@ -129,6 +160,7 @@ public:
         if (sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt, nullptr) != SQLITE_OK)
             erroLote(tabela, 0, QString::fromUtf8(sqlite3_errmsg(m_db)), QString::number(sqlite3_extended_errcode(m_db)), false, sql);
         m_textos.resize(size_t(colunas));
+        m_utf8.resize(size_t(colunas));
         m_datas.resize(size_t(colunas));
     }
     ~SqliteWriter() override { sqlite3_finalize(m_stmt); }
@@ -137,6 +169,12 @@ public:
     void inteiro(qint64 v) override { sqlite3_bind_int64(m_stmt, col + 1, v); }
     void numero(double v) override { sqlite3_bind_double(m_stmt, col + 1, v); }
     void texto(const QString& v) override {
+        // Bound as UTF-8 from a buffer of the column's own, so SQLite converts and allocates nothing.
+        std::string& u = m_utf8[size_t(col)];
+        if (utf8SemSubstitutos(v, u)) {
+            sqlite3_bind_text(m_stmt, col + 1, u.data(), int(u.size()), SQLITE_STATIC);
+            return;
+        }
         // The copy shares the caller's text and keeps it alive until the row is stepped.
         QString& s = m_textos[size_t(col)];
         s = v;
@@ -167,6 +205,7 @@ private:
     sqlite3* m_db = nullptr;
     sqlite3_stmt* m_stmt = nullptr;
     std::vector<QString> m_textos;
+    std::vector<std::string> m_utf8;
     std::vector<std::array<char, 32>> m_datas;
 };
 
@@ -199,7 +238,38 @@ public:
         sep();
         const char16_t* p = reinterpret_cast<const char16_t*>(v.utf16());
         const qsizetype n = v.size();
-        for (qsizetype i = 0; i < n; ++i) {
+        // Written straight into the buffer, room made once: at most three bytes per character
+        // (an escape is two; a surrogate, which needs more, leaves this path).
+        const qsizetype inicio = m_buf.size();
+        m_buf.resize(inicio + n * 3);
+        char* o = m_buf.data() + inicio;
+        qsizetype i = 0;
+        for (; i < n; ++i) {
+            const char16_t ch = p[i];
+            if (ch < 0x80) {
+                switch (ch) {
+                case u'\\': *o++ = '\\'; *o++ = '\\'; break;
+                case u'\t': *o++ = '\\'; *o++ = 't'; break;
+                case u'\n': *o++ = '\\'; *o++ = 'n'; break;
+                case u'\r': *o++ = '\\'; *o++ = 'r'; break;
+                case u'\0': break;  // PostgreSQL text cannot hold it
+                default: *o++ = char(ch);
+                }
+            } else if (ch < 0x800) {
+                *o++ = char(0xC0 | (ch >> 6));
+                *o++ = char(0x80 | (ch & 0x3F));
+            } else if (ch >= 0xD800 && ch <= 0xDFFF) {
+                break;
+            } else {
+                *o++ = char(0xE0 | (ch >> 12));
+                *o++ = char(0x80 | ((ch >> 6) & 0x3F));
+                *o++ = char(0x80 | (ch & 0x3F));
+            }
+        }
+        m_buf.resize(o - m_buf.constData());
+        if (i == n)
+            return;
+        for (; i < n; ++i) {
             const char16_t ch = p[i];
             if (ch >= 0x80) {
                 // Past the plain ASCII start the rest is converted once and escaped byte by byte
@@ -344,8 +414,11 @@ BulkWriter& BulkWriter::data(const QDate& v) {
     if (!v.isValid())
         return nulo();
     m->proximaColuna();
-    char buf[16];
-    m->textoAscii(buf, escreverData(buf, v));
+    if (v != m->ultimaData) {
+        m->tamanhoData = escreverData(m->textoData, v);
+        m->ultimaData = v;
+    }
+    m->textoAscii(m->textoData, m->tamanhoData);
     ++m->col;
     return *this;
 }
