@@ -75,7 +75,9 @@ const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
 const QString kSqlOrigens = QStringLiteral(
     "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.BAIXADO ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB "
     ",P.CONTACTB ,P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED "
-    ",P.DATAFINALCRED ,P.DACONBASECALCULO%2 from PATRIMONIOOBJCTB P%3 where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
+    ",P.DATAFINALCRED ,P.DACONBASECALCULO from PATRIMONIOOBJCTB P where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
+const QString kSqlDescricoes = QStringLiteral(
+    "select O.CODIGOPATRIMONIOOBJ ,O.DESCRPATRIMONIO from PATRIMONIOOBJ O where O.CODIGOEMPRESA = :pCodigoEmpresa and %1");
 
 // Their write-off rows summed as "Total - Baixados" sums them.
 const QString kSqlBaixas = QStringLiteral(
@@ -276,15 +278,26 @@ void TnRukDPBaixarRukObjCtb::Lote(int codigoEmpresa, std::vector<Pedido>& pedido
 TnRukDPBaixarRukObjCtb::Lidas TnRukDPBaixarRukObjCtb::LerOrigens(Connection& c, int empresa, const QList<qint64>& chaves, bool comDescricao) {
     Lidas lidas;
     lidas.reserve(chaves.size());
-    const QString sql = comDescricao ? kSqlOrigens.arg(QStringLiteral("%1"), QStringLiteral(" ,O.DESCRPATRIMONIO"),
-                                                       QStringLiteral(" left join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and "
-                                                                      "O.CODIGOPATRIMONIOOBJ = P.CODIGOPATRIMONIOOBJ"))
-                                     : kSqlOrigens.arg(QStringLiteral("%1"), QString(), QString());
-    LerPorChaves(c, sql, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
+    LerPorChaves(c, kSqlOrigens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
         Origem& o = lidas[l[oItem].toLongLong()];
         o.existe = true;
         o.coluna = l;
     });
+    if (comDescricao) {
+        // Read apart by the items' own keys: a join would leave the plan to the figures the server
+        // has of the item table, which a company just loaded lacks.
+        QList<qint64> objetos;
+        objetos.reserve(lidas.size());
+        for (const Origem& o : std::as_const(lidas))
+            objetos.append(o.coluna[oObj].toLongLong());
+        QHash<qint64, QVariant> descricoes;
+        descricoes.reserve(objetos.size());
+        LerPorChaves(c, kSqlDescricoes, QStringLiteral("O.CODIGOPATRIMONIOOBJ"), empresa, objetos,
+                     [&descricoes](const QVariantList& l) { descricoes.insert(l[0].toLongLong(), l[1]); });
+        for (Origem& o : lidas)
+            o.coluna.append(o.coluna[oObj].isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                    : descricoes.value(o.coluna[oObj].toLongLong(), QVariant(QMetaType(QMetaType::QString))));
+    }
     LerPorChaves(c, kSqlBaixas, QStringLiteral("B.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
         auto it = lidas.find(l[0].toLongLong());
         if (it == lidas.end())
