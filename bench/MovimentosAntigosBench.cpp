@@ -1,15 +1,20 @@
 // The older model's write-off (partial, by quantity, and total) and account transfer (total) of N
-// item rows, each entered 24 computed months before the movement, beside the bare insert of the
-// rows they write.
+// item rows, each entered 24 computed months before the movement, beside the bare work of the rows
+// they write.
 //
 //   build/bin/bench_MovimentosAntigosBench
 //   RUK_BENCH_PG=postgresql://postgres@127.0.0.1:5432/postgres build/bin/bench_MovimentosAntigosBench
 //
-// Baixa: the partial sale of 4 of each item's 10 units; BaixaTotal: the total sale, which computes no
-// charge, against the bare insert of its write-off rows alone (BareBaixa); Transferencia: the total
-// transfer to account 1105. Each movement is one batch of all the items, as a caller of the batch
-// runs it: every row checked, the charges computed in memory, one transaction. The ratios to the
-// bare work and from 1,000 to 10,000 items are printed at the end.
+// Three movements, each a group of the table: Baixa, the partial sale of 4 of each item's 10 units;
+// Transf, the total transfer to account 1105; Total, the total sale, which computes no charge. Each
+// movement is one batch of all the items, as a caller of the batch runs it: every row checked, the
+// charges computed in memory, one transaction. Beside each, two bare runs of the same rows with the
+// same columns: Bare inserts them alone (the new item row, its cost-centre allocation, the write-off
+// row; the total sale only the write-off row), BareAtualiza inserts them and also closes the origin
+// rows by key, as the movement does (BAIXADO, and DATAFINALCRED where the credit ends on the date),
+// one UPDATE per key list. A movement both inserts and updates, so BareAtualiza is its bare work; the
+// ratio to Bare alone is printed beside it. The ratios and the growth from 1,000 to 10,000 items are
+// printed at the end.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
 
@@ -100,77 +105,149 @@ void preparar(Connection& c, int n) {
     ControleContaCtb().Refresh();
 }
 
-// The rows a movement of n items writes, as the bare loop writes them: the new item row, the
-// write-off row and one cost-centre allocation per item; the total write-off writes the write-off
-// row alone.
-void bare(Connection& c, int n, bool soBaixa) {
+enum Grupo { GBaixa = 0, GTransf = 1, GTotal = 2 };
+const char* const kGrupos[] = {"Baixa", "Transf", "Total"};
+enum Modo { Bare = 0, BareAtualiza = 1, Movimento = 2 };
+
+const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
+                               QStringLiteral("CODIGOESTAB"),
+                               QStringLiteral("CONTACTB"),
+                               QStringLiteral("NUMEROITEM"),
+                               QStringLiteral("NUMEROADICAO"),
+                               QStringLiteral("DATALCTORUK"),
+                               QStringLiteral("CODIGOPESSOA"),
+                               QStringLiteral("NUMERONF"),
+                               QStringLiteral("QUANTIDADE"),
+                               QStringLiteral("VALORPATRIMONIO"),
+                               QStringLiteral("PERCENTENCARGO"),
+                               QStringLiteral("VALORENCARGOACUM"),
+                               QStringLiteral("CODIGOUSUARIO"),
+                               QStringLiteral("DATAHORAUSUARIO"),
+                               QStringLiteral("ORIGEMDADO"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
+                               QStringLiteral("BAIXADO"),
+                               QStringLiteral("TIPOENTRADA"),
+                               QStringLiteral("DATAINICIALCRED"),
+                               QStringLiteral("DATAFINALCRED"),
+                               QStringLiteral("DACONBASECALCULO")};
+
+// The rows a movement of n items writes, with the columns it writes, as a bare loop writes them: per
+// item the new item row (entry 2 for the rest of the partial sale, entry 3 on the transfer's target
+// account), its cost-centre allocation and the write-off row; the total sale writes the write-off row
+// alone. With `atualizar` the origin rows are closed too, one statement per key list.
+void bare(Connection& c, int n, int grupo, bool atualizar) {
     Transacao tx(c);
-    BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"),
-                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOPATRIMONIOOBJ"),
-                    QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB"), QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"),
-                    QStringLiteral("VALORPATRIMONIO"), QStringLiteral("VALORENCARGOACUM"), QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-                    QStringLiteral("TIPOENTRADA")});
+    const bool parcial = grupo == GBaixa;
+    const bool transf = grupo == GTransf;
+    QStringList colunasItem = kColunasItem;
+    if (transf)
+        colunasItem.removeLast();  // the transfer leaves the DACON base empty
+    BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"), colunasItem);
     BulkWriter bx(
         c, QStringLiteral("PATRIMONIOOBJBAIXA"),
-        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"),
-         QStringLiteral("CONTACTB"), QStringLiteral("TIPOBAIXA"), QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"),
-         QStringLiteral("VALORPATRIMONIO"), QStringLiteral("QUANTIDADEBAIXA"), QStringLiteral("VALORBAIXA"), QStringLiteral("CODIGOUSUARIO"),
-         QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"), QStringLiteral("BAIXA")});
+        {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("SEQ"), QStringLiteral("TIPOBAIXA"),
+         QStringLiteral("DATABAIXA"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO"), QStringLiteral("SUMARIABAIXA"),
+         QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORAUSUARIO"), QStringLiteral("ORIGEMDADO"), QStringLiteral("QUANTIDADEBAIXA"),
+         QStringLiteral("VALORBAIXA"), QStringLiteral("BAIXA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("CONTACTB")});
     BulkWriter cc(c, QStringLiteral("PATRIMONIOOBJCCUSTO"),
                   {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOPATRIMONIOOBJCTB"), QStringLiteral("CODIGOCENTROCUSTO"),
-                   QStringLiteral("DATALCTORUK"), QStringLiteral("QUANTIDADE"), QStringLiteral("VALORPATRIMONIO")});
+                   QStringLiteral("DATALCTORUK"), QStringLiteral("CODIGOPESSOA"), QStringLiteral("NUMERONF"), QStringLiteral("QUANTIDADE"),
+                   QStringLiteral("VALORPATRIMONIO"), QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORAUSUARIO")});
     const QDateTime agora = QDateTime::currentDateTime();
+    const QString sumaria = transf ? QStringLiteral("Baixa realizada por transferência de conta contábil.") : QString();
+    const int quantidade = parcial ? 6 : 10;
+    const double valor = parcial ? 7200 : 12000;
     for (int i = 1; i <= n; ++i) {
-        if (!soBaixa)
+        if (grupo != GTotal) {
             ctb.inteiro(1)
                 .inteiro(n + i)
                 .inteiro(i)
                 .inteiro(1)
-                .inteiro(1101)
-                .data(kMovimento)
-                .inteiro(6)
-                .numero(7200)
-                .numero(1500)
+                .inteiro(transf ? 1105 : 1101)
                 .inteiro(i)
-                .inteiro(2)
+                .inteiro(0)
+                .data(kMovimento)
+                .nulo()
+                .nulo()
+                .inteiro(quantidade)
+                .numero(valor)
+                .numero(10)
+                .numero(parcial ? 1440 : 2400)
+                .inteiro(1)
+                .dataHora(agora)
+                .inteiro(1)
+                .inteiro(i)
+                .texto(QStringLiteral("0"))
+                .inteiro(parcial ? 2 : 3)
+                .nulo()
+                .data(transf ? kMovimento : QDate());
+            if (parcial)
+                ctb.numero(0);
+            ctb.fimLinha();
+            cc.inteiro(1)
+                .inteiro(n + i)
+                .inteiro(101)
+                .data(kMovimento)
+                .nulo()
+                .nulo()
+                .inteiro(quantidade)
+                .numero(valor)
+                .inteiro(1)
+                .dataHora(agora)
                 .fimLinha();
+        }
         bx.inteiro(1)
             .inteiro(i)
             .inteiro(1)
-            .inteiro(1)
-            .inteiro(1101)
-            .inteiro(1)
+            .inteiro(transf ? 3 : 1)
             .data(kMovimento)
             .inteiro(10)
             .numero(12000)
-            .inteiro(4)
-            .numero(4800)
+            .texto(sumaria)
             .inteiro(1)
             .dataHora(agora)
             .inteiro(1)
-            .inteiro(2)
+            .inteiro(parcial ? 4 : 10)
+            .numero(parcial ? 4800 : 12000)
+            .inteiro(parcial ? 2 : 1)
+            .inteiro(1)
+            .inteiro(1101)
             .fimLinha();
-        if (!soBaixa)
-            cc.inteiro(1).inteiro(n + i).inteiro(101).data(kMovimento).inteiro(6).numero(7200).fimLinha();
     }
     ctb.flush();
-    bx.flush();
     cc.flush();
+    bx.flush();
+    if (atualizar) {
+        QList<qint64> chaves;
+        chaves.reserve(n);
+        for (int i = 1; i <= n; ++i)
+            chaves.append(i);
+        const QString cond = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa");
+        if (parcial)
+            AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chaves, cond,
+                               {{QStringLiteral("pBaixado"), QStringLiteral("1")}, {QStringLiteral("pCodigoEmpresa"), 1}});
+        else
+            AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado ,DATAFINALCRED = :pData"),
+                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chaves, cond,
+                               {{QStringLiteral("pBaixado"), QStringLiteral("1")},
+                                {QStringLiteral("pData"), kMovimento},
+                                {QStringLiteral("pCodigoEmpresa"), 1}});
+    }
     tx.commit();
 }
 
-enum Modo { Bare = 0, Baixa = 1, Transferencia = 2, BaixaTotal = 3, BareBaixa = 4 };
-
-// Each movement against the bare insert of its rows: the partial write-off and the transfer against
-// Bare, the total write-off against BareBaixa.
+// Each movement against the bare work of its rows, in its own group.
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Baixa", "Transferencia", "BaixaTotal", "BareBaixa"}, {.tamanho = "itens", .bases = {Bare, BareBaixa}});
+    static bench::TabelaBench t({"Bare", "BareAtualiza", "Movimento"}, {.tamanho = "itens", .grupo = "mov", .bases = {Bare, BareAtualiza}});
     return t;
 }
 
 // One batch of all n items, as a caller of the batch runs it.
-void movimentar(int modo, int n) {
-    if (modo == Transferencia) {
+void movimentar(int grupo, int n) {
+    if (grupo == GTransf) {
         std::unique_ptr<TnDM> dm(CriarDMNovo(QStringLiteral("TnRukDPTransfRukObjCtb")));
         auto* p = qobject_cast<TnRukDPTransfRukObjCtb*>(dm.get());
         if (!p)
@@ -195,15 +272,15 @@ void movimentar(int modo, int n) {
     for (int i = 1; i <= n; ++i) {
         TnRukDPBaixarRukObjCtb::Pedido& x = pedidos[size_t(i - 1)];
         x.item = i;
-        x.tipoBaixa = modo == Baixa ? 2 : 1;
-        x.baixa = modo == Baixa ? 2 : 1;
+        x.tipoBaixa = grupo == GBaixa ? 2 : 1;
+        x.baixa = grupo == GBaixa ? 2 : 1;
         x.data = kMovimento;
         x.quantidade = 4;
     }
     p->BaixarLote(1, std::move(pedidos));
 }
 
-template <bool pg, int modo>
+template <bool pg, int grupo, int modo>
 void BM_Movimentos(benchmark::State& state) {
     if (bench::semPg(state, pg))
         return;
@@ -217,15 +294,15 @@ void BM_Movimentos(benchmark::State& state) {
         state.ResumeTiming();
         const bench::Cronometro cr;
         try {
-            if (modo == Bare || modo == BareBaixa)
-                bare(c, n, modo == BareBaixa);
+            if (modo == Movimento)
+                movimentar(grupo, n);
             else
-                movimentar(modo, n);
+                bare(c, n, grupo, modo == BareAtualiza);
         } catch (const nException& e) {
             state.SkipWithError(e.what());
             return;
         }
-        tabela().registrar(pg, modo, n, cr);
+        tabela().registrar(pg, modo, n, cr, QString::fromLatin1(kGrupos[grupo]));
         // the shared charge computation holds statements of this connection
         DestruirDM(QStringLiteral("TnRukDPApurarEncObjRuk"));
     }
@@ -234,18 +311,18 @@ void BM_Movimentos(benchmark::State& state) {
 
 }  // namespace
 
-#define RUK_BENCH_MOV(pg, modo, nome) \
-    BENCHMARK(BM_Movimentos<pg, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
-RUK_BENCH_MOV(false, Bare, "SQLite/Bare");
-RUK_BENCH_MOV(false, BareBaixa, "SQLite/BareBaixa");
-RUK_BENCH_MOV(false, Baixa, "SQLite/Baixa");
-RUK_BENCH_MOV(false, Transferencia, "SQLite/Transferencia");
-RUK_BENCH_MOV(false, BaixaTotal, "SQLite/BaixaTotal");
-RUK_BENCH_MOV(true, Bare, "PostgreSQL/Bare");
-RUK_BENCH_MOV(true, BareBaixa, "PostgreSQL/BareBaixa");
-RUK_BENCH_MOV(true, Baixa, "PostgreSQL/Baixa");
-RUK_BENCH_MOV(true, Transferencia, "PostgreSQL/Transferencia");
-RUK_BENCH_MOV(true, BaixaTotal, "PostgreSQL/BaixaTotal");
+#define RUK_BENCH_MOV(pg, grupo, modo, nome) \
+    BENCHMARK(BM_Movimentos<pg, grupo, modo>)->Name(nome)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime()
+#define RUK_BENCH_GRUPO(pg, banco, grupo, nome)                             \
+    RUK_BENCH_MOV(pg, grupo, Bare, banco "/" nome "/Bare");                 \
+    RUK_BENCH_MOV(pg, grupo, BareAtualiza, banco "/" nome "/BareAtualiza"); \
+    RUK_BENCH_MOV(pg, grupo, Movimento, banco "/" nome "/Movimento")
+RUK_BENCH_GRUPO(false, "SQLite", GBaixa, "Baixa");
+RUK_BENCH_GRUPO(false, "SQLite", GTransf, "Transf");
+RUK_BENCH_GRUPO(false, "SQLite", GTotal, "Total");
+RUK_BENCH_GRUPO(true, "PostgreSQL", GBaixa, "Baixa");
+RUK_BENCH_GRUPO(true, "PostgreSQL", GTransf, "Transf");
+RUK_BENCH_GRUPO(true, "PostgreSQL", GTotal, "Total");
 
 int main(int argc, char** argv) {
     QCoreApplication app(argc, argv);

@@ -129,15 +129,21 @@ QHash<qint64, AlocacaoEmVigor> AlocacoesAtuais(Connection& c, int empresa, const
     const QString t = QString::fromLatin1(tabela(tipo));
     const QString col = QString::fromLatin1(coluna(tipo));
     QHash<qint64, AlocacaoEmVigor> r;
+    r.reserve(itens.size());
+    // Every allocation row of the keys in date order, the latest date kept here: one pass over the
+    // rows instead of looking up each key's latest date again.
     LerPorChaves(c,
                  QStringLiteral("select A.CODIGOPATRIMONIOOBJCTB ,A.%1 ,A.QUANTIDADE ,A.VALORPATRIMONIO ,A.DATALCTORUK from %2 A where "
-                                "A.CODIGOEMPRESA = :pCodigoEmpresa and %3 and A.DATALCTORUK = (select max(B.DATALCTORUK) from %2 B where "
-                                "B.CODIGOEMPRESA = A.CODIGOEMPRESA and B.CODIGOPATRIMONIOOBJCTB = A.CODIGOPATRIMONIOOBJCTB) order by 1 ,2")
+                                "A.CODIGOEMPRESA = :pCodigoEmpresa and %3 and A.DATALCTORUK is not null order by 1 ,5 ,2")
                      .arg(col, t, QStringLiteral("%1")),
                  QStringLiteral("A.CODIGOPATRIMONIOOBJCTB"), empresa, itens, [&r](const QVariantList& l) {
                      AlocacaoEmVigor& a = r[l[0].toLongLong()];
+                     const QDate data = l[4].toDate();
+                     if (data != a.data || a.linhas.empty()) {
+                         a.linhas.clear();
+                         a.data = data;
+                     }
                      a.linhas.push_back({l[1].toLongLong(), l[2].toInt(), l[3].toDouble()});
-                     a.data = l[4].toDate();
                  });
     return r;
 }

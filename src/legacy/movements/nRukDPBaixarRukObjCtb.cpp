@@ -76,26 +76,8 @@ const QString kSqlOrigens = QStringLiteral(
     "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.BAIXADO ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB "
     ",P.CONTACTB ,P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED "
     ",P.DATAFINALCRED ,P.DACONBASECALCULO from PATRIMONIOOBJCTB P where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
-enum {
-    oItem,
-    oQuantidade,
-    oValor,
-    oData,
-    oBaixado,
-    oObj,
-    oEstab,
-    oConta,
-    oNumItem,
-    oNumAdicao,
-    oPessoa,
-    oNF,
-    oPerc,
-    oAcum,
-    oIniCred,
-    oFimCred,
-    oDacon,
-    oColunas
-};
+const QString kSqlDescricoes = QStringLiteral(
+    "select O.CODIGOPATRIMONIOOBJ ,O.DESCRPATRIMONIO from PATRIMONIOOBJ O where O.CODIGOEMPRESA = :pCodigoEmpresa and %1");
 
 // Their write-off rows summed as "Total - Baixados" sums them.
 const QString kSqlBaixas = QStringLiteral(
@@ -118,23 +100,6 @@ int TipoBaixaGravado(int codigo) {
 bool Total(int codigo) { return codigo == 1 || codigo == 3 || codigo == 5 || codigo == 6; }
 
 }  // namespace
-
-// What a row of the batch found of its item row.
-struct TnRukDPBaixarRukObjCtb::Origem {
-    bool existe = false;
-    QVariantList coluna;  // kSqlOrigens' columns
-    int quantidadeDisponivel = 0;
-    double valorDisponivel = 0;
-    double somaValorBaixas = 0;
-    int seq = 0, baixas = 0, parciais = 0;
-    QDate ultimaBaixa;
-    std::vector<LinhaAlocacao> alocacao[3];  // by kind: [2] cost centres, [1] locations
-    QDate alocadoAte[3];
-    // filled by the write
-    qint64 novo = 0;
-    int quantidadeBaixa = 0;
-    double valorBaixa = 0;
-};
 
 TnRukDPBaixarRukObjCtb::TnRukDPBaixarRukObjCtb(QObject* owner) : TnDMPowerParam(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
@@ -273,7 +238,13 @@ void TnRukDPBaixarRukObjCtb::Executar() {
     FCodigoNovo = double(FNovos.front());
 }
 
-void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos) {
+void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos) { Lote(codigoEmpresa, pedidos, nullptr); }
+
+void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos, const Lidas& lidas) {
+    Lote(codigoEmpresa, pedidos, &lidas);
+}
+
+void TnRukDPBaixarRukObjCtb::Lote(int codigoEmpresa, std::vector<Pedido>& pedidos, const Lidas* lidas) {
     FNovos.assign(pedidos.size(), 0);
     if (pedidos.empty())
         return;
@@ -281,7 +252,7 @@ void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> p
     // Read, checked and written under the company's turn: nothing changes between the checks and the write.
     GravacaoDaEmpresa trava(c, codigoEmpresa);
     Transacao t(c);
-    std::vector<Origem> origens = Validar(c, codigoEmpresa, pedidos);
+    std::vector<Origem> origens = Validar(c, codigoEmpresa, pedidos, lidas);
     const bool parcial = std::any_of(pedidos.begin(), pedidos.end(), [](const Pedido& p) { return !Total(p.tipoBaixa); });
     try {
         Gravar(c, codigoEmpresa, pedidos, origens);
@@ -304,24 +275,29 @@ void TnRukDPBaixarRukObjCtb::BaixarLote(int codigoEmpresa, std::vector<Pedido> p
         AtualizarDM(QString::fromLatin1(classe), {}, codigoEmpresa);
 }
 
-std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos) {
-    QList<qint64> chaves;
-    chaves.reserve(qsizetype(pedidos.size()));
-    QSet<qint64> vistos;
-    for (const Pedido& p : pedidos) {
-        if (vistos.contains(p.item))
-            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
-        vistos.insert(p.item);
-        chaves.append(p.item);
-    }
-    QHash<qint64, Origem> lidas;
-    lidas.reserve(qsizetype(pedidos.size()));
+TnRukDPBaixarRukObjCtb::Lidas TnRukDPBaixarRukObjCtb::LerOrigens(Connection& c, int empresa, const QList<qint64>& chaves, bool comDescricao) {
+    Lidas lidas;
+    lidas.reserve(chaves.size());
     LerPorChaves(c, kSqlOrigens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
         Origem& o = lidas[l[oItem].toLongLong()];
         o.existe = true;
         o.coluna = l;
     });
+    if (comDescricao) {
+        // Read apart by the items' own keys: a join would leave the plan to the figures the server
+        // has of the item table, which a company just loaded lacks.
+        QList<qint64> objetos;
+        objetos.reserve(lidas.size());
+        for (const Origem& o : std::as_const(lidas))
+            objetos.append(o.coluna[oObj].toLongLong());
+        QHash<qint64, QVariant> descricoes;
+        descricoes.reserve(objetos.size());
+        LerPorChaves(c, kSqlDescricoes, QStringLiteral("O.CODIGOPATRIMONIOOBJ"), empresa, objetos,
+                     [&descricoes](const QVariantList& l) { descricoes.insert(l[0].toLongLong(), l[1]); });
+        for (Origem& o : lidas)
+            o.coluna.append(o.coluna[oObj].isNull() ? QVariant(QMetaType(QMetaType::QString))
+                                                    : descricoes.value(o.coluna[oObj].toLongLong(), QVariant(QMetaType(QMetaType::QString))));
+    }
     LerPorChaves(c, kSqlBaixas, QStringLiteral("B.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
         auto it = lidas.find(l[0].toLongLong());
         if (it == lidas.end())
@@ -347,6 +323,27 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
             o->alocadoAte[tipo] = it->data;
         }
     }
+    return lidas;
+}
+
+std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos,
+                                                                            const Lidas* dadas) {
+    QList<qint64> chaves;
+    chaves.reserve(qsizetype(pedidos.size()));
+    QSet<qint64> vistos;
+    vistos.reserve(qsizetype(pedidos.size()));
+    for (const Pedido& p : pedidos) {
+        if (vistos.contains(p.item))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
+        vistos.insert(p.item);
+        chaves.append(p.item);
+    }
+    Lidas lidasAqui;
+    if (!dadas)
+        lidasAqui = LerOrigens(c, empresa, chaves);
+    const Lidas& lidas = dadas ? *dadas : lidasAqui;
+    const Configuracao cfg = Ler(empresa);
 
     // The answers that depend on the date alone, asked once per date.
     QHash<QDate, bool> apurado;
@@ -363,9 +360,11 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
             o.quantidadeDisponivel += int(std::llround(o.coluna[oQuantidade].toDouble()));
             o.valorDisponivel = RoundValor(o.coluna[oValor].toDouble() - o.somaValorBaixas, 2);
         }
-        const QString itemTexto = Codigo(double(p.item));
+        // only a refusal names the row
+        const auto itemTexto = [&p] { return Codigo(double(p.item)); };
         if (!o.existe)
-            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Item não cadastrado! Número do lançamento: ") + itemTexto);
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("Item não cadastrado! Número do lançamento: ") + itemTexto());
         if (o.coluna[oData].toDate() > p.data)
             throw EnParam(QStringLiteral("pDataBaixa"),
                           QStringLiteral("A data de baixa não pode ser menor do que a data de lançamento do item!"));
@@ -380,11 +379,11 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
                           QStringLiteral("Já foi efetuada a apuração nesse período. Exclua a apuração para poder baixar o item"));
         if (o.valorDisponivel == 0)
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                          QStringLiteral("Este item já foi baixado completamente! Número do lançamento: ") + itemTexto);
+                          QStringLiteral("Este item já foi baixado completamente! Número do lançamento: ") + itemTexto());
         if (o.ultimaBaixa >= p.data)
             throw EnParam(QStringLiteral("pDataBaixa"),
                           // clang-format off
-                          QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto);
+                          QStringLiteral("Este item contém uma baixa posterior ou igual a esta data! As baixas devem ser sempre feitas sequêncialmente em ordem cronológica! Número do lançamento: ") + itemTexto());
         // clang-format on
         auto li = limites.find(p.data);
         if (li == limites.end())
@@ -431,7 +430,7 @@ std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Conn
         }
         for (const auto& [usa, tipo, texto] : {std::tuple{cfg.usaCentroCusto, 2, depoisCC}, std::tuple{cfg.usaLocalFisico, 1, depoisLF}}) {
             if (usa && o.alocadoAte[tipo].isValid() && o.alocadoAte[tipo] > p.data)
-                throw EnParam(QStringLiteral("pDataBaixa"), texto + itemTexto);
+                throw EnParam(QStringLiteral("pDataBaixa"), texto + itemTexto());
         }
         origens.push_back(std::move(o));
     }
@@ -564,33 +563,35 @@ void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
 
     // BAIXADO as its write-off rows now say (AtualizaBaixaObjCtb); a partial one closes the row. The
     // credit ends on the date for a total write-off asked as such, and for a partial one by value
-    // whose credit ran past it.
-    QList<qint64> fechados, abertos;
-    QMap<QDate, QList<qint64>> fimCredito;
+    // whose credit ran past it. Rows closed alike are one statement per key list, both columns at once.
+    QMap<std::pair<bool, QDate>, QList<qint64>> fechamentos;
     for (size_t i = 0; i < pedidos.size(); ++i) {
         const Pedido& p = pedidos[i];
         const Origem& o = origens[i];
         const QDate finalCred = o.coluna[oFimCred].toDate();
+        bool fecha = true;
+        QDate fimCredito;
         if (Total(p.tipoBaixa)) {
             const double resto = RoundValor(o.coluna[oValor].toDouble() - RoundValor(o.somaValorBaixas + RoundValor(o.valorBaixa, 2), 2), 2);
-            (o.parciais > 0 || resto <= 0 ? fechados : abertos).append(p.item);
+            fecha = o.parciais > 0 || resto <= 0;
             if (p.baixa == 1)
-                fimCredito[p.data].append(p.item);
-        } else {
-            fechados.append(p.item);
-            if (p.baixa == 3 && finalCred.isValid() && finalCred > p.data)
-                fimCredito[p.data].append(p.item);
+                fimCredito = p.data;
+        } else if (p.baixa == 3 && finalCred.isValid() && finalCred > p.data) {
+            fimCredito = p.data;
         }
+        fechamentos[{fecha, fimCredito}].append(p.item);
     }
-    for (const auto& [chaves, flag] : {std::pair{fechados, QStringLiteral("1")}, std::pair{abertos, QStringLiteral("0")}})
-        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("BAIXADO = :pBaixado"),
-                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), chaves,
-                           QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and coalesce(BAIXADO, '0') <> :pBaixado"),
-                           {{QStringLiteral("pBaixado"), flag}, {QStringLiteral("pCodigoEmpresa"), empresa}});
-    for (auto it = fimCredito.cbegin(); it != fimCredito.cend(); ++it)
-        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), QStringLiteral("DATAFINALCRED = :pData"),
-                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), it.value(), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"),
-                           {{QStringLiteral("pData"), it.key()}, {QStringLiteral("pCodigoEmpresa"), empresa}});
+    // A row that already reads as the flag keeps what it holds (an empty one stays empty).
+    const QString baixado = QStringLiteral("BAIXADO = case when coalesce(BAIXADO, '0') = :pBaixado then BAIXADO else :pBaixado end");
+    for (auto it = fechamentos.cbegin(); it != fechamentos.cend(); ++it) {
+        const QDate& fim = it.key().second;
+        SqlParams params{{QStringLiteral("pBaixado"), it.key().first ? QStringLiteral("1") : QStringLiteral("0")},
+                         {QStringLiteral("pCodigoEmpresa"), empresa}};
+        if (fim.isValid())
+            params.set(QStringLiteral("pData"), fim);
+        AtualizarPorChaves(c, QStringLiteral("PATRIMONIOOBJCTB"), fim.isValid() ? baixado + QStringLiteral(" ,DATAFINALCRED = :pData") : baixado,
+                           QStringLiteral("CODIGOPATRIMONIOOBJCTB"), it.value(), QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa"), params);
+    }
 }
 
 static const nClassRegistrar<TnRukDPBaixarRukObjCtb> reg("TnRukDPBaixarRukObjCtb");

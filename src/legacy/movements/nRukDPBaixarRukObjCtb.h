@@ -5,9 +5,12 @@
 // row and carries the rest, with its share of the charge up to the date, in a new row (entry 2).
 // One row or many go through the same batch: the rows and what their checks need are read in a few
 // statements, and everything is written through the bulk writer in one transaction level.
+#include "legacy/movements/MovimentosComum.h"
 #include "process/DMPower.h"
 
 #include <QDate>
+#include <QHash>
+#include <QVariant>
 #include <vector>
 
 class Connection;
@@ -52,12 +55,56 @@ public:
     // The rows the partial write-offs of the last batch created, in its order (0 for a total one).
     const std::vector<qint64>& NovosItens() const { return FNovos; }
 
-    struct Origem;
+    // The columns of Origem::coluna; the item's description only when asked for.
+    enum ColunaOrigem {
+        oItem,
+        oQuantidade,
+        oValor,
+        oData,
+        oBaixado,
+        oObj,
+        oEstab,
+        oConta,
+        oNumItem,
+        oNumAdicao,
+        oPessoa,
+        oNF,
+        oPerc,
+        oAcum,
+        oIniCred,
+        oFimCred,
+        oDacon,
+        oDescr
+    };
+    // What a batch reads of an item row before its checks.
+    struct Origem {
+        bool existe = false;
+        QVariantList coluna;  // ColunaOrigem
+        int quantidadeDisponivel = 0;  // as read: less the quantity written off
+        double valorDisponivel = 0;
+        double somaValorBaixas = 0;
+        int seq = 0, baixas = 0, parciais = 0;
+        QDate ultimaBaixa;
+        std::vector<MovimentosComum::LinhaAlocacao> alocacao[3];  // by kind, where the company keeps it: [2] cost centres, [1] locations
+        QDate alocadoAte[3];
+        // filled by the write
+        qint64 novo = 0;
+        int quantidadeBaixa = 0;
+        double valorBaixa = 0;
+    };
+    using Lidas = QHash<qint64, Origem>;
+    // The rows of `chaves` with their write-offs summed and their allocations in force, in a few
+    // statements. A caller that needs them for its own checks (the transfer, before it writes off its
+    // origins) reads them here once and hands them to the batch.
+    static Lidas LerOrigens(Connection& c, int codigoEmpresa, const QList<qint64>& chaves, bool comDescricao = false);
+    // The batch over rows the caller read with LerOrigens, unchanged since.
+    void BaixarLote(int codigoEmpresa, std::vector<Pedido> pedidos, const Lidas& lidas);
 
 private:
     Pedido LerParametros();
-    // Reads the rows and checks them; a partial that takes all becomes total after the question.
-    std::vector<Origem> Validar(Connection& c, int codigoEmpresa, std::vector<Pedido>& pedidos);
+    // Checks the rows (read here unless `lidas` is given); a partial that takes all becomes total after the question.
+    std::vector<Origem> Validar(Connection& c, int codigoEmpresa, std::vector<Pedido>& pedidos, const Lidas* lidas = nullptr);
+    void Lote(int codigoEmpresa, std::vector<Pedido>& pedidos, const Lidas* lidas);
     void Gravar(Connection& c, int codigoEmpresa, const std::vector<Pedido>& pedidos, std::vector<Origem>& origens);
     bool Perguntar(const QString& texto);
 

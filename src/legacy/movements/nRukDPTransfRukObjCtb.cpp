@@ -55,27 +55,19 @@ const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
                                QStringLiteral("DATAINICIALCRED"),
                                QStringLiteral("DATAFINALCRED")};
 
-// The origins with what their checks and the write need, and their write-offs as "Total - Baixados"
-// sums them.
-const QString kSqlOrigens = QStringLiteral(
-    "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB ,P.CONTACTB "
-    ",P.NUMEROITEM ,P.NUMEROADICAO ,P.CODIGOPESSOA ,P.NUMERONF ,P.PERCENTENCARGO ,P.VALORENCARGOACUM ,P.DATAINICIALCRED ,P.DATAFINALCRED "
-    ",O.DESCRPATRIMONIO from PATRIMONIOOBJCTB P left join PATRIMONIOOBJ O on O.CODIGOEMPRESA = P.CODIGOEMPRESA and O.CODIGOPATRIMONIOOBJ = "
-    "P.CODIGOPATRIMONIOOBJ where P.CODIGOEMPRESA = :pCodigoEmpresa and %1");
-enum { oItem, oQuantidade, oValor, oData, oObj, oEstab, oConta, oNumItem, oNumAdicao, oPessoa, oNF, oPerc, oAcum, oIniCred, oFimCred, oDescr };
-const QString kSqlBaixas = QStringLiteral(
-    "select B.CODIGOPATRIMONIOOBJCTB ,sum(B.QUANTIDADEBAIXA) ,ROUND(CAST(sum(B.VALORBAIXA) AS NUMERIC), 2) ,max(B.DATABAIXA) from "
-    "PATRIMONIOOBJBAIXA B where B.CODIGOEMPRESA = :pCodigoEmpresa and %1 group by B.CODIGOPATRIMONIOOBJCTB");
+// The origins' columns as the write-off reads them, with the description.
+using enum TnRukDPBaixarRukObjCtb::ColunaOrigem;
 
 }  // namespace
 
 // What a row of the batch found of its origin.
 struct TnRukDPTransfRukObjCtb::Origem {
     bool existe = false;
-    QVariantList coluna;  // kSqlOrigens' columns
+    QVariantList coluna;  // ColunaOrigem, with the description
     int quantidadeDisponivel = 0;
     double valorDisponivel = 0;
     QDate ultimaBaixa;
+    const TnRukDPBaixarRukObjCtb::Origem* lida = nullptr;
 };
 
 TnRukDPTransfRukObjCtb::TnRukDPTransfRukObjCtb(QObject* owner) : TnDMPowerParam(owner) {
@@ -168,13 +160,19 @@ TnRukDPTransfRukObjCtb::Pedido TnRukDPTransfRukObjCtb::LerParametros() {
     return p;
 }
 
+int TnRukDPTransfRukObjCtb::TipoEncargo(int empresa, qint64 conta) const {
+    auto it = FTipoEncargo.constFind(conta);
+    if (it == FTipoEncargo.constEnd())
+        it = FTipoEncargo.insert(conta, ControleContaCtb().AsInteger(empresa, conta, QStringLiteral("TipoEncargo")));
+    return *it;
+}
+
 void TnRukDPTransfRukObjCtb::ChecarDestino(int empresa, const Origem& o, const Pedido& p, double conta, const QString& alias) const {
     const qint64 c = std::llround(conta);
     const qint64 contaOrigem = o.coluna.value(oConta).toLongLong();
     if (c == contaOrigem && o.coluna.value(oEstab).toInt() == p.codigoEstab)
         throw EnParam(alias, QStringLiteral("A conta contábil de destino não pode ser a mesma em que o item estava previamente alocado!"));
-    if (ControleContaCtb().AsInteger(empresa, contaOrigem, QStringLiteral("TipoEncargo")) != 1
-        && ControleContaCtb().AsInteger(empresa, c, QStringLiteral("TipoEncargo")) == 1)
+    if (TipoEncargo(empresa, contaOrigem) != 1 && TipoEncargo(empresa, c) == 1)
         throw EnParam(alias, QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
     auto it = FPlano.find(c);
     if (it == FPlano.end())
@@ -203,6 +201,7 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
 }
 
 std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos) {
+    FTipoEncargo.clear();
     QList<qint64> chaves;
     QSet<qint64> vistos;
     for (const Pedido& p : pedidos) {
@@ -212,31 +211,23 @@ std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Conn
         vistos.insert(p.item);
         chaves.append(p.item);
     }
-    QHash<qint64, Origem> lidas;
-    lidas.reserve(qsizetype(pedidos.size()));
-    LerPorChaves(c, kSqlOrigens, QStringLiteral("P.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
-        Origem& o = lidas[l[oItem].toLongLong()];
-        o.existe = true;
-        o.coluna = l;
-        o.quantidadeDisponivel = int(std::llround(l[oQuantidade].toDouble()));
-        o.valorDisponivel = l[oValor].toDouble();
-    });
-    LerPorChaves(c, kSqlBaixas, QStringLiteral("B.CODIGOPATRIMONIOOBJCTB"), empresa, chaves, [&lidas](const QVariantList& l) {
-        auto it = lidas.find(l[0].toLongLong());
-        if (it == lidas.end())
-            return;
-        it->quantidadeDisponivel -= int(std::llround(l[1].toDouble()));
-        it->valorDisponivel -= l[2].toDouble();
-        it->ultimaBaixa = l[3].toDate();
-    });
+    // Read as the write-off reads them, which gets them at the end.
+    FLidas = TnRukDPBaixarRukObjCtb::LerOrigens(c, empresa, chaves, true);
     const Configuracao cfg = Ler(empresa);
     QHash<QDate, bool> apurado;
     QHash<QDate, QString> limites;
     std::vector<Origem> origens;
     origens.reserve(pedidos.size());
     for (Pedido& p : pedidos) {
-        Origem o = lidas.value(p.item);
-        o.valorDisponivel = o.existe ? RoundValor(o.valorDisponivel, 2) : 0;
+        Origem o;
+        if (const auto it = FLidas.constFind(p.item); it != FLidas.constEnd()) {
+            o.existe = true;
+            o.coluna = it->coluna;
+            o.quantidadeDisponivel = int(std::llround(it->coluna[oQuantidade].toDouble())) + it->quantidadeDisponivel;
+            o.valorDisponivel = RoundValor(it->coluna[oValor].toDouble() - it->somaValorBaixas, 2);
+            o.ultimaBaixa = it->ultimaBaixa;
+            o.lida = &*it;
+        }
         if (o.valorDisponivel == 0)
             throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"), QStringLiteral("Este item já foi baixado completamente!"));
         if (o.coluna.value(oData).toDate() > p.data)
@@ -245,8 +236,7 @@ std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Conn
         const qint64 contaOrigem = o.coluna.value(oConta).toLongLong();
         if (p.tipoTransf != 3) {
             ChecarDestino(empresa, o, p, double(p.conta), QStringLiteral("pContaCtb"));
-        } else if (ControleContaCtb().AsInteger(empresa, contaOrigem, QStringLiteral("TipoEncargo")) != 1 && p.contaInformada
-                   && ControleContaCtb().AsInteger(empresa, p.conta, QStringLiteral("TipoEncargo")) == 1) {
+        } else if (TipoEncargo(empresa, contaOrigem) != 1 && p.contaInformada && TipoEncargo(empresa, p.conta) == 1) {
             throw EnParam(QStringLiteral("pContaCtb"),
                           QStringLiteral("Não é possível transferir este item para uma conta que não calcula encargo!"));
         }
@@ -313,6 +303,7 @@ void TnRukDPTransfRukObjCtb::TransferirLote(int empresa, std::vector<Pedido> ped
         return;
     ControleContaCtb().Refresh();
     FPlano.clear();
+    FTipoEncargo.clear();
     Connection& c = conexao();
     // Read, checked and written under the company's turn: nothing changes between the checks and the write.
     GravacaoDaEmpresa trava(c, empresa);
@@ -324,6 +315,7 @@ void TnRukDPTransfRukObjCtb::TransferirLote(int empresa, std::vector<Pedido> ped
         for (size_t i = 0; i < pedidos.size(); ++i)
             partes.push_back(Partes(empresa, pedidos[i], origens[i]));
         Gravar(c, empresa, pedidos, origens, partes);
+        FLidas.clear();
         t.commit();
     } catch (const nException& e) {
         if (auto lista = GetMsgTreeLista())
@@ -457,21 +449,16 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
     // Each new row's allocation: the origin's in force, split in the dialog. Without anyone to show
     // it, the dialog takes the one code in force offered whole when that passes its checks, and
     // cancels otherwise: that is decided here without building it.
-    QList<qint64> chaves;
-    for (const Pedido& p : pedidos)
-        chaves.append(p.item);
     const bool semTela = !TnRukDMTransfMult::TemExibidor();
     for (int tipo : {2, 1}) {
         if (!(tipo == 2 ? cfg.usaCentroCusto : cfg.usaLocalFisico))
             continue;
-        const QHash<qint64, AlocacaoEmVigor> atuais = AlocacoesAtuais(c, empresa, chaves, tipo);
         QHash<qint64, bool> analitico;
         std::unique_ptr<BulkWriter> w = EscritorAlocacao(c, tipo);
         for (const Nova& n : novas) {
             const Pedido& p = pedidos[n.pedido];
             const NovaAlocacao a{empresa, n.codigo, p.data, p.pessoa, p.notaFiscal, n.parte->quantidade, n.parte->valor};
-            const auto at = atuais.constFind(p.item);
-            const std::vector<LinhaAlocacao> atual = at != atuais.constEnd() ? at->linhas : std::vector<LinhaAlocacao>{};
+            const std::vector<LinhaAlocacao>& atual = origens[n.pedido].lida->alocacao[tipo];
             if (semTela) {
                 bool aceita = atual.size() == 1 && a.quantidade >= 0 && RoundValor(a.valor, 2) > 0;
                 if (aceita) {
@@ -508,9 +495,12 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
     baixas.reserve(pedidos.size());
     for (const Pedido& p : pedidos)
         baixas.push_back({p.item, 5, 1, p.data, 0, 0, QStringLiteral("Baixa realizada por transferência de conta contábil.")});
-    baixa->BaixarLote(empresa, std::move(baixas));
+    baixa->BaixarLote(empresa, std::move(baixas), FLidas);
 
-    // The run's tree: each origin and the rows it gave.
+    // The run's tree: each origin and the rows it gave. The texts of an account and of a value repeat
+    // over a batch: each is formatted once.
+    QHash<qint64, QString> textoConta;
+    QHash<double, QString> textoValor;
     for (size_t i = 0, k = 0; i < pedidos.size(); ++i) {
         const QString descricao = origens[i].coluna[oDescr].toString();
         TnMsgNode* no = MsgTree(TipoMsg::Informacao, QStringLiteral("Item baixado e transferido: ") + Codigo(double(pedidos[i].item))
@@ -518,18 +508,25 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
         for (; k < novas.size() && novas[k].pedido == i; ++k) {
             const Parte& pt = *novas[k].parte;
             const qint64 conta = std::llround(pt.conta);
-            auto pl = FPlano.find(conta);
-            if (pl == FPlano.end())
-                pl = FPlano.insert(conta, c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA,DESCRCONTA"),
-                                                            QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
-                                                            {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
-                                              .toList());
+            auto tc = textoConta.find(conta);
+            if (tc == textoConta.end()) {
+                auto pl = FPlano.find(conta);
+                if (pl == FPlano.end())
+                    pl = FPlano.insert(conta, c.PegarValorCampo(QStringLiteral("PLANOESPEC"), QStringLiteral("CONTAIMOB,TIPOCONTA,DESCRCONTA"),
+                                                                QStringLiteral("CODIGOEMPRESA = :pE and CONTACTB = :pC"),
+                                                                {{QStringLiteral("pE"), empresa}, {QStringLiteral("pC"), ValorGrande(conta)}})
+                                                  .toList());
+                tc = textoConta.insert(
+                    conta, QStringLiteral("Conta Contábil: ") + FloatToStr(pt.conta) + QStringLiteral(" - ") + pl->value(2).toString());
+            }
+            auto tv = textoValor.find(pt.valor);
+            if (tv == textoValor.end())
+                tv = textoValor.insert(pt.valor, QStringLiteral("Valor do Item: ") + Valor(pt.valor));
             TnMsgNode* n = MsgTree(TipoMsg::Sucesso,
                                    QStringLiteral("Item criado:") + QString::number(novas[k].codigo) + QStringLiteral(" - ") + descricao, no);
-            MsgTree(TipoMsg::Sucesso,
-                    QStringLiteral("Conta Contábil: ") + FloatToStr(pt.conta) + QStringLiteral(" - ") + pl->value(2).toString(), n);
+            MsgTree(TipoMsg::Sucesso, *tc, n);
             MsgTree(TipoMsg::Sucesso, QStringLiteral("Quantidade: ") + QString::number(pt.quantidade), n);
-            MsgTree(TipoMsg::Sucesso, QStringLiteral("Valor do Item: ") + Valor(pt.valor), n);
+            MsgTree(TipoMsg::Sucesso, *tv, n);
         }
     }
 }

@@ -5,6 +5,7 @@
 // transfer, and the origin's allocation as the person splits it; the origin is then written off
 // completely by transfer (write-off code 5), all in one transaction. One row or many go through the
 // same batch: rows read in a few statements, written through the bulk writer.
+#include "legacy/movements/nRukDPBaixarRukObjCtb.h"
 #include "process/DMPower.h"
 
 #include <QDate>
@@ -56,6 +57,7 @@ private:
     };
     Pedido LerParametros();
     std::vector<Origem> Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos);
+    int TipoEncargo(int empresa, qint64 conta) const;  // as the chart says, looked up once per batch
     void ChecarDestino(int empresa, const Origem& o, const Pedido& p, double conta, const QString& alias) const;
     std::vector<Parte> Partes(int empresa, const Pedido& p, const Origem& o);
     void Gravar(Connection& c, int empresa, const std::vector<Pedido>& pedidos, std::vector<Origem>& origens,
@@ -75,4 +77,6 @@ private:
     bool FValidado = false;
     Pedido FPedido;
     mutable QHash<qint64, QVariantList> FPlano;  // CONTAIMOB, TIPOCONTA, DESCRCONTA of the batch's accounts
+    mutable QHash<qint64, int> FTipoEncargo;
+    TnRukDPBaixarRukObjCtb::Lidas FLidas;  // the origins as read for the checks, handed to their write-off
 };

@@ -181,6 +181,29 @@ TEST_F(MovimentosEmLote, ATransferBatchWritesWhatItsRowsWriteOneByOne) {
     }
 }
 
+// Allocations of earlier dates are history: the rows a batch carries over are those of the latest date.
+TEST_F(MovimentosEmLote, ABatchCarriesOverTheAllocationOfTheLatestDateOnly) {
+    alocacoes(1, true, false);
+    for (qint64 c : {10, 11}) {
+        itemRow(padrao(c));
+        alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, c, 101, QDate(2024, 1, 15), 6000, 6);
+        alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, c, 102, QDate(2024, 1, 15), 4000, 4);
+        alocacao(QStringLiteral("PATRIMONIOOBJCCUSTO"), 1, c, 103, QDate(2024, 3, 1), 10000, 10);
+    }
+    Transacao t(db());
+    baixarLote({{10, 2, 2, QDate(2024, 6, 15), 3, 0, {}}});
+    const qint64 resto = baixa_->NovosItens().front();
+    EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), resto), (std::vector<Alocado>{{103, 0, 7, 7000, QDate(2024, 6, 15)}}));
+    Transf p;
+    p.item = 11;
+    p.data = QDate(2024, 6, 20);
+    p.codigoEstab = 1;
+    p.conta = 1105;
+    transferirLote({p});
+    ASSERT_EQ(filhos(11).size(), 1u);
+    EXPECT_EQ(alocados(QStringLiteral("CCUSTO"), filhos(11).front().codigo), (std::vector<Alocado>{{103, 0, 10, 10000, QDate(2024, 6, 20)}}));
+}
+
 // A batch whose last row is refused: the text of that row's refusal, nothing written.
 struct CasoRecusa {
     const char* nome;
