@@ -16,7 +16,6 @@ struct Lugar {
     qint64 bem, estab, conta, centro, local;
     bool operator==(const Lugar&) const = default;
 };
-size_t qHash(const Lugar& l, size_t seed = 0) { return qHashMulti(seed, l.bem, l.estab, l.conta, l.centro, l.local); }
 
 qint64 codigo(const QVariant& v) { return v.isNull() ? 0 : qint64(v.toDouble()); }
 
@@ -82,33 +81,67 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
         return r;
     const size_t n = alocacoes.size();
     r.resize(n);
-    // The rows of each chart place, in the order given: a list threaded through `proxima`.
+    // The rows of each chart place, in the order given: a list threaded through `proxima`. Places
+    // are found by their asset (an asset has a place or two), and an asset's rows mostly come
+    // together, so the asset found last is tried first.
     struct Lugares {
+        std::vector<Lugar> lugar;
         std::vector<int> primeira, ultima;
         std::vector<double> peso;
         std::vector<int> grupos;  // the place's first group, -1 without one
+        std::vector<int> outro;  // the asset's next place, -1 after the last
     } lugares;
+    QHash<qint64, int> porBem;  // an asset's first place
+    porBem.reserve(qsizetype(n));
+    struct Busca {
+        qint64 bem = 0;
+        int primeiro = -1;
+        bool valida = false;
+    };
+    const auto primeiroDoBem = [&](Busca& b, qint64 bem) {
+        if (!b.valida || b.bem != bem) {
+            const auto it = porBem.constFind(bem);
+            b = {bem, it == porBem.constEnd() ? -1 : *it, true};
+        }
+        return b.primeiro;
+    };
+    const auto achar = [&](int k, const Lugar& x) {
+        while (k >= 0 && !(lugares.lugar[size_t(k)] == x))
+            k = lugares.outro[size_t(k)];
+        return k;
+    };
     std::vector<int> proxima(n, -1);
-    QHash<Lugar, int> indice;
-    indice.reserve(qsizetype(n));
+    Busca busca;
     for (size_t i = 0; i < n; ++i) {
         const Alocacao& l = alocacoes[i];
         const double vivo = std::max(0.0, l.vivo);
         r[i].bem = l.bem;
         r[i].vivo = vivo;
         const Lugar lugar{l.bem, l.estab, l.conta, l.centro, l.local};
-        auto it = indice.find(lugar);
-        if (it == indice.end()) {
-            it = indice.insert(lugar, int(lugares.primeira.size()));
+        const int primeiro = primeiroDoBem(busca, l.bem);
+        int k = achar(primeiro, lugar);
+        if (k < 0) {
+            k = int(lugares.lugar.size());
+            lugares.lugar.push_back(lugar);
             lugares.primeira.push_back(int(i));
             lugares.ultima.push_back(int(i));
             lugares.peso.push_back(0);
             lugares.grupos.push_back(-1);
+            lugares.outro.push_back(-1);
+            if (primeiro < 0) {
+                porBem.insert(l.bem, k);
+                busca = {l.bem, k, true};
+            } else {
+                int fim = primeiro;
+                while (lugares.outro[size_t(fim)] >= 0)
+                    fim = lugares.outro[size_t(fim)];
+                lugares.outro[size_t(fim)] = k;
+            }
         } else {
-            proxima[size_t(lugares.ultima[size_t(*it)])] = int(i);
-            lugares.ultima[size_t(*it)] = int(i);
+            proxima[size_t(lugares.ultima[size_t(k)])] = int(i);
+            lugares.ultima[size_t(k)] = int(i);
         }
-        lugares.peso[size_t(*it)] += vivo;
+        lugares.peso[size_t(k)] += vivo;
     }
     SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pData"), data}};
     QString bem;
@@ -135,10 +168,7 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1")
                     .arg(bem),
                 p, 20000);
-    // The rows of one place mostly come together: the last place found is tried first.
-    Lugar ultimo{};
-    bool temUltimo = false;
-    int ultimoIndice = -1;
+    Busca buscaEncargo;
     while (q.proxima()) {
         int nulos = 0;
         qint64 codigos[5];
@@ -147,14 +177,8 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
             nulos |= nulo ? 1 << i : 0;
             codigos[i] = nulo ? 0 : qint64(q.numero(i));
         }
-        const Lugar lugar{codigos[0], codigos[1], codigos[2], codigos[3], codigos[4]};
-        if (!temUltimo || !(lugar == ultimo)) {
-            const auto it = indice.constFind(lugar);
-            ultimo = lugar;
-            temUltimo = true;
-            ultimoIndice = it == indice.constEnd() ? -1 : *it;
-        }
-        if (ultimoIndice < 0)
+        const int lugar = achar(primeiroDoBem(buscaEncargo, codigos[0]), Lugar{codigos[0], codigos[1], codigos[2], codigos[3], codigos[4]});
+        if (lugar < 0)
             continue;  // no row in force there
         // As the SQL reads it: a null kind matches no view.
         const bool semTipo = q.nulo(cDepreciacao) || q.nulo(cConfiguracao);
@@ -167,18 +191,19 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
                                                             : 0;
         if (visao == 0)
             continue;
-        int* elo = &lugares.grupos[size_t(ultimoIndice)];
+        int* elo = &lugares.grupos[size_t(lugar)];
         while (*elo >= 0) {
             const Grupo& g = grupos[size_t(*elo)];
             if (g.nulos == nulos && g.depreciacao == depreciacao && g.configuracao == configuracao)
                 break;
             elo = &grupos[size_t(*elo)].proximo;
         }
-        if (*elo < 0) {
-            *elo = int(grupos.size());
+        int g = *elo;
+        if (g < 0) {
+            g = *elo = int(grupos.size());  // before the list may move
             grupos.push_back({nulos, depreciacao, configuracao});
         }
-        Grupo& x = grupos[size_t(*elo)];
+        Grupo& x = grupos[size_t(g)];
         x.visao = visao;
         if (q.nulo(cValor))
             continue;
@@ -189,7 +214,7 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
             x.mes += valor;
     }
     std::vector<int> linhas;
-    for (size_t lugar = 0; lugar < lugares.primeira.size(); ++lugar) {
+    for (size_t lugar = 0; lugar < lugares.lugar.size(); ++lugar) {
         if (lugares.grupos[lugar] < 0)
             continue;
         linhas.clear();
