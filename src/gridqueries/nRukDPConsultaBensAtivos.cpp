@@ -20,6 +20,7 @@
 #include "registry/Registry.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -525,21 +526,18 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
                               {QStringLiteral("pNumeroBem"), s.numeroBem}};
     const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
     // Held on the date: incorporated, not written off, merged or returned by then; the allocation in
-    // force on the date and not transferred by then (as the ledger's closing balance reads it).
+    // force on the date and not transferred by then (as the ledger's closing balance reads it). The
+    // write-offs and transfers are read as sets below, not probed row by row.
     const QString sqlAlocacoes =
         QStringLiteral(
             "SELECT B.CODIGOBEM, ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, "
             "ALO.QUANTIDADE, ALO.VALOR, "
-            "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
-            "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
-            " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
+            "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO "
             "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
             "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND +ALO.CODIGOEMPRESA = :pCodigoEmpresa "
             "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
             "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
-            "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
-            "AND NOT EXISTS (SELECT 1 FROM RUKTRANSFBEMCONTACONTABIL T "
-            " WHERE T.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND T.DATATRANSF <= :pData) %1 %2 %3 %4 %5 "
+            "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) %1 %2 %3 %4 %5 "
             "ORDER BY B.NUMEROBEM, B.ADICAO, ALO.CODIGOBEMCONTACONTABIL")
             .arg(FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), s.estab), FilterInterval(QStringLiteral("ALO.CONTACTB"), s.conta),
                  FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro),
@@ -567,6 +565,27 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
                 x.percentual = q.numero(3);
         }
     }
+    // The company's allocations written off (their sum) and transferred by the date.
+    QHash<qint64, double> baixado;
+    {
+        CursorSQL q(c,
+                    QStringLiteral("SELECT BX.CODIGOBEMCONTACONTABIL, SUM(BX.VALOR) FROM RUKBAIXABEMCONTACONTABIL BX "
+                                   "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = BX.CODIGOBEMCONTACONTABIL "
+                                   "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND BX.DATABAIXA <= :pData GROUP BY BX.CODIGOBEMCONTACONTABIL"),
+                    params, 20000);
+        while (q.proxima())
+            baixado.insert(q.inteiro(0), q.numero(1));
+    }
+    QSet<qint64> transferidas;
+    {
+        CursorSQL q(c,
+                    QStringLiteral("SELECT DISTINCT T.CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL T "
+                                   "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                                   "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND T.DATATRANSF <= :pData"),
+                    params, 20000);
+        while (q.proxima())
+            transferidas.insert(q.inteiro(0));
+    }
     // The allocation query's columns, in order.
     enum {
         cBem,
@@ -583,8 +602,7 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
         cCentro,
         cLocal,
         cChapeira,
-        cSituacao,
-        cBaixado
+        cSituacao
     };
     // The rows read are the allocations whose charges are shared: a selection keeps or drops every
     // row of a chart place together (the place names the asset and the selected codes).
@@ -597,8 +615,11 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
         Configuracao cfg;
         bool primeira = true;
         while (q.proxima()) {
+            const qint64 alocacao = q.inteiro(cAlocacao);
+            if (!transferidas.isEmpty() && transferidas.contains(alocacao))
+                continue;
             const qint64 bem = qint64(q.numero(cBem));
-            const double vivo = q.numero(cValor) - q.numero(cBaixado);
+            const double vivo = q.numero(cValor) - (baixado.isEmpty() ? 0.0 : baixado.value(alocacao));
             const double valorBem = q.numero(cValorBem);
             // The allocation's share of the asset, for the views whose value is the asset's.
             const double parte = valorBem != 0 ? vivo / valorBem : 0;
@@ -635,7 +656,7 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
             l.percentual = cfg.percentual;
             l.temSituacao = !q.nulo(cSituacao);
             l.situacao = q.inteiro(cSituacao);
-            alocacoes.push_back({q.inteiro(cAlocacao), q.inteiro(cBem), l.temEstab ? qint64(q.numero(cEstab)) : 0, plano[0], plano[1],
+            alocacoes.push_back({alocacao, q.inteiro(cBem), l.temEstab ? qint64(q.numero(cEstab)) : 0, plano[0], plano[1],
                                  plano[2], vivo});
         }
     }
