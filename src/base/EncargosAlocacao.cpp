@@ -2,10 +2,9 @@
 
 #include "core/Valores.h"
 #include "db/Connection.h"
+#include "db/CursorSQL.h"
 #include "db/SQLDataSet.h"
 
-#include <QList>
-#include <unordered_map>
 #include <cmath>
 
 namespace encargos {
@@ -17,14 +16,8 @@ struct Lugar {
     qint64 bem, estab, conta, centro, local;
     bool operator==(const Lugar&) const = default;
 };
-size_t qHash(const Lugar& l, size_t seed = 0) { return qHashMulti(seed, l.bem, l.estab, l.conta, l.centro, l.local); }
 
 qint64 codigo(const QVariant& v) { return v.isNull() ? 0 : qint64(v.toDouble()); }
-
-struct Linha {
-    qint64 chave;
-    double vivo;
-};
 
 }  // namespace
 
@@ -64,17 +57,91 @@ QHash<qint64, EncargoAlocacao> EncargosPorAlocacao(Connection& c, int empresa, c
 QHash<qint64, EncargoAlocacao> EncargosDasAlocacoes(Connection& c, int empresa, const QDate& data, const QDate& inicio,
                                                     const std::vector<Alocacao>& alocacoes, qint64 codigoBem) {
     QHash<qint64, EncargoAlocacao> r;
-    if (alocacoes.empty() || !c.tableExists(QStringLiteral("RUKENCCONTACONTABIL")))
+    const std::vector<EncargoAlocacao> emOrdem = EncargosDasAlocacoesEmOrdem(c, empresa, data, inicio, alocacoes, codigoBem);
+    if (emOrdem.empty())
         return r;
     r.reserve(qsizetype(alocacoes.size()));
-    QHash<Lugar, QList<Linha>> porLugar;
-    porLugar.reserve(qsizetype(alocacoes.size()));
-    for (const Alocacao& l : alocacoes) {
+    for (size_t i = 0; i < alocacoes.size(); ++i) {
+        EncargoAlocacao& x = r[alocacoes[i].chave];
+        const EncargoAlocacao& y = emOrdem[i];
+        x.bem = y.bem;
+        x.vivo = y.vivo;
+        for (int v = 0; v < 4; ++v) {
+            x.total[v] += y.total[v];
+            x.mes[v] += y.mes[v];
+        }
+    }
+    return r;
+}
+
+std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empresa, const QDate& data, const QDate& inicio,
+                                                         const std::vector<Alocacao>& alocacoes, qint64 codigoBem) {
+    std::vector<EncargoAlocacao> r;
+    if (alocacoes.empty() || !c.tableExists(QStringLiteral("RUKENCCONTACONTABIL")))
+        return r;
+    const size_t n = alocacoes.size();
+    r.resize(n);
+    // The rows of each chart place, in the order given: a list threaded through `proxima`. Places
+    // are found by their asset (an asset has a place or two), and an asset's rows mostly come
+    // together, so the asset found last is tried first.
+    struct Lugares {
+        std::vector<Lugar> lugar;
+        std::vector<int> primeira, ultima;
+        std::vector<double> peso;
+        std::vector<int> grupos;  // the place's first group, -1 without one
+        std::vector<int> outro;  // the asset's next place, -1 after the last
+    } lugares;
+    QHash<qint64, int> porBem;  // an asset's first place
+    porBem.reserve(qsizetype(n));
+    struct Busca {
+        qint64 bem = 0;
+        int primeiro = -1;
+        bool valida = false;
+    };
+    const auto primeiroDoBem = [&](Busca& b, qint64 bem) {
+        if (!b.valida || b.bem != bem) {
+            const auto it = porBem.constFind(bem);
+            b = {bem, it == porBem.constEnd() ? -1 : *it, true};
+        }
+        return b.primeiro;
+    };
+    const auto achar = [&](int k, const Lugar& x) {
+        while (k >= 0 && !(lugares.lugar[size_t(k)] == x))
+            k = lugares.outro[size_t(k)];
+        return k;
+    };
+    std::vector<int> proxima(n, -1);
+    Busca busca;
+    for (size_t i = 0; i < n; ++i) {
+        const Alocacao& l = alocacoes[i];
         const double vivo = std::max(0.0, l.vivo);
-        EncargoAlocacao& x = r[l.chave];
-        x.bem = l.bem;
-        x.vivo = vivo;
-        porLugar[Lugar{l.bem, l.estab, l.conta, l.centro, l.local}].append({l.chave, vivo});
+        r[i].bem = l.bem;
+        r[i].vivo = vivo;
+        const Lugar lugar{l.bem, l.estab, l.conta, l.centro, l.local};
+        const int primeiro = primeiroDoBem(busca, l.bem);
+        int k = achar(primeiro, lugar);
+        if (k < 0) {
+            k = int(lugares.lugar.size());
+            lugares.lugar.push_back(lugar);
+            lugares.primeira.push_back(int(i));
+            lugares.ultima.push_back(int(i));
+            lugares.peso.push_back(0);
+            lugares.grupos.push_back(-1);
+            lugares.outro.push_back(-1);
+            if (primeiro < 0) {
+                porBem.insert(l.bem, k);
+                busca = {l.bem, k, true};
+            } else {
+                int fim = primeiro;
+                while (lugares.outro[size_t(fim)] >= 0)
+                    fim = lugares.outro[size_t(fim)];
+                lugares.outro[size_t(fim)] = k;
+            }
+        } else {
+            proxima[size_t(lugares.ultima[size_t(k)])] = int(i);
+            lugares.ultima[size_t(k)] = int(i);
+        }
+        lugares.peso[size_t(k)] += vivo;
     }
     SqlParams p{{QStringLiteral("pCodigoEmpresa"), empresa}, {QStringLiteral("pData"), data}};
     QString bem;
@@ -83,69 +150,92 @@ QHash<qint64, EncargoAlocacao> EncargosDasAlocacoes(Connection& c, int empresa, 
         p.set(QStringLiteral("pCodigoBem"), QVariant::fromValue<qlonglong>(codigoBem));
     }
     // Summed here as they are read, in the groups a GROUP BY would make (each group is rounded and
-    // shared on its own): grouping in the database costs a sort of every charge row.
+    // shared on its own): grouping in the database costs a sort of every charge row. A place has a
+    // group or two, so its groups are a short list, not a table.
     struct Grupo {
-        Lugar lugar;
         int nulos, depreciacao, configuracao;  // nulos: which place codes are null
-        bool operator==(const Grupo&) const = default;
-    };
-    struct HashGrupo {
-        size_t operator()(const Grupo& g) const noexcept { return qHashMulti(0, qHash(g.lugar), g.nulos, g.depreciacao, g.configuracao); }
-    };
-    struct Soma {
         int visao = 0;
         double total = 0, mes = 0;
+        int proximo = -1;
     };
-    std::unordered_map<Grupo, Soma, HashGrupo> somas;
-    c.PercorrerSQL(QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
-                                  "ENC.TIPODEPRECIACAO, ENC.TIPOCONFIGURACAO, ENC.TIPOENCARGO, ENC.DATAINICIAL, ENC.VALOR "
-                                  "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
-                                  "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1")
-                       .arg(bem),
-                   p, [&](const QVariantList& v) {
-                       const Lugar lugar{codigo(v[0]), codigo(v[1]), codigo(v[2]), codigo(v[3]), codigo(v[4])};
-                       if (!porLugar.contains(lugar))
-                           return;  // no row in force there
-                       // As the SQL reads it: a null kind matches no view.
-                       int visao = 0;
-                       if (!v[5].isNull() && !v[6].isNull()) {
-                           const int depreciacao = v[5].toInt(), configuracao = v[6].toInt();
-                           visao = depreciacao == 1 && configuracao == 1   ? 1
-                                   : depreciacao != 1 && configuracao == 1 ? 2
-                                   : depreciacao != 1 && configuracao == 2 ? 3
-                                                                           : 0;
-                       }
-                       if (visao == 0)
-                           return;
-                       int nulos = 0;
-                       for (int i = 0; i < 5; ++i)
-                           nulos |= v[i].isNull() ? 1 << i : 0;
-                       Soma& x = somas[Grupo{lugar, nulos, v[5].toInt(), v[6].toInt()}];
-                       x.visao = visao;
-                       if (v[9].isNull())
-                           return;
-                       const int tipo = v[7].isNull() ? 0 : v[7].toInt();
-                       const double valor = v[9].toDouble();
-                       x.total += tipo == 1 || tipo == 5 || tipo == 6 ? valor : -valor;
-                       if (tipo == 1 && !v[8].isNull() && v[8].toDate() >= inicio)
-                           x.mes += valor;
-                   });
-    for (const auto& [grupo, soma] : somas) {
-        const int visao = soma.visao;
-        const QList<Linha>& linhas = *porLugar.constFind(grupo.lugar);
-        double peso = 0;
-        for (const Linha& l : linhas)
-            peso += l.vivo;
-        for (int qual = 0; qual < 2; ++qual) {
-            const qint64 valor = Centavos(qual == 0 ? soma.total : soma.mes);
-            qint64 resto = valor;
-            for (int i = 0; i < linhas.size(); ++i) {
-                const qint64 parte = i + 1 == linhas.size() ? resto
-                                     : peso > 0             ? std::llround(double(valor) * linhas[i].vivo / peso)
-                                                            : valor / linhas.size();
-                resto -= parte;
-                EncargoAlocacao& x = r[linhas[i].chave];
-                (qual == 0 ? x.total : x.mes)[visao] += double(parte) / 100.0;
+    std::vector<Grupo> grupos;
+    grupos.reserve(lugares.primeira.size() * 2);
+    enum { cBem, cEstab, cConta, cCentro, cLocal, cDepreciacao, cConfiguracao, cTipo, cInicio, cValor };
+    CursorSQL q(c,
+                QStringLiteral("SELECT ENC.CODIGOBEM, ENC.CODIGOESTAB, ENC.CONTACTB, ENC.CODIGOCENTROCUSTO, ENC.CODIGOLOCALFISICO, "
+                               "ENC.TIPODEPRECIACAO, ENC.TIPOCONFIGURACAO, ENC.TIPOENCARGO, ENC.DATAINICIAL, ENC.VALOR "
+                               "FROM RUKENCCONTACONTABIL ENC JOIN RUKBEM B ON B.CODIGOBEM = ENC.CODIGOBEM "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND ENC.DATAFINAL <= :pData%1")
+                    .arg(bem),
+                p, 20000);
+    Busca buscaEncargo;
+    while (q.proxima()) {
+        int nulos = 0;
+        qint64 codigos[5];
+        for (int i = 0; i < 5; ++i) {
+            const bool nulo = q.nulo(i);
+            nulos |= nulo ? 1 << i : 0;
+            codigos[i] = nulo ? 0 : qint64(q.numero(i));
+        }
+        const int lugar = achar(primeiroDoBem(buscaEncargo, codigos[0]), Lugar{codigos[0], codigos[1], codigos[2], codigos[3], codigos[4]});
+        if (lugar < 0)
+            continue;  // no row in force there
+        // As the SQL reads it: a null kind matches no view.
+        const bool semTipo = q.nulo(cDepreciacao) || q.nulo(cConfiguracao);
+        const int depreciacao = int(q.inteiro(cDepreciacao)), configuracao = int(q.inteiro(cConfiguracao));
+        int visao = 0;
+        if (!semTipo)
+            visao = depreciacao == 1 && configuracao == 1   ? 1
+                    : depreciacao != 1 && configuracao == 1 ? 2
+                    : depreciacao != 1 && configuracao == 2 ? 3
+                                                            : 0;
+        if (visao == 0)
+            continue;
+        int* elo = &lugares.grupos[size_t(lugar)];
+        while (*elo >= 0) {
+            const Grupo& g = grupos[size_t(*elo)];
+            if (g.nulos == nulos && g.depreciacao == depreciacao && g.configuracao == configuracao)
+                break;
+            elo = &grupos[size_t(*elo)].proximo;
+        }
+        int g = *elo;
+        if (g < 0) {
+            g = *elo = int(grupos.size());  // before the list may move
+            grupos.push_back({nulos, depreciacao, configuracao});
+        }
+        Grupo& x = grupos[size_t(g)];
+        x.visao = visao;
+        if (q.nulo(cValor))
+            continue;
+        const int tipo = int(q.inteiro(cTipo));
+        const double valor = q.numero(cValor);
+        x.total += tipo == 1 || tipo == 5 || tipo == 6 ? valor : -valor;
+        if (tipo == 1 && !q.nulo(cInicio) && q.data(cInicio) >= inicio)
+            x.mes += valor;
+    }
+    std::vector<int> linhas;
+    for (size_t lugar = 0; lugar < lugares.lugar.size(); ++lugar) {
+        if (lugares.grupos[lugar] < 0)
+            continue;
+        linhas.clear();
+        for (int i = lugares.primeira[lugar]; i >= 0; i = proxima[size_t(i)])
+            linhas.push_back(i);
+        const double peso = lugares.peso[lugar];
+        const qsizetype quantas = qsizetype(linhas.size());
+        for (int g = lugares.grupos[lugar]; g >= 0; g = grupos[size_t(g)].proximo) {
+            const Grupo& soma = grupos[size_t(g)];
+            for (int qual = 0; qual < 2; ++qual) {
+                const qint64 valor = Centavos(qual == 0 ? soma.total : soma.mes);
+                qint64 resto = valor;
+                for (qsizetype i = 0; i < quantas; ++i) {
+                    const EncargoAlocacao& linha = r[size_t(linhas[size_t(i)])];
+                    const qint64 parte = i + 1 == quantas ? resto
+                                         : peso > 0       ? std::llround(double(valor) * linha.vivo / peso)
+                                                          : valor / quantas;
+                    resto -= parte;
+                    EncargoAlocacao& x = r[size_t(linhas[size_t(i)])];
+                    (qual == 0 ? x.total : x.mes)[soma.visao] += double(parte) / 100.0;
+                }
             }
         }
     }

@@ -33,5 +33,8 @@ struct Alocacao {
 // them or left out with all the others of its place (selections by asset and by place keep that).
 QHash<qint64, EncargoAlocacao> EncargosDasAlocacoes(Connection& c, int empresa, const QDate& data, const QDate& inicio,
                                                     const std::vector<Alocacao>& linhas, qint64 codigoBem = 0);
+// The same, one per row given and in its order, for callers that walk their rows anyway.
+std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empresa, const QDate& data, const QDate& inicio,
+                                                         const std::vector<Alocacao>& linhas, qint64 codigoBem = 0);
 
 }  // namespace encargos

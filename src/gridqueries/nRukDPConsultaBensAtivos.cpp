@@ -8,6 +8,7 @@
 #include "data/ClientDataSet.h"
 #include "data/CriarDataSet.h"
 #include "db/Connection.h"
+#include "db/CursorSQL.h"
 #include "db/FilterInterval.h"
 #include "db/SQLDataSet.h"
 #include "forms/FormModels.h"
@@ -19,6 +20,7 @@
 #include "registry/Registry.h"
 
 #include <QHash>
+#include <QSet>
 
 namespace {
 
@@ -298,15 +300,21 @@ void TnRukDPConsultaBensAtivos::ValidarDado() {
     m_gerente->SetColunaOculta(QStringLiteral("NomePessoa"), FDetalhaDocumentosFiscais);
 }
 
-// One allocation in force of an asset held on the date, as the listing reads it.
+// One allocation in force of an asset held on the date, as the listing reads it. Codes read as
+// null stay null (a flag per code).
 struct TnRukDPConsultaBensAtivos::Linha {
     double bem = 0, numero = 0;
-    QVariant estab, adicao, aquisicao, descricao, chapeira, situacao;
+    qint64 estab = 0, adicao = 0, situacao = 0;
+    bool temEstab = false, temAdicao = false, temSituacao = false, temDescricao = false, temChapeira = false;
+    QDate aquisicao;
+    QString descricao, chapeira;
     int quantidade = 0;
     double valor = 0, valorSocietario = 0, valorJusto = 0;  // the fiscal one is the live value
-    QVariant plano[3];  // account, cost centre, location: a number or null
+    double plano[3] = {};  // account, cost centre, location
+    bool temPlano[3] = {};
     double mes[4] = {}, total[4] = {};  // by view
-    QVariant percentual;  // the fiscal configuration's rate, null without one
+    double percentual = 0;  // the fiscal configuration's rate
+    bool temPercentual = false;  // without a fiscal configuration the rate is null
 };
 
 // A purchase document of a listed asset.
@@ -360,7 +368,7 @@ bool TnRukDPConsultaBensAtivos::PassaFiltro(const Linha& l, int visao) const {
                           || (visao == Justa && l.valorJusto != 0);
     if (!temValor)
         return false;
-    return !(visao == Fiscal && FPercentualEncargo >= 0 && (l.percentual.isNull() ? 0.0 : l.percentual.toDouble()) != FPercentualEncargo);
+    return !(visao == Fiscal && FPercentualEncargo >= 0 && (l.temPercentual ? l.percentual : 0.0) != FPercentualEncargo);
 }
 
 QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
@@ -381,10 +389,10 @@ void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, const Linha& l,
     TnClientDataSet& r = *m_cdsDados;
     r.Append();
     c.bem->SetAsFloat(l.bem);
-    c.estab->SetAsVariant(l.estab);
+    c.estab->SetAsVariant(l.temEstab ? QVariant(l.estab) : QVariant());
     c.numero->SetAsFloat(l.numero);
-    c.adicao->SetAsVariant(l.adicao);
-    c.aquisicao->SetAsVariant(l.aquisicao);
+    c.adicao->SetAsVariant(l.temAdicao ? QVariant(l.adicao) : QVariant());
+    c.aquisicao->SetAsDate(l.aquisicao);
     c.quantidade->SetAsInteger(l.quantidade);
     const double valores[] = {0, l.valor, l.valorSocietario, l.valorJusto};
     for (int v = 1; v <= 3; ++v) {
@@ -393,13 +401,13 @@ void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, const Linha& l,
         c.mes[v]->SetAsFloat(l.mes[v]);
         c.residual[v]->SetAsFloat(valores[v] - l.total[v]);
     }
-    c.percentual->SetAsVariant(l.percentual);
+    c.percentual->SetAsVariant(l.temPercentual ? QVariant(l.percentual) : QVariant());
     for (int i = 0; i < 3; ++i)
-        c.plano[i]->SetAsVariant(l.plano[i]);
-    c.descricao->SetAsVariant(l.descricao.toString().left(150));
-    c.chapeira->SetAsVariant(l.chapeira.toString().left(20));
+        c.plano[i]->SetAsVariant(l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
+    c.descricao->SetAsVariant(l.descricao.left(150));
+    c.chapeira->SetAsVariant(l.chapeira.left(20));
     c.empresa->SetAsVariant(m_selecao.empresa);
-    c.situacao->SetAsVariant(l.situacao.isNull() ? QString() : TextoSituacao(l.situacao.toInt()));
+    c.situacao->SetAsVariant(l.temSituacao ? TextoSituacao(int(l.situacao)) : QString());
     if (!FDetalhaDocumentosFiscais && doc != fim) {
         c.numeroNF->SetAsVariant(doc->numeroNF);
         c.nomePessoa->SetAsVariant(doc->nomePessoa.toString().left(50));
@@ -518,21 +526,18 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
                               {QStringLiteral("pNumeroBem"), s.numeroBem}};
     const QString numero = s.numeroBem > 0 ? QStringLiteral(" AND B.NUMEROBEM = :pNumeroBem ") : QString();
     // Held on the date: incorporated, not written off, merged or returned by then; the allocation in
-    // force on the date and not transferred by then (as the ledger's closing balance reads it).
+    // force on the date and not transferred by then (as the ledger's closing balance reads it). The
+    // write-offs and transfers are read as sets below, not probed row by row.
     const QString sqlAlocacoes =
         QStringLiteral(
             "SELECT B.CODIGOBEM, ALO.CODIGOBEMCONTACONTABIL, ALO.CODIGOESTAB, B.DESCRISAO, B.NUMEROBEM, B.ADICAO, B.DATAAQUISICAO, "
             "ALO.QUANTIDADE, ALO.VALOR, "
-            "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO, "
-            "(SELECT COALESCE(SUM(BX.VALOR), 0) FROM RUKBAIXABEMCONTACONTABIL BX "
-            " WHERE BX.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND BX.DATABAIXA <= :pData) BAIXADO "
+            "B.VALOR VALORBEM, ALO.CONTACTB, ALO.CODIGOCENTROCUSTO, ALO.CODIGOLOCALFISICO, B.NUMEROCHAPEIRA, B.SITUACAO "
             "FROM RUKBEMCONTACONTABIL ALO JOIN RUKBEM B ON B.CODIGOBEM = ALO.CODIGOBEM "
             "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND +ALO.CODIGOEMPRESA = :pCodigoEmpresa "
             "AND COALESCE(B.DATAINCORPORACAO, B.DATAAQUISICAO) <= :pData "
             "AND (B.SITUACAO NOT IN (1, 2, 3, 7) OR B.DATASITUACAO > :pData) "
-            "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) "
-            "AND NOT EXISTS (SELECT 1 FROM RUKTRANSFBEMCONTACONTABIL T "
-            " WHERE T.CODIGOBEMCONTACONTABIL = ALO.CODIGOBEMCONTACONTABIL AND T.DATATRANSF <= :pData) %1 %2 %3 %4 %5 "
+            "AND ALO.DATAINICIAL <= :pData AND (ALO.DATAFINAL IS NULL OR ALO.DATAFINAL >= :pData) %1 %2 %3 %4 %5 "
             "ORDER BY B.NUMEROBEM, B.ADICAO, ALO.CODIGOBEMCONTACONTABIL")
             .arg(FilterInterval(QStringLiteral("ALO.CODIGOESTAB"), s.estab), FilterInterval(QStringLiteral("ALO.CONTACTB"), s.conta),
                  FilterInterval(QStringLiteral("ALO.CODIGOCENTROCUSTO"), s.centro),
@@ -545,18 +550,42 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
             "ORDER BY C.CODIGOBEM, C.CODIGOCFGBEM")
             .arg(kVisaoSql.arg(QStringLiteral("C")), numero);
 
-    // Both read as they come, without keeping the query's rows.
+    // Both read as they come, typed, without keeping the query's rows.
     QHash<qint64, Configuracao> configuracoes;
-    c.PercorrerSQL(sqlConfiguracoes, params, [&](const QVariantList& v) {
-        const int visao = v[1].toInt();
-        if (visao < 1 || visao > 3)
-            return;
-        Configuracao& x = configuracoes[qint64(v[0].toDouble())];
-        x.valor[visao] = v[2].toDouble();
-        x.tem[visao] = true;
-        if (visao == Fiscal)
-            x.percentual = v[3].toDouble();
-    });
+    {
+        CursorSQL q(c, sqlConfiguracoes, params, 20000);
+        while (q.proxima()) {
+            const int visao = int(q.inteiro(1));
+            if (visao < 1 || visao > 3)
+                continue;
+            Configuracao& x = configuracoes[qint64(q.numero(0))];
+            x.valor[visao] = q.numero(2);
+            x.tem[visao] = true;
+            if (visao == Fiscal)
+                x.percentual = q.numero(3);
+        }
+    }
+    // The company's allocations written off (their sum) and transferred by the date.
+    QHash<qint64, double> baixado;
+    {
+        CursorSQL q(c,
+                    QStringLiteral("SELECT BX.CODIGOBEMCONTACONTABIL, SUM(BX.VALOR) FROM RUKBAIXABEMCONTACONTABIL BX "
+                                   "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = BX.CODIGOBEMCONTACONTABIL "
+                                   "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND BX.DATABAIXA <= :pData GROUP BY BX.CODIGOBEMCONTACONTABIL"),
+                    params, 20000);
+        while (q.proxima())
+            baixado.insert(q.inteiro(0), q.numero(1));
+    }
+    QSet<qint64> transferidas;
+    {
+        CursorSQL q(c,
+                    QStringLiteral("SELECT DISTINCT T.CODIGOBEMCONTACONTABIL FROM RUKTRANSFBEMCONTACONTABIL T "
+                                   "JOIN RUKBEMCONTACONTABIL ALO ON ALO.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                                   "WHERE ALO.CODIGOEMPRESA = :pCodigoEmpresa AND T.DATATRANSF <= :pData"),
+                    params, 20000);
+        while (q.proxima())
+            transferidas.insert(q.inteiro(0));
+    }
     // The allocation query's columns, in order.
     enum {
         cBem,
@@ -573,56 +602,72 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
         cCentro,
         cLocal,
         cChapeira,
-        cSituacao,
-        cBaixado
+        cSituacao
     };
-    const auto codigo = [](const QVariant& v) { return v.isNull() ? qint64(0) : qint64(v.toDouble()); };
     // The rows read are the allocations whose charges are shared: a selection keeps or drops every
     // row of a chart place together (the place names the asset and the selected codes).
     std::vector<Linha> linhas;
     std::vector<encargos::Alocacao> alocacoes;
-    std::vector<qint64> chaves;
-    c.PercorrerSQL(sqlAlocacoes, params, [&](const QVariantList& v) {
-        const qint64 bem = qint64(v[cBem].toDouble());
-        const double vivo = v[cValor].toDouble() - v[cBaixado].toDouble();
-        const double valorBem = v[cValorBem].toDouble();
-        // The allocation's share of the asset, for the views whose value is the asset's.
-        const double parte = valorBem != 0 ? vivo / valorBem : 0;
-        const auto cf = configuracoes.constFind(bem);
-        const Configuracao cfg = cf == configuracoes.constEnd() ? Configuracao() : *cf;
-        Linha& l = linhas.emplace_back();
-        l.bem = double(bem);
-        l.estab = v[cEstab];
-        l.descricao = v[cDescrisao];
-        l.numero = v[cNumero].toDouble();
-        l.adicao = v[cAdicao];
-        l.aquisicao = v[cAquisicao];
-        l.quantidade = int(v[cQuantidade].toDouble());
-        l.valor = vivo;
-        l.valorSocietario = cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0;
-        l.valorJusto = cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0;
-        const int plano[] = {cConta, cCentro, cLocal};
-        for (int i = 0; i < 3; ++i)
-            l.plano[i] = v[plano[i]].isNull() ? QVariant() : QVariant(v[plano[i]].toDouble());
-        l.chapeira = v[cChapeira];
-        l.percentual = cfg.tem[Fiscal] ? QVariant(cfg.percentual) : QVariant();
-        l.situacao = v[cSituacao];
-        chaves.push_back(v[cAlocacao].toLongLong());
-        alocacoes.push_back(
-            {chaves.back(), v[cBem].toLongLong(), codigo(v[cEstab]), codigo(v[cConta]), codigo(v[cCentro]), codigo(v[cLocal]), vivo});
-    });
-    // Charges up to the date per allocation row and view, shared among the rows of one chart place.
-    const QHash<qint64, encargos::EncargoAlocacao> porAlocacao = encargos::EncargosDasAlocacoes(
-        c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
-    for (size_t i = 0; i < linhas.size(); ++i) {
-        const auto it = porAlocacao.constFind(chaves[i]);
-        if (it == porAlocacao.constEnd())
-            continue;
-        for (int visao : {Fiscal, Societaria, Justa}) {
-            linhas[i].mes[visao] = it->mes[visao];
-            linhas[i].total[visao] = it->total[visao];
+    {
+        CursorSQL q(c, sqlAlocacoes, params, 20000);
+        // An asset's rows come together: its configuration is found once.
+        qint64 bemAnterior = 0;
+        Configuracao cfg;
+        bool primeira = true;
+        while (q.proxima()) {
+            const qint64 alocacao = q.inteiro(cAlocacao);
+            if (!transferidas.isEmpty() && transferidas.contains(alocacao))
+                continue;
+            const qint64 bem = qint64(q.numero(cBem));
+            const double vivo = q.numero(cValor) - (baixado.isEmpty() ? 0.0 : baixado.value(alocacao));
+            const double valorBem = q.numero(cValorBem);
+            // The allocation's share of the asset, for the views whose value is the asset's.
+            const double parte = valorBem != 0 ? vivo / valorBem : 0;
+            if (primeira || bem != bemAnterior) {
+                const auto cf = configuracoes.constFind(bem);
+                cfg = cf == configuracoes.constEnd() ? Configuracao() : *cf;
+                bemAnterior = bem;
+                primeira = false;
+            }
+            Linha& l = linhas.emplace_back();
+            l.bem = double(bem);
+            l.temEstab = !q.nulo(cEstab);
+            l.estab = q.inteiro(cEstab);
+            l.temDescricao = !q.nulo(cDescrisao);
+            l.descricao = q.texto(cDescrisao);
+            l.numero = q.numero(cNumero);
+            l.temAdicao = !q.nulo(cAdicao);
+            l.adicao = q.inteiro(cAdicao);
+            l.aquisicao = q.data(cAquisicao);
+            l.quantidade = int(q.numero(cQuantidade));
+            l.valor = vivo;
+            l.valorSocietario = cfg.tem[Societaria] ? cfg.valor[Societaria] * parte : 0.0;
+            l.valorJusto = cfg.tem[Justa] ? cfg.valor[Justa] * parte : 0.0;
+            qint64 plano[3] = {};
+            const int colunasPlano[] = {cConta, cCentro, cLocal};
+            for (int i = 0; i < 3; ++i) {
+                l.temPlano[i] = !q.nulo(colunasPlano[i]);
+                l.plano[i] = q.numero(colunasPlano[i]);
+                plano[i] = qint64(l.plano[i]);
+            }
+            l.temChapeira = !q.nulo(cChapeira);
+            l.chapeira = q.texto(cChapeira);
+            l.temPercentual = cfg.tem[Fiscal];
+            l.percentual = cfg.percentual;
+            l.temSituacao = !q.nulo(cSituacao);
+            l.situacao = q.inteiro(cSituacao);
+            alocacoes.push_back({alocacao, q.inteiro(cBem), l.temEstab ? qint64(q.numero(cEstab)) : 0, plano[0], plano[1],
+                                 plano[2], vivo});
         }
     }
+    // Charges up to the date per allocation row and view, shared among the rows of one chart place.
+    const std::vector<encargos::EncargoAlocacao> encargos = encargos::EncargosDasAlocacoesEmOrdem(
+        c, s.empresa, s.data, QDate(s.data.year(), s.data.month(), 1), alocacoes);
+    for (size_t i = 0; i < encargos.size(); ++i)
+        for (int visao : {Fiscal, Societaria, Justa}) {
+            linhas[i].mes[visao] = encargos[i].mes[visao];
+            linhas[i].total[visao] = encargos[i].total[visao];
+        }
     return linhas;
 }
 
@@ -648,27 +693,28 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     TnField* const fPlano[] = {campo("CONTACTB"), campo("CODIGOCENTROCUSTO"), campo("CODIGOLOCALFISICO")};
     TnField* const fMes[] = {nullptr, campo("EncargoFiscalMes"), campo("EncargoSocietarioMes"), campo("EncargoJustoMes")};
     TnField* const fTotal[] = {nullptr, campo("EncargoFiscal"), campo("EncargoSocietario"), campo("EncargoJusto")};
+    const auto codigo = [](bool tem, qint64 v) { return tem ? QVariant(v) : QVariant(); };
     for (const Linha& l : Linhas(c, s)) {
         r->Append();
-        fBem->SetAsVariant(l.bem);
-        fEstab->SetAsVariant(l.estab);
-        fDescrisao->SetAsVariant(l.descricao);
-        fNumero->SetAsVariant(l.numero);
-        fAdicao->SetAsVariant(l.adicao);
-        fAquisicao->SetAsVariant(l.aquisicao);
-        fQuantidade->SetAsVariant(l.quantidade);
-        fValor->SetAsVariant(l.valor);
-        fValorSocietario->SetAsVariant(l.valorSocietario);
-        fValorJusto->SetAsVariant(l.valorJusto);
+        fBem->SetAsFloat(l.bem);
+        fEstab->SetAsVariant(codigo(l.temEstab, l.estab));
+        fDescrisao->SetAsVariant(l.temDescricao ? QVariant(l.descricao) : QVariant());
+        fNumero->SetAsFloat(l.numero);
+        fAdicao->SetAsVariant(codigo(l.temAdicao, l.adicao));
+        fAquisicao->SetAsDate(l.aquisicao);
+        fQuantidade->SetAsInteger(l.quantidade);
+        fValor->SetAsFloat(l.valor);
+        fValorSocietario->SetAsFloat(l.valorSocietario);
+        fValorJusto->SetAsFloat(l.valorJusto);
         for (int i = 0; i < 3; ++i)
-            fPlano[i]->SetAsVariant(l.plano[i]);
-        fChapeira->SetAsVariant(l.chapeira);
+            fPlano[i]->SetAsVariant(l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
+        fChapeira->SetAsVariant(l.temChapeira ? QVariant(l.chapeira) : QVariant());
         for (int visao : {Fiscal, Societaria, Justa}) {
-            fMes[visao]->SetAsVariant(l.mes[visao]);
-            fTotal[visao]->SetAsVariant(l.total[visao]);
+            fMes[visao]->SetAsFloat(l.mes[visao]);
+            fTotal[visao]->SetAsFloat(l.total[visao]);
         }
-        fPercentual->SetAsVariant(l.percentual);
-        fSituacao->SetAsVariant(l.situacao);
+        fPercentual->SetAsVariant(l.temPercentual ? QVariant(l.percentual) : QVariant());
+        fSituacao->SetAsVariant(codigo(l.temSituacao, l.situacao));
         r->Post();
     }
     return r;

@@ -132,8 +132,20 @@ QDateTime textoParaDataHora(const QString& t) {
 QVariant TnField::converter(const QVariant& v) const {
     if (v.isNull() || !v.isValid())
         return QVariant();
-    const bool texto = v.metaType().id() == QMetaType::QString;
-    if (texto && v.toString().trimmed().isEmpty() && m_type != TnFieldType::String && m_type != TnFieldType::Memo)
+    const int tipo = v.metaType().id();
+    // A value already of the field's own kind, as the rows of a listing come: what the general
+    // conversion below would give, without its round through QMetaType.
+    if (tipo == QMetaType::Double) {
+        const double d = *static_cast<const double*>(v.constData());
+        if (m_type == TnFieldType::Float && std::isfinite(d))
+            return v;
+        if (m_type == TnFieldType::Currency && std::isfinite(d) && std::abs(d) < 9.2e14)
+            return Currency::fromDouble(d).toDouble();
+    } else if (tipo == QMetaType::Int && m_type == TnFieldType::Integer) {
+        return v;
+    }
+    const bool texto = tipo == QMetaType::QString;
+    if (texto && m_type != TnFieldType::String && m_type != TnFieldType::Memo && v.toString().trimmed().isEmpty())
         return QVariant();
     auto invalido = [&]() -> EnField {
         return EnField(this, QStringLiteral("Valor inválido para o campo %1: \"%2\".").arg(m_displayLabel, v.toString()));
