@@ -85,12 +85,12 @@ void declarar(Schema& s) {
         .chave({QStringLiteral("CODIGOENCCONTACONTABIL")})
         .chaveRowid(QStringLiteral("CODIGOENCCONTACONTABIL"))
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_BEM"), {QStringLiteral("CODIGOBEM"), QStringLiteral("DATAINICIAL")})
-        .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"),
-                {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOESTAB"), QStringLiteral("DATAINICIAL")})
         // Opening balances are few among the stored months: only they pay for this index.
         .indice(QStringLiteral("IX_RUKENCCONTACONTABIL_SALDO"), {QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CODIGOBEM")})
         .parcial(QStringLiteral("TIPOENCARGO = 6"))
-        .indiceRemovido(QStringLiteral("IX_RUKENCCONTACONTABIL_TIPO"));
+        .indiceRemovido(QStringLiteral("IX_RUKENCCONTACONTABIL_TIPO"))
+        // The month's charges are read a batch of assets at a time through the per-asset index.
+        .indiceRemovido(QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"));
 
     s.gerador(QStringLiteral("GEN_CODIGOCONTROLEOPERACAO"));
     s.tabela(QStringLiteral("RUKCONTROLEOPERACAO"))

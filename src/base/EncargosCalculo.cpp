@@ -51,7 +51,13 @@ private:
     void emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 valor, int tipo, const TConfiguracao& cfg);
     const TConfiguracao& cfgDoMovimento(int mes) const;
     std::vector<double> pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf,
-                              const QDate& ate = {}) const;
+                              const QDate& ate = {}) const {
+        std::vector<double> w;
+        preencherPesos(mes, vivoInicio, transf, ate, w);
+        return w;
+    }
+    void preencherPesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf, const QDate& ate,
+                        std::vector<double>& w) const;
     bool repartir(int mes, qint64 valor, const std::vector<double>& pesos, const TConfiguracao& cfg);
 
     const DadosBem& m_bem;
@@ -65,6 +71,9 @@ private:
     std::vector<qint64> m_accAloc;
     std::vector<qint64> m_parteMes;  // each allocation's share of the month being computed
     std::vector<double> m_vivo;  // allocation's VALOR still in the asset
+    // Buffers of the month loop, kept so that a month allocates nothing.
+    std::vector<double> m_vivoInicio, m_pesos;
+    std::vector<qint64> m_partes;
     qint64 m_acc = 0;
     double m_fracao = 1;  // live fraction of the asset
     double m_valorFiscal = 0, m_valorVisao = 0;
@@ -191,9 +200,9 @@ void Calculo::emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 v
 
 // Each allocation's weight in the month: its view value times the days it was in force, the days
 // after a transfer out on what the transfer left; with `ate`, only the days before it.
-std::vector<double> Calculo::pesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf,
-                                   const QDate& ate) const {
-    std::vector<double> w(m_bem.alocacoes.size(), 0.0);
+void Calculo::preencherPesos(int mes, const std::vector<double>& vivoInicio, const QList<const Movimento*>& transf, const QDate& ate,
+                             std::vector<double>& w) const {
+    w.assign(size_t(m_bem.alocacoes.size()), 0.0);
     const QDate d0m = primeiroDia(mes), d1m = ate.isValid() && ate.addDays(-1) < ultimoDia(mes) ? ate.addDays(-1) : ultimoDia(mes);
     for (int i = 0; i < m_bem.alocacoes.size(); ++i) {
         const TAlocacao& a = m_bem.alocacoes[i];
@@ -223,7 +232,6 @@ std::vector<double> Calculo::pesos(int mes, const std::vector<double>& vivoInici
         soma += vivo * double(dia.daysTo(d1) + 1);
         w[i] = soma * proporcao;
     }
-    return w;
 }
 
 // Shares the month's charge by weight; the largest share takes the rounding difference.
@@ -233,7 +241,8 @@ bool Calculo::repartir(int mes, qint64 valor, const std::vector<double>& w, cons
         total += x;
     if (total <= 0)
         return false;
-    std::vector<qint64> partes(w.size(), 0);
+    m_partes.assign(w.size(), 0);
+    std::vector<qint64>& partes = m_partes;
     qint64 soma = 0;
     size_t maior = 0;
     for (size_t i = 0; i < w.size(); ++i) {
@@ -383,7 +392,8 @@ ResultadoVisao Calculo::executar() {
             m_vivo[a] -= w;
         }
         m_fracao = std::max(0.0, m_fracao);
-        const std::vector<double> vivoInicio = m_vivo;
+        m_vivoInicio.assign(m_vivo.begin(), m_vivo.end());
+        const std::vector<double>& vivoInicio = m_vivoInicio;
         // A transfer moves what the source held at the month's start now, and its share of the
         // month's days before T once the month is charged, so a closed source row keeps nothing.
         struct Saida {
@@ -436,8 +446,10 @@ ResultadoVisao Calculo::executar() {
                 v = std::min(v, resto);
                 if (v > 0) {
                     bool cobrado = true;
-                    if (m_emitir)
-                        cobrado = repartir(mes, v, pesos(mes, vivoInicio, transf), *cfg.c);
+                    if (m_emitir) {
+                        preencherPesos(mes, vivoInicio, transf, {}, m_pesos);
+                        cobrado = repartir(mes, v, m_pesos, *cfg.c);
+                    }
                     if (cobrado)
                         m_acc += v;
                 }

@@ -245,7 +245,8 @@ private:
 };
 
 // Reads the month's posting items of an establishment a batch of assets at a time: every query is
-// read once, in asset order, and a batch holds only its own assets' rows.
+// read once, in asset order (the charges by a query of each batch's own), and a batch holds only its
+// own assets' rows.
 class Gerador {
 public:
     Gerador(Connection& c, NomesVariaveis& nomes, int empresa, int estab, const QDate& mes, bool docAdic, int bensPorLote)
@@ -293,7 +294,8 @@ public:
         }
         lerCfgJustas(ate);
         lerAlocacoes();
-        lerEncargos(ate);
+        lerEncargos(m_loteDesde, ate);
+        m_loteDesde = ate;
         lerBaixas(ate);
         lerTransferencias(ate);
         lerCreditos(ate);
@@ -340,12 +342,6 @@ private:
                            "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND A.DATAINICIAL <= :pFinal "
                            "AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :pInicial) ORDER BY A.CODIGOBEM, A.DATAINICIAL"),
             m_p);
-        m_encargosF = std::make_unique<Fluxo>(m_c,
-                                              QStringLiteral("SELECT CODIGOBEM, CONTACTB, CODIGOCENTROCUSTO, TIPOENCARGO, TIPODEPRECIACAO, "
-                                                             "TIPOCONFIGURACAO, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :pEmpresa "
-                                                             "AND CODIGOESTAB = :pEstab AND DATAINICIAL BETWEEN :pInicial AND :pFinal "
-                                                             "ORDER BY CODIGOBEM"),
-                                              m_p);
         m_baixasF = std::make_unique<Fluxo>(
             m_c,
             QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
@@ -502,13 +498,27 @@ private:
         m_linhasAlocacao.clear();
     }
 
+    // The charges of the batch's assets (after `de`, up to `ate`) in the month, through the per-asset
+    // index. The stored schedule holds every month of an asset, so the range is stated on both tables:
+    // SQLite drives by the asset table's key, one seek per asset to its month; PostgreSQL walks the
+    // index over the range (joined to the assets, a hash join over the whole table looked cheaper).
     // Summed here rather than grouped by the database: the rows are nearly one per group already.
-    void lerEncargos(qint64 ate) {
-        for (Fluxo& f = *m_encargosF; f.ate(ate); f.avancar()) {
-            const QString nome = nomeEncargo(int(f->inteiro(3)));
+    void lerEncargos(qint64 de, qint64 ate) {
+        SqlParams p = m_p;
+        p.set(QStringLiteral("pDe"), de);
+        p.set(QStringLiteral("pAte"), ate);
+        CursorSQL f(m_c,
+                    QStringLiteral("SELECT E.CODIGOBEM, E.CONTACTB, E.CODIGOCENTROCUSTO, E.TIPOENCARGO, E.TIPODEPRECIACAO, "
+                                   "E.TIPOCONFIGURACAO, E.VALOR FROM RUKBEM B CROSS JOIN RUKENCCONTACONTABIL E "
+                                   "WHERE B.CODIGOBEM > :pDe AND B.CODIGOBEM <= :pAte AND E.CODIGOBEM = B.CODIGOBEM "
+                                   "AND E.CODIGOBEM > :pDe AND E.CODIGOBEM <= :pAte AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal "
+                                   "AND E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab ORDER BY B.CODIGOBEM"),
+                    p);
+        while (f.proxima()) {
+            const QString nome = nomeEncargo(int(f.inteiro(3)));
             if (nome.isEmpty())
                 continue;  // the balance brought forward is no event of the month
-            soma({f->inteiro(0), f->inteiro(1), f->inteiro(2)}, nome + sufixoVisao(int(f->inteiro(4)), int(f->inteiro(5))), f->numero(6));
+            soma({f.inteiro(0), f.inteiro(1), f.inteiro(2)}, nome + sufixoVisao(int(f.inteiro(4)), int(f.inteiro(5))), f.numero(6));
         }
     }
 
@@ -604,7 +614,8 @@ private:
     int m_bensPorLote;
     bool m_docAdic;
     bool m_aberto = false, m_acabou = false;
-    std::unique_ptr<Fluxo> m_justasF, m_alocacoesF, m_encargosF, m_baixasF, m_saidasF, m_entradasF, m_creditosF, m_aglutinacoesF, m_docsF;
+    qint64 m_loteDesde = std::numeric_limits<qint64>::min();  // the last asset of the batch before
+    std::unique_ptr<Fluxo> m_justasF, m_alocacoesF, m_baixasF, m_saidasF, m_entradasF, m_creditosF, m_aglutinacoesF, m_docsF;
     std::vector<LinhaAlocacao> m_linhasAlocacao;
     QHash<qint64, QList<CfgJusta>> m_justas;
     QHash<qint64, QList<Alocacao>> m_alocacoes;

@@ -93,7 +93,7 @@ TEST_F(UpgradeTabelasFisicas, OpeningRebuildsTheTablesKeepingEveryRowKeyAndRefer
     const ConversaoResultado r = Conversao::converter(*m_conn);
     EXPECT_TRUE(r.avisos.isEmpty()) << r.avisos.join(u'\n').toStdString();
     EXPECT_EQ(r.tabelasReconstruidas, 4);
-    EXPECT_EQ(r.indicesRemovidos, 3);
+    EXPECT_EQ(r.indicesRemovidos, 4);
     EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(*m_conn, kTabelas)));
 
     // The integer key is the rowid; the shares live in their key's B-tree and refer to the entry alone.
@@ -109,8 +109,7 @@ TEST_F(UpgradeTabelasFisicas, OpeningRebuildsTheTablesKeepingEveryRowKeyAndRefer
                                              "ON DELETE CASCADE) WITHOUT ROWID")))
         << ddl(QStringLiteral("LCTOGER")).toStdString();
     EXPECT_EQ(indices(), (QStringList{QStringLiteral("IDX_LCTOCTB_ESTAB_ORIGEM"), QStringLiteral("IX_RUKENCCONTACONTABIL_BEM"),
-                                      QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO"), QStringLiteral("IX_RUKENCCONTACONTABIL_SALDO"),
-                                      QStringLiteral("IX_RUKTABELACTBLCTOCTB_MES")}));
+                                      QStringLiteral("IX_RUKENCCONTACONTABIL_SALDO"), QStringLiteral("IX_RUKTABELACTBLCTOCTB_MES")}));
     EXPECT_EQ(m_conn->PegarValorCampo(QStringLiteral("pragma_foreign_keys"), QStringLiteral("foreign_keys"), {}).toInt(), 1);
 
     // The reference still works both ways: no share without its entry, and an entry takes its shares along.
@@ -123,6 +122,41 @@ TEST_F(UpgradeTabelasFisicas, OpeningRebuildsTheTablesKeepingEveryRowKeyAndRefer
     EXPECT_EQ(m_conn->PegarValorCampo(QStringLiteral("LCTOGER"), QStringLiteral("COUNT(*)"), {}).toInt(), 4);
 
     EXPECT_FALSE(Conversao::converter(*m_conn).mudou());
+}
+
+// A database converted while the charge table still had its month index (either database) loses it
+// at its next conversion and keeps every charge.
+class IndiceDoMesRemovido : public DbTest {
+protected:
+    bool indiceDoMes() {
+        return db().isPostgres() ? db().PegarTemRegistro(QStringLiteral("pg_indexes"), QStringLiteral("indexname"),
+                                                         QStringLiteral("schemaname = current_schema() AND indexname = :n"),
+                                                         {{QStringLiteral("n"), QStringLiteral("ix_rukenccontacontabil_periodo")}})
+                                 : db().PegarTemRegistro(QStringLiteral("sqlite_master"), QStringLiteral("name"),
+                                                         QStringLiteral("type = 'index' AND name = :n"),
+                                                         {{QStringLiteral("n"), QStringLiteral("IX_RUKENCCONTACONTABIL_PERIODO")}});
+    }
+};
+
+TEST_F(IndiceDoMesRemovido, NextConversionDropsItKeepingTheCharges) {
+    for (int mes = 1; mes <= 3; ++mes)
+        db().ExecutarSQLDireto(QStringLiteral("INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, "
+                                              "CONTACTB, DATAINICIAL, DATAFINAL, VALOR, TIPOENCARGO, TIPODEPRECIACAO) "
+                                              "VALUES (:k, 42, 1, 1, 100, :i, :f, 8.33, 1, 1)"),
+                               {{QStringLiteral("k"), 9000 + mes},
+                                {QStringLiteral("i"), QDate(2026, mes, 1)},
+                                {QStringLiteral("f"), QDate(2026, mes, 1).addMonths(1).addDays(-1)}});
+    db().ExecutarSQLDireto(
+        QStringLiteral("CREATE INDEX IX_RUKENCCONTACONTABIL_PERIODO ON RUKENCCONTACONTABIL (CODIGOEMPRESA, CODIGOESTAB, DATAINICIAL)"));
+    ASSERT_TRUE(indiceDoMes());
+    const QStringList tabela{QStringLiteral("RUKENCCONTACONTABIL")};
+    const Snapshot antes = Snapshot::tomar(db(), tabela);
+
+    const ConversaoResultado r = Conversao::converter(db());
+    EXPECT_EQ(r.indicesRemovidos, 1);
+    EXPECT_FALSE(indiceDoMes());
+    EXPECT_TRUE(semMudanca(antes, Snapshot::tomar(db(), tabela)));
+    EXPECT_FALSE(Conversao::converter(db()).mudou());
 }
 
 // A key list as the bulk deletes bind it; long enough for an index on the company to look cheaper.
@@ -143,10 +177,19 @@ const CasoPlano kPlanos[] = {
     {"EncargosApagadosNaRegeracao",
      "DELETE FROM RUKENCCONTACONTABIL WHERE CODIGOBEM IN (:b1, :b2) AND TIPOENCARGO <> :saldo AND DATAINICIAL >= :mes",
      "USING INDEX IX_RUKENCCONTACONTABIL_BEM (CODIGOBEM=? AND DATAINICIAL>?)", "ix_rukenccontacontabil_bem"},
-    {"EncargosDoMesContabilizado",
-     "SELECT CODIGOBEM, VALOR FROM RUKENCCONTACONTABIL WHERE CODIGOEMPRESA = :e AND CODIGOESTAB = :s AND DATAINICIAL BETWEEN :i AND :f",
-     "USING INDEX IX_RUKENCCONTACONTABIL_PERIODO (CODIGOEMPRESA=? AND CODIGOESTAB=? AND DATAINICIAL>? AND DATAINICIAL<?)",
-     "ix_rukenccontacontabil_periodo"},
+    // A batch of assets of the posting run: each asset is one seek to its month.
+    {"EncargosDoLoteContabilizado",
+     "SELECT E.CODIGOBEM, E.VALOR FROM RUKBEM B CROSS JOIN RUKENCCONTACONTABIL E WHERE B.CODIGOBEM > :b1 AND B.CODIGOBEM <= :b2 "
+     "AND E.CODIGOBEM = B.CODIGOBEM AND E.CODIGOBEM > :b1 AND E.CODIGOBEM <= :b2 AND E.DATAINICIAL BETWEEN :i AND :f AND E.CODIGOEMPRESA = :e "
+     "AND E.CODIGOESTAB = :s ORDER BY B.CODIGOBEM",
+     "USING INDEX IX_RUKENCCONTACONTABIL_BEM (CODIGOBEM=? AND DATAINICIAL>? AND DATAINICIAL<?)", "ix_rukenccontacontabil_bem"},
+    // The month's charges summed by allocation: the allocations in force drive, each one seek.
+    {"EncargosDoMesPorAlocacao",
+     "SELECT A.CODIGOBEM, SUM(E.VALOR) FROM RUKENCCONTACONTABIL E JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = E.CODIGOBEM "
+     "AND A.CODIGOESTAB = E.CODIGOESTAB AND A.CONTACTB = E.CONTACTB AND A.DATAINICIAL <= :f AND (A.DATAFINAL IS NULL OR A.DATAFINAL >= :i) "
+     "WHERE E.CODIGOEMPRESA = :e AND E.CODIGOESTAB = :s AND E.TIPOENCARGO = 1 AND E.DATAINICIAL BETWEEN :i AND :f "
+     "GROUP BY A.CODIGOEMPRESA, A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL ORDER BY A.CODIGOBEM, A.CODIGOBEMCONTACONTABIL",
+     "USING INDEX IX_RUKENCCONTACONTABIL_BEM (CODIGOBEM=? AND DATAINICIAL>? AND DATAINICIAL<?)", "ix_rukenccontacontabil_bem"},
     {"SaldosAnterioresDaAuditoria",
      "SELECT E.CODIGOBEM, SUM(E.VALOR) FROM RUKENCCONTACONTABIL E JOIN RUKBEM B ON B.CODIGOBEM = E.CODIGOBEM "
      "WHERE E.CODIGOEMPRESA = :e AND B.CODIGOEMPRESA = :e AND E.TIPOENCARGO = 6 GROUP BY E.CODIGOBEM",

@@ -37,7 +37,8 @@ T handle(const Connection& conn, const char* tipo) {
 
 // "yyyy-MM-dd" into out, which holds at least 11 characters; gives the length.
 int escreverData(char* out, const QDate& d) {
-    int y = d.year(), m = d.month(), dd = d.day();
+    int y = 0, m = 0, dd = 0;
+    d.getDate(&y, &m, &dd);  // one calendar conversion, not three
     if (y < 0 || y > 9999)
         throw nException(QStringLiteral("Data fora do intervalo aceito pelo banco de dados: %1").arg(d.toString(Qt::ISODate)));
     out[0] = char('0' + y / 1000);
