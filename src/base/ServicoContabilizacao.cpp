@@ -5,6 +5,7 @@
 #include "base/ConfiguracaoRuk.h"
 #include "base/Lancamento.h"
 #include "base/RegraBaseCalculo.h"
+#include "base/SubstituicaoLancamentos.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "core/Sessao.h"
@@ -90,29 +91,26 @@ struct TnRukServicoContabilizacao::Regra {
 TnRukServicoContabilizacao::TnRukServicoContabilizacao() = default;
 TnRukServicoContabilizacao::~TnRukServicoContabilizacao() = default;
 
-int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
-    Connection& c = ConexaoSessao();
+int LimparLancamentosPeriodo(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_, const QString& restricao,
+                             SqlParams p) {
     Transacao t(c);
-    SqlParams p{{QStringLiteral("pEmpresa"), empresa},
-                {QStringLiteral("pEstab"), estab},
-                {QStringLiteral("pInicial"), inicial},
-                {QStringLiteral("pFinal"), final_}};
+    p.set(QStringLiteral("pEmpresa"), empresa);
+    p.set(QStringLiteral("pEstab"), estab);
+    p.set(QStringLiteral("pInicial"), inicial);
+    p.set(QStringLiteral("pFinal"), final_);
+    const QString condicao = QStringLiteral("CODIGOESTAB = :pEstab AND CODIGOEMPRESA = :pEmpresa AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                             + filtroOrigem(p) + (restricao.isEmpty() ? QString() : QStringLiteral(" AND ") + restricao);
     // Three deletes by the same condition, the entries last (their shares and links refer to them):
     // no key list is read back, so clearing a month costs what the database's delete costs.
-    const QString entradas = QStringLiteral(
-                                 "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa "
-                                 "AND L.CODIGOESTAB = :pEstab AND L.DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
-                             + filtroOrigem(p);
-    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
-        c.ExecutarSQLDireto(
-            QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
-    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
-    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
-                                                             "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
-                                                  + filtroOrigem(p),
-                                              p);
+    const QString entradas = QStringLiteral(" WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB FROM LCTOCTB WHERE ")
+                             + condicao + u')';
+    const bool ligacoes = c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"));
+    if (ligacoes)
+        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB") + entradas, p);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER") + entradas, p);
+    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOCTB WHERE ") + condicao, p);
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
-    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
+    if (ligacoes)
         c.ExecutarSQLDireto(
             QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
                            "AND PERIODO BETWEEN :pInicial AND :pFinal AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
@@ -121,6 +119,10 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
             {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
     t.commit();
     return removidos;
+}
+
+int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
+    return LimparLancamentosPeriodo(ConexaoSessao(), empresa, estab, inicial, final_);
 }
 
 // ---- generation
@@ -851,11 +853,16 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
     if (grupo.IsEmpty())
         return;
     Connection& c = m_conn;
+    // Re-posting: what is stored as it comes out stays (with its key); the rest is written.
+    const std::vector<char> mantido = m_substituicao ? m_substituicao->Comparar(grupo) : std::vector<char>();
+    const auto novo = [&mantido](int i) { return mantido.empty() || !mantido[std::size_t(i)]; };
     if (!m_e)
         m_e = std::make_unique<Escritores>(c, m_blocoChaves);
     BulkWriter& lctos = m_e->lctos;
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
+        if (!novo(i))
+            continue;
         l.ChaveLctoCtb = m_e->chaves.proxima();
         lctos.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.CodigoEstab).data(l.Data);
         if (l.ContaDebito != 0)
@@ -898,6 +905,8 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
             m_debito += Centavos(l.Valor);
         if (l.ContaCredito != 0)
             m_credito += Centavos(l.Valor);
+        if (!novo(i))
+            continue;
         int seq = 0;
         for (const TRateioLancamento& r : l.Rateios) {
             rateios.inteiro(l.CodigoEmpresa)
@@ -927,6 +936,19 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
     rateios.flush();
     ligacoes.flush();
     m_lancamentos += grupo.Count();
+}
+
+void TnRukGravadorLancamentos::Substituir(int empresa, int estab, const QDate& inicial, const QDate& final_) {
+    m_substituicao = std::make_unique<TnRukSubstituicaoLancamentos>(m_conn, empresa, estab, inicial, final_, m_conn.codigoUsuario(), m_agora);
+}
+
+int TnRukGravadorLancamentos::ConcluirSubstituicao() {
+    if (!m_substituicao)
+        return 0;
+    const int excluidos = m_substituicao->Concluir();
+    m_mantidos += m_substituicao->Mantidos();
+    m_substituicao.reset();
+    return excluidos;
 }
 
 void TnRukGravadorLancamentos::Finalizar() {
