@@ -91,39 +91,44 @@ struct TnRukServicoContabilizacao::Regra {
 TnRukServicoContabilizacao::TnRukServicoContabilizacao() = default;
 TnRukServicoContabilizacao::~TnRukServicoContabilizacao() = default;
 
-int LimparLancamentosPeriodo(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_, const QString& restricao,
-                             SqlParams p) {
+int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
+    Connection& c = ConexaoSessao();
     Transacao t(c);
-    p.set(QStringLiteral("pEmpresa"), empresa);
-    p.set(QStringLiteral("pEstab"), estab);
-    p.set(QStringLiteral("pInicial"), inicial);
-    p.set(QStringLiteral("pFinal"), final_);
-    const QString condicao = QStringLiteral("CODIGOESTAB = :pEstab AND CODIGOEMPRESA = :pEmpresa AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
-                             + filtroOrigem(p) + (restricao.isEmpty() ? QString() : QStringLiteral(" AND ") + restricao);
+    SqlParams p{{QStringLiteral("pEmpresa"), empresa},
+                {QStringLiteral("pEstab"), estab},
+                {QStringLiteral("pInicial"), inicial},
+                {QStringLiteral("pFinal"), final_}};
     // Three deletes by the same condition, the entries last (their shares and links refer to them):
     // no key list is read back, so clearing a month costs what the database's delete costs.
-    const QString entradas = QStringLiteral(" WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB FROM LCTOCTB WHERE ")
-                             + condicao + u')';
-    const bool ligacoes = c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"));
-    if (ligacoes)
-        c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB") + entradas, p);
-    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER") + entradas, p);
-    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOCTB WHERE ") + condicao, p);
+    const QString entradas = QStringLiteral(
+                                 "SELECT L.CHAVELCTOCTB FROM LCTOCTB L WHERE L.CODIGOEMPRESA = :pEmpresa "
+                                 "AND L.CODIGOESTAB = :pEstab AND L.DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                             + filtroOrigem(p);
+    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
+        c.ExecutarSQLDireto(
+            QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
+    c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (") + entradas + u')', p);
+    const int removidos = c.ExecutarSQLDireto(QStringLiteral("DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :pEmpresa AND CODIGOESTAB = :pEstab "
+                                                             "AND DATALCTOCTB BETWEEN :pInicial AND :pFinal AND ")
+                                                  + filtroOrigem(p),
+                                              p);
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
-    if (ligacoes)
+    ExcluirLigacoesOrfas(c, empresa, inicial, final_);
+    t.commit();
+    return removidos;
+}
+
+void ExcluirLigacoesOrfas(Connection& c, int empresa, const QDate& inicial, const QDate& final_) {
+    if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
         c.ExecutarSQLDireto(
             QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
                            "AND PERIODO BETWEEN :pInicial AND :pFinal AND NOT EXISTS (SELECT 1 FROM LCTOCTB L "
                            "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA "
                            "AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)"),
             {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
-    t.commit();
-    return removidos;
 }
 
-int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, const QDate& inicial, const QDate& final_) {
-    return LimparLancamentosPeriodo(ConexaoSessao(), empresa, estab, inicial, final_);
-}
+QString FiltroOrigemRuk(SqlParams& p) { return filtroOrigem(p); }
 
 // ---- generation
 
@@ -940,12 +945,20 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
 
 void TnRukGravadorLancamentos::Substituir(int empresa, int estab, const QDate& inicial, const QDate& final_) {
     m_substituicao = std::make_unique<TnRukSubstituicaoLancamentos>(m_conn, empresa, estab, inicial, final_, m_conn.codigoUsuario(), m_agora);
+    m_empresaSubst = empresa;
+    m_inicialSubst = inicial;
+    m_finalSubst = final_;
 }
 
 int TnRukGravadorLancamentos::ConcluirSubstituicao() {
     if (!m_substituicao)
         return 0;
-    const int excluidos = m_substituicao->Concluir();
+    // The company's links without their entry go once per range: nothing here leaves one behind.
+    const auto feito = std::make_tuple(m_empresaSubst, m_inicialSubst, m_finalSubst);
+    const bool orfas = std::find(m_orfasFeitas.begin(), m_orfasFeitas.end(), feito) == m_orfasFeitas.end();
+    const int excluidos = m_substituicao->Concluir(orfas);
+    if (orfas)
+        m_orfasFeitas.push_back(feito);
     m_mantidos += m_substituicao->Mantidos();
     m_substituicao.reset();
     return excluidos;

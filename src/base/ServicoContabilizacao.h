@@ -8,9 +8,8 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
-#include "db/SqlParams.h"
-
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class Connection;
@@ -29,10 +28,11 @@ const QString& LetrasOrigemRuk();
 inline QString CodigoOrigemModeloAntigo() { return QStringLiteral("IM"); }
 // The condition that keeps a statement on LCTOCTB to the current model's entries (binds its value).
 QString FiltroModeloAtual(SqlParams& p);
-// The clearing of TnRukServicoContabilizacao::LimparContabilizacao on a connection, kept to the
-// entries that also meet `restricao` (a condition on LCTOCTB's columns whose values `p` binds).
-int LimparLancamentosPeriodo(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_, const QString& restricao = {},
-                             SqlParams p = {});
+// The condition on LCTOCTB that marks the current model's entries, as the clearing takes them
+// (origin key "RUK" with one of LetrasOrigemRuk, and FiltroModeloAtual); binds its values.
+QString FiltroOrigemRuk(SqlParams& p);
+// Deletes the rule links of the company's months in [inicial, final_] whose entry is gone.
+void ExcluirLigacoesOrfas(Connection& c, int empresa, const QDate& inicial, const QDate& final_);
 // The letter of a value rule: that of its first variable that names an event.
 QChar LetraOrigemDaFormula(const TnFormulaRegra& formula);
 
@@ -127,5 +127,8 @@ private:
     bool m_estatisticas = false;
     qint64 m_lancamentos = 0, m_debito = 0, m_credito = 0;
     std::unique_ptr<TnRukSubstituicaoLancamentos> m_substituicao;
+    int m_empresaSubst = 0;
+    QDate m_inicialSubst, m_finalSubst;
+    std::vector<std::tuple<int, QDate, QDate>> m_orfasFeitas;
     qint64 m_mantidos = 0;
 };

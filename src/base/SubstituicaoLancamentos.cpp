@@ -284,20 +284,53 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
     return manter;
 }
 
-int TnRukSubstituicaoLancamentos::Concluir() {
-    // What the comparisons reached is settled; the clearing takes the rest of the range.
-    SqlParams p;
-    QStringList alcancado;
-    int i = 0;
+int TnRukSubstituicaoLancamentos::Concluir(bool ligacoesOrfas) {
+    // What the comparisons reached is settled. The rest of the range lies in the gaps between the
+    // ranges compared, each an index range of its own that usually holds nothing.
+    std::vector<std::pair<QString, SqlParams>> lacunas;
+    const auto lacuna = [&lacunas](const QString& onde, const SqlParams& p) { lacunas.emplace_back(onde, p); };
+    QDate dataAnterior;
+    const Faixa* anterior = nullptr;
     for (const auto& [chave, f] : m_faixas) {
-        const QString n = QString::number(i++);
-        p.set(QStringLiteral("pFData") + n, f.data);
-        p.set(QStringLiteral("pFDe") + n, f.prefixo);
-        p.set(QStringLiteral("pFAte") + n, f.ate);
-        alcancado << QStringLiteral("(DATALCTOCTB = :pFData%1 AND CHAVEORIGEM >= :pFDe%1 AND CHAVEORIGEM <= :pFAte%1)").arg(n);
+        if (f.data != dataAnterior) {
+            if (anterior)
+                lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM > :pDe"),
+                       {{QStringLiteral("pData"), anterior->data}, {QStringLiteral("pDe"), anterior->ate}});
+            // The days before this one, after the previous one compared.
+            lacuna(dataAnterior.isValid() ? QStringLiteral("DATALCTOCTB > :pDe AND DATALCTOCTB < :pAte")
+                                          : QStringLiteral("DATALCTOCTB >= :pDe AND DATALCTOCTB < :pAte"),
+                   {{QStringLiteral("pDe"), dataAnterior.isValid() ? dataAnterior : m_inicial}, {QStringLiteral("pAte"), f.data}});
+            lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM < :pAte"),
+                   {{QStringLiteral("pData"), f.data}, {QStringLiteral("pAte"), f.prefixo}});
+        } else {
+            lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM > :pDe AND CHAVEORIGEM < :pAte"),
+                   {{QStringLiteral("pData"), f.data}, {QStringLiteral("pDe"), anterior->ate}, {QStringLiteral("pAte"), f.prefixo}});
+        }
+        dataAnterior = f.data;
+        anterior = &f;
     }
-    const QString restricao = alcancado.isEmpty() ? QString() : QStringLiteral("NOT (") + alcancado.join(QStringLiteral(" OR ")) + u')';
-    m_excluidos += LimparLancamentosPeriodo(m_c, m_empresa, m_estab, m_inicial, m_final, restricao, p);
+    if (anterior) {
+        lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM > :pDe"), {{QStringLiteral("pData"), anterior->data}, {QStringLiteral("pDe"), anterior->ate}});
+        lacuna(QStringLiteral("DATALCTOCTB > :pDe AND DATALCTOCTB <= :pAte"), {{QStringLiteral("pDe"), anterior->data}, {QStringLiteral("pAte"), m_final}});
+    } else {
+        lacuna(QStringLiteral("DATALCTOCTB >= :pDe AND DATALCTOCTB <= :pAte"), {{QStringLiteral("pDe"), m_inicial}, {QStringLiteral("pAte"), m_final}});
+    }
+    std::vector<qint64> chaves;
+    for (auto& [onde, p] : lacunas) {
+        p.set(QStringLiteral("pEmpresa"), m_empresa);
+        p.set(QStringLiteral("pEstab"), m_estab);
+        CursorSQL q(m_c,
+                    QStringLiteral("SELECT CHAVELCTOCTB FROM LCTOCTB WHERE CODIGOESTAB = :pEstab AND CODIGOEMPRESA = :pEmpresa AND ") + onde
+                        + QStringLiteral(" AND ") + FiltroOrigemRuk(p),
+                    p);
+        while (q.proxima())
+            chaves.push_back(q.inteiro(0));
+    }
+    excluirChaves(m_c, m_empresa, chaves, m_ligacoes);
+    m_excluidos += int(chaves.size());
+    // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
+    if (ligacoesOrfas)
+        ExcluirLigacoesOrfas(m_c, m_empresa, m_inicial, m_final);
     m_faixas.clear();
     return m_excluidos;
 }

@@ -26,8 +26,9 @@ public:
     std::vector<char> Comparar(TGrupoLancamento& grupo);
 
     // After the last batch: deletes the entries of the range no comparison reached (as the clearing
-    // would), with the links of the range whose entry is gone. Gives the entries deleted in all.
-    int Concluir();
+    // would) and, with `ligacoesOrfas`, the links of the range whose entry is gone. Gives the
+    // entries deleted in all.
+    int Concluir(bool ligacoesOrfas);
 
     qint64 Mantidos() const { return m_mantidos; }
 

@@ -253,13 +253,17 @@ const Case casos[] = {
     {"TocadasPorOutros",
      [](Recontabilizar& t) {
          // Integrated into the ledger, a share's value and a link's asset touched, two entries of the
-         // range no rule makes (among the stored keys, beyond them) and one the clearing never takes.
+         // range no rule makes (among the stored keys, beyond them), one the clearing never takes.
          t.sql(QStringLiteral("UPDATE LCTOCTB SET TRANSCTB = 77 WHERE CHAVELCTOCTB = (SELECT MIN(CHAVELCTOCTB) FROM LCTOCTB)"));
          t.sql(QStringLiteral("UPDATE LCTOGER SET VALORLCTOGER = VALORLCTOGER + 0.01 WHERE CHAVELCTOCTB = (SELECT MAX(CHAVELCTOCTB) FROM LCTOGER)"));
          t.sql(QStringLiteral("UPDATE RUKTABELACTBLCTOCTB SET CODIGOBEM = 0 WHERE CHAVELCTOCTB = (SELECT MAX(CHAVELCTOCTB) FROM LCTOCTB)"));
          t.entradaAvulsa(900001, 4, {});
          t.entradaAvulsa(900002, 99999, {});
          t.entradaAvulsa(900003, 3, QStringLiteral("IM"));
+         // A link whose entry someone else deleted.
+         t.sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, VALOR) "
+                              "VALUES (1, 800000, 100, 1, :p, 2)"),
+               {{QStringLiteral("p"), fev}});
      },
      false,
      {}},
