@@ -13,7 +13,9 @@
 // service's generation of both establishments and the repository's write alone; AposVacuum: the
 // run over entry tables emptied and vacuumed with their figures refreshed (empty), as autovacuum
 // leaves them after a clearing (PostgreSQL); Bare: the rows the run stored, inserted by the bare loop; BareExcluir: those rows
-// deleted by one plain DELETE per table, what the clearing inside Recontabilizar is measured against. The ratios to Bare and from
+// deleted by one plain DELETE per table, what the clearing inside Recontabilizar is measured against;
+// RecontabilizarDez / RecontabilizarTodos: the run again after a tenth of the assets (every asset) got
+// a new description, which each of their entries carries, so that many entries change. The ratios to Bare and from
 // N to 2N assets are printed at the end; Memoria prints the peak resident set before and after a 100,000- or 500,000-asset run.
 #include "DadosSinteticos.h"
 #include "TabelaBench.h"
@@ -332,9 +334,19 @@ struct Base {
     bench::BancoBench banco;
 };
 
-enum Modo { Bare = 0, Contabilizar = 1, Recontabilizar = 2, GerarGravar = 3, AposVacuum = 4, BareExcluir = 5 };
+enum Modo {
+    Bare = 0,
+    Contabilizar = 1,
+    Recontabilizar = 2,
+    GerarGravar = 3,
+    AposVacuum = 4,
+    BareExcluir = 5,
+    RecontabilizarDez = 6,
+    RecontabilizarTodos = 7
+};
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir"},
+    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir", "RecontabDez",
+                                 "RecontabTodos"},
                                 {.grupo = "por", .linhas = "lançamentos"});
     return t;
 }
@@ -360,6 +372,11 @@ void BM_Contabilizacao(benchmark::State& state) {
                 esvaziar(c);
                 contabilizar();
             }
+        } else if (modo == RecontabilizarDez || modo == RecontabilizarTodos) {
+            static int versao = 0;
+            c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET DESCRISAO = :pDescr WHERE CODIGOEMPRESA = :pEmpresa")
+                                    + (modo == RecontabilizarDez ? QStringLiteral(" AND CODIGOBEM % 10 = 0") : QString()),
+                                {{QStringLiteral("pDescr"), QStringLiteral("Bem alterado %1").arg(++versao)}, {QStringLiteral("pEmpresa"), kEmpresa}});
         } else if (modo != Recontabilizar)
             esvaziar(c);
         // What autovacuum does after a clearing: the tables' figures say empty.
@@ -449,6 +466,8 @@ void BM_Memoria(benchmark::State& state) {
 RUK_BENCH_CTB(false, true, Bare, "SQLite/Item/Bare");
 RUK_BENCH_CTB(false, true, Contabilizar, "SQLite/Item/Contabilizar");
 RUK_BENCH_CTB(false, true, Recontabilizar, "SQLite/Item/Recontabilizar");
+RUK_BENCH_CTB(false, true, RecontabilizarDez, "SQLite/Item/RecontabilizarDez");
+RUK_BENCH_CTB(false, true, RecontabilizarTodos, "SQLite/Item/RecontabilizarTodos");
 RUK_BENCH_CTB(false, true, BareExcluir, "SQLite/Item/BareExcluir");
 RUK_BENCH_CTB(false, true, GerarGravar, "SQLite/Item/GerarGravar");
 RUK_BENCH_CTB(false, false, Bare, "SQLite/Conta/Bare");
@@ -457,6 +476,8 @@ RUK_BENCH_CTB(false, false, GerarGravar, "SQLite/Conta/GerarGravar");
 RUK_BENCH_CTB(true, true, Bare, "PostgreSQL/Item/Bare");
 RUK_BENCH_CTB(true, true, Contabilizar, "PostgreSQL/Item/Contabilizar");
 RUK_BENCH_CTB(true, true, Recontabilizar, "PostgreSQL/Item/Recontabilizar");
+RUK_BENCH_CTB(true, true, RecontabilizarDez, "PostgreSQL/Item/RecontabilizarDez");
+RUK_BENCH_CTB(true, true, RecontabilizarTodos, "PostgreSQL/Item/RecontabilizarTodos");
 RUK_BENCH_CTB(true, true, BareExcluir, "PostgreSQL/Item/BareExcluir");
 RUK_BENCH_CTB(true, true, GerarGravar, "PostgreSQL/Item/GerarGravar");
 RUK_BENCH_CTB(true, true, AposVacuum, "PostgreSQL/Item/AposVacuum");

@@ -5,6 +5,7 @@
 #include "base/ConfiguracaoRuk.h"
 #include "base/Lancamento.h"
 #include "base/RegraBaseCalculo.h"
+#include "base/SubstituicaoLancamentos.h"
 #include "core/Exceptions.h"
 #include "core/Progress.h"
 #include "core/Sessao.h"
@@ -113,6 +114,12 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
                                                   + filtroOrigem(p),
                                               p);
     // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
+    ExcluirLigacoesOrfas(c, empresa, inicial, final_);
+    t.commit();
+    return removidos;
+}
+
+void ExcluirLigacoesOrfas(Connection& c, int empresa, const QDate& inicial, const QDate& final_) {
     if (c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB")))
         c.ExecutarSQLDireto(
             QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB WHERE CODIGOEMPRESA = :pEmpresa "
@@ -120,9 +127,9 @@ int TnRukServicoContabilizacao::LimparContabilizacao(int empresa, int estab, con
                            "WHERE L.CODIGOEMPRESA = RUKTABELACTBLCTOCTB.CODIGOEMPRESA "
                            "AND L.CHAVELCTOCTB = RUKTABELACTBLCTOCTB.CHAVELCTOCTB)"),
             {{QStringLiteral("pEmpresa"), empresa}, {QStringLiteral("pInicial"), InicioDoMes(inicial)}, {QStringLiteral("pFinal"), final_}});
-    t.commit();
-    return removidos;
 }
+
+QString FiltroOrigemRuk(SqlParams& p) { return filtroOrigem(p); }
 
 // ---- generation
 
@@ -938,11 +945,16 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
     if (grupo.IsEmpty())
         return;
     Connection& c = m_conn;
+    // Re-posting: what is stored as it comes out stays (with its key); the rest is written.
+    const std::vector<char> mantido = m_substituicao ? m_substituicao->Comparar(grupo) : std::vector<char>();
+    const auto novo = [&mantido](int i) { return mantido.empty() || !mantido[std::size_t(i)]; };
     if (!m_e)
         m_e = std::make_unique<Escritores>(c, m_blocoChaves);
     BulkWriter& lctos = m_e->lctos;
     for (int i = 0; i < grupo.Count(); ++i) {
         TnRukLancamento& l = grupo.Item(i);
+        if (!novo(i))
+            continue;
         l.ChaveLctoCtb = m_e->chaves.proxima();
         lctos.inteiro(l.CodigoEmpresa).inteiro(l.ChaveLctoCtb).inteiro(l.CodigoEstab).data(l.Data);
         if (l.ContaDebito != 0)
@@ -985,6 +997,8 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
             m_debito += Centavos(l.Valor);
         if (l.ContaCredito != 0)
             m_credito += Centavos(l.Valor);
+        if (!novo(i))
+            continue;
         int seq = 0;
         for (const TRateioLancamento& r : l.Rateios) {
             rateios.inteiro(l.CodigoEmpresa)
@@ -1014,6 +1028,27 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
     rateios.flush();
     ligacoes.flush();
     m_lancamentos += grupo.Count();
+}
+
+void TnRukGravadorLancamentos::Substituir(int empresa, int estab, const QDate& inicial, const QDate& final_) {
+    m_substituicao = std::make_unique<TnRukSubstituicaoLancamentos>(m_conn, empresa, estab, inicial, final_, m_conn.codigoUsuario(), m_agora);
+    m_empresaSubst = empresa;
+    m_inicialSubst = inicial;
+    m_finalSubst = final_;
+}
+
+int TnRukGravadorLancamentos::ConcluirSubstituicao() {
+    if (!m_substituicao)
+        return 0;
+    // The company's links without their entry go once per range: nothing here leaves one behind.
+    const auto feito = std::make_tuple(m_empresaSubst, m_inicialSubst, m_finalSubst);
+    const bool orfas = std::find(m_orfasFeitas.begin(), m_orfasFeitas.end(), feito) == m_orfasFeitas.end();
+    const int excluidos = m_substituicao->Concluir(orfas);
+    if (orfas)
+        m_orfasFeitas.push_back(feito);
+    m_mantidos += m_substituicao->Mantidos();
+    m_substituicao.reset();
+    return excluidos;
 }
 
 void TnRukGravadorLancamentos::Finalizar() {

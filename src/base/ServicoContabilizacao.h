@@ -9,6 +9,7 @@
 #include <QString>
 #include <QStringList>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 class Connection;
@@ -17,6 +18,7 @@ class SqlParams;
 class TGrupoLancamento;
 class TnFormulaRegra;
 class TnRukGravadorLancamentos;
+class TnRukSubstituicaoLancamentos;
 
 // The origin letters of the current model's entries (position 12 of CHAVEORIGEM), in the order the
 // clearing lists them: B charges written off, E charges (and PIS/COFINS credit instalments),
@@ -26,6 +28,11 @@ const QString& LetrasOrigemRuk();
 inline QString CodigoOrigemModeloAntigo() { return QStringLiteral("IM"); }
 // The condition that keeps a statement on LCTOCTB to the current model's entries (binds its value).
 QString FiltroModeloAtual(SqlParams& p);
+// The condition on LCTOCTB that marks the current model's entries, as the clearing takes them
+// (origin key "RUK" with one of LetrasOrigemRuk, and FiltroModeloAtual); binds its values.
+QString FiltroOrigemRuk(SqlParams& p);
+// Deletes the rule links of the company's months in [inicial, final_] whose entry is gone.
+void ExcluirLigacoesOrfas(Connection& c, int empresa, const QDate& inicial, const QDate& final_);
 // The letter of a value rule: that of its first variable that names an event.
 QChar LetraOrigemDaFormula(const TnFormulaRegra& formula);
 
@@ -99,6 +106,14 @@ public:
     // After the last batch: the planner's figures of the shares.
     void Finalizar();
 
+    // Posting the establishment's range again: from here the entries stored as they come out are
+    // kept (their keys too) and only the others are rewritten, instead of clearing the range first.
+    void Substituir(int empresa, int estab, const QDate& inicial, const QDate& final_);
+    // After the range's last batch: what no batch reached goes, as the clearing would take it.
+    // Gives the stored entries deleted.
+    int ConcluirSubstituicao();
+    qint64 Mantidos() const { return m_mantidos; }
+
     qint64 Lancamentos() const { return m_lancamentos; }
     qint64 DebitoCentavos() const { return m_debito; }
     qint64 CreditoCentavos() const { return m_credito; }
@@ -111,4 +126,9 @@ private:
     std::unique_ptr<Escritores> m_e;
     bool m_estatisticas = false;
     qint64 m_lancamentos = 0, m_debito = 0, m_credito = 0;
+    std::unique_ptr<TnRukSubstituicaoLancamentos> m_substituicao;
+    int m_empresaSubst = 0;
+    QDate m_inicialSubst, m_finalSubst;
+    std::vector<std::tuple<int, QDate, QDate>> m_orfasFeitas;
+    qint64 m_mantidos = 0;
 };

@@ -258,7 +258,11 @@ bool TnRukDPContabilizarBem::ValidarDados(TnClientDataSet&, int estab) {
 
 void TnRukDPContabilizarBem::ProcessarPeriodos(TGrupoLancamento& grupo, int estab) {
     const int empresa = GetCodigoEmpresa();
-    FServico->LimparContabilizacao(empresa, estab, GetDataInicial(), GetDataFinal());
+    // Into the tables, what comes out as it is stored stays; a file run clears the range first.
+    if (FGravador)
+        FGravador->Substituir(empresa, estab, GetDataInicial(), GetDataFinal());
+    else
+        FServico->LimparContabilizacao(empresa, estab, GetDataInicial(), GetDataFinal());
     const QString tipos = Param(QStringLiteral("pTipoLancamento")).AsString();
     for (const PeriodoData& mes : GerarDataPeriodo(GetDataInicial(), GetDataFinal(), 3)) {
         if (TnFraProgresso* p = CriarProgresso())
@@ -266,6 +270,8 @@ void TnRukDPContabilizarBem::ProcessarPeriodos(TGrupoLancamento& grupo, int esta
         FServico->GerarLancamentosPeriodo(grupo, empresa, estab, mes.DataInicial, tipos, GetContabilizaItem(), &sessao().progress(),
                                           FGravador.get());
     }
+    if (FGravador)
+        FGravador->ConcluirSubstituicao();
 }
 
 bool TnRukDPContabilizarBem::PossuiDiferenca(const TGrupoLancamento& grupo) const {

@@ -205,6 +205,16 @@ const CasoPlano kPlanos[] = {
      "AND (CHAVEORIGEM LIKE :o1 OR CHAVEORIGEM LIKE :o2)",
      "USING COVERING INDEX IDX_LCTOCTB_ESTAB_ORIGEM (CODIGOESTAB=? AND CODIGOEMPRESA=? AND DATALCTOCTB>? AND DATALCTOCTB<?)",
      "idx_lctoctb_estab_origem"},
+    // A re-post reads one origin-key range of the month's stored entries with their links and shares.
+    {"LancamentosAComparar",
+     "SELECT L.CHAVELCTOCTB, L.VALORLCTOCTB, R.CONTACTB, G.SEQ FROM LCTOCTB L LEFT JOIN RUKTABELACTBLCTOCTB R "
+     "ON R.CODIGOEMPRESA = L.CODIGOEMPRESA AND R.CHAVELCTOCTB = L.CHAVELCTOCTB LEFT JOIN LCTOGER G ON G.CODIGOEMPRESA = L.CODIGOEMPRESA "
+     "AND G.CHAVELCTOCTB = L.CHAVELCTOCTB WHERE L.CODIGOESTAB = :s AND L.CODIGOEMPRESA = :e AND L.DATALCTOCTB = :f "
+     "AND L.CHAVEORIGEM > :de AND L.CHAVEORIGEM <= :ate",
+     "USING INDEX IDX_LCTOCTB_ESTAB_ORIGEM (CODIGOESTAB=? AND CODIGOEMPRESA=? AND DATALCTOCTB=? AND CHAVEORIGEM>? AND CHAVEORIGEM<?)",
+     // Over empty tables PostgreSQL takes the company's key here; it plans the run's reads on the
+     // figures the writer refreshes.
+     nullptr},
     {"LancamentosPorChave", "DELETE FROM LCTOCTB WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
      "USING INTEGER PRIMARY KEY (rowid=?)", "lctoctb_pkey"},
     {"RateiosPorChave", "DELETE FROM LCTOGER WHERE CODIGOEMPRESA = :e AND CHAVELCTOCTB IN " RUK_LISTA_CHAVES,
@@ -233,7 +243,9 @@ SqlParams valoresPlano() {
                                                                                              {"v", 1.5},
                                                                                              {"k", qint64(7)},
                                                                                              {"o1", QStringLiteral("RUK%")},
-                                                                                             {"o2", QStringLiteral("FIS%")}})
+                                                                                             {"o2", QStringLiteral("FIS%")},
+                                                                                             {"de", QStringLiteral("RUK20260131E0000000100")},
+                                                                                             {"ate", QStringLiteral("RUK20260131E0000000200")}})
         p.set(QString::fromLatin1(nome), valor);
     for (int i = 1; i <= 20; ++i)
         p.set(QStringLiteral("k%1").arg(i), qint64(100 + i));
@@ -277,7 +289,7 @@ protected:
 TEST_P(PlanoIndice, QueryUsesTheIndexItKeeps) {
     const CasoPlano& caso = GetParam();
     if (db().isPostgres() && !caso.postgres)
-        GTEST_SKIP() << "PostgreSQL's plan does not show a foreign key's look-up";
+        GTEST_SKIP() << "not checked on PostgreSQL";
     const QString p = plano(caso);
     EXPECT_TRUE(p.contains(QString::fromLatin1(db().isPostgres() ? caso.postgres : caso.sqlite))) << p.toStdString();
 }

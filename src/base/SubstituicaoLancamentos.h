@@ -1,0 +1,51 @@
+#pragma once
+// Posting a range again without clearing it first: the entries the run generates are compared
+// with those already stored, batch by batch, and only what changed is rewritten. The tables end as
+// a clearing followed by a first run would leave them (the same rows, shares and links, stamped by
+// this run), except that an entry that comes out identical keeps its key. Everything runs inside
+// the caller's transaction.
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+#include <map>
+#include <vector>
+
+class Connection;
+class TGrupoLancamento;
+
+class TnRukSubstituicaoLancamentos {
+public:
+    // The stored entries in question are those the clearing of the establishment's range removes.
+    TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_, int usuario,
+                                 const QDateTime& agora);
+
+    // Per entry of the group: true when it is stored as it is (its key is set on it, its stamps are
+    // refreshed). The stored entries of the group's origin-key ranges that no generated entry
+    // claimed are deleted. The ranges of successive calls follow one another: an entry whose
+    // origin key lies in a range already compared is new.
+    std::vector<char> Comparar(TGrupoLancamento& grupo);
+
+    // After the last batch: deletes the entries of the range no comparison reached (as the clearing
+    // would) and, with `ligacoesOrfas`, the links of the range whose entry is gone. Gives the
+    // entries deleted in all.
+    int Concluir(bool ligacoesOrfas);
+
+    qint64 Mantidos() const { return m_mantidos; }
+
+private:
+    // Per entry date and origin-key prefix ("RUK", date, letter): the last key compared.
+    struct Faixa {
+        QDate data;
+        QString prefixo;
+        QString ate;
+    };
+    Connection& m_c;
+    int m_empresa, m_estab;
+    QDate m_inicial, m_final;
+    int m_usuario;
+    QDateTime m_agora;
+    bool m_ligacoes;
+    std::map<std::pair<QDate, QString>, Faixa> m_faixas;
+    int m_excluidos = 0;
+    qint64 m_mantidos = 0;
+};
