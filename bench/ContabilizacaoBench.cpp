@@ -345,9 +345,9 @@ enum Modo {
     RecontabilizarTodos = 7
 };
 bench::TabelaBench& tabela() {
-    static bench::TabelaBench t({"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir", "RecontabDez",
-                                 "RecontabTodos"},
-                                {.grupo = "por", .linhas = "lançamentos"});
+    static bench::TabelaBench t(
+        {"Bare", "Contabilizar", "Recontabilizar", "GerarGravar", "AposVacuum", "BareExcluir", "RecontabDez", "RecontabTodos"},
+        {.grupo = "por", .linhas = "lançamentos"});
     return t;
 }
 
@@ -374,9 +374,10 @@ void BM_Contabilizacao(benchmark::State& state) {
             }
         } else if (modo == RecontabilizarDez || modo == RecontabilizarTodos) {
             static int versao = 0;
-            c.ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET DESCRISAO = :pDescr WHERE CODIGOEMPRESA = :pEmpresa")
-                                    + (modo == RecontabilizarDez ? QStringLiteral(" AND CODIGOBEM % 10 = 0") : QString()),
-                                {{QStringLiteral("pDescr"), QStringLiteral("Bem alterado %1").arg(++versao)}, {QStringLiteral("pEmpresa"), kEmpresa}});
+            c.ExecutarSQLDireto(
+                QStringLiteral("UPDATE RUKBEM SET DESCRISAO = :pDescr WHERE CODIGOEMPRESA = :pEmpresa")
+                    + (modo == RecontabilizarDez ? QStringLiteral(" AND CODIGOBEM % 10 = 0") : QString()),
+                {{QStringLiteral("pDescr"), QStringLiteral("Bem alterado %1").arg(++versao)}, {QStringLiteral("pEmpresa"), kEmpresa}});
         } else if (modo != Recontabilizar)
             esvaziar(c);
         // What autovacuum does after a clearing: the tables' figures say empty.

@@ -229,9 +229,7 @@ std::vector<EncargoAlocacao> EncargosDasAlocacoesEmOrdem(Connection& c, int empr
                 qint64 resto = valor;
                 for (qsizetype i = 0; i < quantas; ++i) {
                     const EncargoAlocacao& linha = r[size_t(linhas[size_t(i)])];
-                    const qint64 parte = i + 1 == quantas ? resto
-                                         : peso > 0       ? std::llround(double(valor) * linha.vivo / peso)
-                                                          : valor / quantas;
+                    const qint64 parte = i + 1 == quantas ? resto : peso > 0 ? std::llround(double(valor) * linha.vivo / peso) : valor / quantas;
                     resto -= parte;
                     EncargoAlocacao& x = r[size_t(linhas[size_t(i)])];
                     (qual == 0 ? x.total : x.mes)[soma.visao] += double(parte) / 100.0;

@@ -258,9 +258,9 @@ class Gerador {
 public:
     Gerador(Connection& c, NomesVariaveis& nomes, int empresa, int estab, const QDate& mes, bool docAdic, int bensPorLote)
         : m_c(c), m_nomes(nomes), m_ini(InicioDoMes(mes)), m_fim(FimDoMes(mes)), m_p{{QStringLiteral("pEmpresa"), empresa},
-                                                                     {QStringLiteral("pEstab"), estab},
-                                                                     {QStringLiteral("pInicial"), m_ini},
-                                                                     {QStringLiteral("pFinal"), m_fim}},
+                                                                                     {QStringLiteral("pEstab"), estab},
+                                                                                     {QStringLiteral("pInicial"), m_ini},
+                                                                                     {QStringLiteral("pFinal"), m_fim}},
           m_bensPorLote(std::max(1, bensPorLote)), m_docAdic(docAdic) {
         for (int i = 0; i < kFixas; ++i)
             m_fixas[i] = nomes.id(QLatin1String(kNomesFixos[i]));
@@ -323,13 +323,30 @@ private:
     void soma(const Chave& k, int id, double v) { itens[k].somar(id, v); }
 
     // The names every month sums, numbered when the generator is made.
-    enum Fixa { VlrAglutinacao, VlrBem, VlrContBem, VlrSocBem, VlrJusBem, VlrBaseCalculo, VlrQuota, VlrCredPis, VlrCredCofins,
-                VlrAglutinacaoBaixa, VlrDocAdic, VlrSaiTransf, VlrSaiTransfSoc, VlrSaiTransfJus, VlrEntTransf, VlrEntTransfSoc,
-                VlrEntTransfJus, kFixas };
+    enum Fixa {
+        VlrAglutinacao,
+        VlrBem,
+        VlrContBem,
+        VlrSocBem,
+        VlrJusBem,
+        VlrBaseCalculo,
+        VlrQuota,
+        VlrCredPis,
+        VlrCredCofins,
+        VlrAglutinacaoBaixa,
+        VlrDocAdic,
+        VlrSaiTransf,
+        VlrSaiTransfSoc,
+        VlrSaiTransfJus,
+        VlrEntTransf,
+        VlrEntTransfSoc,
+        VlrEntTransfJus,
+        kFixas
+    };
     static constexpr const char* kNomesFixos[kFixas] = {
-        "VLRAGLUTINACAO", "VLRBEM", "VLRCONTBEM", "VLRSOCBEM", "VLRJUSBEM", "VLRBASECALCULO", "VLRQUOTA", "VLRCREDPIS", "VLRCREDCOFINS",
-        "VLRAGLUTINACAOBAIXA", "VLRDOCADIC", "VLRSAITRANSF", "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRENTTRANSF", "VLRENTTRANSFSOC",
-        "VLRENTTRANSFJUS"};
+        "VLRAGLUTINACAO",  "VLRBEM",          "VLRCONTBEM",    "VLRSOCBEM",           "VLRJUSBEM",      "VLRBASECALCULO",
+        "VLRQUOTA",        "VLRCREDPIS",      "VLRCREDCOFINS", "VLRAGLUTINACAOBAIXA", "VLRDOCADIC",     "VLRSAITRANSF",
+        "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRENTTRANSF",  "VLRENTTRANSFSOC",     "VLRENTTRANSFJUS"};
     int fixa(Fixa f) const { return m_fixas[f]; }
 
     // Every query is ordered by its first column, the asset.

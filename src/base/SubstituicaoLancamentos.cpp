@@ -119,8 +119,8 @@ void excluirChaves(Connection& c, int empresa, const std::vector<qint64>& chaves
 
 }  // namespace
 
-TnRukSubstituicaoLancamentos::TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial,
-                                                           const QDate& final_, int usuario, const QDateTime& agora)
+TnRukSubstituicaoLancamentos::TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_,
+                                                           int usuario, const QDateTime& agora)
     : m_c(c), m_empresa(empresa), m_estab(estab), m_inicial(inicial), m_final(final_), m_usuario(usuario), m_agora(agora),
       m_ligacoes(c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"))) {}
 
@@ -178,14 +178,15 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
         {
             const QString ligacao = m_ligacoes ? QStringLiteral("R.CHAVELCTOCTB, R.CONTACTB, R.SEQ, R.PERIODO, R.CODIGOBEM, R.VALOR")
                                                : QStringLiteral("NULL, NULL, NULL, NULL, NULL, NULL");
-            const QString juntaLigacao = m_ligacoes ? QStringLiteral(" LEFT JOIN RUKTABELACTBLCTOCTB R ON R.CODIGOEMPRESA = L.CODIGOEMPRESA "
-                                                                     "AND R.CHAVELCTOCTB = L.CHAVELCTOCTB")
+            const QString juntaLigacao = m_ligacoes ? QStringLiteral(
+                                             " LEFT JOIN RUKTABELACTBLCTOCTB R ON R.CODIGOEMPRESA = L.CODIGOEMPRESA "
+                                             "AND R.CHAVELCTOCTB = L.CHAVELCTOCTB")
                                                     : QString();
             CursorSQL q(m_c,
                         QStringLiteral("SELECT L.CHAVELCTOCTB, L.CONTACTBDEB, L.CONTACTBCRED, L.CODIGOHISTCTB, L.TRANSCTB, L.COMPLHIST, "
                                        "L.VALORLCTOCTB, L.TIPOLANCAMENTO, L.CHAVEORIGEM, L.CODIGOORIGEM, ")
-                            + ligacao
-                            + QStringLiteral(", G.SEQ, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER FROM LCTOCTB L") + juntaLigacao
+                            + ligacao + QStringLiteral(", G.SEQ, G.NATURLCTOCTB, G.CODIGOCENTROCUSTO, G.VALORLCTOGER FROM LCTOCTB L")
+                            + juntaLigacao
                             + QStringLiteral(" LEFT JOIN LCTOGER G ON G.CODIGOEMPRESA = L.CODIGOEMPRESA AND G.CHAVELCTOCTB = L.CHAVELCTOCTB "
                                              "WHERE ")
                             + faixaDe(QStringLiteral("L.")),
@@ -259,7 +260,8 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                 excluir.push_back(a.chave);
         if (mantidos == 0 && !excluir.empty()) {
             // Nothing kept: the range goes as the clearing takes it, by condition.
-            const QString entradas = QStringLiteral(" WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB FROM LCTOCTB WHERE ")
+            const QString entradas = QStringLiteral(
+                                         " WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB FROM LCTOCTB WHERE ")
                                      + faixa + u')';
             if (m_ligacoes)
                 m_c.ExecutarSQLDireto(QStringLiteral("DELETE FROM RUKTABELACTBLCTOCTB") + entradas, p);
@@ -310,10 +312,13 @@ int TnRukSubstituicaoLancamentos::Concluir(bool ligacoesOrfas) {
         anterior = &f;
     }
     if (anterior) {
-        lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM > :pDe"), {{QStringLiteral("pData"), anterior->data}, {QStringLiteral("pDe"), anterior->ate}});
-        lacuna(QStringLiteral("DATALCTOCTB > :pDe AND DATALCTOCTB <= :pAte"), {{QStringLiteral("pDe"), anterior->data}, {QStringLiteral("pAte"), m_final}});
+        lacuna(QStringLiteral("DATALCTOCTB = :pData AND CHAVEORIGEM > :pDe"),
+               {{QStringLiteral("pData"), anterior->data}, {QStringLiteral("pDe"), anterior->ate}});
+        lacuna(QStringLiteral("DATALCTOCTB > :pDe AND DATALCTOCTB <= :pAte"),
+               {{QStringLiteral("pDe"), anterior->data}, {QStringLiteral("pAte"), m_final}});
     } else {
-        lacuna(QStringLiteral("DATALCTOCTB >= :pDe AND DATALCTOCTB <= :pAte"), {{QStringLiteral("pDe"), m_inicial}, {QStringLiteral("pAte"), m_final}});
+        lacuna(QStringLiteral("DATALCTOCTB >= :pDe AND DATALCTOCTB <= :pAte"),
+               {{QStringLiteral("pDe"), m_inicial}, {QStringLiteral("pAte"), m_final}});
     }
     std::vector<qint64> chaves;
     for (auto& [onde, p] : lacunas) {

@@ -656,8 +656,7 @@ std::vector<TnRukDPConsultaBensAtivos::Linha> TnRukDPConsultaBensAtivos::Linhas(
             l.percentual = cfg.percentual;
             l.temSituacao = !q.nulo(cSituacao);
             l.situacao = q.inteiro(cSituacao);
-            alocacoes.push_back({alocacao, q.inteiro(cBem), l.temEstab ? qint64(q.numero(cEstab)) : 0, plano[0], plano[1],
-                                 plano[2], vivo});
+            alocacoes.push_back({alocacao, q.inteiro(cBem), l.temEstab ? qint64(q.numero(cEstab)) : 0, plano[0], plano[1], plano[2], vivo});
         }
     }
     // Charges up to the date per allocation row and view, shared among the rows of one chart place.

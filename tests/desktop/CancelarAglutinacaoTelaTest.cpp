@@ -19,8 +19,9 @@ TEST_F(CancelarAglutinacaoTela, TheAssetLookupOffersOnlyMergedAssets) {
     const qint64 total = primeiro(QStringLiteral("SELECT count(*) FROM RUKBEM WHERE CODIGOEMPRESA = 1"));
     ASSERT_GE(total, 3) << "the demo company has assets of its own";
     db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '0' WHERE CODIGOEMPRESA = 1"));
-    db().ExecutarSQLDireto(QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '1' WHERE CODIGOEMPRESA = 1 AND CODIGOBEM IN "
-                                          "(SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = 1 ORDER BY CODIGOBEM DESC LIMIT 2)"));
+    db().ExecutarSQLDireto(
+        QStringLiteral("UPDATE RUKBEM SET BEMAGLUTINADO = '1' WHERE CODIGOEMPRESA = 1 AND CODIGOBEM IN "
+                       "(SELECT CODIGOBEM FROM RUKBEM WHERE CODIGOEMPRESA = 1 ORDER BY CODIGOBEM DESC LIMIT 2)"));
     QStringList aglutinados;
     for (auto ds = db().ExecutarSQL(QStringLiteral("SELECT CODIGOBEM FROM RUKBEM WHERE BEMAGLUTINADO = '1' ORDER BY CODIGOEMPRESA, CODIGOBEM"));
          !ds->Eof(); ds->Next())

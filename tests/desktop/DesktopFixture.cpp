@@ -320,4 +320,3 @@ bool DesktopTest::pesquisar(TnTelaPowerParam& tela, const QString& alias, const 
     QApplication::processEvents();
     return abriu;
 }
-

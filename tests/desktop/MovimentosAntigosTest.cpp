@@ -95,8 +95,9 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
         comX(item));
     ASSERT_GT(resto, 0);
-    EXPECT_EQ(
-        primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(resto)), 6);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"),
+                       comX(resto)),
+              6);
 
     clicarMenu({QStringLiteral("Antigo Patrimonial"), QStringLiteral("Movimentos"), QStringLiteral("Transferências"),
                 QStringLiteral("Item por Conta Contábil")});
@@ -132,14 +133,16 @@ TEST_F(MovimentosAntigos, APartialSaleThenTheRestMovedToAnotherAccount) {
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
         comX(resto));
     ASSERT_GT(novo, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
-              analiticas[1]);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
+        analiticas[1]);
     EXPECT_EQ(
         primeiro(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM PATRIMONIOOBJCCUSTO WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"),
                  comX(novo)),
         centro);
-    EXPECT_EQ(
-        primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(resto)), 3);
+    EXPECT_EQ(primeiro(QStringLiteral("SELECT TIPOBAIXA FROM PATRIMONIOOBJBAIXA WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"),
+                       comX(resto)),
+              3);
     EXPECT_TRUE(mensagens(*transf).contains(QStringLiteral("Item baixado e transferido: %1 - Notebooks da diretoria").arg(resto)))
         << mensagens(*transf).toStdString();
 }
@@ -210,10 +213,12 @@ TEST_F(MovimentosAntigos, AMultipleTransferTypedInTheAccountsDialog) {
                        "CODIGOPATRIMONIOOBJCTBORI = :pX"),
         comX(item));
     ASSERT_GT(novo, 0);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
-              analiticas[1]);
-    EXPECT_EQ(primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
-              10);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT CONTACTB FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
+        analiticas[1]);
+    EXPECT_EQ(
+        primeiro(QStringLiteral("SELECT QUANTIDADE FROM PATRIMONIOOBJCTB WHERE CODIGOEMPRESA = 1 AND CODIGOPATRIMONIOOBJCTB = :pX"), comX(novo)),
+        10);
 }
 
 }  // namespace

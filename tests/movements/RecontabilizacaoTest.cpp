@@ -216,7 +216,9 @@ TEST_P(RecontabilizarCasos, EndsAsAClearingAndAFirstRunAndKeepsTheKeysOfWhatCame
 const Case casos[] = {
     {"Nada", [](Recontabilizar&) {}, true, {}},
     {"EncargoDeUmBem",
-     [](Recontabilizar& t) { t.sql(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = VALOR + 1 WHERE CODIGOBEM = 3 AND TIPODEPRECIACAO = 1")); },
+     [](Recontabilizar& t) {
+         t.sql(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = VALOR + 1 WHERE CODIGOBEM = 3 AND TIPODEPRECIACAO = 1"));
+     },
      false,
      {}},
     {"BemNovo",
@@ -255,7 +257,8 @@ const Case casos[] = {
          // Integrated into the ledger, a share's value and a link's asset touched, two entries of the
          // range no rule makes (among the stored keys, beyond them), one the clearing never takes.
          t.sql(QStringLiteral("UPDATE LCTOCTB SET TRANSCTB = 77 WHERE CHAVELCTOCTB = (SELECT MIN(CHAVELCTOCTB) FROM LCTOCTB)"));
-         t.sql(QStringLiteral("UPDATE LCTOGER SET VALORLCTOGER = VALORLCTOGER + 0.01 WHERE CHAVELCTOCTB = (SELECT MAX(CHAVELCTOCTB) FROM LCTOGER)"));
+         t.sql(QStringLiteral(
+             "UPDATE LCTOGER SET VALORLCTOGER = VALORLCTOGER + 0.01 WHERE CHAVELCTOCTB = (SELECT MAX(CHAVELCTOCTB) FROM LCTOGER)"));
          t.sql(QStringLiteral("UPDATE RUKTABELACTBLCTOCTB SET CODIGOBEM = 0 WHERE CHAVELCTOCTB = (SELECT MAX(CHAVELCTOCTB) FROM LCTOCTB)"));
          t.entradaAvulsa(900001, 4, {});
          t.entradaAvulsa(900002, 99999, {});
@@ -270,7 +273,7 @@ const Case casos[] = {
     {"SoUmLivro", [](Recontabilizar&) {}, false, QStringLiteral("LF")},
 };
 
-INSTANTIATE_TEST_SUITE_P(Recontabilizar, RecontabilizarCasos, 
+INSTANTIATE_TEST_SUITE_P(Recontabilizar, RecontabilizarCasos,
                          ::testing::Combine(::testing::ValuesIn(casos), ::testing::Values(true, false), ::testing::Values(1, 5000)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_PorItem" : "_PorConta")

@@ -249,10 +249,22 @@ public:
             const char16_t ch = p[i];
             if (ch < 0x80) {
                 switch (ch) {
-                case u'\\': *o++ = '\\'; *o++ = '\\'; break;
-                case u'\t': *o++ = '\\'; *o++ = 't'; break;
-                case u'\n': *o++ = '\\'; *o++ = 'n'; break;
-                case u'\r': *o++ = '\\'; *o++ = 'r'; break;
+                case u'\\':
+                    *o++ = '\\';
+                    *o++ = '\\';
+                    break;
+                case u'\t':
+                    *o++ = '\\';
+                    *o++ = 't';
+                    break;
+                case u'\n':
+                    *o++ = '\\';
+                    *o++ = 'n';
+                    break;
+                case u'\r':
+                    *o++ = '\\';
+                    *o++ = 'r';
+                    break;
                 case u'\0': break;  // PostgreSQL text cannot hold it
                 default: *o++ = char(ch);
                 }

@@ -59,8 +59,8 @@ TnFormPesquisa::TnFormPesquisa(TnDMClientDataSet& modulo, const QStringList& cha
         // A lookup offers every row unless asked for the inactive ones; the shared instance may
         // still hold another lookup's database filter, which this clears.
         try {
-            nAplicarFiltroInativos(*m_grade->modelo(), modulo.nClientDataSet(), nListaInativos(def.camposStatusInativo),
-                                   nListaInativos(valores), m_inativos->SomenteInativos() ? ModoInativos::SomenteInativos : ModoInativos::Todos,
+            nAplicarFiltroInativos(*m_grade->modelo(), modulo.nClientDataSet(), nListaInativos(def.camposStatusInativo), nListaInativos(valores),
+                                   m_inativos->SomenteInativos() ? ModoInativos::SomenteInativos : ModoInativos::Todos,
                                    m_inativos->Restricoes());
         } catch (const nException& e) {
             QtDialogs(this).nShowMessageTipo(e.message(), TipoDialogo::Erro);

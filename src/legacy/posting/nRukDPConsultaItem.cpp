@@ -94,38 +94,23 @@ double num(const QVariant& v) { return v.isNull() ? 0.0 : v.toDouble(); }
 struct ColunasItem {
     ColunasItem(const SQLDataSet& ds, TnClientDataSet& itens)
         : descrPatrimonio(ds.IndiceColuna(QStringLiteral("DESCRPATRIMONIO"))),
-          valorPatrimonio(ds.IndiceColuna(QStringLiteral("VALORPATRIMONIO"))),
-          valorBaixa(ds.IndiceColuna(QStringLiteral("VALORBAIXA"))),
-          encargoTotal(ds.IndiceColuna(QStringLiteral("ENCARGOTOTAL"))),
-          valorEncargoAcum(ds.IndiceColuna(QStringLiteral("VALORENCARGOACUM"))),
-          encargoPeriodo(ds.IndiceColuna(QStringLiteral("ENCARGOPERIODO"))),
-          percentEncargo(ds.IndiceColuna(QStringLiteral("PERCENTENCARGO"))),
-          numeroChap(ds.IndiceColuna(QStringLiteral("NUMEROCHAP"))),
-          quantidadeBaixa(ds.IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"))),
+          valorPatrimonio(ds.IndiceColuna(QStringLiteral("VALORPATRIMONIO"))), valorBaixa(ds.IndiceColuna(QStringLiteral("VALORBAIXA"))),
+          encargoTotal(ds.IndiceColuna(QStringLiteral("ENCARGOTOTAL"))), valorEncargoAcum(ds.IndiceColuna(QStringLiteral("VALORENCARGOACUM"))),
+          encargoPeriodo(ds.IndiceColuna(QStringLiteral("ENCARGOPERIODO"))), percentEncargo(ds.IndiceColuna(QStringLiteral("PERCENTENCARGO"))),
+          numeroChap(ds.IndiceColuna(QStringLiteral("NUMEROCHAP"))), quantidadeBaixa(ds.IndiceColuna(QStringLiteral("QUANTIDADEBAIXA"))),
           m_codigoObjCtb(ds.IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJCTB"))),
-          m_apelidoEstab(ds.IndiceColuna(QStringLiteral("APELIDOESTAB"))),
-          m_contaCtb(ds.IndiceColuna(QStringLiteral("CONTACTB"))),
-          m_descrConta(ds.IndiceColuna(QStringLiteral("DESCRCONTA"))),
-          m_numeroItem(ds.IndiceColuna(QStringLiteral("NUMEROITEM"))),
-          m_numeroAdicao(ds.IndiceColuna(QStringLiteral("NUMEROADICAO"))),
-          m_dataObjeto(ds.IndiceColuna(QStringLiteral("DATAOBJETO"))),
-          m_quantidade(ds.IndiceColuna(QStringLiteral("QUANTIDADE"))),
-          m_codigoObj(ds.IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"))),
-          m_classifConta(ds.IndiceColuna(QStringLiteral("CLASSIFCONTA"))),
-          m_tipoConta(ds.IndiceColuna(QStringLiteral("TIPOCONTA"))),
+          m_apelidoEstab(ds.IndiceColuna(QStringLiteral("APELIDOESTAB"))), m_contaCtb(ds.IndiceColuna(QStringLiteral("CONTACTB"))),
+          m_descrConta(ds.IndiceColuna(QStringLiteral("DESCRCONTA"))), m_numeroItem(ds.IndiceColuna(QStringLiteral("NUMEROITEM"))),
+          m_numeroAdicao(ds.IndiceColuna(QStringLiteral("NUMEROADICAO"))), m_dataObjeto(ds.IndiceColuna(QStringLiteral("DATAOBJETO"))),
+          m_quantidade(ds.IndiceColuna(QStringLiteral("QUANTIDADE"))), m_codigoObj(ds.IndiceColuna(QStringLiteral("CODIGOPATRIMONIOOBJ"))),
+          m_classifConta(ds.IndiceColuna(QStringLiteral("CLASSIFCONTA"))), m_tipoConta(ds.IndiceColuna(QStringLiteral("TIPOCONTA"))),
           m_iCodigoObjCtb(itens.FieldByName(QStringLiteral("CodigoPatrimonioObjCtb"))),
-          m_iApelidoEstab(itens.FieldByName(QStringLiteral("ApelidoEstab"))),
-          m_iContaCtb(itens.FieldByName(QStringLiteral("ContaCtb"))),
-          m_iDescrConta(itens.FieldByName(QStringLiteral("DescrConta"))),
-          m_iItemAdicDescr(itens.FieldByName(QStringLiteral("ItemAdicDescr"))),
-          m_iDataLctoRuk(itens.FieldByName(QStringLiteral("DataLctoRuk"))),
-          m_iTaxaEncargo(itens.FieldByName(QStringLiteral("TaxaEncargo"))),
-          m_iQuantidade(itens.FieldByName(QStringLiteral("Quantidade"))),
-          m_iCodigoObj(itens.FieldByName(QStringLiteral("CodigoPatrimonioObj"))),
-          m_iNumeroItem(itens.FieldByName(QStringLiteral("NumeroItem"))),
-          m_iNumeroAdicao(itens.FieldByName(QStringLiteral("NumeroAdicao"))),
-          m_iClassifConta(itens.FieldByName(QStringLiteral("ClassifConta"))),
-          m_iTipoConta(itens.FieldByName(QStringLiteral("TipoConta"))) {}
+          m_iApelidoEstab(itens.FieldByName(QStringLiteral("ApelidoEstab"))), m_iContaCtb(itens.FieldByName(QStringLiteral("ContaCtb"))),
+          m_iDescrConta(itens.FieldByName(QStringLiteral("DescrConta"))), m_iItemAdicDescr(itens.FieldByName(QStringLiteral("ItemAdicDescr"))),
+          m_iDataLctoRuk(itens.FieldByName(QStringLiteral("DataLctoRuk"))), m_iTaxaEncargo(itens.FieldByName(QStringLiteral("TaxaEncargo"))),
+          m_iQuantidade(itens.FieldByName(QStringLiteral("Quantidade"))), m_iCodigoObj(itens.FieldByName(QStringLiteral("CodigoPatrimonioObj"))),
+          m_iNumeroItem(itens.FieldByName(QStringLiteral("NumeroItem"))), m_iNumeroAdicao(itens.FieldByName(QStringLiteral("NumeroAdicao"))),
+          m_iClassifConta(itens.FieldByName(QStringLiteral("ClassifConta"))), m_iTipoConta(itens.FieldByName(QStringLiteral("TipoConta"))) {}
 
     // The row's codes, establishment, account, number / addition / description, acquisition date,
     // rate and the quantity not written off.
@@ -152,8 +137,8 @@ struct ColunasItem {
         quantidadeBaixa;
 
 private:
-    const int m_codigoObjCtb, m_apelidoEstab, m_contaCtb, m_descrConta, m_numeroItem, m_numeroAdicao, m_dataObjeto, m_quantidade,
-        m_codigoObj, m_classifConta, m_tipoConta;
+    const int m_codigoObjCtb, m_apelidoEstab, m_contaCtb, m_descrConta, m_numeroItem, m_numeroAdicao, m_dataObjeto, m_quantidade, m_codigoObj,
+        m_classifConta, m_tipoConta;
     TnField &m_iCodigoObjCtb, &m_iApelidoEstab, &m_iContaCtb, &m_iDescrConta, &m_iItemAdicDescr, &m_iDataLctoRuk, &m_iTaxaEncargo,
         &m_iQuantidade, &m_iCodigoObj, &m_iNumeroItem, &m_iNumeroAdicao, &m_iClassifConta, &m_iTipoConta;
 };
@@ -163,32 +148,30 @@ private:
 TnRukDPConsultaItem::TnRukDPConsultaItem(QObject* owner) : TnDMPowerParamTab(owner) {
     TnkxPowerParam& p = *nkxPowerParam();
     p.caption = QStringLiteral("Consulta dos Itens");
-    DeclararParametros(p, {{.alias = "pCodigoEmpresa", .caption = "Empresa"},
-                           {.alias = "pItem",
-                            .caption = "Itens",
-                            .controle = TnkxControle::ComboBox,
-                            .requerido = true,
-                            .nomeValor = "Ativos=1;Baixados=2",
-                            .posicao = 2},
-                           {.alias = "pDataInicial", .caption = "Data Inicial", .dicionario = "DICDATA", .requerido = true},
-                           {.alias = "pDataFinal", .caption = "Data Final", .dicionario = "DICDATA", .requerido = true},
-                           {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .multipla = true, .posicao = 6},
-                           {.alias = "pContaCtb", .caption = "Conta Contábil", .multipla = true},
-                           {.alias = "pCodigoPessoa", .caption = "Fornecedor", .multipla = true},
-                           {.alias = "pNotaFiscal", .caption = "Número NF", .dicionario = "DICNUMERICO", .multipla = true},
-                           {.alias = "pValorRukMin",
-                            .caption = "Valor Mínimo",
-                            .dicionario = "DICVALOR",
-                            .hint = "Informe o valor mínimo para filtrar o movimento"},
-                           {.alias = "pValorRukMax",
-                            .caption = "Valor Máximo",
-                            .dicionario = "DICVALOR",
-                            .hint = "Informe o valor máximo para filtrar o movimento"},
-                           {.alias = "pChapeira", .caption = "Número Chapeira", .dicionario = "DICNUMERICO", .multipla = true},
-                           {.alias = "pDescricao",
-                            .caption = "Descrição",
-                            .hint = "Informe um texto para pesquisar nas descrições dos itens",
-                            .posicao = 12}});
+    DeclararParametros(
+        p, {{.alias = "pCodigoEmpresa", .caption = "Empresa"},
+            {.alias = "pItem",
+             .caption = "Itens",
+             .controle = TnkxControle::ComboBox,
+             .requerido = true,
+             .nomeValor = "Ativos=1;Baixados=2",
+             .posicao = 2},
+            {.alias = "pDataInicial", .caption = "Data Inicial", .dicionario = "DICDATA", .requerido = true},
+            {.alias = "pDataFinal", .caption = "Data Final", .dicionario = "DICDATA", .requerido = true},
+            {.alias = "pCodigoEstab", .dicionario = "CODIGOESTAB", .multipla = true, .posicao = 6},
+            {.alias = "pContaCtb", .caption = "Conta Contábil", .multipla = true},
+            {.alias = "pCodigoPessoa", .caption = "Fornecedor", .multipla = true},
+            {.alias = "pNotaFiscal", .caption = "Número NF", .dicionario = "DICNUMERICO", .multipla = true},
+            {.alias = "pValorRukMin",
+             .caption = "Valor Mínimo",
+             .dicionario = "DICVALOR",
+             .hint = "Informe o valor mínimo para filtrar o movimento"},
+            {.alias = "pValorRukMax",
+             .caption = "Valor Máximo",
+             .dicionario = "DICVALOR",
+             .hint = "Informe o valor máximo para filtrar o movimento"},
+            {.alias = "pChapeira", .caption = "Número Chapeira", .dicionario = "DICNUMERICO", .multipla = true},
+            {.alias = "pDescricao", .caption = "Descrição", .hint = "Informe um texto para pesquisar nas descrições dos itens", .posicao = 12}});
 
     m_itens = CriarDataSet(QStringLiteral("nClientDataSet"), kItens);
     AddDataSet(m_itens, QStringLiteral("nClientDataSet"));
@@ -227,7 +210,9 @@ void TnRukDPConsultaItem::ValidarDado() {
 }
 
 SqlParams TnRukDPConsultaItem::Periodo() const {
-    return {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa}, {QStringLiteral("pDataInicial"), FDataInicial}, {QStringLiteral("pDataFinal"), FDataFinal}};
+    return {{QStringLiteral("pCodigoEmpresa"), FCodigoEmpresa},
+            {QStringLiteral("pDataInicial"), FDataInicial},
+            {QStringLiteral("pDataFinal"), FDataFinal}};
 }
 
 QString TnRukDPConsultaItem::Filtro(SqlParams& p) const {

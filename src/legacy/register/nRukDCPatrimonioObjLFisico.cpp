@@ -3,9 +3,9 @@
 #include "registry/Registry.h"
 
 TnRukDCPatrimonioObjLFisico::TnRukDCPatrimonioObjLFisico(QObject* owner)
-    : TnRukDCPatrimonioObjAlocacao({QStringLiteral("TnRukDCPatrimonioObjLFisico"), QStringLiteral("PATRIMONIOOBJLFISICO"),
-                                    QStringLiteral("CODIGOLOCALFISICO"), QStringLiteral("Local Físico"),
-                                    QStringLiteral("nRukDMPatrimonioObjLFisico"), 3},
-                                   owner) {}
+    : TnRukDCPatrimonioObjAlocacao(
+        {QStringLiteral("TnRukDCPatrimonioObjLFisico"), QStringLiteral("PATRIMONIOOBJLFISICO"), QStringLiteral("CODIGOLOCALFISICO"),
+         QStringLiteral("Local Físico"), QStringLiteral("nRukDMPatrimonioObjLFisico"), 3},
+        owner) {}
 
 static const nClassRegistrar<TnRukDCPatrimonioObjLFisico> reg("TnRukDCPatrimonioObjLFisico");
