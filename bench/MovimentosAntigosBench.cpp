@@ -22,6 +22,7 @@
 #include "core/Exceptions.h"
 #include "db/BulkWriter.h"
 #include "process/DMPower.h"
+#include "legacy/movements/MovimentosComum.h"
 #include "legacy/movements/nRukDPBaixarRukObjCtb.h"
 #include "legacy/movements/nRukDPTransfRukObjCtb.h"
 #include "registry/Registry.h"
@@ -109,30 +110,6 @@ enum Grupo { GBaixa = 0, GTransf = 1, GTotal = 2 };
 const char* const kGrupos[] = {"Baixa", "Transf", "Total"};
 enum Modo { Bare = 0, BareAtualiza = 1, Movimento = 2 };
 
-const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
-                               QStringLiteral("CODIGOESTAB"),
-                               QStringLiteral("CONTACTB"),
-                               QStringLiteral("NUMEROITEM"),
-                               QStringLiteral("NUMEROADICAO"),
-                               QStringLiteral("DATALCTORUK"),
-                               QStringLiteral("CODIGOPESSOA"),
-                               QStringLiteral("NUMERONF"),
-                               QStringLiteral("QUANTIDADE"),
-                               QStringLiteral("VALORPATRIMONIO"),
-                               QStringLiteral("PERCENTENCARGO"),
-                               QStringLiteral("VALORENCARGOACUM"),
-                               QStringLiteral("CODIGOUSUARIO"),
-                               QStringLiteral("DATAHORAUSUARIO"),
-                               QStringLiteral("ORIGEMDADO"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-                               QStringLiteral("BAIXADO"),
-                               QStringLiteral("TIPOENTRADA"),
-                               QStringLiteral("DATAINICIALCRED"),
-                               QStringLiteral("DATAFINALCRED"),
-                               QStringLiteral("DACONBASECALCULO")};
-
 // The rows a movement of n items writes, with the columns it writes, as a bare loop writes them: per
 // item the new item row (entry 2 for the rest of the partial sale, entry 3 on the transfer's target
 // account), its cost-centre allocation and the write-off row; the total sale writes the write-off row
@@ -141,7 +118,7 @@ void bare(Connection& c, int n, int grupo, bool atualizar) {
     Transacao tx(c);
     const bool parcial = grupo == GBaixa;
     const bool transf = grupo == GTransf;
-    QStringList colunasItem = kColunasItem;
+    QStringList colunasItem = MovimentosComum::ColunasItemComDacon();
     if (transf)
         colunasItem.removeLast();  // the transfer leaves the DACON base empty
     BulkWriter ctb(c, QStringLiteral("PATRIMONIOOBJCTB"), colunasItem);

@@ -6,6 +6,7 @@
 
 #include <QDate>
 #include <QString>
+#include <QStringList>
 #include <QHash>
 #include <QList>
 #include <QVariant>
@@ -36,6 +37,10 @@ Configuracao Ler(int codigoEmpresa);
 // An item code as messages write it (no decimals for whole numbers).
 QString Codigo(double codigo);
 QString Valor(double v);  // "#,##0.00"
+
+// The columns an item row written by a movement carries; the write-off also writes its credit base.
+const QStringList& ColunasItem();
+const QStringList& ColunasItemComDacon();
 
 inline QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 inline QVariant InteiroNulo() { return QVariant(QMetaType(QMetaType::Int)); }

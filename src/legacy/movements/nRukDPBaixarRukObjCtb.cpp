@@ -47,30 +47,6 @@ const QStringList kColunasBaixa{QStringLiteral("CODIGOEMPRESA"),
                                 QStringLiteral("CODIGOESTAB"),
                                 QStringLiteral("CONTACTB")};
 
-const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
-                               QStringLiteral("CODIGOESTAB"),
-                               QStringLiteral("CONTACTB"),
-                               QStringLiteral("NUMEROITEM"),
-                               QStringLiteral("NUMEROADICAO"),
-                               QStringLiteral("DATALCTORUK"),
-                               QStringLiteral("CODIGOPESSOA"),
-                               QStringLiteral("NUMERONF"),
-                               QStringLiteral("QUANTIDADE"),
-                               QStringLiteral("VALORPATRIMONIO"),
-                               QStringLiteral("PERCENTENCARGO"),
-                               QStringLiteral("VALORENCARGOACUM"),
-                               QStringLiteral("CODIGOUSUARIO"),
-                               QStringLiteral("DATAHORAUSUARIO"),
-                               QStringLiteral("ORIGEMDADO"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-                               QStringLiteral("BAIXADO"),
-                               QStringLiteral("TIPOENTRADA"),
-                               QStringLiteral("DATAINICIALCRED"),
-                               QStringLiteral("DATAFINALCRED"),
-                               QStringLiteral("DACONBASECALCULO")};
-
 // The item rows with what their checks and the write need.
 const QString kSqlOrigens = QStringLiteral(
     "select P.CODIGOPATRIMONIOOBJCTB ,P.QUANTIDADE ,P.VALORPATRIMONIO ,P.DATALCTORUK ,P.BAIXADO ,P.CODIGOPATRIMONIOOBJ ,P.CODIGOESTAB "
@@ -468,7 +444,7 @@ void TnRukDPBaixarRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
     }
 
     {
-        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), kColunasItem);
+        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), ColunasItemComDacon());
         for (size_t k = 0; k < parciais.size(); ++k) {
             const Pedido& p = pedidos[parciais[k]];
             Origem& o = origens[parciais[k]];

@@ -32,29 +32,6 @@ namespace {
 const QString kCaption = QStringLiteral("Transferir Item por Conta Contábil");
 const QString kCondItem = QStringLiteral("CODIGOEMPRESA = :pCodigoEmpresa and CODIGOPATRIMONIOOBJCTB = :pCodigoPatrimonioObjCtb");
 
-const QStringList kColunasItem{QStringLiteral("CODIGOEMPRESA"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTB"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJ"),
-                               QStringLiteral("CODIGOESTAB"),
-                               QStringLiteral("CONTACTB"),
-                               QStringLiteral("NUMEROITEM"),
-                               QStringLiteral("NUMEROADICAO"),
-                               QStringLiteral("DATALCTORUK"),
-                               QStringLiteral("CODIGOPESSOA"),
-                               QStringLiteral("NUMERONF"),
-                               QStringLiteral("QUANTIDADE"),
-                               QStringLiteral("VALORPATRIMONIO"),
-                               QStringLiteral("PERCENTENCARGO"),
-                               QStringLiteral("VALORENCARGOACUM"),
-                               QStringLiteral("CODIGOUSUARIO"),
-                               QStringLiteral("DATAHORAUSUARIO"),
-                               QStringLiteral("ORIGEMDADO"),
-                               QStringLiteral("CODIGOPATRIMONIOOBJCTBORI"),
-                               QStringLiteral("BAIXADO"),
-                               QStringLiteral("TIPOENTRADA"),
-                               QStringLiteral("DATAINICIALCRED"),
-                               QStringLiteral("DATAFINALCRED")};
-
 // The origins' columns as the write-off reads them, with the description.
 using enum TnRukDPBaixarRukObjCtb::ColunaOrigem;
 
@@ -400,7 +377,7 @@ void TnRukDPTransfRukObjCtb::Gravar(Connection& c, int empresa, const std::vecto
     };
     std::vector<Nova> novas;
     {
-        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), kColunasItem);
+        BulkWriter itens(c, QStringLiteral("PATRIMONIOOBJCTB"), ColunasItem());
         for (size_t i = 0; i < pedidos.size(); ++i) {
             const Pedido& p = pedidos[i];
             const QVariantList& o = origens[i].coluna;
