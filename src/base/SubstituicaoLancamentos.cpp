@@ -166,10 +166,11 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                     {QStringLiteral("pAte"), lote.ate}};
         // The entries of this range the clearing would remove, through the establishment's index.
         const QString modelo = FiltroModeloAtual(p);
+        const bool inclusivo = lote.inclusivo;  // a structured binding cannot be captured
         const auto faixaDe = [&](const QString& a) {
             return a + QStringLiteral("CODIGOESTAB = :pEstab AND ") + a + QStringLiteral("CODIGOEMPRESA = :pEmpresa AND ") + a
                    + QStringLiteral("DATALCTOCTB = :pData AND ") + a + QStringLiteral("CHAVEORIGEM ")
-                   + (lote.inclusivo ? QStringLiteral(">= :pDe AND ") : QStringLiteral("> :pDe AND ")) + a
+                   + (inclusivo ? QStringLiteral(">= :pDe AND ") : QStringLiteral("> :pDe AND ")) + a
                    + QStringLiteral("CHAVEORIGEM <= :pAte AND ") + modelo;
         };
         const QString faixa = faixaDe({});
