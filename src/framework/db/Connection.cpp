@@ -1,6 +1,7 @@
 #include "db/Connection.h"
 
 #include "core/Exceptions.h"
+#include "db/DataIso.h"
 #include "db/ErrosBanco.h"
 
 #include <QAtomicInt>
@@ -65,21 +66,6 @@ LeituraTexto leituraTexto(const QByteArray& declType) {
     return t.isEmpty() ? LeituraTexto::Expressao : LeituraTexto::Texto;
 }
 
-// "yyyy-MM-dd" at the start of the text, without building a string.
-QDate dataIso(const char* p, int n) {
-    if (n < 10 || p[4] != '-' || p[7] != '-')
-        return {};
-    int v[3] = {0, 0, 0};
-    const int inicio[3] = {0, 5, 8}, tam[3] = {4, 2, 2};
-    for (int k = 0; k < 3; ++k)
-        for (int i = inicio[k]; i < inicio[k] + tam[k]; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return {};
-            v[k] = v[k] * 10 + (p[i] - '0');
-        }
-    return QDate(v[0], v[1], v[2]);
-}
-
 QVariant dataHoraTexto(const QString& s) {
     QDateTime dt = QDateTime::fromString(s, Qt::ISODateWithMs);
     if (!dt.isValid())
@@ -94,7 +80,7 @@ QVariant dataHoraTexto(const QString& s) {
 QVariant sqliteText(const char* p, int n, LeituraTexto leitura) {
     switch (leitura) {
     case LeituraTexto::Data:
-        if (const QDate d = dataIso(p, n); d.isValid())
+        if (const QDate d = DataIso(p, n); d.isValid())
             return d;
         break;
     case LeituraTexto::DataHora: return dataHoraTexto(QString::fromUtf8(p, n));
@@ -102,7 +88,7 @@ QVariant sqliteText(const char* p, int n, LeituraTexto leitura) {
         // An expression column (MAX(DATA), a CASE…): dates keep their ISO shape, so recognise it.
         static const QRegularExpression dtRe(QStringLiteral("^\\d{4}-\\d{2}-\\d{2}[ T]\\d{2}:\\d{2}:\\d{2}(\\.\\d{1,3})?$"));
         if (n == 10)
-            if (const QDate d = dataIso(p, n); d.isValid())
+            if (const QDate d = DataIso(p, n); d.isValid())
                 return d;
         if (n >= 19) {
             const QString s = QString::fromUtf8(p, n);

@@ -2,6 +2,7 @@
 
 #include "core/Exceptions.h"
 #include "db/Connection.h"
+#include "db/DataIso.h"
 #include "db/ErrosBanco.h"
 
 #include <QAtomicInteger>
@@ -21,20 +22,6 @@ T handle(const Connection& conn, const char* tipo) {
         throw nException(QStringLiteral("O driver do banco de dados não dá acesso direto à conexão (%1, %2).")
                              .arg(QLatin1String(tipo), QLatin1String(h.typeName())));
     return *static_cast<const T*>(h.constData());
-}
-
-QDate dataIso(const char* p, int n) {
-    if (!p || n < 10 || p[4] != '-' || p[7] != '-')
-        return {};
-    int v[3] = {0, 0, 0};
-    const int inicio[3] = {0, 5, 8}, tam[3] = {4, 2, 2};
-    for (int k = 0; k < 3; ++k)
-        for (int i = inicio[k]; i < inicio[k] + tam[k]; ++i) {
-            if (p[i] < '0' || p[i] > '9')
-                return {};
-            v[k] = v[k] * 10 + (p[i] - '0');
-        }
-    return QDate(v[0], v[1], v[2]);
 }
 
 // A parameter as the text both databases read back into the column's type.
@@ -183,7 +170,7 @@ public:
     QDate data(int c) const override {
         if (sqlite3_column_type(m_st, c) != SQLITE_TEXT)
             return {};
-        return dataIso(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
+        return DataIso(reinterpret_cast<const char*>(sqlite3_column_text(m_st, c)), sqlite3_column_bytes(m_st, c));
     }
     QVariant valor(int c) const override {
         switch (sqlite3_column_type(m_st, c)) {
@@ -310,7 +297,7 @@ public:
     QDate data(int c) const override {
         if (PQgetisnull(m_res, m_linha, c))
             return {};
-        return dataIso(PQgetvalue(m_res, m_linha, c), PQgetlength(m_res, m_linha, c));
+        return DataIso(PQgetvalue(m_res, m_linha, c), PQgetlength(m_res, m_linha, c));
     }
     QVariant valor(int c) const override {
         if (PQgetisnull(m_res, m_linha, c))
