@@ -20,6 +20,9 @@ bool existem(const QStringList& tabelas) {
     return true;
 }
 
+// The query (ending in LIMIT 1) gives a row.
+bool existe(const QString& sql, const SqlParams& params) { return !ConexaoSessao().ExecutarSQL(sql, params)->IsEmpty(); }
+
 QString valor(double v) { return FormatFloat(QStringLiteral("#,##0.00"), v); }
 bool diferem(double a, double b) { return std::abs(RoundValor(a) - RoundValor(b)) >= 0.005; }
 QString mesAno(const QDate& d) { return d.toString(QStringLiteral("MM/yyyy")); }
@@ -227,6 +230,17 @@ public:
                 params());
             while (saldos.proxima())
                 encargos[{saldos.inteiro(0), int(saldos.inteiro(1))}].saldo = saldos.numero(2);
+            // Without opening-balance charges a finding needs a configuration that brings an accumulated
+            // charge or whose depreciable base is within two cents of it: most companies have neither,
+            // and one probe answers for all their configurations.
+            if (encargos.isEmpty() && !existe(
+                    QStringLiteral("SELECT 1 FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                                   "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND (C.ENCARGOACUMULADO > 0.004 OR "
+                                   "CASE WHEN C.TIPODEPRECIACAO = 1 THEN B.VALOR ELSE COALESCE(C.VALORSOCIETARIO, B.VALOR) - "
+                                   "COALESCE(C.VALORRESIDUAL, 0) END - COALESCE(C.ENCARGOACUMULADO, 0) < 0.02) LIMIT 1")
+                        .arg(kBemNaoAglutinado),
+                    params()))
+                return {};
             CursorSQL primeiros(
                 ConexaoSessao(),
                 QStringLiteral("SELECT E.CODIGOBEM, %1 AS VISAO, MIN(E.DATAINICIAL) AS PRIMEIRO "
@@ -325,12 +339,17 @@ public:
         : TAuditorEmpresa(
             empresa, QStringLiteral("Bens sem alocação em conta contábil analítica ou sem conta contábil de débito do encargo analítica")) {}
 
-    QList<IItemAuditoriaPtr> Auditar() override {
+    QList<IItemAuditoriaPtr> Auditar() override { return auditar(true, true); }
+
+protected:
+    // Without `semAlocacao` / `contas` the query of assets without an allocation in force / of
+    // allocations in a non-analytic account is left out (a reading already showed it finds nothing).
+    QList<IItemAuditoriaPtr> auditar(bool semAlocacao, bool contas) {
         if (!existem(
                 {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("PLANOESPEC")}))
             return {};
         std::vector<Achado> achados;
-        {
+        if (semAlocacao) {
             const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO FROM RUKBEM B "
                                "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND NOT EXISTS (SELECT 1 FROM RUKBEMCONTACONTABIL A "
@@ -343,7 +362,7 @@ public:
                                                  QStringLiteral("%1: o bem não tem alocação em conta contábil em vigor.").arg(textoBem(*ds)),
                                                  ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
         }
-        {
+        if (contas) {
             const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.CONTACTB "
                                "FROM RUKBEM B JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
@@ -430,6 +449,41 @@ public:
 
 // ---- accounts of the postings
 
+// Per posting table of the company, the books it has lines for and the establishments of those
+// lines (0: every one).
+struct TabelasCtb {
+    QSet<qint64> tabelas;
+    QHash<QPair<qint64, QString>, QSet<int>> livros;
+
+    static TabelasCtb ler(const SqlParams& empresa) {
+        TabelasCtb t;
+        const auto ds = ConexaoSessao().ExecutarSQL(
+            QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
+                           "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
+                           "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
+                           "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
+            empresa);
+        for (ds->First(); !ds->Eof(); ds->Next()) {
+            const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
+            t.tabelas.insert(conta);
+            const QVariant livro = ds->Value(QStringLiteral("TIPOLANCAMENTO"));
+            if (!livro.isNull())
+                t.livros[{conta, livro.toString().trimmed().toUpper()}].insert(ds->Value(QStringLiteral("CODIGOESTAB")).toInt());
+        }
+        return t;
+    }
+    // The book has no line of the table that serves the establishment.
+    bool faltaLivro(qint64 conta, const QString& livro, int estab) const {
+        const auto it = livros.constFind({conta, livro});
+        return it == livros.cend() || (!it->contains(0) && !it->contains(estab));
+    }
+    // An allocation in force in this account and establishment, of an asset that posts these books, gives a finding.
+    bool falta(qint64 conta, int estab, bool usaLF, bool usaLS) const {
+        return !tabelas.contains(conta) || (usaLF && faltaLivro(conta, QStringLiteral("LF"), estab))
+               || (usaLS && faltaLivro(conta, QStringLiteral("LS"), estab));
+    }
+};
+
 class TAuditorContasContabeisEncargo : public TAuditorEmpresa {
 public:
     explicit TAuditorContasContabeisEncargo(int empresa)
@@ -437,36 +491,31 @@ public:
                                                   "analíticas")) {}
 
     QList<IItemAuditoriaPtr> Auditar() override {
+        if (!existem(tabelasNecessarias()))
+            return {};
+        return auditar(TabelasCtb::ler(params()), true);
+    }
+
+    static QStringList tabelasNecessarias() {
+        return {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKTABELACTB"), QStringLiteral("RUKTABELACTBLCTO"),
+                QStringLiteral("PLANOESPEC")};
+    }
+
+protected:
+    // Without `alocacoes` the accounts of the allocations are left out (a reading already showed that
+    // every one has the lines it needs).
+    QList<IItemAuditoriaPtr> auditar(const TabelasCtb& t, bool alocacoes) {
         QList<IItemAuditoriaPtr> out;
-        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKTABELACTB"),
-                      QStringLiteral("RUKTABELACTBLCTO"), QStringLiteral("PLANOESPEC")}))
-            return out;
         const auto item = [this](qint64 conta, const QString& descricao) {
             return std::make_shared<TItemAuditoria>(
                 QStringLiteral("Tabela Contábil"), descricao,
                 QList<QPair<QString, QVariant>>{{QStringLiteral("CodigoEmpresa"), m_empresa}, {QStringLiteral("ContaCtb"), ValorGrande(conta)}});
         };
-        // Per table, the books it has lines for and the establishments of those lines (0: every one).
-        QSet<qint64> tabelas;
-        QHash<QPair<qint64, QString>, QSet<int>> livros;
-        {
-            const auto ds = ConexaoSessao().ExecutarSQL(
-                QStringLiteral("SELECT T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB FROM RUKTABELACTB T "
-                               "LEFT JOIN RUKTABELACTBLCTO L ON L.CODIGOEMPRESA = T.CODIGOEMPRESA AND L.CONTACTB = T.CONTACTB "
-                               "WHERE T.CODIGOEMPRESA = :pCodigoEmpresa "
-                               "GROUP BY T.CONTACTB, L.TIPOLANCAMENTO, L.CODIGOESTAB"),
-                params());
-            for (ds->First(); !ds->Eof(); ds->Next()) {
-                const qint64 conta = ds->Value(QStringLiteral("CONTACTB")).toLongLong();
-                tabelas.insert(conta);
-                const QVariant livro = ds->Value(QStringLiteral("TIPOLANCAMENTO"));
-                if (!livro.isNull())
-                    livros[{conta, livro.toString().trimmed().toUpper()}].insert(ds->Value(QStringLiteral("CODIGOESTAB")).toInt());
-            }
-        }
+        const QSet<qint64>& tabelas = t.tabelas;
+        const QHash<QPair<qint64, QString>, QSet<int>>& livros = t.livros;
         // Accounts of the allocations in force per establishment, with the books the assets' posting
         // types post: 1 normal and 3 fiscal the fiscal lines, 2 corporate the corporate ones, 4 both.
-        {
+        if (alocacoes) {
             const auto ds = ConexaoSessao().ExecutarSQL(
                 QStringLiteral("SELECT A.CONTACTB, A.CODIGOESTAB, MAX(P.DESCRCONTA) AS DESCRCONTA, "
                                "MAX(CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END) AS USALF, "
@@ -530,6 +579,147 @@ public:
     }
 };
 
+// ---- the posting run's checks, over one reading of the allocations
+
+// One forward read of the company's assets (not merged) with their allocations, joined to the chart
+// and the cost centres as the checks join them, notes which of the checks' queries could find
+// something. The rules are those of the checks themselves; where one could, that query runs as usual.
+class TLeituraAlocacoes {
+public:
+    TLeituraAlocacoes(int empresa, bool comCentroCusto) : m_empresa(empresa), m_comCentroCusto(comCentroCusto) {}
+
+    SqlParams params() const { return {{QStringLiteral("pCodigoEmpresa"), m_empresa}}; }
+    const TabelasCtb& tabelas() const { return m_tabelas; }
+    bool semAlocacaoVigente() const { return m_semAlocacaoVigente; }
+    bool contaNaoAnalitica() const { return m_contaNaoAnalitica; }
+    bool contaSemLancamentos() const { return m_contaSemLancamentos; }
+    bool centroCusto() const { return m_centroCusto; }
+
+    void ler() {
+        if (m_lido)
+            return;
+        m_lido = true;
+        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL")}))
+            return;
+        const bool plano = ConexaoSessao().tableExists(QStringLiteral("PLANOESPEC"));
+        const bool centros = m_comCentroCusto && ConexaoSessao().tableExists(QStringLiteral("CENTROCUSTO"));
+        const bool tabelasCtb = existem({QStringLiteral("RUKTABELACTB"), QStringLiteral("RUKTABELACTBLCTO")});
+        if (tabelasCtb)
+            m_tabelas = TabelasCtb::ler(params());
+        CursorSQL ds(
+            ConexaoSessao(),
+            QStringLiteral("SELECT B.CODIGOBEM, B.VALOR AS VALORBEM, CASE WHEN %1 THEN 1 ELSE 0 END AS ESTOQUE, "
+                           "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END AS USALF, "
+                           "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END AS USALS, "
+                           "A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.CONTACTB, A.VALOR, "
+                           "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
+                           "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE, %2 AS CONTAVALIDA, %3 AS CENTROVALIDO "
+                           "FROM RUKBEM B LEFT JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM %4 %5"
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %6 "
+                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
+                .arg(kBemEmEstoque, plano ? QStringLiteral("CASE WHEN P.CONTACTB IS NULL THEN 0 ELSE 1 END") : QStringLiteral("1"),
+                     centros ? QStringLiteral("CASE WHEN C.CODIGOCENTROCUSTO IS NULL THEN 0 ELSE 1 END") : QStringLiteral("1"),
+                     plano ? QStringLiteral("LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB "
+                                            "AND P.TIPOCONTA <> '1' ")
+                           : QString(),
+                     centros ? QStringLiteral("LEFT JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = A.CODIGOEMPRESA AND "
+                                              "C.CODIGOCENTROCUSTO = A.CODIGOCENTROCUSTO AND C.TIPOCENTROCUSTO <> '1' ")
+                             : QString(),
+                     kBemNaoAglutinado),
+            params());
+        // The asset being read: its rows come together, in the order of the allocations.
+        qint64 bem = 0;
+        bool estoque = false, temAlocacao = false, temVigente = false, centroInvalido = false;
+        double valorBem = 0, alocado = 0;
+        const auto fecharBem = [&] {
+            if (bem == 0)
+                return;
+            if (estoque && !temVigente)
+                m_semAlocacaoVigente = true;
+            if (centros && temAlocacao && (centroInvalido || diferem(alocado, valorBem)))
+                m_centroCusto = true;
+        };
+        // Columns: 0 CODIGOBEM, 1 VALORBEM, 2 ESTOQUE, 3 USALF, 4 USALS, 5 CODIGOBEMCONTACONTABIL, 6 CODIGOESTAB,
+        // 7 CONTACTB, 8 VALOR, 9 ORIGINAL, 10 VIGENTE, 11 CONTAVALIDA, 12 CENTROVALIDO.
+        while (ds.proxima()) {
+            const qint64 atual = ds.inteiro(0);
+            if (atual != bem) {
+                fecharBem();
+                bem = atual;
+                valorBem = ds.numero(1);
+                estoque = ds.inteiro(2) == 1;
+                temAlocacao = temVigente = centroInvalido = false;
+                alocado = 0;
+            }
+            if (ds.nulo(5))
+                continue;  // an asset without allocations
+            temAlocacao = true;
+            const bool vigente = ds.inteiro(10) == 1;
+            if (estoque && vigente) {
+                temVigente = true;
+                if (plano && ds.inteiro(11) != 1)
+                    m_contaNaoAnalitica = true;
+                if (tabelasCtb && m_tabelas.falta(ds.inteiro(7), int(ds.inteiro(6)), ds.inteiro(3) == 1, ds.inteiro(4) == 1))
+                    m_contaSemLancamentos = true;
+            }
+            if (centros) {
+                const bool valido = ds.inteiro(12) == 1;
+                if (valido && ds.inteiro(9) == 1)
+                    alocado += ds.numero(8);
+                if (!valido && vigente)
+                    centroInvalido = true;
+            }
+        }
+        fecharBem();
+    }
+
+private:
+    int m_empresa;
+    bool m_comCentroCusto;
+    bool m_lido = false;
+    TabelasCtb m_tabelas;
+    bool m_semAlocacaoVigente = false, m_contaNaoAnalitica = false, m_contaSemLancamentos = false, m_centroCusto = false;
+};
+using LeituraPtr = std::shared_ptr<TLeituraAlocacoes>;
+
+class TAuditorContasPorBemLido : public TAuditorContasPorBem {
+public:
+    TAuditorContasPorBemLido(int empresa, LeituraPtr l) : TAuditorContasPorBem(empresa), m_l(std::move(l)) {}
+    QList<IItemAuditoriaPtr> Auditar() override {
+        m_l->ler();
+        return auditar(m_l->semAlocacaoVigente(), m_l->contaNaoAnalitica());
+    }
+
+private:
+    LeituraPtr m_l;
+};
+
+class TAuditorContasContabeisEncargoLido : public TAuditorContasContabeisEncargo {
+public:
+    TAuditorContasContabeisEncargoLido(int empresa, LeituraPtr l) : TAuditorContasContabeisEncargo(empresa), m_l(std::move(l)) {}
+    QList<IItemAuditoriaPtr> Auditar() override {
+        if (!existem(tabelasNecessarias()))
+            return {};
+        m_l->ler();
+        return auditar(m_l->tabelas(), m_l->contaSemLancamentos());
+    }
+
+private:
+    LeituraPtr m_l;
+};
+
+class TAuditorValoresAlocadosLido : public TAuditorValoresAlocados {
+public:
+    TAuditorValoresAlocadosLido(int empresa, const Divisao& d, LeituraPtr l) : TAuditorValoresAlocados(empresa, d), m_l(std::move(l)) {}
+    QList<IItemAuditoriaPtr> Auditar() override {
+        m_l->ler();
+        return m_l->centroCusto() ? TAuditorValoresAlocados::Auditar() : QList<IItemAuditoriaPtr>{};
+    }
+
+private:
+    LeituraPtr m_l;
+};
+
 }  // namespace
 
 IAuditorPtr TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(int e) {
@@ -542,3 +732,14 @@ IAuditorPtr TnRukFactoryAuditoria::AuditorSaldoAnterior(int e) { return std::mak
 IAuditorPtr TnRukFactoryAuditoria::AuditorContasPorBem(int e) { return std::make_unique<TAuditorContasPorBem>(e); }
 IAuditorPtr TnRukFactoryAuditoria::AuditorDocumentosFiscaisCompra(int e) { return std::make_unique<TAuditorDocumentosFiscaisCompra>(e); }
 IAuditorPtr TnRukFactoryAuditoria::AuditorContasContabeisEncargo(int e) { return std::make_unique<TAuditorContasContabeisEncargo>(e); }
+
+TnRukFactoryAuditoria::AuditoresContabilizacao TnRukFactoryAuditoria::AuditoresDaContabilizacao(int e, bool comCentroCusto) {
+    const auto leitura = std::make_shared<TLeituraAlocacoes>(e, comCentroCusto);
+    AuditoresContabilizacao a;
+    a.saldoAnterior = std::make_unique<TAuditorSaldoAnterior>(e);
+    a.contasPorBem = std::make_unique<TAuditorContasPorBemLido>(e, leitura);
+    a.contasContabeisEncargo = std::make_unique<TAuditorContasContabeisEncargoLido>(e, leitura);
+    if (comCentroCusto)
+        a.centroCusto = std::make_unique<TAuditorValoresAlocadosLido>(e, kCentroCusto, leitura);
+    return a;
+}

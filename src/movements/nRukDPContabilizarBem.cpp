@@ -173,16 +173,19 @@ void TnRukDPContabilizarBem::ExecutarAuditoria() {
     TnClientDataSet& saldo = auditoria->Resultado(QStringLiteral("cdsSaldoAnterior"));
     TnClientDataSet& contasBem = auditoria->Resultado(QStringLiteral("cdsContasBem"));
     TnClientDataSet& encargo = auditoria->Resultado(QStringLiteral("cdsContasCtbEncargo"));
-    auditoria->GerarAuditoria(*TnRukFactoryAuditoria::AuditorSaldoAnterior(empresa), saldo);
-    auditoria->GerarAuditoria(*TnRukFactoryAuditoria::AuditorContasPorBem(empresa), contasBem);
-    auditoria->GerarAuditoria(*TnRukFactoryAuditoria::AuditorContasContabeisEncargo(empresa), encargo);
+    // The checks share one reading of the allocations.
+    const bool centroCusto = TnRukServicos::AlocacaoUsaCentroCusto(empresa);
+    const TnRukFactoryAuditoria::AuditoresContabilizacao auditores = TnRukFactoryAuditoria::AuditoresDaContabilizacao(empresa, centroCusto);
+    auditoria->GerarAuditoria(*auditores.saldoAnterior, saldo);
+    auditoria->GerarAuditoria(*auditores.contasPorBem, contasBem);
+    auditoria->GerarAuditoria(*auditores.contasContabeisEncargo, encargo);
     ControleRuk().SetCodigoEmpresa(empresa);
     VerificaProblemasAuditoria(saldo, QStringLiteral("Saldos Anteriores"));
     VerificaProblemasAuditoria(contasBem, QStringLiteral("Contas Contábeis Débito Encargo no Bem"));
     VerificaProblemasAuditoria(encargo, QStringLiteral("Contas Contábeis dos Lançamentos"));
-    if (TnRukServicos::AlocacaoUsaCentroCusto(empresa)) {
+    if (centroCusto) {
         TnClientDataSet& centro = auditoria->Resultado(QStringLiteral("cdsCentroCusto"));
-        auditoria->GerarAuditoria(*TnRukFactoryAuditoria::AuditorValoresAlocadosCentroCusto(empresa), centro);
+        auditoria->GerarAuditoria(*auditores.centroCusto, centro);
         VerificaProblemasAuditoria(centro, QStringLiteral("Alocação Por Centro de Custo"));
     }
 }

@@ -82,6 +82,15 @@ QList<Caso> casos() {
          "INSERT INTO RUKENCCONTACONTABIL (CODIGOENCCONTACONTABIL, CODIGOBEM, CODIGOEMPRESA, CODIGOESTAB, CONTACTB, DATAINICIAL, DATAFINAL, "
          "VALOR, TIPOENCARGO, TIPODEPRECIACAO, TIPOCONFIGURACAO) VALUES (90, 2, 1, 1, 1101, '2025-01-01', '2025-01-31', 40, 6, 2, 1)",
          {bem("Encargo", "há encargos de saldo anterior da depreciação societária (40,00), mas o bem não tem configuração dessa depreciação.")}},
+        // No accumulated charge and no opening balance, yet a residual value above the corporate value.
+        {"residual_acima_do_valor_societario",
+         &F::AuditorSaldoAnterior,
+         "UPDATE RUKCFGBEM SET TIPODEPRECIACAO = 2, VALORSOCIETARIO = 100, VALORRESIDUAL = 100.01 WHERE CODIGOBEM = 2",
+         {bem("Configuração", "o saldo anterior da depreciação societária (0,00) é maior que o valor depreciável (-0,01).")}},
+        {"bem_sem_alocacao",
+         &F::AuditorContasPorBem,
+         "DELETE FROM RUKBEMCONTACONTABIL WHERE CODIGOBEM = 2",
+         {bem("Alocação", "o bem não tem alocação em conta contábil em vigor.")}},
         {"sem_alocacao_em_vigor",
          &F::AuditorContasPorBem,
          "UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 2",
@@ -173,6 +182,70 @@ TEST_P(Auditores, FindsThePlantedFaultOnly) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Casos, Auditores, ::testing::ValuesIn(casos()), [](const auto& info) { return std::string(info.param.nome); });
+
+// The posting run's checks share one reading of the allocations: whatever the fault, each finds
+// exactly what it finds alone, in the same order.
+class AuditoresDaContabilizacao : public AuditoriaTest, public ::testing::WithParamInterface<Caso> {};
+
+QStringList textos(const QList<IItemAuditoriaPtr>& achados) {
+    QStringList out;
+    for (const IItemAuditoriaPtr& a : achados) {
+        QString t = a->NomeCadastro() + u'|' + a->Descricao();
+        for (const auto& [campo, valor] : a->Chaves())
+            t += QStringLiteral("|%1=%2").arg(campo, valor.toString());
+        out << t;
+    }
+    return out;
+}
+
+TEST_P(AuditoresDaContabilizacao, FindWhatEachCheckFindsAlone) {
+    for (const QString& comando : QString::fromUtf8(GetParam().falha).split(u';', Qt::SkipEmptyParts))
+        sql(comando.trimmed());
+    using F = TnRukFactoryAuditoria;
+    for (const bool centroCusto : {true, false}) {
+        const F::AuditoresContabilizacao run = F::AuditoresDaContabilizacao(1, centroCusto);
+        EXPECT_EQ(run.centroCusto == nullptr, !centroCusto);
+        const std::pair<Fabrica, IAuditor*> pares[] = {{&F::AuditorSaldoAnterior, run.saldoAnterior.get()},
+                                                       {&F::AuditorContasPorBem, run.contasPorBem.get()},
+                                                       {&F::AuditorContasContabeisEncargo, run.contasContabeisEncargo.get()},
+                                                       {&F::AuditorValoresAlocadosCentroCusto, run.centroCusto.get()}};
+        for (const auto& [sozinho, daContabilizacao] : pares) {
+            if (!daContabilizacao)
+                continue;
+            const IAuditorPtr s = sozinho(1);
+            EXPECT_EQ(daContabilizacao->Descricao(), s->Descricao());
+            EXPECT_EQ(textos(daContabilizacao->Auditar()), textos(s->Auditar())) << s->Descricao().toStdString();
+        }
+    }
+}
+
+// Several faults over several assets and another company's broken asset: the same findings per
+// company as each check alone, in the assets' order.
+TEST_F(AuditoriaTest, ThePostingRunsChecksMatchTheChecksAloneOverManyFaults) {
+    bem(3);
+    sql(QStringLiteral("UPDATE RUKBEM SET NUMEROBEM = 0 WHERE CODIGOBEM = 3"));
+    bem(4, 2);
+    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET CODIGOCENTROCUSTO = NULL, CONTACTB = 1100 WHERE CODIGOBEM IN (2, 4)"));
+    sql(QStringLiteral("UPDATE RUKBEMCONTACONTABIL SET DATAFINAL = '2025-05-31' WHERE CODIGOBEM = 3"));
+    sql(QStringLiteral("UPDATE RUKBEM SET TIPOLANCAMENTOCONTABIL = 4 WHERE CODIGOBEM = 1"));
+    sql(QStringLiteral("UPDATE RUKCFGBEM SET ENCARGOACUMULADO = 2000 WHERE CODIGOBEM IN (3, 4)"));
+    using F = TnRukFactoryAuditoria;
+    for (const int empresa : {1, 2}) {
+        const F::AuditoresContabilizacao run = F::AuditoresDaContabilizacao(empresa, true);
+        const std::pair<Fabrica, IAuditor*> pares[] = {{&F::AuditorSaldoAnterior, run.saldoAnterior.get()},
+                                                       {&F::AuditorContasPorBem, run.contasPorBem.get()},
+                                                       {&F::AuditorContasContabeisEncargo, run.contasContabeisEncargo.get()},
+                                                       {&F::AuditorValoresAlocadosCentroCusto, run.centroCusto.get()}};
+        for (const auto& [sozinho, daContabilizacao] : pares) {
+            const QStringList esperados = textos(sozinho(empresa)->Auditar());
+            EXPECT_FALSE(esperados.isEmpty()) << empresa << " " << daContabilizacao->Descricao().toStdString();
+            EXPECT_EQ(textos(daContabilizacao->Auditar()), esperados) << empresa << " " << daContabilizacao->Descricao().toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Casos, AuditoresDaContabilizacao, ::testing::ValuesIn(casos()),
+                         [](const auto& info) { return std::string(info.param.nome); });
 
 TEST_F(AuditoriaTest, CleanDataGivesNoFindingAndOtherCompaniesStayOut) {
     // Company 2's asset breaks every rule, and no company-1 check may see it.
