@@ -9,6 +9,7 @@
 #include <QHash>
 #include <QSet>
 #include <algorithm>
+#include <optional>
 #include <cmath>
 
 namespace {
@@ -209,7 +210,18 @@ public:
     explicit TAuditorSaldoAnterior(int empresa)
         : TAuditorEmpresa(empresa, QStringLiteral("Saldos anteriores de encargos em desacordo com as configurações e os encargos do bem")) {}
 
-    QList<IItemAuditoriaPtr> Auditar() override {
+    QList<IItemAuditoriaPtr> Auditar() override { return auditar(std::nullopt); }
+
+    // Without opening-balance charges a finding needs a configuration (row C of an asset B not merged)
+    // that brings an accumulated charge or whose depreciable base is within two cents of it.
+    static QString configuracaoCandidata() {
+        return QStringLiteral("(C.ENCARGOACUMULADO > 0.004 OR CASE WHEN C.TIPODEPRECIACAO = 1 THEN B.VALOR ELSE "
+                              "COALESCE(C.VALORSOCIETARIO, B.VALOR) - COALESCE(C.VALORRESIDUAL, 0) END - COALESCE(C.ENCARGOACUMULADO, 0) < 0.02)");
+    }
+
+protected:
+    // `candidatas`: whether some configuration is such, when a reading already told.
+    QList<IItemAuditoriaPtr> auditar(std::optional<bool> candidatas) {
         if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKCFGBEM"), QStringLiteral("RUKENCCONTACONTABIL")}))
             return {};
         struct Encargos {
@@ -230,16 +242,14 @@ public:
                 params());
             while (saldos.proxima())
                 encargos[{saldos.inteiro(0), int(saldos.inteiro(1))}].saldo = saldos.numero(2);
-            // Without opening-balance charges a finding needs a configuration that brings an accumulated
-            // charge or whose depreciable base is within two cents of it: most companies have neither,
-            // and one probe answers for all their configurations.
-            if (encargos.isEmpty() && !existe(
-                    QStringLiteral("SELECT 1 FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
-                                   "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND (C.ENCARGOACUMULADO > 0.004 OR "
-                                   "CASE WHEN C.TIPODEPRECIACAO = 1 THEN B.VALOR ELSE COALESCE(C.VALORSOCIETARIO, B.VALOR) - "
-                                   "COALESCE(C.VALORRESIDUAL, 0) END - COALESCE(C.ENCARGOACUMULADO, 0) < 0.02) LIMIT 1")
-                        .arg(kBemNaoAglutinado),
-                    params()))
+            // Most companies have neither opening balances nor such a configuration: one probe answers
+            // for all their configurations.
+            if (encargos.isEmpty()
+                && !(candidatas ? *candidatas
+                                : existe(QStringLiteral("SELECT 1 FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                                                        "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %1 AND %2 LIMIT 1")
+                                             .arg(kBemNaoAglutinado, configuracaoCandidata()),
+                                         params())))
                 return {};
             CursorSQL primeiros(
                 ConexaoSessao(),
@@ -339,12 +349,20 @@ public:
         : TAuditorEmpresa(
             empresa, QStringLiteral("Bens sem alocação em conta contábil analítica ou sem conta contábil de débito do encargo analítica")) {}
 
-    QList<IItemAuditoriaPtr> Auditar() override { return auditar(true, true); }
+    QList<IItemAuditoriaPtr> Auditar() override { return auditar(true, true, true); }
+
+    // A configuration in force (row C of an in-stock asset B) whose charge account is not an analytic
+    // one of the chart (row P joined as below).
+    static QString configuracaoSemConta() { return QStringLiteral("C.DATAFINAL IS NULL AND P.CONTACTB IS NULL"); }
+    static QString juncaoContaEncargo() {
+        return QStringLiteral("LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1'");
+    }
 
 protected:
-    // Without `semAlocacao` / `contas` the query of assets without an allocation in force / of
-    // allocations in a non-analytic account is left out (a reading already showed it finds nothing).
-    QList<IItemAuditoriaPtr> auditar(bool semAlocacao, bool contas) {
+    // Without `semAlocacao` / `contas` / `configuracoes` the query of assets without an allocation in
+    // force / of allocations in a non-analytic account / of configurations without an analytic charge
+    // account is left out (a reading already showed it finds nothing).
+    QList<IItemAuditoriaPtr> auditar(bool semAlocacao, bool contas, bool configuracoes) {
         if (!existem(
                 {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKCFGBEM"), QStringLiteral("PLANOESPEC")}))
             return {};
@@ -381,17 +399,15 @@ protected:
                                             ds->Value(QStringLiteral("CODIGOESTAB")).toString()),
                                    ds->Value(QStringLiteral("CODIGOBEM")).toLongLong())));
         }
-        {
+        if (configuracoes) {
             // The configuration in force of each view is the one without an end; only those without
             // an analytic charge account come back.
             const auto ds = ConexaoSessao().ExecutarSQL(
-                QStringLiteral(
-                    "SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
-                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
-                    "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1' "
-                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 AND C.DATAFINAL IS NULL AND P.CONTACTB IS NULL "
-                    "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
-                    .arg(kVisaoCfg, kBemEmEstoque),
+                QStringLiteral("SELECT B.CODIGOBEM, B.NUMEROBEM, B.ADICAO, B.DESCRISAO, %1 AS VISAO, C.DATAINICIAL, C.CONTACTBENCARGO "
+                               "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM %2 "
+                               "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %3 AND %4 "
+                               "ORDER BY C.DATAINICIAL, C.CODIGOCFGBEM")
+                    .arg(kVisaoCfg, juncaoContaEncargo(), kBemEmEstoque, configuracaoSemConta()),
                 params());
             for (ds->First(); !ds->Eof(); ds->Next()) {
                 const QVariant conta = ds->Value(QStringLiteral("CONTACTBENCARGO"));
@@ -581,9 +597,19 @@ protected:
 
 // ---- the posting run's checks, over one reading of the allocations
 
-// One forward read of the company's assets (not merged) with their allocations, joined to the chart
-// and the cost centres as the checks join them, notes which of the checks' queries could find
-// something. The rules are those of the checks themselves; where one could, that query runs as usual.
+// The codes of a company's chart (or cost centres) that are analytic.
+QSet<qint64> analiticos(const QString& sql, const SqlParams& empresa) {
+    QSet<qint64> out;
+    CursorSQL ds(ConexaoSessao(), sql, empresa);
+    while (ds.proxima())
+        out.insert(ds.inteiro(0));
+    return out;
+}
+
+// One forward read of the company's assets (not merged) with their allocations, and one of their
+// configurations, note which of the checks' queries could find something; where one could, that
+// query runs as usual, so the findings are the checks' own. The chart and the cost centres are the
+// company's, held in memory: an allocation of another company is left to the checks' queries.
 class TLeituraAlocacoes {
 public:
     TLeituraAlocacoes(int empresa, bool comCentroCusto) : m_empresa(empresa), m_comCentroCusto(comCentroCusto) {}
@@ -594,39 +620,64 @@ public:
     bool contaNaoAnalitica() const { return m_contaNaoAnalitica; }
     bool contaSemLancamentos() const { return m_contaSemLancamentos; }
     bool centroCusto() const { return m_centroCusto; }
+    bool configuracaoCandidata() const { return m_configuracaoCandidata; }
+    bool configuracaoSemConta() const { return m_configuracaoSemConta; }
 
     void ler() {
         if (m_lido)
             return;
         m_lido = true;
-        if (!existem({QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL")}))
+        if (!ConexaoSessao().tableExists(QStringLiteral("RUKBEM")))
             return;
         const bool plano = ConexaoSessao().tableExists(QStringLiteral("PLANOESPEC"));
+        if (ConexaoSessao().tableExists(QStringLiteral("RUKCFGBEM")))
+            lerConfiguracoes(plano);
+        if (ConexaoSessao().tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
+            lerAlocacoes(plano);
+    }
+
+private:
+    // Both checks of the configurations from one aggregate over them.
+    void lerConfiguracoes(bool plano) {
+        CursorSQL ds(ConexaoSessao(),
+                     QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
+                                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM %3 "
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4")
+                         .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
+                              plano ? kBemEmEstoque + QStringLiteral(" AND ") + TAuditorContasPorBem::configuracaoSemConta() : QStringLiteral("1 = 0"),
+                              plano ? TAuditorContasPorBem::juncaoContaEncargo() : QString(), kBemNaoAglutinado),
+                     params());
+        if (ds.proxima()) {
+            m_configuracaoCandidata = ds.inteiro(0) == 1;
+            m_configuracaoSemConta = ds.inteiro(1) == 1;
+        }
+    }
+
+    void lerAlocacoes(bool plano) {
         const bool centros = m_comCentroCusto && ConexaoSessao().tableExists(QStringLiteral("CENTROCUSTO"));
         const bool tabelasCtb = existem({QStringLiteral("RUKTABELACTB"), QStringLiteral("RUKTABELACTBLCTO")});
         if (tabelasCtb)
             m_tabelas = TabelasCtb::ler(params());
-        CursorSQL ds(
-            ConexaoSessao(),
-            QStringLiteral("SELECT B.CODIGOBEM, B.VALOR AS VALORBEM, CASE WHEN %1 THEN 1 ELSE 0 END AS ESTOQUE, "
-                           "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END AS USALF, "
-                           "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END AS USALS, "
-                           "A.CODIGOBEMCONTACONTABIL, A.CODIGOESTAB, A.CONTACTB, A.VALOR, "
-                           "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
-                           "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE, %2 AS CONTAVALIDA, %3 AS CENTROVALIDO "
-                           "FROM RUKBEM B LEFT JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM %4 %5"
-                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %6 "
-                           "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
-                .arg(kBemEmEstoque, plano ? QStringLiteral("CASE WHEN P.CONTACTB IS NULL THEN 0 ELSE 1 END") : QStringLiteral("1"),
-                     centros ? QStringLiteral("CASE WHEN C.CODIGOCENTROCUSTO IS NULL THEN 0 ELSE 1 END") : QStringLiteral("1"),
-                     plano ? QStringLiteral("LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = A.CODIGOEMPRESA AND P.CONTACTB = A.CONTACTB "
-                                            "AND P.TIPOCONTA <> '1' ")
-                           : QString(),
-                     centros ? QStringLiteral("LEFT JOIN CENTROCUSTO C ON C.CODIGOEMPRESA = A.CODIGOEMPRESA AND "
-                                              "C.CODIGOCENTROCUSTO = A.CODIGOCENTROCUSTO AND C.TIPOCENTROCUSTO <> '1' ")
-                             : QString(),
-                     kBemNaoAglutinado),
-            params());
+        const QSet<qint64> contas =
+            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"), params())
+                  : QSet<qint64>();
+        const QSet<qint64> centrosAnaliticos =
+            centros ? analiticos(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = :pCodigoEmpresa "
+                                                "AND TIPOCENTROCUSTO <> '1'"),
+                                 params())
+                    : QSet<qint64>();
+        CursorSQL ds(ConexaoSessao(),
+                     QStringLiteral("SELECT B.CODIGOBEM, B.VALOR AS VALORBEM, CASE WHEN %1 THEN 1 ELSE 0 END AS ESTOQUE, "
+                                    "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (1, 3, 4) THEN 1 ELSE 0 END AS USALF, "
+                                    "CASE WHEN B.TIPOLANCAMENTOCONTABIL IN (2, 4) THEN 1 ELSE 0 END AS USALS, "
+                                    "A.CODIGOBEMCONTACONTABIL, A.CODIGOEMPRESA, A.CODIGOESTAB, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, "
+                                    "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
+                                    "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE "
+                                    "FROM RUKBEM B LEFT JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 "
+                                    "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
+                         .arg(kBemEmEstoque, kBemNaoAglutinado),
+                     params());
         // The asset being read: its rows come together, in the order of the allocations.
         qint64 bem = 0;
         bool estoque = false, temAlocacao = false, temVigente = false, centroInvalido = false;
@@ -639,8 +690,8 @@ public:
             if (centros && temAlocacao && (centroInvalido || diferem(alocado, valorBem)))
                 m_centroCusto = true;
         };
-        // Columns: 0 CODIGOBEM, 1 VALORBEM, 2 ESTOQUE, 3 USALF, 4 USALS, 5 CODIGOBEMCONTACONTABIL, 6 CODIGOESTAB,
-        // 7 CONTACTB, 8 VALOR, 9 ORIGINAL, 10 VIGENTE, 11 CONTAVALIDA, 12 CENTROVALIDO.
+        // Columns: 0 CODIGOBEM, 1 VALORBEM, 2 ESTOQUE, 3 USALF, 4 USALS, 5 CODIGOBEMCONTACONTABIL, 6 CODIGOEMPRESA,
+        // 7 CODIGOESTAB, 8 CONTACTB, 9 CODIGOCENTROCUSTO, 10 VALOR, 11 ORIGINAL, 12 VIGENTE.
         while (ds.proxima()) {
             const qint64 atual = ds.inteiro(0);
             if (atual != bem) {
@@ -653,19 +704,26 @@ public:
             }
             if (ds.nulo(5))
                 continue;  // an asset without allocations
+            if (ds.inteiro(6) != m_empresa) {
+                // Judged against another company's chart: the checks' queries decide.
+                m_semAlocacaoVigente = m_contaNaoAnalitica = m_contaSemLancamentos = true;
+                m_centroCusto = centros;
+                return;
+            }
             temAlocacao = true;
-            const bool vigente = ds.inteiro(10) == 1;
+            const bool vigente = ds.inteiro(12) == 1;
+            const qint64 conta = ds.inteiro(8);
             if (estoque && vigente) {
                 temVigente = true;
-                if (plano && ds.inteiro(11) != 1)
+                if (plano && !contas.contains(conta))
                     m_contaNaoAnalitica = true;
-                if (tabelasCtb && m_tabelas.falta(ds.inteiro(7), int(ds.inteiro(6)), ds.inteiro(3) == 1, ds.inteiro(4) == 1))
+                if (tabelasCtb && m_tabelas.falta(conta, int(ds.inteiro(7)), ds.inteiro(3) == 1, ds.inteiro(4) == 1))
                     m_contaSemLancamentos = true;
             }
             if (centros) {
-                const bool valido = ds.inteiro(12) == 1;
-                if (valido && ds.inteiro(9) == 1)
-                    alocado += ds.numero(8);
+                const bool valido = !ds.nulo(9) && centrosAnaliticos.contains(ds.inteiro(9));
+                if (valido && ds.inteiro(11) == 1)
+                    alocado += ds.numero(10);
                 if (!valido && vigente)
                     centroInvalido = true;
             }
@@ -673,12 +731,12 @@ public:
         fecharBem();
     }
 
-private:
     int m_empresa;
     bool m_comCentroCusto;
     bool m_lido = false;
     TabelasCtb m_tabelas;
     bool m_semAlocacaoVigente = false, m_contaNaoAnalitica = false, m_contaSemLancamentos = false, m_centroCusto = false;
+    bool m_configuracaoCandidata = false, m_configuracaoSemConta = false;
 };
 using LeituraPtr = std::shared_ptr<TLeituraAlocacoes>;
 
@@ -687,7 +745,19 @@ public:
     TAuditorContasPorBemLido(int empresa, LeituraPtr l) : TAuditorContasPorBem(empresa), m_l(std::move(l)) {}
     QList<IItemAuditoriaPtr> Auditar() override {
         m_l->ler();
-        return auditar(m_l->semAlocacaoVigente(), m_l->contaNaoAnalitica());
+        return auditar(m_l->semAlocacaoVigente(), m_l->contaNaoAnalitica(), m_l->configuracaoSemConta());
+    }
+
+private:
+    LeituraPtr m_l;
+};
+
+class TAuditorSaldoAnteriorLido : public TAuditorSaldoAnterior {
+public:
+    TAuditorSaldoAnteriorLido(int empresa, LeituraPtr l) : TAuditorSaldoAnterior(empresa), m_l(std::move(l)) {}
+    QList<IItemAuditoriaPtr> Auditar() override {
+        m_l->ler();
+        return auditar(m_l->configuracaoCandidata());
     }
 
 private:
@@ -736,7 +806,7 @@ IAuditorPtr TnRukFactoryAuditoria::AuditorContasContabeisEncargo(int e) { return
 TnRukFactoryAuditoria::AuditoresContabilizacao TnRukFactoryAuditoria::AuditoresDaContabilizacao(int e, bool comCentroCusto) {
     const auto leitura = std::make_shared<TLeituraAlocacoes>(e, comCentroCusto);
     AuditoresContabilizacao a;
-    a.saldoAnterior = std::make_unique<TAuditorSaldoAnterior>(e);
+    a.saldoAnterior = std::make_unique<TAuditorSaldoAnteriorLido>(e, leitura);
     a.contasPorBem = std::make_unique<TAuditorContasPorBemLido>(e, leitura);
     a.contasContabeisEncargo = std::make_unique<TAuditorContasContabeisEncargoLido>(e, leitura);
     if (comCentroCusto)

@@ -52,10 +52,10 @@ public:
     static IAuditorPtr AuditorDocumentosFiscaisCompra(int codigoEmpresa);
     static IAuditorPtr AuditorContasContabeisEncargo(int codigoEmpresa);
 
-    // The checks the posting run makes. They read the company's assets with their allocations once
-    // for all of them (on the first Auditar of any); a query that reading shows to find nothing is
-    // not run. Each gives exactly the findings of its own check above. `centroCusto` null without
-    // `comCentroCusto`.
+    // The checks the posting run makes. They read the company's assets with their allocations, and
+    // with their configurations, once for all of them (on the first Auditar of any); a query that
+    // reading shows to find nothing is not run. Each gives exactly the findings of its own check
+    // above. `centroCusto` null without `comCentroCusto`.
     struct AuditoresContabilizacao {
         IAuditorPtr saldoAnterior, contasPorBem, contasContabeisEncargo, centroCusto;
     };

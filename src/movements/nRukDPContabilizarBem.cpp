@@ -173,7 +173,7 @@ void TnRukDPContabilizarBem::ExecutarAuditoria() {
     TnClientDataSet& saldo = auditoria->Resultado(QStringLiteral("cdsSaldoAnterior"));
     TnClientDataSet& contasBem = auditoria->Resultado(QStringLiteral("cdsContasBem"));
     TnClientDataSet& encargo = auditoria->Resultado(QStringLiteral("cdsContasCtbEncargo"));
-    // The checks share one reading of the allocations.
+    // The checks share one reading of the allocations and one of the configurations.
     const bool centroCusto = TnRukServicos::AlocacaoUsaCentroCusto(empresa);
     const TnRukFactoryAuditoria::AuditoresContabilizacao auditores = TnRukFactoryAuditoria::AuditoresDaContabilizacao(empresa, centroCusto);
     auditoria->GerarAuditoria(*auditores.saldoAnterior, saldo);
