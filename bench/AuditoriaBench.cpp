@@ -120,14 +120,14 @@ void BM_Auditoria(benchmark::State& state) {
 
 }  // namespace
 
-#define RUK_BENCH_AUD(pg, modo, nome)    \
-    BENCHMARK(BM_Auditoria<pg, modo>)    \
-        ->Name(nome)                     \
-        ->Arg(10000)                     \
-        ->Arg(20000)                     \
-        ->Arg(100000)                    \
-        ->Unit(benchmark::kMillisecond)  \
-        ->Iterations(3)                  \
+#define RUK_BENCH_AUD(pg, modo, nome)   \
+    BENCHMARK(BM_Auditoria<pg, modo>)   \
+        ->Name(nome)                    \
+        ->Arg(10000)                    \
+        ->Arg(20000)                    \
+        ->Arg(100000)                   \
+        ->Unit(benchmark::kMillisecond) \
+        ->Iterations(3)                 \
         ->UseRealTime()
 
 RUK_BENCH_AUD(false, Bare, "SQLite/Bare");

@@ -215,8 +215,9 @@ public:
     // Without opening-balance charges a finding needs a configuration (row C of an asset B not merged)
     // that brings an accumulated charge or whose depreciable base is within two cents of it.
     static QString configuracaoCandidata() {
-        return QStringLiteral("(C.ENCARGOACUMULADO > 0.004 OR CASE WHEN C.TIPODEPRECIACAO = 1 THEN B.VALOR ELSE "
-                              "COALESCE(C.VALORSOCIETARIO, B.VALOR) - COALESCE(C.VALORRESIDUAL, 0) END - COALESCE(C.ENCARGOACUMULADO, 0) < 0.02)");
+        return QStringLiteral(
+            "(C.ENCARGOACUMULADO > 0.004 OR CASE WHEN C.TIPODEPRECIACAO = 1 THEN B.VALOR ELSE "
+            "COALESCE(C.VALORSOCIETARIO, B.VALOR) - COALESCE(C.VALORRESIDUAL, 0) END - COALESCE(C.ENCARGOACUMULADO, 0) < 0.02)");
     }
 
 protected:
@@ -355,7 +356,8 @@ public:
     // one of the chart (row P joined as below).
     static QString configuracaoSemConta() { return QStringLiteral("C.DATAFINAL IS NULL AND P.CONTACTB IS NULL"); }
     static QString juncaoContaEncargo() {
-        return QStringLiteral("LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1'");
+        return QStringLiteral(
+            "LEFT JOIN PLANOESPEC P ON P.CODIGOEMPRESA = B.CODIGOEMPRESA AND P.CONTACTB = C.CONTACTBENCARGO AND P.TIPOCONTA <> '1'");
     }
 
 protected:
@@ -513,8 +515,8 @@ public:
     }
 
     static QStringList tabelasNecessarias() {
-        return {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKTABELACTB"), QStringLiteral("RUKTABELACTBLCTO"),
-                QStringLiteral("PLANOESPEC")};
+        return {QStringLiteral("RUKBEM"), QStringLiteral("RUKBEMCONTACONTABIL"), QStringLiteral("RUKTABELACTB"),
+                QStringLiteral("RUKTABELACTBLCTO"), QStringLiteral("PLANOESPEC")};
     }
 
 protected:
@@ -639,14 +641,15 @@ public:
 private:
     // Both checks of the configurations from one aggregate over them.
     void lerConfiguracoes(bool plano) {
-        CursorSQL ds(ConexaoSessao(),
-                     QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
-                                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM %3 "
-                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4")
-                         .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
-                              plano ? kBemEmEstoque + QStringLiteral(" AND ") + TAuditorContasPorBem::configuracaoSemConta() : QStringLiteral("1 = 0"),
-                              plano ? TAuditorContasPorBem::juncaoContaEncargo() : QString(), kBemNaoAglutinado),
-                     params());
+        CursorSQL ds(
+            ConexaoSessao(),
+            QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
+                           "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM %3 "
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4")
+                .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
+                     plano ? kBemEmEstoque + QStringLiteral(" AND ") + TAuditorContasPorBem::configuracaoSemConta() : QStringLiteral("1 = 0"),
+                     plano ? TAuditorContasPorBem::juncaoContaEncargo() : QString(), kBemNaoAglutinado),
+            params());
         if (ds.proxima()) {
             m_configuracaoCandidata = ds.inteiro(0) == 1;
             m_configuracaoSemConta = ds.inteiro(1) == 1;
@@ -659,7 +662,8 @@ private:
         if (tabelasCtb)
             m_tabelas = TabelasCtb::ler(params());
         const QSet<qint64> contas =
-            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"), params())
+            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"),
+                               params())
                   : QSet<qint64>();
         const QSet<qint64> centrosAnaliticos =
             centros ? analiticos(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = :pCodigoEmpresa "
