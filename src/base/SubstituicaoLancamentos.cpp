@@ -220,24 +220,35 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
         std::vector<int> itens;
     };
     std::map<std::pair<QDate, QString>, Lote> lotes;
+    // Entries come in runs of one date and prefix: the run's range is looked up once.
+    QDate dataAnterior;
+    QString prefixoAnterior;
+    Lote* loteAnterior = nullptr;
+    const Faixa* faixaAnterior = nullptr;
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         if (l.CodigoEmpresa != m_empresa || l.CodigoEstab != m_estab || l.Data < m_inicial || l.Data > m_final
             || l.CodigoOrigem == CodigoOrigemModeloAntigo() || l.ChaveOrigem.size() < 12 || !l.ChaveOrigem.startsWith(QLatin1String("RUK"))
             || !letras.contains(l.ChaveOrigem.at(11)))
             continue;
-        const QString prefixo = l.ChaveOrigem.left(12);
-        const auto faixa = m_faixas.find({l.Data, prefixo});
+        if (!loteAnterior || l.Data != dataAnterior || QStringView(l.ChaveOrigem).left(12) != prefixoAnterior) {
+            dataAnterior = l.Data;
+            prefixoAnterior = l.ChaveOrigem.left(12);
+            const auto faixa = m_faixas.find({l.Data, prefixoAnterior});
+            faixaAnterior = faixa == m_faixas.end() ? nullptr : &faixa->second;
+            loteAnterior = &lotes[{l.Data, prefixoAnterior}];
+        }
         // What an earlier batch compared is settled: its stored twin was kept for another or deleted.
-        if (faixa != m_faixas.end() && l.ChaveOrigem <= faixa->second.ate)
+        if (faixaAnterior && l.ChaveOrigem <= faixaAnterior->ate)
             continue;
-        Lote& lote = lotes[{l.Data, prefixo}];
+        Lote& lote = *loteAnterior;
         if (lote.itens.empty()) {
-            lote.inclusivo = faixa == m_faixas.end();
-            lote.de = lote.inclusivo ? prefixo : faixa->second.ate;
+            lote.inclusivo = !faixaAnterior;
+            lote.de = lote.inclusivo ? prefixoAnterior : faixaAnterior->ate;
+            lote.ate = l.ChaveOrigem;
+        } else if (lote.ate < l.ChaveOrigem) {
             lote.ate = l.ChaveOrigem;
         }
-        lote.ate = std::max(lote.ate, l.ChaveOrigem);
         lote.itens.push_back(i);
     }
     if (lotes.empty())
@@ -316,24 +327,35 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                         {int(q.inteiro(16)), int(q.inteiro(17)), q.inteiro(18), q.numero(19)});
             }
         }
-        // Candidates by origin key: an item's few entries share it.
-        QHash<QString, std::vector<int>> porOrigem;
+        // Candidates by origin key (an item's few entries share it): the stored entries sorted by it.
+        std::vector<int> porOrigem(armazenados.size());
         for (int i = 0; i < int(armazenados.size()); ++i) {
             auto& r = armazenados[std::size_t(i)].conteudo.rateios;
-            std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
-            porOrigem[armazenados[std::size_t(i)].conteudo.origem].push_back(i);
+            if (r.size() > 1)
+                std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
+            porOrigem[std::size_t(i)] = i;
         }
+        const auto origem = [&armazenados](int j) -> const QString& { return armazenados[std::size_t(j)].conteudo.origem; };
+        std::sort(porOrigem.begin(), porOrigem.end(), [&](int a, int b) { return origem(a) < origem(b) || (origem(a) == origem(b) && a < b); });
+        const auto candidatosDe = [&](const QString& chave) {
+            const auto ini = std::lower_bound(porOrigem.begin(), porOrigem.end(), chave, [&](int j, const QString& k) { return origem(j) < k; });
+            auto fim = ini;
+            while (fim != porOrigem.end() && origem(*fim) == chave)
+                ++fim;
+            return std::make_pair(ini, fim);
+        };
         qint64 mantidos = 0;
         // Those with candidates that none equals: each may be a candidate's same posting with other values.
         std::vector<std::pair<int, Conteudo>> diferentes;
         for (int i : lote.itens) {
             TnRukLancamento& l = grupo.Item(i);
-            const auto candidatos = porOrigem.constFind(l.ChaveOrigem);
-            if (candidatos == porOrigem.constEnd())
+            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
+            if (ini == fim)
                 continue;
             Conteudo g = gerado(l);
             bool igual = false;
-            for (int j : *candidatos) {
+            for (auto it = ini; it != fim; ++it) {
+                const int j = *it;
                 Armazenado& a = armazenados[std::size_t(j)];
                 if (!a.usado && a.conteudo == g) {
                     a.usado = true;
@@ -354,8 +376,9 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
             criarEmLugar();
         for (const auto& [i, g] : diferentes) {
             TnRukLancamento& l = grupo.Item(i);
-            for (int j : porOrigem.value(l.ChaveOrigem)) {
-                Armazenado& a = armazenados[std::size_t(j)];
+            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
+            for (auto it = ini; it != fim; ++it) {
+                Armazenado& a = armazenados[std::size_t(*it)];
                 if (!a.usado && mesmaIdentidade(a.conteudo, g)) {
                     a.usado = true;
                     l.ChaveLctoCtb = a.chave;
