@@ -784,8 +784,12 @@ public:
         QStringList sets, onde;
         for (int i = 0; i < int(colunas.size()); ++i)
             sets << QStringLiteral("%1 = CASE WHEN (U.RUKMASCARA & %2) <> 0 THEN U.%1 ELSE T.%1 END").arg(colunas[i]).arg(qint64(1) << i);
+        // The keys also as arrays of the batch's own values: the table is probed by its key, never
+        // scanned whole for a hash join, whatever the two tables' sizes.
         for (const QString& k : chaves)
             onde << QStringLiteral("T.%1 = U.%1").arg(k);
+        for (const QString& k : chaves)
+            onde << QStringLiteral("T.%1 = ANY(ARRAY(SELECT DISTINCT %1 FROM %2))").arg(k, m_temp);
         conn.ExecutarSQLDireto(QStringLiteral("UPDATE %1 AS T SET %2 FROM %3 AS U WHERE %4")
                                    .arg(tabela, sets.join(QStringLiteral(", ")), m_temp, onde.join(QStringLiteral(" AND "))));
         conn.ExecutarSQLDireto(QStringLiteral("TRUNCATE ") + m_temp);
