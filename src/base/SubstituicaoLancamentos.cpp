@@ -3,6 +3,7 @@
 #include "base/Lancamento.h"
 #include "base/ServicoContabilizacao.h"
 #include "core/Utils.h"
+#include "db/BulkWriter.h"
 #include "db/Connection.h"
 #include "db/CursorSQL.h"
 
@@ -49,6 +50,20 @@ struct Conteudo {
                        && valorLigacaoNulo == o.valorLigacaoNulo && valorLigacao == o.valorLigacao));
     }
 };
+
+// The same posting of the same origin: only values (history, amounts, link's asset and month, the
+// engine's code, the ledger transaction) may differ, so the stored row can be changed in place.
+bool mesmaIdentidade(const Conteudo& a, const Conteudo& g) {
+    if (a.debito != g.debito || a.credito != g.credito || a.tipo != g.tipo || a.origem != g.origem || a.ligacao != g.ligacao
+        || a.rateios.size() != g.rateios.size() || (a.ligacao && (a.conta != g.conta || a.seqTabela != g.seqTabela)))
+        return false;
+    for (std::size_t i = 0; i < a.rateios.size(); ++i) {
+        const Conteudo::Rateio &r = a.rateios[i], &q = g.rateios[i];
+        if (r.seq != q.seq || r.natureza != q.natureza || r.centro != q.centro)
+            return false;
+    }
+    return true;
+}
 
 // What TnRukGravadorLancamentos::Escrever writes for the entry.
 Conteudo gerado(const TnRukLancamento& l) {
@@ -117,12 +132,83 @@ void excluirChaves(Connection& c, int empresa, const std::vector<qint64>& chaves
     }
 }
 
+// Columns of the in-place changes, in the order the writers below declare them.
+enum ColunaLcto { kHistorico, kComplemento, kValor, kCodigoOrigem, kTransacao, kUsuario, kDataHora };
+enum ColunaLigacao { kPeriodo, kBem, kValorLigacao };
+
+// The in-place writers of the three tables.
+struct EmLugar {
+    AtualizacaoEmLote &lctos, &rateios;
+    AtualizacaoEmLote* ligacoes;
+    int empresa, usuario;
+    const QDateTime& agora;
+};
+
+// Writes what differs between the stored entry (a) and the generated one (g) of the same identity.
+void atualizar(const EmLugar& e, qint64 chave, const Conteudo& a, const Conteudo& g, bool carimbar) {
+    AtualizacaoEmLote& l = e.lctos;
+    l.chave(e.empresa).chave(chave);
+    if (a.historico != g.historico)
+        l.inteiro(kHistorico, g.historico);
+    if (a.complementoNulo != g.complementoNulo || a.complemento != g.complemento)
+        l.texto(kComplemento, g.complemento);
+    if (!(a.valor == g.valor))  // a stored null reads as NaN
+        l.numero(kValor, g.valor);
+    if (a.codigoOrigemNulo != g.codigoOrigemNulo || a.codigoOrigem != g.codigoOrigem)
+        l.texto(kCodigoOrigem, g.codigoOrigemNulo ? QString() : g.codigoOrigem);
+    if (a.transacao != g.transacao) {
+        if (g.transacao == 0)
+            l.nulo(kTransacao);
+        else
+            l.inteiro(kTransacao, g.transacao);
+    }
+    if (carimbar)
+        l.inteiro(kUsuario, e.usuario).dataHora(kDataHora, e.agora);
+    l.fimLinha();
+    for (std::size_t i = 0; i < g.rateios.size(); ++i)
+        if (a.rateios[i].valor != g.rateios[i].valor)
+            e.rateios.chave(e.empresa).chave(chave).chave(g.rateios[i].seq).numero(0, g.rateios[i].valor).fimLinha();
+    if (g.ligacao && e.ligacoes) {
+        AtualizacaoEmLote& k = *e.ligacoes;
+        k.chave(e.empresa).chave(chave);
+        if (a.periodo != g.periodo)
+            k.data(kPeriodo, g.periodo);
+        if (a.bem != g.bem) {
+            if (g.bem == 0)
+                k.nulo(kBem);
+            else
+                k.inteiro(kBem, g.bem);
+        }
+        if (a.valorLigacaoNulo || a.valorLigacao != g.valorLigacao)
+            k.numero(kValorLigacao, g.valorLigacao);
+        k.fimLinha();
+    }
+}
+
 }  // namespace
 
 TnRukSubstituicaoLancamentos::TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_,
                                                            int usuario, const QDateTime& agora)
     : m_c(c), m_empresa(empresa), m_estab(estab), m_inicial(inicial), m_final(final_), m_usuario(usuario), m_agora(agora),
       m_ligacoes(c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"))) {}
+
+TnRukSubstituicaoLancamentos::~TnRukSubstituicaoLancamentos() = default;
+
+void TnRukSubstituicaoLancamentos::criarEmLugar() {
+    if (m_atuLctos)
+        return;
+    m_atuLctos = std::make_unique<AtualizacaoEmLote>(
+        m_c, QStringLiteral("LCTOCTB"), QStringList{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")},
+        QStringList{QStringLiteral("CODIGOHISTCTB"), QStringLiteral("COMPLHIST"), QStringLiteral("VALORLCTOCTB"), QStringLiteral("CODIGOORIGEM"),
+                    QStringLiteral("TRANSCTB"), QStringLiteral("CODIGOUSUARIO"), QStringLiteral("DATAHORAUSUARIO")});
+    m_atuRateios = std::make_unique<AtualizacaoEmLote>(
+        m_c, QStringLiteral("LCTOGER"), QStringList{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB"), QStringLiteral("SEQ")},
+        QStringList{QStringLiteral("VALORLCTOGER")});
+    if (m_ligacoes)
+        m_atuLigacoes = std::make_unique<AtualizacaoEmLote>(
+            m_c, QStringLiteral("RUKTABELACTBLCTOCTB"), QStringList{QStringLiteral("CODIGOEMPRESA"), QStringLiteral("CHAVELCTOCTB")},
+            QStringList{QStringLiteral("PERIODO"), QStringLiteral("CODIGOBEM"), QStringLiteral("VALOR")});
+}
 
 std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo) {
     std::vector<char> manter(std::size_t(grupo.Count()), 0);
@@ -134,24 +220,35 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
         std::vector<int> itens;
     };
     std::map<std::pair<QDate, QString>, Lote> lotes;
+    // Entries come in runs of one date and prefix: the run's range is looked up once.
+    QDate dataAnterior;
+    QString prefixoAnterior;
+    Lote* loteAnterior = nullptr;
+    const Faixa* faixaAnterior = nullptr;
     for (int i = 0; i < grupo.Count(); ++i) {
         const TnRukLancamento& l = grupo.Item(i);
         if (l.CodigoEmpresa != m_empresa || l.CodigoEstab != m_estab || l.Data < m_inicial || l.Data > m_final
             || l.CodigoOrigem == CodigoOrigemModeloAntigo() || l.ChaveOrigem.size() < 12 || !l.ChaveOrigem.startsWith(QLatin1String("RUK"))
             || !letras.contains(l.ChaveOrigem.at(11)))
             continue;
-        const QString prefixo = l.ChaveOrigem.left(12);
-        const auto faixa = m_faixas.find({l.Data, prefixo});
+        if (!loteAnterior || l.Data != dataAnterior || QStringView(l.ChaveOrigem).left(12) != prefixoAnterior) {
+            dataAnterior = l.Data;
+            prefixoAnterior = l.ChaveOrigem.left(12);
+            const auto faixa = m_faixas.find({l.Data, prefixoAnterior});
+            faixaAnterior = faixa == m_faixas.end() ? nullptr : &faixa->second;
+            loteAnterior = &lotes[{l.Data, prefixoAnterior}];
+        }
         // What an earlier batch compared is settled: its stored twin was kept for another or deleted.
-        if (faixa != m_faixas.end() && l.ChaveOrigem <= faixa->second.ate)
+        if (faixaAnterior && l.ChaveOrigem <= faixaAnterior->ate)
             continue;
-        Lote& lote = lotes[{l.Data, prefixo}];
+        Lote& lote = *loteAnterior;
         if (lote.itens.empty()) {
-            lote.inclusivo = faixa == m_faixas.end();
-            lote.de = lote.inclusivo ? prefixo : faixa->second.ate;
+            lote.inclusivo = !faixaAnterior;
+            lote.de = lote.inclusivo ? prefixoAnterior : faixaAnterior->ate;
+            lote.ate = l.ChaveOrigem;
+        } else if (lote.ate < l.ChaveOrigem) {
             lote.ate = l.ChaveOrigem;
         }
-        lote.ate = std::max(lote.ate, l.ChaveOrigem);
         lote.itens.push_back(i);
     }
     if (lotes.empty())
@@ -230,27 +327,64 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                         {int(q.inteiro(16)), int(q.inteiro(17)), q.inteiro(18), q.numero(19)});
             }
         }
-        // Candidates by origin key: an item's few entries share it.
-        QHash<QString, std::vector<int>> porOrigem;
+        // Candidates by origin key (an item's few entries share it): the stored entries sorted by it.
+        std::vector<int> porOrigem(armazenados.size());
         for (int i = 0; i < int(armazenados.size()); ++i) {
             auto& r = armazenados[std::size_t(i)].conteudo.rateios;
-            std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
-            porOrigem[armazenados[std::size_t(i)].conteudo.origem].push_back(i);
+            if (r.size() > 1)
+                std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
+            porOrigem[std::size_t(i)] = i;
         }
+        const auto origem = [&armazenados](int j) -> const QString& { return armazenados[std::size_t(j)].conteudo.origem; };
+        std::sort(porOrigem.begin(), porOrigem.end(), [&](int a, int b) { return origem(a) < origem(b) || (origem(a) == origem(b) && a < b); });
+        const auto candidatosDe = [&](const QString& chave) {
+            const auto ini = std::lower_bound(porOrigem.begin(), porOrigem.end(), chave, [&](int j, const QString& k) { return origem(j) < k; });
+            auto fim = ini;
+            while (fim != porOrigem.end() && origem(*fim) == chave)
+                ++fim;
+            return std::make_pair(ini, fim);
+        };
         qint64 mantidos = 0;
+        // Those with candidates that none equals: each may be a candidate's same posting with other values.
+        std::vector<std::pair<int, Conteudo>> diferentes;
         for (int i : lote.itens) {
             TnRukLancamento& l = grupo.Item(i);
-            const auto candidatos = porOrigem.constFind(l.ChaveOrigem);
-            if (candidatos == porOrigem.constEnd())
+            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
+            if (ini == fim)
                 continue;
-            const Conteudo g = gerado(l);
-            for (int j : *candidatos) {
+            Conteudo g = gerado(l);
+            bool igual = false;
+            for (auto it = ini; it != fim; ++it) {
+                const int j = *it;
                 Armazenado& a = armazenados[std::size_t(j)];
                 if (!a.usado && a.conteudo == g) {
                     a.usado = true;
                     l.ChaveLctoCtb = a.chave;
                     manter[std::size_t(i)] = 1;
                     ++mantidos;
+                    igual = true;
+                    break;
+                }
+            }
+            if (!igual)
+                diferentes.emplace_back(i, std::move(g));
+        }
+        // The kept rows get this run's stamps by the range's update when any is identical, else by their own.
+        const bool carimbar = mantidos == 0;
+        qint64 atualizados = 0;
+        if (!diferentes.empty())
+            criarEmLugar();
+        for (const auto& [i, g] : diferentes) {
+            TnRukLancamento& l = grupo.Item(i);
+            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
+            for (auto it = ini; it != fim; ++it) {
+                Armazenado& a = armazenados[std::size_t(*it)];
+                if (!a.usado && mesmaIdentidade(a.conteudo, g)) {
+                    a.usado = true;
+                    l.ChaveLctoCtb = a.chave;
+                    manter[std::size_t(i)] = 1;
+                    ++atualizados;
+                    atualizar({*m_atuLctos, *m_atuRateios, m_atuLigacoes.get(), m_empresa, m_usuario, m_agora}, a.chave, a.conteudo, g, carimbar);
                     break;
                 }
             }
@@ -259,7 +393,7 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
         for (const Armazenado& a : armazenados)
             if (!a.usado)
                 excluir.push_back(a.chave);
-        if (mantidos == 0 && !excluir.empty()) {
+        if (mantidos + atualizados == 0 && !excluir.empty()) {
             // Nothing kept: the range goes as the clearing takes it, by condition.
             const QString entradas = QStringLiteral(
                                          " WHERE CODIGOEMPRESA = :pEmpresa AND CHAVELCTOCTB IN (SELECT CHAVELCTOCTB FROM LCTOCTB WHERE ")
@@ -277,12 +411,19 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
             p.set(QStringLiteral("pUsuario"), m_usuario);
             p.set(QStringLiteral("pAgora"), m_agora);
             m_c.ExecutarSQLDireto(QStringLiteral("UPDATE LCTOCTB SET CODIGOUSUARIO = :pUsuario, DATAHORAUSUARIO = :pAgora WHERE ") + faixa, p);
-            m_mantidos += mantidos;
         }
+        m_mantidos += mantidos + atualizados;
+        m_atualizados += atualizados;
         Faixa& f = m_faixas[chave];
         f.data = data;
         f.prefixo = chave.second;
         f.ate = lote.ate;
+    }
+    if (m_atuLctos) {
+        m_atuLctos->flush();
+        m_atuRateios->flush();
+        if (m_atuLigacoes)
+            m_atuLigacoes->flush();
     }
     return manter;
 }

@@ -8,8 +8,10 @@
 #include <QDateTime>
 #include <QString>
 #include <map>
+#include <memory>
 #include <vector>
 
+class AtualizacaoEmLote;
 class Connection;
 class TGrupoLancamento;
 
@@ -18,10 +20,13 @@ public:
     // The stored entries in question are those the clearing of the establishment's range removes.
     TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_, int usuario,
                                  const QDateTime& agora);
+    ~TnRukSubstituicaoLancamentos();
 
-    // Per entry of the group: true when it is stored as it is (its key is set on it, its stamps are
-    // refreshed). The stored entries of the group's origin-key ranges that no generated entry
-    // claimed are deleted. The ranges of successive calls follow one another: an entry whose
+    // Per entry of the group: true when it is stored (its key is set on it, its stamps are
+    // refreshed): as it is, or changed in place when only its values differ (the same origin key,
+    // type, accounts, rule line and shares by sequence, nature and centre); then only the columns
+    // that differ are written. The stored entries of the group's origin-key ranges that no
+    // generated entry claimed are deleted. The ranges of successive calls follow one another: an entry whose
     // origin key lies in a range already compared is new.
     std::vector<char> Comparar(TGrupoLancamento& grupo);
 
@@ -30,9 +35,12 @@ public:
     // entries deleted in all.
     int Concluir(bool ligacoesOrfas);
 
+    // Stored entries that kept their key: as they were, or changed in place (Atualizados).
     qint64 Mantidos() const { return m_mantidos; }
+    qint64 Atualizados() const { return m_atualizados; }
 
 private:
+    void criarEmLugar();
     // Per entry date and origin-key prefix ("RUK", date, letter): the last key compared.
     struct Faixa {
         QDate data;
@@ -47,5 +55,7 @@ private:
     bool m_ligacoes;
     std::map<std::pair<QDate, QString>, Faixa> m_faixas;
     int m_excluidos = 0;
-    qint64 m_mantidos = 0;
+    qint64 m_mantidos = 0, m_atualizados = 0;
+    // Made at the first entry changed in place.
+    std::unique_ptr<AtualizacaoEmLote> m_atuLctos, m_atuRateios, m_atuLigacoes;
 };

@@ -296,4 +296,101 @@ TEST_F(Lote, DeletesAndUpdatesByKeyListsAreFewStatements) {
     EXPECT_EQ(contar(QStringLiteral("CODIGOS")), 1);
 }
 
+// Row i changed in place: some columns (ID aside) take the values of row i + 7919, by a pattern of
+// their own per row, so that every set of columns and every type, null included, is changed.
+quint64 colunasMudadas(int i) { return quint64(i * 37 % 128); }
+
+void atualizarEmLugar(Connection& c, int de, int ate, int porLote) {
+    Transacao tx(c);
+    AtualizacaoEmLote a(c, QStringLiteral("LOTE"), {QStringLiteral("ID")}, kColunas.mid(1), porLote);
+    for (int i = de; i <= ate; ++i) {
+        const QVariantList novo = linha(i + 7919);
+        a.chave(i);
+        for (int col = 1; col < kColunas.size(); ++col) {
+            if (!(colunasMudadas(i) & (quint64(1) << (col - 1))))
+                continue;
+            const QVariant& v = novo.at(col);
+            if (v.isNull() || (v.metaType().id() == QMetaType::QString && v.toString().isNull()))
+                a.nulo(col - 1);
+            else if (v.metaType().id() == QMetaType::LongLong)
+                a.inteiro(col - 1, v.toLongLong());
+            else if (v.metaType().id() == QMetaType::Double)
+                a.numero(col - 1, v.toDouble());
+            else if (v.metaType().id() == QMetaType::QDate)
+                a.data(col - 1, v.toDate());
+            else if (v.metaType().id() == QMetaType::QDateTime)
+                a.dataHora(col - 1, v.toDateTime());
+            else
+                a.texto(col - 1, v.toString());
+        }
+        a.fimLinha();
+    }
+    a.flush();
+    tx.commit();
+}
+
+bool mesmoValor(const QVariant& e, const QVariant& l) {
+    const bool nuloE = e.isNull() || (e.metaType().id() == QMetaType::QString && e.toString().isNull());
+    if (nuloE || l.isNull())
+        return nuloE == l.isNull();
+    switch (e.metaType().id()) {
+    case QMetaType::LongLong: return l.toLongLong() == e.toLongLong();
+    case QMetaType::Double: return l.toDouble() == e.toDouble();
+    case QMetaType::QDate: return l.toDate() == e.toDate();
+    case QMetaType::QDateTime: return l.toDateTime() == e.toDateTime();
+    default: return l.toString() == e.toString();
+    }
+}
+
+TEST_F(Lote, InPlaceUpdatesChangeOnlyTheColumnsGivenOfEveryTypeAndLeaveTheOtherRows) {
+    constexpr int n = 1500;
+    gravar(1, n, 700);
+    // Rows 200..1200 in batches of 97: many batches, each with many sets of columns.
+    atualizarEmLugar(db(), 200, 1200, 97);
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT %1 FROM LOTE ORDER BY ID").arg(kColunas.join(QStringLiteral(", "))));
+    ASSERT_EQ(ds->RecordCount(), n);
+    int erros = 0;
+    for (int i = 1; i <= n && erros < 10; ++i) {
+        const QVariantList antigo = linha(i), novo = linha(i + 7919);
+        for (int col = 0; col < kColunas.size(); ++col) {
+            const bool mudou = i >= 200 && i <= 1200 && col > 0 && (colunasMudadas(i) & (quint64(1) << (col - 1)));
+            const QVariant& e = mudou ? novo.at(col) : antigo.at(col);
+            if (!mesmoValor(e, ds->rows().at(i - 1).at(col))) {
+                ++erros;
+                ADD_FAILURE() << "linha " << i << ", " << kColunas.at(col).toStdString() << ": esperado " << e.toString().toStdString()
+                              << ", lido " << ds->rows().at(i - 1).at(col).toString().toStdString();
+            }
+        }
+    }
+    // Times changed in place are found by the same bound value as those written by the bulk writer.
+    const QVariantList exemplo = linha(204 + 7919);
+    ASSERT_TRUE(colunasMudadas(204) & (quint64(1) << 6));
+    EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LOTE"), QStringLiteral("COUNT(*)"), QStringLiteral("ID = 204 AND QUANDO = :pQuando"),
+                                   {{QStringLiteral("pQuando"), exemplo.at(7)}})
+                  .toInt(),
+              1);
+}
+
+TEST_F(Lote, InPlaceUpdateFailingAtAnyWriteLeavesTheRowsAsTheyWere) {
+    gravar(1, 300);
+    const auto r = varrer(db(), [](Connection& c) { atualizarEmLugar(c, 1, 300, 120); });
+    EXPECT_TRUE(r.passou());
+    EXPECT_GE(r.escritas, 3);
+}
+
+TEST_F(Lote, InPlaceUpdateRefusesMisuse) {
+    EXPECT_THROW(AtualizacaoEmLote(db(), QStringLiteral("LOTE"), {QStringLiteral("ID")}, {QStringLiteral("NOME")}), nException);
+    Transacao tx(db());
+    EXPECT_THROW(AtualizacaoEmLote(db(), QStringLiteral("LOTE"), {QStringLiteral("ID")}, {QStringLiteral("NOME = 'x'")}), nException);
+    EXPECT_THROW(AtualizacaoEmLote(db(), QStringLiteral("LOTE"), {}, {QStringLiteral("NOME")}), nException);
+    AtualizacaoEmLote a(db(), QStringLiteral("LOTE"), {QStringLiteral("ID")}, {QStringLiteral("NOME"), QStringLiteral("PESO")});
+    EXPECT_THROW(a.texto(2, QStringLiteral("x")), nException);
+    EXPECT_THROW(a.numero(1, std::nan("")), nException);
+    EXPECT_THROW(a.fimLinha(), nException);  // no key
+    a.chave(1);
+    EXPECT_THROW(a.chave(2), nException);
+    a.fimLinha();  // changes nothing: dropped
+    EXPECT_EQ(a.linhas(), 0);
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include "base/Lancamento.h"
 #include "base/ServicoContabilizacao.h"
 #include "movements/ContabilizacaoFixture.h"
+#include "support/Varredura.h"
 
 #include <functional>
 #include <map>
@@ -159,6 +160,8 @@ struct Case {
     std::function<void(Recontabilizar&)> mudar;
     bool todosMantidos = false;  // nothing the run generates changed
     QString tipos;  // of the second run
+    // Only values changed: every entry is its stored one changed in place, so no key is new.
+    bool semChavesNovas = false;
 };
 
 class RecontabilizarCasos : public Recontabilizar, public ::testing::WithParamInterface<std::tuple<Case, bool, int>> {};
@@ -201,6 +204,10 @@ TEST_P(RecontabilizarCasos, EndsAsAClearingAndAFirstRunAndKeepsTheKeysOfWhatCame
     for (qint64 k : depois)
         comuns += qint64(antes.count(k));
     EXPECT_EQ(comuns, mantidos + avulsas.size());
+    if (caso.semChavesNovas || caso.todosMantidos) {
+        for (qint64 k : depois)
+            EXPECT_EQ(antes.count(k), 1u) << "chave nova " << k;
+    }
     if (caso.todosMantidos) {
         EXPECT_EQ(texto(repostado), texto(primeira));
         EXPECT_EQ(mantidos, qint64(primeira.size()));
@@ -213,6 +220,14 @@ TEST_P(RecontabilizarCasos, EndsAsAClearingAndAFirstRunAndKeepsTheKeysOfWhatCame
     }
 }
 
+// Histories (one naming the asset's description) and values change, no posting's structure does:
+// per account a share's value changes beside shares that do not.
+void mudarHistoricoEValores(Recontabilizar& t) {
+    t.sql(QStringLiteral("UPDATE RUKTABELACTBLCTO SET COMPLHISTCTB = '[DESCRBEM] [COMPET]' WHERE CONTACTB = 100 AND SEQ IN (1, 2)"));
+    t.sql(QStringLiteral("UPDATE RUKBEM SET DESCRISAO = 'Bem trocado' WHERE CODIGOBEM IN (3, 5)"));
+    t.sql(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = VALOR * 3 WHERE CODIGOBEM = 5 OR (CODIGOBEM = 9 AND CODIGOCENTROCUSTO = 9)"));
+}
+
 const Case casos[] = {
     {"Nada", [](Recontabilizar&) {}, true, {}},
     {"EncargoDeUmBem",
@@ -220,7 +235,8 @@ const Case casos[] = {
          t.sql(QStringLiteral("UPDATE RUKENCCONTACONTABIL SET VALOR = VALOR + 1 WHERE CODIGOBEM = 3 AND TIPODEPRECIACAO = 1"));
      },
      false,
-     {}},
+     {},
+     true},
     {"BemNovo",
      [](Recontabilizar& t) {
          t.bem(20, 1, 900);
@@ -242,6 +258,26 @@ const Case casos[] = {
     {"RegraMudou",
      [](Recontabilizar& t) {
          t.sql(QStringLiteral("UPDATE RUKTABELACTBLCTO SET COMPLHISTCTB = 'Outro [COMPET]' WHERE CONTACTB = 100 AND SEQ IN (1, 2)"));
+     },
+     false,
+     {},
+     true},
+    {"HistoricoEValores", mudarHistoricoEValores, false, {}, true},
+    {"CentroNovo",
+     [](Recontabilizar& t) {
+         // A centre no entry had: per account, the entries of the asset's account get one more share.
+         t.bem(21, 1, 700);
+         t.alocacao(21, 1, 100, 10, QDate(2025, 1, 1), 700);
+         t.encargo(21, 1, 100, 10, fev, 4.25);
+         t.encargo(21, 1, 100, 10, fev, 1.5, 1, 2);
+     },
+     false,
+     {}},
+    {"CentroRemovido",
+     [](Recontabilizar& t) {
+         // The only allocation on centre 9: per account, its share goes.
+         for (const char* tabela : {"RUKENCCONTACONTABIL", "RUKBEMCONTACONTABIL"})
+             t.sql(QStringLiteral("DELETE FROM %1 WHERE CODIGOBEM = 9 AND CODIGOCENTROCUSTO = 9").arg(QLatin1String(tabela)));
      },
      false,
      {}},
@@ -269,7 +305,8 @@ const Case casos[] = {
                {{QStringLiteral("p"), fev}});
      },
      false,
-     {}},
+     {},
+     true},
     {"SoUmLivro", [](Recontabilizar&) {}, false, QStringLiteral("LF")},
 };
 
@@ -279,5 +316,35 @@ INSTANTIATE_TEST_SUITE_P(Recontabilizar, RecontabilizarCasos,
                              return std::string(std::get<0>(info.param).nome) + (std::get<1>(info.param) ? "_PorItem" : "_PorConta")
                                     + (std::get<2>(info.param) == 1 ? "_UmBemPorLote" : "");
                          });
+
+// A re-post that fails at any write, or is refused, leaves the earlier entries as they were.
+TEST_F(Recontabilizar, FailingAtAnyWriteLeavesTheEarlierEntries) {
+    configurar(1, 1, true);
+    postar(false, 5000);
+    mudarHistoricoEValores(*this);
+    bem(21, 1, 700);
+    alocacao(21, 1, 100, 10, QDate(2025, 1, 1), 700);
+    encargo(21, 1, 100, 10, fev, 4.25);
+    OpcoesVarredura o;
+    o.tabelas = {QStringLiteral("LCTOCTB"), QStringLiteral("LCTOGER"), QStringLiteral("RUKTABELACTBLCTOCTB")};
+    const auto r = varrer(
+        db(),
+        [](Connection& c) {
+            Transacao tx(c);
+            TnRukGravadorLancamentos gravador(c, 7);
+            TnRukServicoContabilizacao servico;
+            for (int estab : {1, 2}) {
+                gravador.Substituir(1, estab, fev, fimFev);
+                TGrupoLancamento g;
+                servico.GerarLancamentosPeriodo(g, 1, estab, fev, {}, false, nullptr, &gravador);
+                gravador.ConcluirSubstituicao();
+            }
+            gravador.Finalizar();
+            tx.commit();
+        },
+        o);
+    EXPECT_TRUE(r.passou());
+    EXPECT_GT(r.escritas, 5);
+}
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <cstring>
 #include <cmath>
 #include <exception>
+#include <limits>
 #include <libpq-fe.h>
 #include <sqlite3.h>
+#include <map>
 #include <string>
 
 namespace {
@@ -630,3 +632,277 @@ void AtualizarEstatisticas(Connection& conn, const QString& tabela) {
     if (conn.isPostgres())
         conn.ExecutarSQLDireto(QStringLiteral("ANALYZE ") + nome);
 }
+
+// ---------------------------------------------------------------------------------------------
+struct AtualizacaoEmLote::Impl {
+    struct Valor {
+        enum Tipo : char { Nulo, Inteiro, Numero, Texto } tipo = Nulo;
+        qint64 i = 0;
+        double d = 0;
+        QByteArray s;  // UTF-8
+    };
+    Impl(Connection& c, QString t, QStringList k, QStringList cols, int lote)
+        : conn(c), tabela(std::move(t)), chaves(std::move(k)), colunas(std::move(cols)), porLote(lote),
+          valores(size_t(colunas.size())) {
+        chave.reserve(size_t(chaves.size()));
+    }
+    virtual ~Impl() = default;
+    // The current row is complete and changes something.
+    virtual void linha() = 0;
+    virtual void flush() = 0;
+
+    Valor& coluna(int i) {
+        if (i < 0 || i >= int(colunas.size()))
+            throw nException(QStringLiteral("Coluna %1 fora da atualização em lote em %2.").arg(i).arg(tabela));
+        mascara |= quint64(1) << i;
+        return valores[size_t(i)];
+    }
+
+    Connection& conn;
+    QString tabela;
+    QStringList chaves, colunas;
+    int porLote;
+    std::vector<qint64> chave;
+    std::vector<Valor> valores;
+    quint64 mascara = 0;  // the columns the current row gives
+    int noLote = 0;
+    qint64 total = 0;
+};
+
+namespace {
+
+class SqliteAtualizacao final : public AtualizacaoEmLote::Impl {
+public:
+    using Impl::Impl;
+    ~SqliteAtualizacao() override {
+        for (auto& [mascara, st] : m_stmts)
+            sqlite3_finalize(st.first);
+    }
+
+    void linha() override {
+        auto it = m_stmts.find(mascara);
+        if (it == m_stmts.end())
+            it = m_stmts.emplace(mascara, preparar()).first;
+        sqlite3_stmt* st = it->second.first;
+        if (noLote == 0)
+            conn.antesDeEscrever(it->second.second, QStringLiteral("atualizar em lote em %1").arg(tabela));
+        int p = 0;
+        for (int i = 0; i < int(colunas.size()); ++i) {
+            if (!(mascara & (quint64(1) << i)))
+                continue;
+            const Valor& v = valores[size_t(i)];
+            ++p;
+            switch (v.tipo) {
+            case Valor::Nulo: sqlite3_bind_null(st, p); break;
+            case Valor::Inteiro: sqlite3_bind_int64(st, p, v.i); break;
+            case Valor::Numero: sqlite3_bind_double(st, p, v.d); break;
+            case Valor::Texto: sqlite3_bind_text(st, p, v.s.constData(), int(v.s.size()), SQLITE_STATIC); break;
+            }
+        }
+        for (qint64 k : chave)
+            sqlite3_bind_int64(st, ++p, k);
+        const int rc = sqlite3_step(st);
+        if (rc != SQLITE_DONE) {
+            const int ext = sqlite3_extended_errcode(m_db);
+            const QString texto = QString::fromUtf8(sqlite3_errmsg(m_db));
+            sqlite3_reset(st);
+            erroLote(tabela, total, texto, QString::number(ext), ext == SQLITE_CONSTRAINT_PRIMARYKEY || ext == SQLITE_CONSTRAINT_UNIQUE,
+                     it->second.second);
+        }
+        sqlite3_reset(st);
+        if (++noLote >= porLote)
+            noLote = 0;
+    }
+    void flush() override { noLote = 0; }
+
+private:
+    std::pair<sqlite3_stmt*, QString> preparar() {
+        if (!m_db)
+            m_db = handle<sqlite3*>(conn, "sqlite3*");
+        QStringList sets, onde;
+        int p = 0;
+        for (int i = 0; i < int(colunas.size()); ++i)
+            if (mascara & (quint64(1) << i))
+                sets << QStringLiteral("%1 = ?%2").arg(colunas[i]).arg(++p);
+        for (const QString& k : chaves)
+            onde << QStringLiteral("%1 = ?%2").arg(k).arg(++p);
+        const QString sql =
+            QStringLiteral("UPDATE %1 SET %2 WHERE %3").arg(tabela, sets.join(QStringLiteral(", ")), onde.join(QStringLiteral(" AND ")));
+        const QByteArray u = sql.toUtf8();
+        sqlite3_stmt* st = nullptr;
+        if (sqlite3_prepare_v3(m_db, u.constData(), int(u.size()), SQLITE_PREPARE_PERSISTENT, &st, nullptr) != SQLITE_OK)
+            erroLote(tabela, 0, QString::fromUtf8(sqlite3_errmsg(m_db)), QString::number(sqlite3_extended_errcode(m_db)), false, sql);
+        return {st, sql};
+    }
+
+    sqlite3* m_db = nullptr;
+    std::map<quint64, std::pair<sqlite3_stmt*, QString>> m_stmts;
+};
+
+class PgAtualizacao final : public AtualizacaoEmLote::Impl {
+public:
+    PgAtualizacao(Connection& c, const QString& t, const QStringList& k, const QStringList& cols, int lote) : Impl(c, t, k, cols, lote) {
+        static int numero = 0;
+        m_temp = QStringLiteral("RUK_ATUALIZA_%1_%2").arg(tabela).arg(++numero).toLower();
+    }
+
+    void linha() override {
+        if (!m_escritor) {
+            prepararTemporaria();
+            QStringList todas = chaves;
+            todas << colunas << QStringLiteral("RUKMASCARA");
+            m_escritor = std::make_unique<BulkWriter>(conn, m_temp, todas, std::numeric_limits<int>::max());
+        }
+        for (qint64 k : chave)
+            m_escritor->inteiro(k);
+        for (int i = 0; i < int(colunas.size()); ++i) {
+            const Valor& v = valores[size_t(i)];
+            if (!(mascara & (quint64(1) << i)) || v.tipo == Valor::Nulo) {
+                m_escritor->nulo();
+                continue;
+            }
+            switch (v.tipo) {
+            case Valor::Inteiro: m_escritor->inteiro(v.i); break;
+            case Valor::Numero: m_escritor->numero(v.d); break;
+            default: m_escritor->texto(QString::fromUtf8(v.s)); break;
+            }
+        }
+        m_escritor->inteiro(qint64(mascara));
+        m_escritor->fimLinha();
+        if (++noLote >= porLote)
+            flush();
+    }
+
+    void flush() override {
+        if (noLote == 0 || !m_escritor)
+            return;
+        noLote = 0;
+        m_escritor->flush();
+        m_escritor.reset();
+        // The batch's own figures, so that the join probes the table's key rather than scanning it.
+        conn.ExecutarSQLDireto(QStringLiteral("ANALYZE ") + m_temp);
+        QStringList sets, onde;
+        for (int i = 0; i < int(colunas.size()); ++i)
+            sets << QStringLiteral("%1 = CASE WHEN (U.RUKMASCARA & %2) <> 0 THEN U.%1 ELSE T.%1 END").arg(colunas[i]).arg(qint64(1) << i);
+        // The keys also as arrays of the batch's own values: the table is probed by its key, never
+        // scanned whole for a hash join, whatever the two tables' sizes.
+        for (const QString& k : chaves)
+            onde << QStringLiteral("T.%1 = U.%1").arg(k);
+        for (const QString& k : chaves)
+            onde << QStringLiteral("T.%1 = ANY(ARRAY(SELECT DISTINCT %1 FROM %2))").arg(k, m_temp);
+        conn.ExecutarSQLDireto(QStringLiteral("UPDATE %1 AS T SET %2 FROM %3 AS U WHERE %4")
+                                   .arg(tabela, sets.join(QStringLiteral(", ")), m_temp, onde.join(QStringLiteral(" AND "))));
+        conn.ExecutarSQLDireto(QStringLiteral("TRUNCATE ") + m_temp);
+    }
+
+private:
+    // Made once per transaction (it goes at the commit) and again when a rollback took it.
+    void prepararTemporaria() {
+        const auto ds = conn.ExecutarSQL(QStringLiteral("SELECT to_regclass(:pNome) IS NOT NULL"),
+                                         {{QStringLiteral("pNome"), QStringLiteral("pg_temp.") + m_temp}});
+        if (!ds->rows().isEmpty() && ds->rows().first().value(0).toBool())
+            return;
+        QStringList todas = chaves;
+        todas << colunas;
+        conn.ExecutarSQLDireto(QStringLiteral("CREATE TEMPORARY TABLE %1 ON COMMIT DROP AS SELECT %2, CAST(0 AS BIGINT) AS RUKMASCARA FROM %3 "
+                                              "WITH NO DATA")
+                                   .arg(m_temp, todas.join(QStringLiteral(", ")), tabela));
+    }
+
+    QString m_temp;
+    std::unique_ptr<BulkWriter> m_escritor;
+};
+
+}  // namespace
+
+AtualizacaoEmLote::AtualizacaoEmLote(Connection& conn, const QString& tabela, const QStringList& chaves, const QStringList& colunas,
+                                     int linhasPorLote) {
+    const QString t = identificador(tabela, "tabela");
+    QStringList ks, cols;
+    for (const QString& c : chaves)
+        ks << identificador(c, "coluna");
+    for (const QString& c : colunas)
+        cols << identificador(c, "coluna");
+    if (ks.isEmpty() || cols.isEmpty() || cols.size() > 63)
+        throw nException(QStringLiteral("Atualização em lote em %1 sem chave ou com colunas de menos ou de mais.").arg(t));
+    if (!conn.InTransaction())
+        throw nException(QStringLiteral("A atualização em lote em %1 precisa de uma transação aberta.").arg(t));
+    const int lote = linhasPorLote > 0 ? linhasPorLote : 20000;
+    if (conn.isPostgres())
+        m = std::make_unique<PgAtualizacao>(conn, t, ks, cols, lote);
+    else
+        m = std::make_unique<SqliteAtualizacao>(conn, t, ks, cols, lote);
+}
+
+AtualizacaoEmLote::~AtualizacaoEmLote() = default;
+
+AtualizacaoEmLote& AtualizacaoEmLote::chave(qint64 v) {
+    if (m->chave.size() >= size_t(m->chaves.size()))
+        throw nException(QStringLiteral("Chaves demais na linha %1 da atualização em lote em %2.").arg(m->total + 1).arg(m->tabela));
+    m->chave.push_back(v);
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::nulo(int coluna) {
+    m->coluna(coluna).tipo = Impl::Valor::Nulo;
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::inteiro(int coluna, qint64 v) {
+    Impl::Valor& c = m->coluna(coluna);
+    c.tipo = Impl::Valor::Inteiro;
+    c.i = v;
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::numero(int coluna, double v) {
+    conferirNumero(v);
+    Impl::Valor& c = m->coluna(coluna);
+    c.tipo = Impl::Valor::Numero;
+    c.d = v;
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::texto(int coluna, const QString& v) {
+    if (v.isNull())
+        return nulo(coluna);
+    Impl::Valor& c = m->coluna(coluna);
+    c.tipo = Impl::Valor::Texto;
+    c.s = v.toUtf8();
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::data(int coluna, const QDate& v) {
+    if (!v.isValid())
+        return nulo(coluna);
+    char buf[16];
+    const int n = escreverData(buf, v);
+    Impl::Valor& c = m->coluna(coluna);
+    c.tipo = Impl::Valor::Texto;
+    c.s = QByteArray(buf, n);
+    return *this;
+}
+AtualizacaoEmLote& AtualizacaoEmLote::dataHora(int coluna, const QDateTime& v) {
+    if (!v.isValid())
+        return nulo(coluna);
+    char buf[32];
+    const int n = escreverDataHora(buf, v);
+    Impl::Valor& c = m->coluna(coluna);
+    c.tipo = Impl::Valor::Texto;
+    c.s = QByteArray(buf, n);
+    return *this;
+}
+
+void AtualizacaoEmLote::fimLinha() {
+    if (m->chave.size() != size_t(m->chaves.size()))
+        throw nException(QStringLiteral("A linha %1 da atualização em lote em %2 tem %3 chaves para %4.")
+                             .arg(m->total + 1)
+                             .arg(m->tabela)
+                             .arg(m->chave.size())
+                             .arg(m->chaves.size()));
+    if (m->mascara != 0) {
+        ++m->total;
+        m->linha();
+    }
+    m->chave.clear();
+    m->mascara = 0;
+}
+
+void AtualizacaoEmLote::flush() { m->flush(); }
+
+qint64 AtualizacaoEmLote::linhas() const { return m->total; }

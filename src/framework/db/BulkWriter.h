@@ -80,3 +80,37 @@ int AtualizarPorChaves(Connection& conn, const QString& tabela, const QString& a
 // index with a filter for every row checked. Nothing on SQLite, whose plans do not follow figures
 // unless the database was analysed.
 void AtualizarEstatisticas(Connection& conn, const QString& tabela);
+
+// Rows of one table changed in place by their key, many at a time, inside the caller's transaction.
+// Each row gives its key and the columns that change; the others keep their values. SQLite re-binds
+// one prepared UPDATE per set of columns changed; PostgreSQL copies a batch of rows into a temporary
+// table of its own and changes them all by one UPDATE ... FROM. The keys are integers.
+class AtualizacaoEmLote {
+public:
+    AtualizacaoEmLote(Connection& conn, const QString& tabela, const QStringList& chaves, const QStringList& colunas, int linhasPorLote = 20000);
+    // Rows not flushed are dropped, as BulkWriter's.
+    ~AtualizacaoEmLote();
+    AtualizacaoEmLote(const AtualizacaoEmLote&) = delete;
+    AtualizacaoEmLote& operator=(const AtualizacaoEmLote&) = delete;
+
+    // The row's key values, in the order of `chaves`.
+    AtualizacaoEmLote& chave(qint64 v);
+    // A new value for the column at that position of `colunas`.
+    AtualizacaoEmLote& nulo(int coluna);
+    AtualizacaoEmLote& inteiro(int coluna, qint64 v);
+    AtualizacaoEmLote& numero(int coluna, double v);  // throws nException for NaN and infinities
+    AtualizacaoEmLote& texto(int coluna, const QString& v);  // a null QString is written as NULL
+    AtualizacaoEmLote& data(int coluna, const QDate& v);  // invalid is NULL
+    AtualizacaoEmLote& dataHora(int coluna, const QDateTime& v);  // invalid is NULL
+    // Ends the row (a row that changes nothing is dropped); a full batch is written.
+    void fimLinha();
+    // Writes what is pending: every row given is changed once this returns.
+    void flush();
+
+    qint64 linhas() const;  // rows ended that change something
+
+    struct Impl;
+
+private:
+    std::unique_ptr<Impl> m;
+};
