@@ -92,6 +92,8 @@ void TnAcrescimoLinhas::Concluir() {
         return;
     TnClientDataSet& ds = m_ds;
     detail::TnStore& st = *ds.m_store;
+    // The view brought up to date over the rows held (as Post does first), so the new ones merge in.
+    ds.ensureView();
     const bool vistaEmDia = !ds.m_viewDirty && ds.m_viewVersion == st.version;
     const TnRow* antes = vistaEmDia && ds.m_pos >= 0 && ds.m_pos < int(ds.m_view.size()) ? ds.m_view[size_t(ds.m_pos)] : nullptr;
     const bool log = st.logChanges;
@@ -129,7 +131,8 @@ void TnAcrescimoLinhas::Concluir() {
             alvo = entram.back();
         auto& vista = ds.m_view;
         const auto menor = [&ds](const TnRow* a, const TnRow* b) { return ds.compararLinhas(*a, *b) < 0; };
-        if (!ds.m_keyParts.empty())
+        // A listing appends in its index's order: then one comparison a row, as Post made.
+        if (!ds.m_keyParts.empty() && !std::is_sorted(entram.begin(), entram.end(), menor))
             std::stable_sort(entram.begin(), entram.end(), menor);
         const size_t meio = vista.size();
         vista.insert(vista.end(), entram.begin(), entram.end());
