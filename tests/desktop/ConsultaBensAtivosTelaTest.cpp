@@ -102,8 +102,8 @@ TEST_F(ConsultaBensAtivosTela, TheGridShowsEveryRowWrittenAndFollowsTheNextRun) 
         for (int i = 0; i < esperadas.size(); ++i)
             for (const QString& texto : esperadas[i])
                 EXPECT_TRUE(exibidas[i].contains(texto)) << "linha " << i << ": " << texto.toStdString();
-        EXPECT_EQ(grade.textoRodape(QStringLiteral("Valor")), nFormatarNumero(ds.SomarCampoCurrency(QStringLiteral("Valor")).toDouble(),
-                                                                                  QStringLiteral("###,###,##0.00")));
+        EXPECT_EQ(grade.textoRodape(QStringLiteral("Valor")),
+                  nFormatarNumero(ds.SomarCampoCurrency(QStringLiteral("Valor")).toDouble(), QStringLiteral("###,###,##0.00")));
         EXPECT_EQ(grade.captionBanda(QStringLiteral("TnGridBandsItemPeriodo")),
                   QStringLiteral("Período: ") + m.toString(QStringLiteral("MM/yyyy")));
         if (m.month() == 12) {

@@ -541,10 +541,10 @@ std::string retrato(TnClientDataSet& ds, bool contagens = true) {
     QStringList out;
     if (contagens)
         out << QStringLiteral("atual %1 de %2, %3 alterações, soma %4")
-               .arg(ds.RecNo())
-               .arg(ds.RecordCount())
-               .arg(ds.ChangeCount())
-               .arg(ds.SomarCampoCurrency(QStringLiteral("VALOR")).toString());
+                   .arg(ds.RecNo())
+                   .arg(ds.RecordCount())
+                   .arg(ds.ChangeCount())
+                   .arg(ds.SomarCampoCurrency(QStringLiteral("VALOR")).toString());
     // stored as each row was calculated when it went in
     if (contagens && ds.FindField(QStringLiteral("DOBRO")))
         out << QStringLiteral("dobro %1").arg(ds.SomarCampo(QStringLiteral("DOBRO")));
@@ -647,43 +647,44 @@ TEST_P(Acrescimo, EndsAsAppendAndPostRowByRow) {
 
 INSTANTIATE_TEST_SUITE_P(
     Vistas, Acrescimo,
-    ::testing::Values(
-        AcrescimoCase{"NaturalOrder", [](TnClientDataSet&) {}, true},
-        AcrescimoCase{"TwoFieldIndex", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM")); }, true},
-        AcrescimoCase{"IndexWithTies", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("TIPO")); }, true},
-        AcrescimoCase{"DescendingIndex",
-                      [](TnClientDataSet& d) {
-                          d.AddIndex(QStringLiteral("desc"), QStringLiteral("CODIGOEMPRESA;NOME"), ixDescending | ixCaseInsensitive);
-                          d.SetIndexName(QStringLiteral("desc"));
-                      },
-                      true},
-        AcrescimoCase{"Filtered",
-                      [](TnClientDataSet& d) {
-                          d.SetFilter(QStringLiteral("TIPO = 1 or VALOR is null"));
-                          d.SetFiltered(true);
-                      },
-                      true},
-        AcrescimoCase{"Range",
-                      [](TnClientDataSet& d) {
-                          d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
-                          d.SetRange({1, 3}, {1, 9});
-                      },
-                      true},
-        AcrescimoCase{"WithoutLog", [](TnClientDataSet& d) { d.SetLogChanges(false); }, true},
-        AcrescimoCase{"StaleView", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOBEM")); }, true, true},
-        AcrescimoCase{"RowEventsGoThroughPost",
-                      [](TnClientDataSet& d) {
-                          d.SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
-                          d.AfterPost = [](TnClientDataSet& x) { x.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger(); };
-                      },
-                      false},
-        AcrescimoCase{"FieldRulesGoThroughPost",
-                      [](TnClientDataSet& d) {
-                          d.FieldByName(QStringLiteral("NOME")).OnChange = [](TnField& f) {
-                              f.DataSet().FieldByName(QStringLiteral("TIPO")).SetAsInteger(7);
-                          };
-                      },
-                      false}),
+    ::testing::Values(AcrescimoCase{"NaturalOrder", [](TnClientDataSet&) {}, true},
+                      AcrescimoCase{"TwoFieldIndex", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM")); },
+                                    true},
+                      AcrescimoCase{"IndexWithTies", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("TIPO")); }, true},
+                      AcrescimoCase{"DescendingIndex",
+                                    [](TnClientDataSet& d) {
+                                        d.AddIndex(QStringLiteral("desc"), QStringLiteral("CODIGOEMPRESA;NOME"),
+                                                   ixDescending | ixCaseInsensitive);
+                                        d.SetIndexName(QStringLiteral("desc"));
+                                    },
+                                    true},
+                      AcrescimoCase{"Filtered",
+                                    [](TnClientDataSet& d) {
+                                        d.SetFilter(QStringLiteral("TIPO = 1 or VALOR is null"));
+                                        d.SetFiltered(true);
+                                    },
+                                    true},
+                      AcrescimoCase{"Range",
+                                    [](TnClientDataSet& d) {
+                                        d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
+                                        d.SetRange({1, 3}, {1, 9});
+                                    },
+                                    true},
+                      AcrescimoCase{"WithoutLog", [](TnClientDataSet& d) { d.SetLogChanges(false); }, true},
+                      AcrescimoCase{"StaleView", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOBEM")); }, true, true},
+                      AcrescimoCase{"RowEventsGoThroughPost",
+                                    [](TnClientDataSet& d) {
+                                        d.SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
+                                        d.AfterPost = [](TnClientDataSet& x) { x.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger(); };
+                                    },
+                                    false},
+                      AcrescimoCase{"FieldRulesGoThroughPost",
+                                    [](TnClientDataSet& d) {
+                                        d.FieldByName(QStringLiteral("NOME")).OnChange = [](TnField& f) {
+                                            f.DataSet().FieldByName(QStringLiteral("TIPO")).SetAsInteger(7);
+                                        };
+                                    },
+                                    false}),
     [](const auto& i) { return std::string(i.param.name); });
 
 // A refused row is not appended, and neither is anything of it.
