@@ -363,6 +363,14 @@ struct TnRukDPConsultaBensAtivos::Campos {
     TnField *dBem, *dNumeroNF, *dNomePessoa;
 };
 
+// Where the run writes: the fields, the two data sets' rows appended whole, the assets whose
+// documents are listed (the documents' data set starts empty each run).
+struct TnRukDPConsultaBensAtivos::Saida : Campos {
+    Saida(TnClientDataSet& r, TnClientDataSet& doc) : Campos(r, doc), dados(r), documentos(doc) {}
+    TnAcrescimoLinhas dados, documentos;
+    QSet<double> comDocumentos;
+};
+
 bool TnRukDPConsultaBensAtivos::PassaFiltro(const Linha& l, int visao) const {
     const bool temValor = (visao == Fiscal && l.valor > 0) || (visao == Societaria && l.valorSocietario > 0)
                           || (visao == Justa && l.valorJusto != 0);
@@ -385,42 +393,41 @@ QString TnRukDPConsultaBensAtivos::TextoSituacao(int situacao) {
     }
 }
 
-void TnRukDPConsultaBensAtivos::AdicionarLinhas(const Campos& c, const Linha& l, const Documento* doc, const Documento* fim) {
-    TnClientDataSet& r = *m_cdsDados;
-    r.Append();
-    c.bem->SetAsFloat(l.bem);
-    c.estab->SetAsVariant(l.temEstab ? QVariant(l.estab) : QVariant());
-    c.numero->SetAsFloat(l.numero);
-    c.adicao->SetAsVariant(l.temAdicao ? QVariant(l.adicao) : QVariant());
-    c.aquisicao->SetAsDate(l.aquisicao);
-    c.quantidade->SetAsInteger(l.quantidade);
+void TnRukDPConsultaBensAtivos::AdicionarLinhas(Saida& c, const Linha& l, const Documento* doc, const Documento* fim) {
+    TnAcrescimoLinhas& r = c.dados;
+    r.Valor(*c.bem, l.bem);
+    r.Valor(*c.estab, l.temEstab ? QVariant(l.estab) : QVariant());
+    r.Valor(*c.numero, l.numero);
+    r.Valor(*c.adicao, l.temAdicao ? QVariant(l.adicao) : QVariant());
+    r.Valor(*c.aquisicao, l.aquisicao);
+    r.Valor(*c.quantidade, l.quantidade);
     const double valores[] = {0, l.valor, l.valorSocietario, l.valorJusto};
     for (int v = 1; v <= 3; ++v) {
-        c.valor[v]->SetAsFloat(valores[v]);
-        c.total[v]->SetAsFloat(l.total[v]);
-        c.mes[v]->SetAsFloat(l.mes[v]);
-        c.residual[v]->SetAsFloat(valores[v] - l.total[v]);
+        r.Valor(*c.valor[v], valores[v]);
+        r.Valor(*c.total[v], l.total[v]);
+        r.Valor(*c.mes[v], l.mes[v]);
+        r.Valor(*c.residual[v], valores[v] - l.total[v]);
     }
-    c.percentual->SetAsVariant(l.temPercentual ? QVariant(l.percentual) : QVariant());
+    r.Valor(*c.percentual, l.temPercentual ? QVariant(l.percentual) : QVariant());
     for (int i = 0; i < 3; ++i)
-        c.plano[i]->SetAsVariant(l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
-    c.descricao->SetAsVariant(l.descricao.left(150));
-    c.chapeira->SetAsVariant(l.chapeira.left(20));
-    c.empresa->SetAsVariant(m_selecao.empresa);
-    c.situacao->SetAsVariant(l.temSituacao ? TextoSituacao(int(l.situacao)) : QString());
+        r.Valor(*c.plano[i], l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
+    r.Valor(*c.descricao, l.descricao.left(150));
+    r.Valor(*c.chapeira, l.chapeira.left(20));
+    r.Valor(*c.empresa, m_selecao.empresa);
+    r.Valor(*c.situacao, l.temSituacao ? TextoSituacao(int(l.situacao)) : QString());
     if (!FDetalhaDocumentosFiscais && doc != fim) {
-        c.numeroNF->SetAsVariant(doc->numeroNF);
-        c.nomePessoa->SetAsVariant(doc->nomePessoa.toString().left(50));
+        r.Valor(*c.numeroNF, doc->numeroNF);
+        r.Valor(*c.nomePessoa, doc->nomePessoa.toString().left(50));
     }
-    r.Post();
+    r.Gravar();
     // An asset with several allocations lists its documents once.
-    if (FDetalhaDocumentosFiscais && doc != fim && !m_cdsDocumentoFis->FindKey({l.bem})) {
+    if (FDetalhaDocumentosFiscais && doc != fim && !c.comDocumentos.contains(l.bem)) {
+        c.comDocumentos.insert(l.bem);
         for (; doc != fim; ++doc) {
-            m_cdsDocumentoFis->Append();
-            c.dBem->SetAsFloat(l.bem);
-            c.dNumeroNF->SetAsVariant(doc->numeroNF);
-            c.dNomePessoa->SetAsString(doc->nomePessoa.toString().left(50));
-            m_cdsDocumentoFis->Post();
+            c.documentos.Valor(*c.dBem, l.bem);
+            c.documentos.Valor(*c.dNumeroNF, doc->numeroNF);
+            c.documentos.Valor(*c.dNomePessoa, doc->nomePessoa.toString().left(50));
+            c.documentos.Gravar();
         }
     }
 }
@@ -493,7 +500,7 @@ void TnRukDPConsultaBensAtivos::Executar() {
     primeiro.reserve(qsizetype(docs.size()));
     for (qsizetype i = qsizetype(docs.size()) - 1; i >= 0; --i)
         primeiro.insert(docs[size_t(i)].bem, i);
-    const Campos campos(*m_cdsDados, *m_cdsDocumentoFis);
+    Saida saida(*m_cdsDados, *m_cdsDocumentoFis);
     for (const Linha& l : linhas) {
         if (!PassaFiltro(l, visao))
             continue;
@@ -502,8 +509,10 @@ void TnRukDPConsultaBensAtivos::Executar() {
         const Documento* fim = doc;
         while (fim && fim != docs.data() + docs.size() && fim->bem == l.bem)
             ++fim;
-        AdicionarLinhas(campos, l, doc, fim);
+        AdicionarLinhas(saida, l, doc, fim);
     }
+    saida.dados.Concluir();
+    saida.documentos.Concluir();
     VisibilidadeColunas(visao);
     m_cdsDados->First();
     m_cdsDocumentoFis->First();
@@ -693,29 +702,30 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaBensAtivosPerio
     TnField* const fMes[] = {nullptr, campo("EncargoFiscalMes"), campo("EncargoSocietarioMes"), campo("EncargoJustoMes")};
     TnField* const fTotal[] = {nullptr, campo("EncargoFiscal"), campo("EncargoSocietario"), campo("EncargoJusto")};
     const auto codigo = [](bool tem, qint64 v) { return tem ? QVariant(v) : QVariant(); };
+    TnAcrescimoLinhas linhas(*r);
     for (const Linha& l : Linhas(c, s)) {
-        r->Append();
-        fBem->SetAsFloat(l.bem);
-        fEstab->SetAsVariant(codigo(l.temEstab, l.estab));
-        fDescrisao->SetAsVariant(l.temDescricao ? QVariant(l.descricao) : QVariant());
-        fNumero->SetAsFloat(l.numero);
-        fAdicao->SetAsVariant(codigo(l.temAdicao, l.adicao));
-        fAquisicao->SetAsDate(l.aquisicao);
-        fQuantidade->SetAsInteger(l.quantidade);
-        fValor->SetAsFloat(l.valor);
-        fValorSocietario->SetAsFloat(l.valorSocietario);
-        fValorJusto->SetAsFloat(l.valorJusto);
+        linhas.Valor(*fBem, l.bem);
+        linhas.Valor(*fEstab, codigo(l.temEstab, l.estab));
+        linhas.Valor(*fDescrisao, l.temDescricao ? QVariant(l.descricao) : QVariant());
+        linhas.Valor(*fNumero, l.numero);
+        linhas.Valor(*fAdicao, codigo(l.temAdicao, l.adicao));
+        linhas.Valor(*fAquisicao, l.aquisicao);
+        linhas.Valor(*fQuantidade, l.quantidade);
+        linhas.Valor(*fValor, l.valor);
+        linhas.Valor(*fValorSocietario, l.valorSocietario);
+        linhas.Valor(*fValorJusto, l.valorJusto);
         for (int i = 0; i < 3; ++i)
-            fPlano[i]->SetAsVariant(l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
-        fChapeira->SetAsVariant(l.temChapeira ? QVariant(l.chapeira) : QVariant());
+            linhas.Valor(*fPlano[i], l.temPlano[i] ? QVariant(l.plano[i]) : QVariant());
+        linhas.Valor(*fChapeira, l.temChapeira ? QVariant(l.chapeira) : QVariant());
         for (int visao : {Fiscal, Societaria, Justa}) {
-            fMes[visao]->SetAsFloat(l.mes[visao]);
-            fTotal[visao]->SetAsFloat(l.total[visao]);
+            linhas.Valor(*fMes[visao], l.mes[visao]);
+            linhas.Valor(*fTotal[visao], l.total[visao]);
         }
-        fPercentual->SetAsVariant(l.temPercentual ? QVariant(l.percentual) : QVariant());
-        fSituacao->SetAsVariant(codigo(l.temSituacao, l.situacao));
-        r->Post();
+        linhas.Valor(*fPercentual, l.temPercentual ? QVariant(l.percentual) : QVariant());
+        linhas.Valor(*fSituacao, codigo(l.temSituacao, l.situacao));
+        linhas.Gravar();
     }
+    linhas.Concluir();
     return r;
 }
 
@@ -747,13 +757,14 @@ std::unique_ptr<TnClientDataSet> TnRukDPConsultaBensAtivos::ListaDocumentoFisBen
     TnField& fBem = r->FieldByName(QStringLiteral("CODIGOBEM"));
     TnField& fNumero = r->FieldByName(QStringLiteral("NUMERONF"));
     TnField& fPessoa = r->FieldByName(QStringLiteral("NOMEPESSOA"));
+    TnAcrescimoLinhas linhas(*r);
     for (const Documento& d : Documentos(c, s)) {
-        r->Append();
-        fBem.SetAsFloat(d.bem);
-        fNumero.SetAsVariant(d.numeroNF);
-        fPessoa.SetAsVariant(d.nomePessoa);
-        r->Post();
+        linhas.Valor(fBem, d.bem);
+        linhas.Valor(fNumero, d.numeroNF);
+        linhas.Valor(fPessoa, d.nomePessoa);
+        linhas.Gravar();
     }
+    linhas.Concluir();
     return r;
 }
 

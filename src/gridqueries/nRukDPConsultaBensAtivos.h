@@ -53,11 +53,12 @@ private:
     struct Linha;  // one allocation row as read
     struct Documento;  // one purchase document of a listed asset
     struct Campos;  // the result fields the row loop writes, resolved once per run
+    struct Saida;  // those fields and the rows being appended
     static std::vector<Linha> Linhas(Connection& c, const Selecao& s);
     static std::vector<Documento> Documentos(Connection& c, const Selecao& s);
     bool PassaFiltro(const Linha& l, int visao) const;
     // The row and, by the choice made, its asset's documents [doc, fim).
-    void AdicionarLinhas(const Campos& c, const Linha& l, const Documento* doc, const Documento* fim);
+    void AdicionarLinhas(Saida& c, const Linha& l, const Documento* doc, const Documento* fim);
     void VisibilidadeColunas(int visao);
     void CaptionsBandas(const Selecao& s);
     int Visao() const;

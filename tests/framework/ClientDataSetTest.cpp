@@ -515,4 +515,228 @@ TEST(ClientDataSet, FilterLiteralsRoundTripAndBadFiltersAreRefused) {
     EXPECT_EQ(ds->SomarCampoCurrency(QStringLiteral("VALOR")), Currency(1500));
 }
 
+// ---------------------------------------------------------------------------------------------
+// Rows appended whole (TnAcrescimoLinhas) end as Append and Post leave them one by one: the rows
+// and their order under each view, the current row, clones, the change log and its save points.
+struct AcrescimoCase {
+    const char* name;
+    std::function<void(TnClientDataSet&)> preparar;
+    bool umaNotificacao;  // straight into the rows: dadosMudaram once
+    bool vistaVelha = false;  // a clone posts just before: this cursor's view is out of date
+};
+void PrintTo(const AcrescimoCase& c, std::ostream* os) { *os << c.name; }
+
+// (empresa, bem, tipo, nome, valor, data) as the producer gives them: out of key order, keys equal
+// to each other and to rows held, nulls, a text longer than its field, a value to round.
+const QVariantList kNovas[] = {
+    {1, 4, 1, QStringLiteral("nova"), 1.23456, QDate(2024, 5, 1)},
+    {2, 5, 2, QStringLiteral("empata com 2.5"), 10.0, QDate(2024, 5, 2)},
+    {1, 2, QVariant(), QStringLiteral("um nome bem mais longo que vinte"), 3.33335, QVariant()},
+    {3, 1, 1, QVariant(), QVariant(), QDate(2020, 1, 1)},
+    {1, 4, 2, QStringLiteral("repete 1.4"), 0.5, QDate(2024, 5, 3)},
+};
+
+// Every field of the rows shown, the current row and what the totals and the log count.
+std::string retrato(TnClientDataSet& ds, bool contagens = true) {
+    QStringList out;
+    if (contagens)
+        out << QStringLiteral("atual %1 de %2, %3 alterações, soma %4")
+                   .arg(ds.RecNo())
+                   .arg(ds.RecordCount())
+                   .arg(ds.ChangeCount())
+                   .arg(ds.SomarCampoCurrency(QStringLiteral("VALOR")).toString());
+    // stored as each row was calculated when it went in
+    if (contagens && ds.FindField(QStringLiteral("DOBRO")))
+        out << QStringLiteral("dobro %1").arg(ds.SomarCampo(QStringLiteral("DOBRO")));
+    const auto marca = ds.GetBookmark();
+    for (ds.First(); !ds.Eof(); ds.Next()) {
+        QStringList linha;
+        for (int i = 0; i < ds.FieldCount(); ++i)
+            linha << (ds.Fields(i).IsNull() ? QStringLiteral("-") : ds.Fields(i).AsString());
+        out << linha.join(u'|');
+    }
+    if (ds.BookmarkValid(marca))
+        ds.GotoBookmark(marca);
+    return out.join(u'\n').toStdString();
+}
+
+class Acrescimo : public ::testing::TestWithParam<AcrescimoCase> {};
+
+TEST_P(Acrescimo, EndsAsAppendAndPostRowByRow) {
+    const AcrescimoCase& c = GetParam();
+    auto montar = [&] {
+        auto ds = std::make_unique<TnClientDataSet>();
+        ds->FieldDefs().Add(QStringLiteral("CODIGOEMPRESA"), TnFieldType::Integer);
+        ds->FieldDefs().Add(QStringLiteral("CODIGOBEM"), TnFieldType::LargeInt);
+        ds->FieldDefs().Add(QStringLiteral("TIPO"), TnFieldType::SmallInt);
+        ds->FieldDefs().Add(QStringLiteral("NOME"), TnFieldType::String, 20);
+        ds->FieldDefs().Add(QStringLiteral("VALOR"), TnFieldType::Currency);
+        ds->FieldDefs().Add(QStringLiteral("DATA"), TnFieldType::Date);
+        ds->AddCalcField(QStringLiteral("DOBRO"), TnFieldType::Float);
+        ds->OnCalcFields = [](TnClientDataSet& d) {
+            d.FieldByName(QStringLiteral("DOBRO")).SetAsFloat(2 * d.FieldByName(QStringLiteral("VALOR")).AsFloat());
+        };
+        ds->CreateDataSet();
+        ds->FieldByName(QStringLiteral("NOME")).SetUpperCase(true);
+        ds->FieldByName(QStringLiteral("TIPO")).SetDefaultValue(9);
+        auto held = bens();
+        CopyDataCDS(*held, *ds);
+        ds->MergeChangeLog();
+        ds->SetRecNo(2);
+        c.preparar(*ds);
+        return ds;
+    };
+    auto porLinha = montar();
+    auto inteiras = montar();
+    TnClientDataSet clonePorLinha, cloneInteiras;
+    clonePorLinha.CloneCursor(*porLinha);
+    cloneInteiras.CloneCursor(*inteiras);
+    const std::string antes = retrato(*inteiras, false);
+    EXPECT_EQ(retrato(*porLinha, false), antes);
+    const int marca = inteiras->SavePoint();
+    const int linhasAntes = inteiras->RecordCount();
+    if (c.vistaVelha)
+        for (TnClientDataSet* clone : {&clonePorLinha, &cloneInteiras}) {
+            clone->Last();
+            clone->Edit();
+            clone->FieldByName(QStringLiteral("CODIGOBEM")).SetAsInteger(6);
+            clone->Post();
+        }
+
+    for (const QVariantList& v : kNovas) {
+        porLinha->Append();
+        for (int i = 0; i < v.size(); ++i)
+            if (!v[i].isNull())
+                porLinha->Fields(i).SetAsVariant(v[i]);
+        porLinha->Post();
+    }
+    int notificacoes = 0;
+    QObject::connect(inteiras.get(), &TnClientDataSet::dadosMudaram, [&] { ++notificacoes; });
+    {
+        TnAcrescimoLinhas a(*inteiras);
+        for (const QVariantList& v : kNovas) {
+            for (int i = 0; i < v.size(); ++i)
+                if (!v[i].isNull())
+                    a.Valor(i, v[i]);
+            a.Gravar();
+        }
+        if (c.umaNotificacao) {
+            // the rows join at the end
+            EXPECT_EQ(inteiras->RecordCount(), linhasAntes);
+            EXPECT_EQ(notificacoes, 0);
+        }
+        a.Concluir();
+        EXPECT_EQ(a.Linhas(), int(std::size(kNovas)));
+    }
+    if (c.umaNotificacao) {
+        EXPECT_EQ(notificacoes, 1);
+    }
+    EXPECT_EQ(inteiras->State(), TnDataSetState::dsBrowse);
+    EXPECT_EQ(retrato(*inteiras), retrato(*porLinha));
+    EXPECT_EQ(retrato(cloneInteiras), retrato(clonePorLinha));
+    // a search outside the index sees the new rows
+    EXPECT_EQ(inteiras->Lookup(QStringLiteral("NOME"), {QStringLiteral("REPETE 1.4")}, QStringLiteral("CODIGOBEM")),
+              porLinha->Lookup(QStringLiteral("NOME"), {QStringLiteral("REPETE 1.4")}, QStringLiteral("CODIGOBEM")));
+    if (inteiras->LogChanges()) {
+        inteiras->SetSavePoint(marca);
+        inteiras->SetRecNo(2);
+        EXPECT_EQ(retrato(*inteiras, false), antes);
+        EXPECT_EQ(inteiras->ChangeCount(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Vistas, Acrescimo,
+    ::testing::Values(AcrescimoCase{"NaturalOrder", [](TnClientDataSet&) {}, true},
+                      AcrescimoCase{"TwoFieldIndex", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM")); },
+                                    true},
+                      AcrescimoCase{"IndexWithTies", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("TIPO")); }, true},
+                      AcrescimoCase{"DescendingIndex",
+                                    [](TnClientDataSet& d) {
+                                        d.AddIndex(QStringLiteral("desc"), QStringLiteral("CODIGOEMPRESA;NOME"),
+                                                   ixDescending | ixCaseInsensitive);
+                                        d.SetIndexName(QStringLiteral("desc"));
+                                    },
+                                    true},
+                      AcrescimoCase{"Filtered",
+                                    [](TnClientDataSet& d) {
+                                        d.SetFilter(QStringLiteral("TIPO = 1 or VALOR is null"));
+                                        d.SetFiltered(true);
+                                    },
+                                    true},
+                      AcrescimoCase{"Range",
+                                    [](TnClientDataSet& d) {
+                                        d.SetIndexFieldNames(QStringLiteral("CODIGOEMPRESA;CODIGOBEM"));
+                                        d.SetRange({1, 3}, {1, 9});
+                                    },
+                                    true},
+                      AcrescimoCase{"WithoutLog", [](TnClientDataSet& d) { d.SetLogChanges(false); }, true},
+                      AcrescimoCase{"StaleView", [](TnClientDataSet& d) { d.SetIndexFieldNames(QStringLiteral("CODIGOBEM")); }, true, true},
+                      AcrescimoCase{"RowEventsGoThroughPost",
+                                    [](TnClientDataSet& d) {
+                                        d.SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
+                                        d.AfterPost = [](TnClientDataSet& x) { x.FieldByName(QStringLiteral("CODIGOBEM")).AsInteger(); };
+                                    },
+                                    false},
+                      AcrescimoCase{"FieldRulesGoThroughPost",
+                                    [](TnClientDataSet& d) {
+                                        d.FieldByName(QStringLiteral("NOME")).OnChange = [](TnField& f) {
+                                            f.DataSet().FieldByName(QStringLiteral("TIPO")).SetAsInteger(7);
+                                        };
+                                    },
+                                    false}),
+    [](const auto& i) { return std::string(i.param.name); });
+
+// A refused row is not appended, and neither is anything of it.
+struct AcrescimoRecusaCase {
+    const char* name;
+    std::function<void(TnClientDataSet&)> preparar;
+    QVariant valor;  // for VALOR
+    const char* mensagem;
+};
+void PrintTo(const AcrescimoRecusaCase& c, std::ostream* os) { *os << c.name; }
+
+class AcrescimoRecusa : public ::testing::TestWithParam<AcrescimoRecusaCase> {};
+
+TEST_P(AcrescimoRecusa, RefusesWithTheFieldsTextAndAppendsNothing) {
+    const AcrescimoRecusaCase& c = GetParam();
+    auto ds = bens();
+    ds->SetIndexFieldNames(QStringLiteral("CODIGOBEM"));
+    c.preparar(*ds);
+    const std::string antes = retrato(*ds);
+    int notificacoes = 0;
+    QObject::connect(ds.get(), &TnClientDataSet::dadosMudaram, [&] { ++notificacoes; });
+    try {
+        TnAcrescimoLinhas a(*ds);
+        a.Valor(0, 1);
+        a.Valor(1, 99);
+        a.Valor(3, QStringLiteral("x"));
+        a.Valor(4, c.valor);
+        a.Gravar();
+        FAIL() << "aceitou";
+    } catch (const EnField& e) {
+        EXPECT_EQ(e.message(), QString::fromUtf8(c.mensagem));
+    }
+    EXPECT_EQ(notificacoes, 0);
+    EXPECT_EQ(ds->State(), TnDataSetState::dsBrowse);
+    EXPECT_EQ(retrato(*ds), antes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Campos, AcrescimoRecusa,
+                         ::testing::Values(AcrescimoRecusaCase{"Required",
+                                                               [](TnClientDataSet& d) {
+                                                                   d.FieldByName(QStringLiteral("DATA")).SetRequired(true);
+                                                                   d.FieldByName(QStringLiteral("DATA")).SetDisplayLabel(QStringLiteral("Data"));
+                                                               },
+                                                               1.5, "O campo Data deve ser informado."},
+                                           AcrescimoRecusaCase{"ReadOnly",
+                                                               [](TnClientDataSet& d) {
+                                                                   d.FieldByName(QStringLiteral("NOME")).SetReadOnly(true);
+                                                                   d.FieldByName(QStringLiteral("NOME")).SetDisplayLabel(QStringLiteral("Nome"));
+                                                               },
+                                                               1.5, "O campo Nome não pode ser alterado."},
+                                           AcrescimoRecusaCase{"NotANumber", [](TnClientDataSet&) {}, QStringLiteral("1,2x"),
+                                                               "Valor inválido para o campo VALOR: \"1,2x\"."}),
+                         [](const auto& i) { return std::string(i.param.name); });
+
 }  // namespace

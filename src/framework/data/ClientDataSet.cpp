@@ -559,8 +559,10 @@ void TnClientDataSet::rebuildView() const {
     for (const auto& r : m_store->rows)
         if (r->visivel())
             todos.push_back(r.get());
-    if (!m_keyParts.empty())
-        std::stable_sort(todos.begin(), todos.end(), [this](const TnRow* a, const TnRow* b) { return compararLinhas(*a, *b) < 0; });
+    // Rows read or appended in the index's order (listings, their clones) need no sort.
+    const auto menor = [this](const TnRow* a, const TnRow* b) { return compararLinhas(*a, *b) < 0; };
+    if (!m_keyParts.empty() && !std::is_sorted(todos.begin(), todos.end(), menor))
+        std::stable_sort(todos.begin(), todos.end(), menor);
     auto ini = todos.begin();
     auto fim = todos.end();
     // The master link and the range are key prefixes of the index: found by binary search.

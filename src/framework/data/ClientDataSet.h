@@ -239,6 +239,7 @@ public:
 
 private:
     friend class TnProvider;
+    friend class TnAcrescimoLinhas;
     friend void CopyDataCDS(TnClientDataSet& src, TnClientDataSet& dst);
     friend TnClientDataSet* CloneCDS(TnClientDataSet& src, QObject* owner);
 
@@ -337,6 +338,41 @@ private:
     Connection* m_conn = nullptr;
     QString m_sql;
     SqlParams m_sqlParams;
+};
+
+// Rows filled whole by a producer (a listing writing its result): the values go by field position,
+// converted to the field's kind as a field write converts them, straight into a row of their own,
+// without the edit buffer, the per-field state checks, hooks and signals. The rows join the data set
+// at Concluir (or when the appender goes): the views take them in their index order, behind equal
+// keys, as Post would have placed them one by one; clones, aggregates and lookups see them from then;
+// dadosMudaram is emitted once. The current row is the last one appended that the view shows.
+// Until then the data set shows the rows it had. A data set whose rows need more than that (row
+// events, field rules, master-detail, an on-line provider) gets every row through Append and Post.
+class TnAcrescimoLinhas {
+public:
+    explicit TnAcrescimoLinhas(TnClientDataSet& ds);  // posts a pending edit first
+    ~TnAcrescimoLinhas();  // Concluir
+    TnAcrescimoLinhas(const TnAcrescimoLinhas&) = delete;
+    TnAcrescimoLinhas& operator=(const TnAcrescimoLinhas&) = delete;
+
+    void Valor(int campo, const QVariant& v);
+    void Valor(const TnField& campo, const QVariant& v) { Valor(campo.Index(), v); }
+    // The row filled goes in (a required field left null refuses it, the row kept to be completed);
+    // the next starts from the fields' defaults.
+    void Gravar();
+    // The rows written join the data set; a row begun and not written is dropped.
+    void Concluir();
+    int Linhas() const { return m_linhas; }
+
+private:
+    TnClientDataSet& m_ds;
+    bool m_direto = false;  // straight into rows; otherwise through Append and Post
+    bool m_emLinha = false;
+    bool m_concluido = false;
+    int m_linhas = 0;
+    QVariantList m_padrao, m_valores;
+    std::vector<int> m_requeridos;
+    std::vector<std::shared_ptr<detail::TnRow>> m_novas;
 };
 
 // The data sets of the rules' helpers.
