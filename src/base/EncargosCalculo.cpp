@@ -8,8 +8,22 @@
 #include <QMap>
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace encargos {
+
+const DiasDoMes* tabelaDiasDoMes() {
+    static const std::vector<DiasDoMes> tabela = [] {
+        std::vector<DiasDoMes> t(kMesesTabela);
+        for (int i = 0; i < kMesesTabela; ++i) {
+            const int mes = kPrimeiroMesTabela + i;
+            t[i].primeiro = QDate(mes / 12, mes % 12 + 1, 1);
+            t[i].ultimo = QDate(mes / 12, mes % 12 + 1, t[i].primeiro.daysInMonth());
+        }
+        return t;
+    }();
+    return tabela.data();
+}
 
 namespace {
 
@@ -34,8 +48,9 @@ double unidadesDoMes(const TConfiguracao& c, int mes) {
 
 class Calculo {
 public:
-    Calculo(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir)
-        : m_bem(bem), m_visao(visao), m_p(p), m_regerar(mesRegerar), m_limite(mesLimite), m_emitir(emitir) {}
+    Calculo(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir, std::vector<TEncargo>* saida)
+        : m_bem(bem), m_visao(visao), m_p(p), m_regerar(mesRegerar), m_limite(mesLimite), m_emitir(emitir),
+          m_linhas(saida ? *saida : m_r.linhas) {}
 
     ResultadoVisao executar();
 
@@ -79,6 +94,7 @@ private:
     double m_valorFiscal = 0, m_valorVisao = 0;
     bool m_porValor = false;  // corporate values all empty or zero: weights by VALOR
     ResultadoVisao m_r;
+    std::vector<TEncargo>& m_linhas;  // where the rows go
 };
 
 // `cobradoNoMes`: the month charges of the configuration's first month already replayed from the
@@ -195,7 +211,7 @@ void Calculo::emitirLinha(int aloc, const QDate& ini, const QDate& fim, qint64 v
     e.TipoEncargo = tipo;
     e.TipoDepreciacao = cfg.TipoDepreciacao;
     e.TipoConfiguracao = cfg.Fiscal() ? 1 : cfg.TipoConfiguracao;
-    m_r.linhas.push_back(e);
+    m_linhas.push_back(e);
 }
 
 // Each allocation's weight in the month: its view value times the days it was in force, the days
@@ -272,7 +288,7 @@ ResultadoVisao Calculo::executar() {
         if (c && c->DataInicial.isValid() && visaoDe(c->TipoDepreciacao, c->TipoConfiguracao) == m_visao)
             lista.push_back(c.get());
     if (lista.empty())
-        return m_r;
+        return std::move(m_r);
     std::stable_sort(lista.begin(), lista.end(), [](const TConfiguracao* a, const TConfiguracao* b) {
         return a->DataInicial != b->DataInicial ? a->DataInicial < b->DataInicial : a->CodigoCfgBem < b->CodigoCfgBem;
     });
@@ -341,7 +357,10 @@ ResultadoVisao Calculo::executar() {
     for (int mes = inicio; mes < teto; ++mes) {
         const bool calcular = m_regerar == kDesdeInicio || mes >= m_regerar;
         qint64 cobradoGuardado = 0;
-        for (const TEncargo* e : guardados.value(mes)) {
+        // Read through const lists: a range-for over a list that may be written detaches it, and
+        // an empty list then allocates every month.
+        const QList<const TEncargo*> guardadosMes = guardados.value(mes);
+        for (const TEncargo* e : guardadosMes) {
             const qint64 v = (TiposEncargo::Soma(e->TipoEncargo) ? 1 : -1) * CentavosArredondados(e->Valor);
             m_acc += v;
             atribuir(*e, v);
@@ -370,7 +389,8 @@ ResultadoVisao Calculo::executar() {
 
         // Write-offs count from their month's start: the part leaving is not charged that month.
         QList<const Movimento*> transf;
-        for (const Movimento* mv : movimentos.value(mes)) {
+        const QList<const Movimento*> movimentosMes = movimentos.value(mes);
+        for (const Movimento* mv : movimentosMes) {
             const int a = m_indice.value(mv->alocacao);
             if (mv->transferencia) {
                 transf.append(mv);
@@ -403,7 +423,7 @@ ResultadoVisao Calculo::executar() {
             qint64 movido;
         };
         std::vector<Saida> saidas;
-        for (const Movimento* mv : transf) {
+        for (const Movimento* mv : std::as_const(transf)) {
             const int a = m_indice.value(mv->alocacao);
             const int d = m_indice.value(mv->destino, -1);
             if (m_vivo[a] <= 0)
@@ -513,13 +533,14 @@ ResultadoVisao Calculo::executar() {
     if (!completo)
         m_r.mesCompleto = -1;
     m_r.acumulado = m_acc;
-    return m_r;
+    return std::move(m_r);
 }
 
 }  // namespace
 
-ResultadoVisao calcularVisao(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir) {
-    return Calculo(bem, visao, p, mesRegerar, mesLimite, emitir).executar();
+ResultadoVisao calcularVisao(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir,
+                             std::vector<TEncargo>* saida) {
+    return Calculo(bem, visao, p, mesRegerar, mesLimite, emitir, saida).executar();
 }
 
 }  // namespace encargos

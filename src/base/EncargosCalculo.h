@@ -16,10 +16,28 @@ constexpr int kDesdeInicio = std::numeric_limits<int>::min();
 constexpr int kSemLimite = std::numeric_limits<int>::max();
 
 // Months as one number (year × 12 + month − 1), so that month arithmetic is integer arithmetic.
-inline int indiceMes(const QDate& d) { return d.year() * 12 + d.month() - 1; }
-inline QDate primeiroDia(int mes) { return QDate(mes / 12, mes % 12 + 1, 1); }
+inline int indiceMes(const QDate& d) {
+    int ano = 0, mes = 0, dia = 0;
+    d.getDate(&ano, &mes, &dia);  // one calendar conversion, not two
+    return ano * 12 + mes - 1;
+}
+
+// A month's first and last days, looked up: the month loop asks for them several times a month and
+// each QDate built from its parts is a calendar conversion.
+struct DiasDoMes {
+    QDate primeiro, ultimo;
+};
+constexpr int kPrimeiroMesTabela = 1900 * 12, kMesesTabela = 400 * 12;
+const DiasDoMes* tabelaDiasDoMes();
+inline QDate primeiroDia(int mes) {
+    if (mes >= kPrimeiroMesTabela && mes < kPrimeiroMesTabela + kMesesTabela)
+        return tabelaDiasDoMes()[mes - kPrimeiroMesTabela].primeiro;
+    return QDate(mes / 12, mes % 12 + 1, 1);
+}
 inline QDate ultimoDia(int mes) {
-    const QDate d = primeiroDia(mes);
+    if (mes >= kPrimeiroMesTabela && mes < kPrimeiroMesTabela + kMesesTabela)
+        return tabelaDiasDoMes()[mes - kPrimeiroMesTabela].ultimo;
+    const QDate d(mes / 12, mes % 12 + 1, 1);
     return QDate(d.year(), d.month(), d.daysInMonth());
 }
 
@@ -79,6 +97,8 @@ QHash<qint64, DadosBem> carregarBens(Connection& c, const Catalogo& k, const QLi
 // The same on the session's connection, the catalogue read for this call.
 QHash<qint64, DadosBem> carregarBens(const QList<qint64>& bens, const QDate& desde, bool guardados);
 
-ResultadoVisao calcularVisao(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir);
+// With `saida`, the rows are appended there instead of to the result's `linhas`.
+ResultadoVisao calcularVisao(const DadosBem& bem, int visao, const Parametros& p, int mesRegerar, int mesLimite, bool emitir,
+                             std::vector<TEncargo>* saida = nullptr);
 
 }  // namespace encargos

@@ -355,8 +355,9 @@ const QStringList kColunas = {QStringLiteral("CODIGOENCCONTACONTABIL"),
                               QStringLiteral("TIPODEPRECIACAO"),
                               QStringLiteral("TIPOCONFIGURACAO")};
 
+// `linhas` is the rows' buffer, kept from batch to batch so that its room is made once.
 void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, const QDate& data, const QDate& hoje,
-                 QHash<int, Parametros>& parametros) {
+                 QHash<int, Parametros>& parametros, std::vector<TEncargo>& linhas) {
     const QHash<qint64, DadosBem> dados = carregarBens(c, k, bens, data, true);
     // Opening balances are never rebuilt.
     const SqlParams saldo{{QStringLiteral("pSaldoAnterior"), int(TiposEncargo::SaldoAnterior)}};
@@ -371,7 +372,7 @@ void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, co
     }
 
     const int mesRegerar = data.isValid() ? indiceMes(data) : kDesdeInicio;
-    std::vector<TEncargo> linhas;
+    linhas.clear();
     // RUKBEM changes grouped by their new values, one statement per group.
     std::map<std::tuple<QDate, QDate, int>, QList<qint64>> mudancas;
     for (qint64 codigo : bens) {
@@ -382,8 +383,7 @@ void regerarLote(Connection& c, const Catalogo& k, const QList<qint64>& bens, co
         const Parametros p = parametrosEmpresa(parametros, b.empresa);
         QDate fim[3];
         for (int visao : {Fiscal, Societaria, ValorJusto}) {
-            ResultadoVisao r = calcularVisao(b, visao, p, mesRegerar, kSemLimite, true);
-            linhas.insert(linhas.end(), r.linhas.begin(), r.linhas.end());
+            const ResultadoVisao r = calcularVisao(b, visao, p, mesRegerar, kSemLimite, true, &linhas);
             if (r.mesCompleto >= 0)
                 fim[visao] = ultimoDia(r.mesCompleto);
         }
@@ -443,7 +443,8 @@ void TnMotorEncargos::Regerar(const QList<qint64>& bens, const QDate& data, cons
         }
     QHash<int, Parametros> parametros;
     const Catalogo k = lerCatalogo(c);
+    std::vector<TEncargo> linhas;
     for (qsizetype i = 0; i < unicos.size(); i += kBensPorLote)
-        regerarLote(c, k, unicos.mid(i, kBensPorLote), data, hoje, parametros);
+        regerarLote(c, k, unicos.mid(i, kBensPorLote), data, hoje, parametros, linhas);
     tx.commit();
 }

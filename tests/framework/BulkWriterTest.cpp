@@ -129,6 +129,28 @@ TEST_F(Lote, RowsOfEveryTypeComeBackIdentical) {
     EXPECT_EQ(contar(QStringLiteral("LOTE"), QStringLiteral("NOME = ''")), vazios);
 }
 
+// Rows that repeat a few dates, in turn and with days far apart (multiples of 256 days among
+// them), as a batch of month rows does: each row gets its own date back.
+TEST_F(Lote, DatesRepeatedInTurnAndFarApartComeBackIdentical) {
+    const QDate base(2021, 1, 31);
+    auto data = [&base](int i) { return base.addDays((i % 3) * 256 + (i / 5 % 4) * 1024 + (i / 7 % 2)); };
+    constexpr int n = 600;
+    {
+        Transacao tx(db());
+        BulkWriter w(db(), QStringLiteral("LOTE"), {QStringLiteral("ID"), QStringLiteral("DATA")}, 250);
+        for (int i = 1; i <= n; ++i) {
+            w.inteiro(i).data(data(i));
+            w.fimLinha();
+        }
+        w.flush();
+        tx.commit();
+    }
+    const auto ds = db().ExecutarSQL(QStringLiteral("SELECT ID, DATA FROM LOTE ORDER BY ID"));
+    ASSERT_EQ(ds->RecordCount(), n);
+    for (int i = 1; i <= n; ++i)
+        ASSERT_EQ(ds->rows().at(i - 1).at(1).toDate(), data(i)) << "linha " << i;
+}
+
 TEST_F(Lote, FailureInTheMiddleLeavesNothingAfterTheCallerRollsBack) {
     gravar(5000, 5010);
     const Snapshot antes = Snapshot::tomar(db());

@@ -143,10 +143,14 @@ struct BulkWriter::Impl {
     int col = 0;  // values given in the current row
     int noLote = 0;  // rows of the current batch
     qint64 total = 0;  // rows ended
-    // The last date written and its text: the rows of a batch mostly share their dates.
-    QDate ultimaData;
-    char textoData[16] = {};
-    int tamanhoData = 0;
+    // Dates written lately and their text, by day number: the rows of a batch mostly share a few
+    // dates, and more than one column has them, so one remembered date would keep being replaced.
+    struct DataEscrita {
+        qint64 dia = std::numeric_limits<qint64>::min();
+        char texto[11];
+        int tamanho = 0;
+    };
+    std::array<DataEscrita, 256> datas{};
 };
 
 namespace {
@@ -429,11 +433,13 @@ BulkWriter& BulkWriter::data(const QDate& v) {
     if (!v.isValid())
         return nulo();
     m->proximaColuna();
-    if (v != m->ultimaData) {
-        m->tamanhoData = escreverData(m->textoData, v);
-        m->ultimaData = v;
+    const qint64 dia = v.toJulianDay();
+    Impl::DataEscrita& d = m->datas[size_t(dia) % m->datas.size()];
+    if (d.dia != dia) {
+        d.tamanho = escreverData(d.texto, v);
+        d.dia = dia;
     }
-    m->textoAscii(m->textoData, m->tamanhoData);
+    m->textoAscii(d.texto, d.tamanho);
     ++m->col;
     return *this;
 }
