@@ -264,6 +264,8 @@ public:
           m_bensPorLote(std::max(1, bensPorLote)), m_docAdic(docAdic) {
         for (int i = 0; i < kFixas; ++i)
             m_fixas[i] = nomes.id(QLatin1String(kNomesFixos[i]));
+        for (auto& porVisao : m_idsEncargo)
+            std::fill(std::begin(porVisao), std::end(porVisao), kSemNome);
     }
 
     // The next batch's items in `itens` and `bens`; false once every asset has been read.
@@ -524,26 +526,44 @@ private:
 
     // The charges of the batch's assets (after `de`, up to `ate`) in the month, through the per-asset
     // index. The stored schedule holds every month of an asset, so the range is stated on both tables:
-    // SQLite drives by the asset table's key, one seek per asset to its month; PostgreSQL walks the
-    // index over the range (joined to the assets, a hash join over the whole table looked cheaper).
+    // SQLite drives by the asset table's key, one seek per asset to its month, already in the asset's
+    // order (no sort); PostgreSQL walks the index over the range (joined to the assets, a hash join
+    // over the whole table looked cheaper). Prepared by the first batch, bound again by the others.
     // Summed here rather than grouped by the database: the rows are nearly one per group already.
     void lerEncargos(qint64 de, qint64 ate) {
         SqlParams p = m_p;
         p.set(QStringLiteral("pDe"), de);
         p.set(QStringLiteral("pAte"), ate);
-        CursorSQL f(m_c,
-                    QStringLiteral("SELECT E.CODIGOBEM, E.CONTACTB, E.CODIGOCENTROCUSTO, E.TIPOENCARGO, E.TIPODEPRECIACAO, "
-                                   "E.TIPOCONFIGURACAO, E.VALOR FROM RUKBEM B CROSS JOIN RUKENCCONTACONTABIL E "
-                                   "WHERE B.CODIGOBEM > :pDe AND B.CODIGOBEM <= :pAte AND E.CODIGOBEM = B.CODIGOBEM "
-                                   "AND E.CODIGOBEM > :pDe AND E.CODIGOBEM <= :pAte AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal "
-                                   "AND E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab ORDER BY B.CODIGOBEM"),
-                    p);
-        while (f.proxima()) {
-            const QString nome = nomeEncargo(int(f.inteiro(3)));
-            if (nome.isEmpty())
+        if (m_encargos)
+            m_encargos->reabrir(p);
+        else
+            m_encargos = std::make_unique<CursorSQL>(
+                m_c,
+                QStringLiteral("SELECT E.CODIGOBEM, E.CONTACTB, E.CODIGOCENTROCUSTO, E.TIPOENCARGO, E.TIPODEPRECIACAO, "
+                               "E.TIPOCONFIGURACAO, E.VALOR FROM RUKBEM B CROSS JOIN RUKENCCONTACONTABIL E "
+                               "WHERE B.CODIGOBEM > :pDe AND B.CODIGOBEM <= :pAte AND E.CODIGOBEM = B.CODIGOBEM "
+                               "AND E.CODIGOBEM > :pDe AND E.CODIGOBEM <= :pAte AND E.DATAINICIAL BETWEEN :pInicial AND :pFinal "
+                               "AND E.CODIGOEMPRESA = :pEmpresa AND E.CODIGOESTAB = :pEstab ORDER BY B.CODIGOBEM"),
+                p);
+        for (CursorSQL& f = *m_encargos; f.proxima();) {
+            const int id = idEncargo(f.inteiro(3), f.inteiro(4), f.inteiro(5));
+            if (id < 0)
                 continue;  // the balance brought forward is no event of the month
-            soma({f.inteiro(0), f.inteiro(1), f.inteiro(2)}, nome + sufixoVisao(int(f.inteiro(4)), int(f.inteiro(5))), f.numero(6));
+            soma({f.inteiro(0), f.inteiro(1), f.inteiro(2)}, id, f.numero(6));
         }
+    }
+
+    // The variable a charge sums into, by its type and view, named once per generation; -1: none.
+    int idEncargo(qint64 tipoEncargo, qint64 tipoDepreciacao, qint64 tipoConfiguracao) {
+        const int visao = tipoDepreciacao == TiposDepreciacao::Fiscal ? 0 : tipoConfiguracao == TiposConfiguracao::ValorJusto ? 2 : 1;
+        if (tipoEncargo < 0 || tipoEncargo >= kTiposEncargo)
+            return -1;
+        int& id = m_idsEncargo[tipoEncargo][visao];
+        if (id == kSemNome) {
+            const QString nome = nomeEncargo(int(tipoEncargo));
+            id = nome.isEmpty() ? -1 : m_nomes.id(nome + sufixoVisao(int(tipoDepreciacao), int(tipoConfiguracao)));
+        }
+        return id;
     }
 
     void lerBaixas(qint64 ate) {
@@ -640,6 +660,9 @@ private:
     bool m_aberto = false, m_acabou = false;
     qint64 m_loteDesde = std::numeric_limits<qint64>::min();  // the last asset of the batch before
     std::unique_ptr<Fluxo> m_justasF, m_alocacoesF, m_baixasF, m_saidasF, m_entradasF, m_creditosF, m_aglutinacoesF, m_docsF;
+    std::unique_ptr<CursorSQL> m_encargos;
+    static constexpr int kTiposEncargo = 8, kSemNome = -2;
+    int m_idsEncargo[kTiposEncargo][3];
     std::vector<LinhaAlocacao> m_linhasAlocacao;
     QHash<qint64, QList<CfgJusta>> m_justas;
     QHash<qint64, QList<Alocacao>> m_alocacoes;

@@ -117,6 +117,41 @@ INSTANTIATE_TEST_SUITE_P(Cursor, CursorBlocos,
                                            CasoBloco{"ForaDeTransacaoSemLinhas", 2, 99, false}),
                          [](const auto& info) { return std::string(info.param.nome); });
 
+// A cursor opened again with other values starts over from its first row, whether the rows before
+// were read to the end, half read or not read at all, and refuses a value it lacks as at its opening.
+TEST_F(Cursor, ReopenedWithOtherValuesReadsTheirRowsFromTheFirst) {
+    for (const bool emTransacao : {true, false}) {
+        SCOPED_TRACE(emTransacao ? "em transação" : "fora de transação");
+        std::unique_ptr<Transacao> tx;
+        if (emTransacao)
+            tx = std::make_unique<Transacao>(db());
+        CursorSQL cur(db(), kSql, {{QStringLiteral("pDe"), 1}}, 2);
+        EXPECT_EQ(ler(cur), esperado(1));
+        cur.reabrir({{QStringLiteral("pDe"), 3}});
+        ASSERT_TRUE(cur.proxima());
+        EXPECT_EQ(cur.inteiro(0), 3);  // left half read
+        cur.reabrir({{QStringLiteral("pDe"), 4}});
+        EXPECT_EQ(ler(cur), esperado(4));
+        cur.reabrir({{QStringLiteral("pDe"), 99}});
+        EXPECT_FALSE(cur.proxima());
+        cur.reabrir({{QStringLiteral("pDe"), 2}});
+        cur.reabrir({{QStringLiteral("pDe"), 5}});  // opened twice without a row read
+        EXPECT_EQ(ler(cur), esperado(5));
+        try {
+            cur.reabrir({{QStringLiteral("pOutro"), 1}});
+            ADD_FAILURE() << "reopened without its value";
+        } catch (const nException& e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Parâmetro sem valor no comando SQL: :PDE"));
+        }
+        cur.reabrir({{QStringLiteral("pDe"), 1}});
+        EXPECT_EQ(ler(cur), esperado(1));
+        EXPECT_EQ(cur.colunas(), 6);
+        if (tx)
+            tx->commit();
+    }
+    EXPECT_FALSE(db().InTransaction());
+}
+
 // Two cursors read in turns while rows are written and other queries run between their rows.
 TEST_F(Cursor, SeveralCursorsAndWritesInterleave) {
     Transacao tx(db());

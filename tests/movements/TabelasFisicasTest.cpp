@@ -6,6 +6,7 @@
 #include "support/Snapshot.h"
 
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 
@@ -292,6 +293,19 @@ TEST_P(PlanoIndice, QueryUsesTheIndexItKeeps) {
         GTEST_SKIP() << "not checked on PostgreSQL";
     const QString p = plano(caso);
     EXPECT_TRUE(p.contains(QString::fromLatin1(db().isPostgres() ? caso.postgres : caso.sqlite))) << p.toStdString();
+}
+
+// The posting run reads a batch's charges in the asset order it sums them in: the assets' key gives
+// that order, so the database sorts nothing before the first row.
+TEST_F(PlanoIndice, BatchChargesComeInAssetOrderWithoutASort) {
+    if (db().isPostgres())
+        GTEST_SKIP() << "SQLite's plan";
+    const auto caso = std::find_if(std::begin(kPlanos), std::end(kPlanos),
+                                   [](const CasoPlano& c) { return qstrcmp(c.nome, "EncargosDoLoteContabilizado") == 0; });
+    ASSERT_NE(caso, std::end(kPlanos));
+    const QString p = plano(*caso);
+    EXPECT_TRUE(p.contains(QLatin1String("SEARCH B USING COVERING INDEX"))) << p.toStdString();
+    EXPECT_FALSE(p.contains(QLatin1String("TEMP B-TREE"))) << p.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Consultas, PlanoIndice, ::testing::ValuesIn(kPlanos), [](const auto& i) { return std::string(i.param.nome); });

@@ -247,6 +247,8 @@ Connection::Connection(const DatabaseUrl& url)
         execRaw(QStringLiteral("PRAGMA foreign_keys = ON"));
         execRaw(QStringLiteral("PRAGMA journal_mode = WAL"));
         execRaw(QStringLiteral("PRAGMA synchronous = NORMAL"));
+        // SQLite's own page cache size is kept: a 64 MB cache ran the posting month and its bare
+        // insert no faster (the pages it spills come back from the system's file cache).
     } else {
         execRaw(QStringLiteral("SET client_min_messages TO WARNING"));
         if (!url.schema.isEmpty())

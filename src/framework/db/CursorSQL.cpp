@@ -77,6 +77,7 @@ QAtomicInteger<quint64> g_cursores;
 
 struct CursorSQL::Impl {
     virtual ~Impl() = default;
+    virtual void reabrir(const SqlParams& params) = 0;
     virtual bool proxima() = 0;
     virtual bool nulo(int c) const = 0;
     virtual qint64 inteiro(int c) const = 0;
@@ -85,6 +86,8 @@ struct CursorSQL::Impl {
     virtual QDate data(int c) const = 0;
     virtual QVariant valor(int c) const = 0;
     QStringList nomes;
+    Connection* conexao = nullptr;
+    QString sql;
 
     void conferir(int c) const {
         if (c < 0 || c >= nomes.size())
@@ -111,15 +114,23 @@ public:
 private:
     void abrir(Connection& conn, const QString& sql, const SqlParams& params) {
         sqlite3* db = handle<sqlite3*>(conn, "sqlite3*");
-        const ParsedSql parsed = parseNamedPlaceholders(sql);
-        const QByteArray texto = parsed.text.toUtf8();
+        m_sql = sql;
+        m_parsed = parseNamedPlaceholders(sql);
+        const QByteArray texto = m_parsed.text.toUtf8();
         if (sqlite3_prepare_v2(db, texto.constData(), int(texto.size()), &m_st, nullptr) != SQLITE_OK || !m_st)
             falhar(db, sql, params);
-        for (int i = 0; i < parsed.markerNames.size(); ++i) {
+        ligar(params);
+        for (int i = 0, n = sqlite3_column_count(m_st); i < n; ++i)
+            nomes << QString::fromUtf8(sqlite3_column_name(m_st, i)).remove(u'"');
+    }
+
+    void ligar(const SqlParams& params) {
+        m_params = params;
+        for (int i = 0; i < m_parsed.markerNames.size(); ++i) {
             bool achou = false;
-            const QVariant v = params.valueFor(parsed.markerNames.at(i), parsed.markerDistinct.at(i), &achou);
+            const QVariant v = params.valueFor(m_parsed.markerNames.at(i), m_parsed.markerDistinct.at(i), &achou);
             if (!achou)
-                throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(parsed.markerNames.at(i)));
+                throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(m_parsed.markerNames.at(i)));
             int rc;
             switch (v.isNull() || dataInvalida(v) ? QMetaType::UnknownType : v.metaType().id()) {
             case QMetaType::UnknownType: rc = sqlite3_bind_null(m_st, i + 1); break;
@@ -140,15 +151,17 @@ private:
             }
             }
             if (rc != SQLITE_OK)
-                falhar(db, sql, params);
+                falhar(sqlite3_db_handle(m_st), m_sql, params);
         }
-        for (int i = 0, n = sqlite3_column_count(m_st); i < n; ++i)
-            nomes << QString::fromUtf8(sqlite3_column_name(m_st, i)).remove(u'"');
-        m_sql = sql;
-        m_params = params;
     }
 
 public:
+    void reabrir(const SqlParams& params) override {
+        sqlite3_reset(m_st);
+        sqlite3_clear_bindings(m_st);
+        m_fim = false;
+        ligar(params);
+    }
     bool proxima() override {
         if (m_fim)
             return false;
@@ -191,30 +204,45 @@ private:
     sqlite3_stmt* m_st = nullptr;
     bool m_fim = false;
     QString m_sql;
+    ParsedSql m_parsed;
     SqlParams m_params;
 };
 
 class CursorPg : public CursorSQL::Impl {
 public:
     CursorPg(Connection& conn, const QString& sql, const SqlParams& params, int linhasPorBloco)
-        : m_pg(handle<PGconn*>(conn, "pg_conn*")), m_sql(sql), m_params(params) {
-        m_nome = "ruk_cursor_" + QByteArray::number(++g_cursores);
+        : m_conn(conn), m_pg(handle<PGconn*>(conn, "pg_conn*")), m_sql(sql), m_parsed(parseNamedPlaceholders(sql)) {
         m_bloco = std::max(1, linhasPorBloco);
+        declarar(params);
+        for (int i = 0, n = PQnfields(m_res); i < n; ++i)
+            nomes << QString::fromUtf8(PQfname(m_res, i)).toUpper();
+    }
+
+    void reabrir(const SqlParams& params) override {
+        liberar();
+        declarar(params);
+    }
+
+    void declarar(const SqlParams& params) {
+        m_params = params;
+        m_nome = "ruk_cursor_" + QByteArray::number(++g_cursores);
         m_fetch = "FETCH FORWARD " + QByteArray::number(m_bloco) + " FROM " + m_nome;
-        const ParsedSql parsed = parseNamedPlaceholders(sql);
+        m_linhas = 0;
+        m_linha = -1;
+        m_fim = false;
         std::vector<QByteArray> textos;
         std::vector<const char*> valores;
-        textos.reserve(size_t(parsed.markerNames.size()));
-        for (int i = 0; i < parsed.markerNames.size(); ++i) {
+        textos.reserve(size_t(m_parsed.markerNames.size()));
+        for (int i = 0; i < m_parsed.markerNames.size(); ++i) {
             bool achou = false;
-            const QVariant v = params.valueFor(parsed.markerNames.at(i), parsed.markerDistinct.at(i), &achou);
+            const QVariant v = params.valueFor(m_parsed.markerNames.at(i), m_parsed.markerDistinct.at(i), &achou);
             if (!achou)
-                throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(parsed.markerNames.at(i)));
+                throw nException(QStringLiteral("Parâmetro sem valor no comando SQL: :%1").arg(m_parsed.markerNames.at(i)));
             textos.push_back(v.isNull() || dataInvalida(v) ? QByteArray() : textoParametro(v));
             valores.push_back(v.isNull() || dataInvalida(v) ? nullptr : textos.back().constData());
         }
         // Outside a transaction the server keeps the result for the cursor (WITH HOLD) until it is closed.
-        m_comHold = !conn.InTransaction();
+        m_comHold = !m_conn.InTransaction();
         // A cursor is planned for its first rows unless told otherwise; these are always read to the
         // end, and a fast-start plan (an index walked in the ORDER BY's order, filtering every row)
         // would read the whole table to give one month.
@@ -223,7 +251,7 @@ public:
         else
             PQclear(s);
         const QByteArray declarar = "DECLARE " + m_nome + " NO SCROLL CURSOR " + (m_comHold ? "WITH HOLD " : "") + "FOR "
-                                    + comMarcadoresPg(parsed.text);
+                                    + comMarcadoresPg(m_parsed.text);
         PGresult* r = PQexecParams(m_pg, declarar.constData(), int(valores.size()), nullptr, valores.data(), nullptr, nullptr, 0);
         if (PQresultStatus(r) != PGRES_COMMAND_OK)
             falhar(r);
@@ -236,8 +264,6 @@ public:
             liberar();
             throw;
         }
-        for (int i = 0, n = PQnfields(m_res); i < n; ++i)
-            nomes << QString::fromUtf8(PQfname(m_res, i)).toUpper();
     }
 
     ~CursorPg() override { liberar(); }
@@ -339,8 +365,10 @@ private:
         throw traduzirErroBanco(e, TipoBanco::PostgreSQL, m_sql, QStringLiteral("consultar"), &m_params);
     }
 
+    Connection& m_conn;
     PGconn* m_pg;
     QString m_sql;
+    ParsedSql m_parsed;
     SqlParams m_params;
     QByteArray m_nome, m_fetch;
     PGresult* m_res = nullptr;
@@ -357,10 +385,16 @@ CursorSQL::CursorSQL(Connection& conn, const QString& sql, const SqlParams& para
         m = std::make_unique<CursorPg>(conn, sql, params, linhasPorBloco);
     else
         m = std::make_unique<CursorSqlite>(conn, sql, params);
+    m->conexao = &conn;
+    m->sql = sql;
 }
 
 CursorSQL::~CursorSQL() = default;
 
+void CursorSQL::reabrir(const SqlParams& params) {
+    m->conexao->antesDeEscrever(m->sql, QStringLiteral("consultar"));
+    m->reabrir(params);
+}
 bool CursorSQL::proxima() { return m->proxima(); }
 int CursorSQL::colunas() const { return int(m->nomes.size()); }
 

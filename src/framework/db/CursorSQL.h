@@ -22,6 +22,10 @@ public:
     CursorSQL(const CursorSQL&) = delete;
     CursorSQL& operator=(const CursorSQL&) = delete;
 
+    // Runs the same query again with other values, from its first row: SQLite keeps the statement it
+    // prepared, PostgreSQL declares the cursor again. For a query read once per batch.
+    void reabrir(const SqlParams& params);
+
     // Moves to the next row (the first, on the first call); false once the rows are over.
     bool proxima();
 
