@@ -18,7 +18,8 @@ void declarar(Schema& s) {
         .notNull()
         .chave({QStringLiteral("CODIGOAGLUTINACAO")})
         .indice(QStringLiteral("IX_RUKAGLUTINACAO_BEM"), {QStringLiteral("CODIGOBEM")})
-        .indice(QStringLiteral("IX_RUKAGLUTINACAO_AGLUTINADO"), {QStringLiteral("CODIGOBEMAGLUTINADO")});
+        .indice(QStringLiteral("IX_RUKAGLUTINACAO_AGLUTINADO"), {QStringLiteral("CODIGOBEMAGLUTINADO")})
+        .indice(QStringLiteral("IX_RUKAGLUTINACAO_DATA"), {QStringLiteral("DATAAGLUTINACAO")});
 }
 
 const SchemaRegistrar registrar(declarar);

@@ -46,7 +46,8 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CDSITUATRIBUTPIS"), T::SmallInt)
         .col(QStringLiteral("CDSITUATRIBUTCOFINS"), T::SmallInt)
         .chave({QStringLiteral("CODIGOBEM"), QStringLiteral("SEQ"), QStringLiteral("CODIGOESTAB"), QStringLiteral("PARCELA")})
-        .indice(QStringLiteral("IX_RUKCREDITODACON_PERIODO"), {QStringLiteral("CODIGOBEM"), QStringLiteral("PERIODO")});
+        .indice(QStringLiteral("IX_RUKCREDITODACON_PERIODO"), {QStringLiteral("CODIGOBEM"), QStringLiteral("PERIODO")})
+        .indice(QStringLiteral("IX_RUKCREDITODACON_MES"), {QStringLiteral("PERIODO")});
 }
 
 const SchemaRegistrar registrar(declarar);

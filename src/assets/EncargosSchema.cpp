@@ -113,7 +113,9 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CODIGOCONTROLEBAIXA"), T::BigInt)
         .chave({QStringLiteral("CODIGOBAIXABEMCONTACONTABIL")})
         .indice(QStringLiteral("IX_RUKBAIXABEMCONTACONTABIL_ROW"), {QStringLiteral("CODIGOBEMCONTACONTABIL")})
-        .indice(QStringLiteral("IX_RUKBAIXABEMCONTACONTABIL_OPER"), {QStringLiteral("CODIGOCONTROLEBAIXA")});
+        .indice(QStringLiteral("IX_RUKBAIXABEMCONTACONTABIL_OPER"), {QStringLiteral("CODIGOCONTROLEBAIXA")})
+        // the posting run reads the month's write-offs from here, not walking every allocation
+        .indice(QStringLiteral("IX_RUKBAIXABEMCONTACONTABIL_DATA"), {QStringLiteral("DATABAIXA")});
 
     s.gerador(QStringLiteral("GEN_CODIGOTRANSFBEMCONTACONTABIL"));
     s.tabela(QStringLiteral("RUKTRANSFBEMCONTACONTABIL"))
@@ -129,7 +131,8 @@ void declarar(Schema& s) {
         .col(QStringLiteral("CODIGOLOCALFISICO"), T::BigInt)
         .chave({QStringLiteral("CODIGOTRANSFBEMCONTACONTABIL")})
         .indice(QStringLiteral("IX_RUKTRANSFBEMCONTACONTABIL_ROW"), {QStringLiteral("CODIGOBEMCONTACONTABIL")})
-        .indice(QStringLiteral("IX_RUKTRANSFBEMCONTACONTABIL_OPER"), {QStringLiteral("CODIGOCONTROLETRANSF")});
+        .indice(QStringLiteral("IX_RUKTRANSFBEMCONTACONTABIL_OPER"), {QStringLiteral("CODIGOCONTROLETRANSF")})
+        .indice(QStringLiteral("IX_RUKTRANSFBEMCONTACONTABIL_DATA"), {QStringLiteral("DATATRANSF")});
 
     // Keys are the table's highest code plus one.
     s.tabela(QStringLiteral("RUKREAVALIACAO"))

@@ -351,7 +351,9 @@ private:
         "VLRSAITRANSFSOC", "VLRSAITRANSFJUS", "VLRENTTRANSF",  "VLRENTTRANSFSOC",     "VLRENTTRANSFJUS"};
     int fixa(Fixa f) const { return m_fixas[f]; }
 
-    // Every query is ordered by its first column, the asset.
+    // Every query is ordered by its first column, the asset. The month's events are read from their
+    // date's index (CROSS JOIN keeps SQLite to that order): walking the establishment's allocations
+    // to find them cost as much as the rest of the reading with no event in the month.
     void abrir() {
         m_aberto = true;
         m_justasF = std::make_unique<Fluxo>(m_c,
@@ -372,16 +374,17 @@ private:
             m_c,
             QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, W.VALOR, "
                            "W.TIPOBAIXA, W.SUMARIABAIXA, W.DATABAIXA FROM RUKBAIXABEMCONTACONTABIL W "
-                           "JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
-                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
+                           "CROSS JOIN RUKBEMCONTACONTABIL A WHERE A.CODIGOBEMCONTACONTABIL = W.CODIGOBEMCONTACONTABIL "
+                           "AND A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab "
                            "AND W.DATABAIXA BETWEEN :pInicial AND :pFinal ORDER BY A.CODIGOBEM, W.DATABAIXA, W.CODIGOBAIXABEMCONTACONTABIL"),
             m_p);
         m_saidasF = std::make_unique<Fluxo>(
             m_c,
             QStringLiteral("SELECT A.CODIGOBEM, A.CONTACTB, A.CODIGOCENTROCUSTO, A.VALOR, A.VALORSOCIETARIO, T.VALOR, T.DATATRANSF "
-                           "FROM RUKTRANSFBEMCONTACONTABIL T JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
-                           "WHERE A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
-                           "ORDER BY A.CODIGOBEM"),
+                           "FROM RUKTRANSFBEMCONTACONTABIL T CROSS JOIN RUKBEMCONTACONTABIL A "
+                           "WHERE A.CODIGOBEMCONTACONTABIL = T.CODIGOBEMCONTACONTABIL "
+                           "AND A.CODIGOEMPRESA = :pEmpresa AND A.CODIGOESTAB = :pEstab AND T.DATATRANSF BETWEEN :pInicial AND :pFinal "
+                           "ORDER BY A.CODIGOBEM, A.DATAINICIAL, A.CODIGOBEMCONTACONTABIL, T.CODIGOTRANSFBEMCONTACONTABIL"),
             m_p);
         m_entradasF = std::make_unique<Fluxo>(
             m_c,
@@ -394,17 +397,18 @@ private:
         m_creditosF = std::make_unique<Fluxo>(
             m_c,
             QStringLiteral("SELECT C.CODIGOBEM, SUM(C.VALOROPERACAO), SUM(C.QUOTAMENSAL), SUM(C.VALORPIS), "
-                           "SUM(C.VALORCOFINS) FROM RUKCREDITODACON C JOIN RUKBEM B ON B.CODIGOBEM = C.CODIGOBEM "
+                           "SUM(C.VALORCOFINS) FROM RUKCREDITODACON C CROSS JOIN RUKBEM B "
                            // only instalments of a rule that still exists
-                           "JOIN RUKCFGDACON R ON R.CODIGOBEM = C.CODIGOBEM AND R.SEQ = C.SEQ "
-                           "WHERE B.CODIGOEMPRESA = :pEmpresa AND C.CODIGOESTAB = :pEstab "
+                           "CROSS JOIN RUKCFGDACON R WHERE B.CODIGOBEM = C.CODIGOBEM AND R.CODIGOBEM = C.CODIGOBEM AND R.SEQ = C.SEQ "
+                           "AND B.CODIGOEMPRESA = :pEmpresa AND C.CODIGOESTAB = :pEstab "
                            "AND C.PERIODO BETWEEN :pInicial AND :pFinal GROUP BY C.CODIGOBEM ORDER BY C.CODIGOBEM"),
             m_p);
         if (m_c.tableExists(QStringLiteral("RUKAGLUTINACAO")))
             m_aglutinacoesF = std::make_unique<Fluxo>(
                 m_c,
-                QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G JOIN RUKBEM B ON B.CODIGOBEM = G.CODIGOBEM "
-                               "WHERE B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal ORDER BY G.CODIGOBEM"),
+                QStringLiteral("SELECT G.CODIGOBEM, G.DATAAGLUTINACAO FROM RUKAGLUTINACAO G CROSS JOIN RUKBEM B WHERE B.CODIGOBEM = G.CODIGOBEM "
+                               "AND B.CODIGOEMPRESA = :pEmpresa AND G.DATAAGLUTINACAO BETWEEN :pInicial AND :pFinal "
+                               "ORDER BY G.CODIGOBEM, G.DATAAGLUTINACAO, G.CODIGOAGLUTINACAO"),
                 m_p);
         if (m_docAdic)
             m_docsF = std::make_unique<Fluxo>(
