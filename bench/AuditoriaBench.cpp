@@ -10,6 +10,7 @@
 // which is its audit (the checks it makes, into the shared instance's result sets); SaldoAnterior, ContasPorBem, ContasEncargo, CentroCusto:
 // each of those checks alone.
 #include "DadosSinteticos.h"
+#include "ParametrosContabilizacao.h"
 #include "TabelaBench.h"
 
 #include "base/Auditoria.h"
@@ -68,14 +69,7 @@ qint64 bare(Connection& c) {
 // The posting run's validation, which is its audit (and the date and asset checks around it).
 void auditarContabilizacao() {
     TnRukDPContabilizarBem p;
-    const QString mes = kMes.toString(QStringLiteral("MM/yyyy"));
-    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(kEmpresa);
-    p.Param(QStringLiteral("pDataInicial")).SetAsString(mes);
-    p.Param(QStringLiteral("pDataFinal")).SetAsString(mes);
-    p.Param(QStringLiteral("pTipoContabilizar")).SetAsInteger(0);
-    p.Param(QStringLiteral("pTipoLancamento")).SetAsString(QStringLiteral("LN;LF;LS"));
-    p.Param(QStringLiteral("pCodigoEstab")).SetAsString(QStringLiteral("1;2"));
-    p.Param(QStringLiteral("pOrigem")).SetAsString(QStringLiteral("N"));
+    bench::parametrosContabilizacao(p, kEmpresa, kMes);
     DialogosExecutorJobs dialogos;
     dialogos.SetMsgTreeLista(p.GetMsgTreeLista());
     Sessao::atual().setDialogs(&dialogos);

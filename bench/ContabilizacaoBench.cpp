@@ -18,6 +18,7 @@
 // a new description, which each of their entries carries, so that many entries change. The ratios to Bare and from
 // N to 2N assets are printed at the end; Memoria prints the peak resident set before and after a 100,000- or 500,000-asset run.
 #include "DadosSinteticos.h"
+#include "ParametrosContabilizacao.h"
 #include "TabelaBench.h"
 
 #include "base/ConfiguracaoRuk.h"
@@ -292,14 +293,7 @@ void esvaziar(Connection& c) {
 // The posting run of the month for both establishments, as `nRuk run TnRukDPContabilizarBem` runs it.
 void contabilizar() {
     TnRukDPContabilizarBem p;
-    const QString mes = kMes.toString(QStringLiteral("MM/yyyy"));
-    p.Param(QStringLiteral("pCodigoEmpresa")).SetAsInteger(kEmpresa);
-    p.Param(QStringLiteral("pDataInicial")).SetAsString(mes);
-    p.Param(QStringLiteral("pDataFinal")).SetAsString(mes);
-    p.Param(QStringLiteral("pTipoContabilizar")).SetAsInteger(0);
-    p.Param(QStringLiteral("pTipoLancamento")).SetAsString(QStringLiteral("LN;LF;LS"));
-    p.Param(QStringLiteral("pCodigoEstab")).SetAsString(QStringLiteral("1;2"));
-    p.Param(QStringLiteral("pOrigem")).SetAsString(QStringLiteral("N"));
+    bench::parametrosContabilizacao(p, kEmpresa, kMes);
     DialogosExecutorJobs dialogos;
     dialogos.SetMsgTreeLista(p.GetMsgTreeLista());
     Sessao::atual().setDialogs(&dialogos);

@@ -21,16 +21,6 @@ namespace {
 
 using ConsultaBensAtivosTela = DesktopTest;
 
-void escolher(TnPainelParametros& painel, const char* alias, const QString& valor) {
-    TnEditorParametro* ed = painel.editor(QString::fromLatin1(alias));
-    ASSERT_NE(ed, nullptr) << alias;
-    auto* combo = qobject_cast<QComboBox*>(ed->controle());
-    ASSERT_NE(combo, nullptr) << alias;
-    const int i = combo->findData(valor);
-    ASSERT_GE(i, 0) << alias;
-    combo->setCurrentIndex(i);
-}
-
 void marcar(TnPainelParametros& painel, const char* alias, bool sim) {
     TnEditorParametro* ed = painel.editor(QString::fromLatin1(alias));
     ASSERT_NE(ed, nullptr) << alias;

@@ -14,6 +14,7 @@
 class QAction;
 class QMenu;
 class TnFormPesquisa;
+class TnPainelParametros;
 class TnTelaCadastro;
 enum class BotaoForm;
 class TnFrmResultado;
@@ -60,6 +61,8 @@ protected:
     static void digitar(TnTelaPowerParam& tela, const QString& alias, const QString& texto);
     // Executar as the button does; true when the run succeeded.
     static bool executar(TnTelaPowerParam& tela);
+    // Picks, in a parameter's combo box, the item whose data is `valor`; a missing one fails the test.
+    static void escolher(TnPainelParametros& painel, const char* alias, const QString& valor);
     // Every line of the screen's message tree, one per line.
     static QString mensagens(TnTelaPowerParam& tela);
     // Clicks the search button of a parameter and hands the lookup to `naPesquisa` while it is open;
