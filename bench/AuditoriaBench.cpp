@@ -137,11 +137,4 @@ RUK_BENCH_AUD(true, ContasPorBem, "PostgreSQL/ContasPorBem");
 RUK_BENCH_AUD(true, ContasCtbEncargo, "PostgreSQL/ContasEncargo");
 RUK_BENCH_AUD(true, CentroCusto, "PostgreSQL/CentroCusto");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

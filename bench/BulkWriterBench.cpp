@@ -273,11 +273,4 @@ BENCHMARK(BM_Gravar<true, true>)
     ->Iterations(3)
     ->UseRealTime();
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

@@ -222,11 +222,4 @@ RUK_BENCH_CONSULTA(true, Bare, "PostgreSQL/Bare");
 RUK_BENCH_CONSULTA(true, Ler, "PostgreSQL/Ler");
 RUK_BENCH_CONSULTA(true, Consulta, "PostgreSQL/Consulta");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

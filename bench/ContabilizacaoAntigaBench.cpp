@@ -303,11 +303,4 @@ RUK_BENCH_ANT(true, true, false, "PostgreSQL/Item/Contabilizar");
 RUK_BENCH_ANT(true, false, true, "PostgreSQL/Conta/Bare");
 RUK_BENCH_ANT(true, false, false, "PostgreSQL/Conta/Contabilizar");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    tabela().imprimir();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

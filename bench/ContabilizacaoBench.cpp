@@ -482,11 +482,4 @@ RUK_BENCH_CTB(true, false, GerarGravar, "PostgreSQL/Conta/GerarGravar");
 BENCHMARK(BM_Memoria<false>)->Name("SQLite/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 BENCHMARK(BM_Memoria<true>)->Name("PostgreSQL/Memoria")->Arg(100000)->Arg(500000)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

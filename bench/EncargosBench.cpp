@@ -207,11 +207,4 @@ RUK_BENCH_ENCARGOS(true, Fisico, "PostgreSQL/Fisico");
 RUK_BENCH_ENCARGOS(true, Regerar, "PostgreSQL/Regerar");
 RUK_BENCH_ENCARGOS(true, Substituir, "PostgreSQL/Substituir");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

@@ -301,11 +301,4 @@ RUK_BENCH_GRUPO(true, "PostgreSQL", GBaixa, "Baixa");
 RUK_BENCH_GRUPO(true, "PostgreSQL", GTransf, "Transf");
 RUK_BENCH_GRUPO(true, "PostgreSQL", GTotal, "Total");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

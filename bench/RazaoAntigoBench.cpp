@@ -175,11 +175,4 @@ RUK_BENCH_RAZAO(true, Razao, "PostgreSQL/Razao");
 RUK_BENCH_RAZAO(true, RazaoCentro, "PostgreSQL/RazaoCentro");
 RUK_BENCH_RAZAO(true, Saldo, "PostgreSQL/Saldo");
 
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tabela().imprimir();
-    return 0;
-}
+int main(int argc, char** argv) { return bench::executar(argc, argv, tabela()); }

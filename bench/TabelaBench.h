@@ -3,6 +3,7 @@
 // baseline modes measured in the same run, and how it grows with the size. Also the clocks and the
 // memory figures the benchmarks read.
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QFile>
 #include <QString>
 #include <benchmark/benchmark.h>
@@ -162,5 +163,15 @@ private:
     std::map<Chave, Tempo> m_tempos;
     bool m_comCpu = false;
 };
+
+// A bench's main: the benchmarks the command line picks, then the table of their ratios.
+inline int executar(int argc, char** argv, TabelaBench& t) {
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    t.imprimir();
+    return 0;
+}
 
 }  // namespace bench
