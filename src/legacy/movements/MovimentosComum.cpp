@@ -7,6 +7,8 @@
 #include "db/Connection.h"
 #include "legacy/charges/ConfiguracaoPatrimonio.h"
 #include "process/EnParam.h"
+
+#include <QSet>
 #include "process/PowerParam.h"
 #include "registry/Registry.h"
 
@@ -257,6 +259,17 @@ const QStringList& ColunasItem() {
 const QStringList& ColunasItemComDacon() {
     static const QStringList c = ColunasItem() + QStringList{QStringLiteral("DACONBASECALCULO")};
     return c;
+}
+
+void RecusarItemRepetido(const QList<qint64>& itens) {
+    QSet<qint64> vistos;
+    vistos.reserve(itens.size());
+    for (const qint64 item : itens) {
+        if (vistos.contains(item))
+            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
+                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(item));
+        vistos.insert(item);
+    }
 }
 
 }  // namespace MovimentosComum

@@ -42,6 +42,20 @@ QString Valor(double v);  // "#,##0.00"
 const QStringList& ColunasItem();
 const QStringList& ColunasItemComDacon();
 
+// A batch names each item once: a second request would be checked against rows read before the
+// first was written. Refuses the first item named again.
+void RecusarItemRepetido(const QList<qint64>& itens);
+// The batch's items in its order, each named once.
+template <class Pedido>
+QList<qint64> ItensDoLote(const std::vector<Pedido>& pedidos) {
+    QList<qint64> itens;
+    itens.reserve(qsizetype(pedidos.size()));
+    for (const Pedido& p : pedidos)
+        itens.append(p.item);
+    RecusarItemRepetido(itens);
+    return itens;
+}
+
 inline QVariant Data(const QDate& d) { return d.isValid() ? QVariant(d) : QVariant(QMetaType(QMetaType::QDate)); }
 inline QVariant InteiroNulo() { return QVariant(QMetaType(QMetaType::Int)); }
 inline QVariant NumeroNulo() { return QVariant(QMetaType(QMetaType::Double)); }

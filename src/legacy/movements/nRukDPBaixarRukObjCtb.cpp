@@ -304,17 +304,7 @@ TnRukDPBaixarRukObjCtb::Lidas TnRukDPBaixarRukObjCtb::LerOrigens(Connection& c, 
 
 std::vector<TnRukDPBaixarRukObjCtb::Origem> TnRukDPBaixarRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos,
                                                                             const Lidas* dadas) {
-    QList<qint64> chaves;
-    chaves.reserve(qsizetype(pedidos.size()));
-    QSet<qint64> vistos;
-    vistos.reserve(qsizetype(pedidos.size()));
-    for (const Pedido& p : pedidos) {
-        if (vistos.contains(p.item))
-            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
-        vistos.insert(p.item);
-        chaves.append(p.item);
-    }
+    const QList<qint64> chaves = MovimentosComum::ItensDoLote(pedidos);
     Lidas lidasAqui;
     if (!dadas)
         lidasAqui = LerOrigens(c, empresa, chaves);

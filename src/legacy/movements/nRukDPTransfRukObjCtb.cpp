@@ -179,15 +179,7 @@ void TnRukDPTransfRukObjCtb::ValidarDado() {
 
 std::vector<TnRukDPTransfRukObjCtb::Origem> TnRukDPTransfRukObjCtb::Validar(Connection& c, int empresa, std::vector<Pedido>& pedidos) {
     FTipoEncargo.clear();
-    QList<qint64> chaves;
-    QSet<qint64> vistos;
-    for (const Pedido& p : pedidos) {
-        if (vistos.contains(p.item))
-            throw EnParam(QStringLiteral("pCodigoPatrimonioObjCtb"),
-                          QStringLiteral("O item número lançamento %1 foi informado mais de uma vez!").arg(p.item));
-        vistos.insert(p.item);
-        chaves.append(p.item);
-    }
+    const QList<qint64> chaves = MovimentosComum::ItensDoLote(pedidos);
     // Read as the write-off reads them, which gets them at the end.
     FLidas = TnRukDPBaixarRukObjCtb::LerOrigens(c, empresa, chaves, true);
     const Configuracao cfg = Ler(empresa);
