@@ -632,39 +632,43 @@ public:
         if (!ConexaoSessao().tableExists(QStringLiteral("RUKBEM")))
             return;
         const bool plano = ConexaoSessao().tableExists(QStringLiteral("PLANOESPEC"));
+        const QSet<qint64> contas =
+            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"),
+                               params())
+                  : QSet<qint64>();
         if (ConexaoSessao().tableExists(QStringLiteral("RUKCFGBEM")))
             lerConfiguracoes(plano);
         if (ConexaoSessao().tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
-            lerAlocacoes(plano);
+            lerAlocacoes(plano, contas);
     }
 
 private:
-    // Both checks of the configurations from one aggregate over them.
+    // Both checks of the configurations from one aggregate over them; the chart's analytic accounts
+    // are one list for the whole read (a look-up in the chart per configuration cost a sixth of the audit).
     void lerConfiguracoes(bool plano) {
-        CursorSQL ds(
-            ConexaoSessao(),
-            QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
-                           "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM %3 "
-                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %4")
-                .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
-                     plano ? kBemEmEstoque + QStringLiteral(" AND ") + TAuditorContasPorBem::configuracaoSemConta() : QStringLiteral("1 = 0"),
-                     plano ? TAuditorContasPorBem::juncaoContaEncargo() : QString(), kBemNaoAglutinado),
-            params());
+        CursorSQL ds(ConexaoSessao(),
+                     QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
+                                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %3")
+                         .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
+                              plano ? kBemEmEstoque
+                                          + QStringLiteral(" AND C.DATAFINAL IS NULL AND (C.CONTACTBENCARGO IS NULL OR C.CONTACTBENCARGO NOT IN "
+                                                           "(SELECT P.CONTACTB FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pCodigoEmpresa "
+                                                           "AND P.TIPOCONTA <> '1'))")
+                                    : QStringLiteral("1 = 0"),
+                              kBemNaoAglutinado),
+                     params());
         if (ds.proxima()) {
             m_configuracaoCandidata = ds.inteiro(0) == 1;
             m_configuracaoSemConta = ds.inteiro(1) == 1;
         }
     }
 
-    void lerAlocacoes(bool plano) {
+    void lerAlocacoes(bool plano, const QSet<qint64>& contas) {
         const bool centros = m_comCentroCusto && ConexaoSessao().tableExists(QStringLiteral("CENTROCUSTO"));
         const bool tabelasCtb = existem({QStringLiteral("RUKTABELACTB"), QStringLiteral("RUKTABELACTBLCTO")});
         if (tabelasCtb)
             m_tabelas = TabelasCtb::ler(params());
-        const QSet<qint64> contas =
-            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"),
-                               params())
-                  : QSet<qint64>();
         const QSet<qint64> centrosAnaliticos =
             centros ? analiticos(QStringLiteral("SELECT CODIGOCENTROCUSTO FROM CENTROCUSTO WHERE CODIGOEMPRESA = :pCodigoEmpresa "
                                                 "AND TIPOCENTROCUSTO <> '1'"),
@@ -678,33 +682,30 @@ private:
                                     "CASE WHEN A.DATAINICIAL = B.DATAAQUISICAO THEN 1 ELSE 0 END AS ORIGINAL, "
                                     "CASE WHEN A.DATAFINAL IS NULL THEN 1 ELSE 0 END AS VIGENTE "
                                     "FROM RUKBEM B LEFT JOIN RUKBEMCONTACONTABIL A ON A.CODIGOBEM = B.CODIGOBEM "
-                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2 "
-                                    "ORDER BY B.NUMEROBEM, B.ADICAO, B.CODIGOBEM, A.CODIGOBEMCONTACONTABIL")
+                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %2")
                          .arg(kBemEmEstoque, kBemNaoAglutinado),
                      params());
-        // The asset being read: its rows come together, in the order of the allocations.
-        qint64 bem = 0;
-        bool estoque = false, temAlocacao = false, temVigente = false, centroInvalido = false;
-        double valorBem = 0, alocado = 0;
-        const auto fecharBem = [&] {
-            if (bem == 0)
-                return;
-            if (estoque && !temVigente)
-                m_semAlocacaoVigente = true;
-            if (centros && temAlocacao && (centroInvalido || diferem(alocado, valorBem)))
-                m_centroCusto = true;
+        // Per asset, whatever order the rows come in: sorting them cost a fifth of the audit.
+        struct PorBem {
+            bool estoque = false, temAlocacao = false, temVigente = false, centroInvalido = false;
+            double valorBem = 0, alocado = 0;
         };
+        QHash<qint64, PorBem> porBem;
+        qint64 bem = 0;
+        PorBem* atual = nullptr;
         // Columns: 0 CODIGOBEM, 1 VALORBEM, 2 ESTOQUE, 3 USALF, 4 USALS, 5 CODIGOBEMCONTACONTABIL, 6 CODIGOEMPRESA,
         // 7 CODIGOESTAB, 8 CONTACTB, 9 CODIGOCENTROCUSTO, 10 VALOR, 11 ORIGINAL, 12 VIGENTE.
         while (ds.proxima()) {
-            const qint64 atual = ds.inteiro(0);
-            if (atual != bem) {
-                fecharBem();
-                bem = atual;
-                valorBem = ds.numero(1);
-                estoque = ds.inteiro(2) == 1;
-                temAlocacao = temVigente = centroInvalido = false;
-                alocado = 0;
+            if (const qint64 codigo = ds.inteiro(0); !atual || codigo != bem) {
+                bem = codigo;
+                auto it = porBem.find(codigo);
+                if (it == porBem.end()) {
+                    PorBem novo;
+                    novo.valorBem = ds.numero(1);
+                    novo.estoque = ds.inteiro(2) == 1;
+                    it = porBem.insert(codigo, novo);
+                }
+                atual = &*it;
             }
             if (ds.nulo(5))
                 continue;  // an asset without allocations
@@ -714,11 +715,12 @@ private:
                 m_centroCusto = centros;
                 return;
             }
-            temAlocacao = true;
+            PorBem& b = *atual;
+            b.temAlocacao = true;
             const bool vigente = ds.inteiro(12) == 1;
             const qint64 conta = ds.inteiro(8);
-            if (estoque && vigente) {
-                temVigente = true;
+            if (b.estoque && vigente) {
+                b.temVigente = true;
                 if (plano && !contas.contains(conta))
                     m_contaNaoAnalitica = true;
                 if (tabelasCtb && m_tabelas.falta(conta, int(ds.inteiro(7)), ds.inteiro(3) == 1, ds.inteiro(4) == 1))
@@ -727,12 +729,17 @@ private:
             if (centros) {
                 const bool valido = !ds.nulo(9) && centrosAnaliticos.contains(ds.inteiro(9));
                 if (valido && ds.inteiro(11) == 1)
-                    alocado += ds.numero(10);
+                    b.alocado += ds.numero(10);
                 if (!valido && vigente)
-                    centroInvalido = true;
+                    b.centroInvalido = true;
             }
         }
-        fecharBem();
+        for (const PorBem& b : std::as_const(porBem)) {
+            if (b.estoque && !b.temVigente)
+                m_semAlocacaoVigente = true;
+            if (centros && b.temAlocacao && (b.centroInvalido || diferem(b.alocado, b.valorBem)))
+                m_centroCusto = true;
+        }
     }
 
     int m_empresa;
