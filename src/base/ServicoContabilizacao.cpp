@@ -1075,21 +1075,21 @@ void TnRukGravadorLancamentos::Escrever(TGrupoLancamento& grupo) {
 }
 
 void TnRukGravadorLancamentos::Substituir(int empresa, int estab, const QDate& inicial, const QDate& final_) {
+    // The company's links of the range without their entry go once, before anything is written:
+    // what the run writes has its entry and what it deletes takes its links, so afterwards the same
+    // ones would be found, among many more links to walk.
+    const auto feito = std::make_tuple(empresa, inicial, final_);
+    if (std::find(m_orfasFeitas.begin(), m_orfasFeitas.end(), feito) == m_orfasFeitas.end()) {
+        ExcluirLigacoesOrfas(m_conn, empresa, inicial, final_);
+        m_orfasFeitas.push_back(feito);
+    }
     m_substituicao = std::make_unique<TnRukSubstituicaoLancamentos>(m_conn, empresa, estab, inicial, final_, m_conn.codigoUsuario(), m_agora);
-    m_empresaSubst = empresa;
-    m_inicialSubst = inicial;
-    m_finalSubst = final_;
 }
 
 int TnRukGravadorLancamentos::ConcluirSubstituicao() {
     if (!m_substituicao)
         return 0;
-    // The company's links without their entry go once per range: nothing here leaves one behind.
-    const auto feito = std::make_tuple(m_empresaSubst, m_inicialSubst, m_finalSubst);
-    const bool orfas = std::find(m_orfasFeitas.begin(), m_orfasFeitas.end(), feito) == m_orfasFeitas.end();
-    const int excluidos = m_substituicao->Concluir(orfas);
-    if (orfas)
-        m_orfasFeitas.push_back(feito);
+    const int excluidos = m_substituicao->Concluir();
     m_mantidos += m_substituicao->Mantidos();
     m_substituicao.reset();
     return excluidos;

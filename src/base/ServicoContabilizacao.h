@@ -127,8 +127,6 @@ private:
     bool m_estatisticas = false;
     qint64 m_lancamentos = 0, m_debito = 0, m_credito = 0;
     std::unique_ptr<TnRukSubstituicaoLancamentos> m_substituicao;
-    int m_empresaSubst = 0;
-    QDate m_inicialSubst, m_finalSubst;
     std::vector<std::tuple<int, QDate, QDate>> m_orfasFeitas;
     qint64 m_mantidos = 0;
 };

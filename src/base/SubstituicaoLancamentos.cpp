@@ -190,7 +190,17 @@ void atualizar(const EmLugar& e, qint64 chave, const Conteudo& a, const Conteudo
 TnRukSubstituicaoLancamentos::TnRukSubstituicaoLancamentos(Connection& c, int empresa, int estab, const QDate& inicial, const QDate& final_,
                                                            int usuario, const QDateTime& agora)
     : m_c(c), m_empresa(empresa), m_estab(estab), m_inicial(inicial), m_final(final_), m_usuario(usuario), m_agora(agora),
-      m_ligacoes(c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"))) {}
+      m_ligacoes(c.tableExists(QStringLiteral("RUKTABELACTBLCTOCTB"))) {
+    SqlParams p{{QStringLiteral("pEmpresa"), empresa},
+                {QStringLiteral("pEstab"), estab},
+                {QStringLiteral("pDe"), inicial},
+                {QStringLiteral("pAte"), final_}};
+    m_vazio = m_c.ExecutarSQL(QStringLiteral("SELECT 1 FROM LCTOCTB WHERE CODIGOESTAB = :pEstab AND CODIGOEMPRESA = :pEmpresa "
+                                             "AND DATALCTOCTB >= :pDe AND DATALCTOCTB <= :pAte AND ")
+                                  + FiltroOrigemRuk(p) + QStringLiteral(" LIMIT 1"),
+                              p)
+                  ->IsEmpty();
+}
 
 TnRukSubstituicaoLancamentos::~TnRukSubstituicaoLancamentos() = default;
 
@@ -212,6 +222,8 @@ void TnRukSubstituicaoLancamentos::criarEmLugar() {
 
 std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo) {
     std::vector<char> manter(std::size_t(grupo.Count()), 0);
+    if (m_vazio)
+        return manter;  // what is stored now is this run's own
     const QString& letras = LetrasOrigemRuk();
     // The group's entries that a clearing of the range would have met, per date and key prefix.
     struct Lote {
@@ -384,7 +396,8 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                     l.ChaveLctoCtb = a.chave;
                     manter[std::size_t(i)] = 1;
                     ++atualizados;
-                    atualizar({*m_atuLctos, *m_atuRateios, m_atuLigacoes.get(), m_empresa, m_usuario, m_agora}, a.chave, a.conteudo, g, carimbar);
+                    atualizar({*m_atuLctos, *m_atuRateios, m_atuLigacoes.get(), m_empresa, m_usuario, m_agora}, a.chave, a.conteudo, g,
+                              carimbar);
                     break;
                 }
             }
@@ -428,7 +441,9 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
     return manter;
 }
 
-int TnRukSubstituicaoLancamentos::Concluir(bool ligacoesOrfas) {
+int TnRukSubstituicaoLancamentos::Concluir() {
+    if (m_vazio)
+        return 0;
     // What the comparisons reached is settled. The rest of the range lies in the gaps between the
     // ranges compared, each an index range of its own that usually holds nothing.
     std::vector<std::pair<QString, SqlParams>> lacunas;
@@ -475,9 +490,6 @@ int TnRukSubstituicaoLancamentos::Concluir(bool ligacoesOrfas) {
     }
     excluirChaves(m_c, m_empresa, chaves, m_ligacoes);
     m_excluidos += int(chaves.size());
-    // The clearing process deletes LCTOCTB rows itself before calling here: their links go too.
-    if (ligacoesOrfas)
-        ExcluirLigacoesOrfas(m_c, m_empresa, m_inicial, m_final);
     m_faixas.clear();
     return m_excluidos;
 }

@@ -31,9 +31,8 @@ public:
     std::vector<char> Comparar(TGrupoLancamento& grupo);
 
     // After the last batch: deletes the entries of the range no comparison reached (as the clearing
-    // would) and, with `ligacoesOrfas`, the links of the range whose entry is gone. Gives the
-    // entries deleted in all.
-    int Concluir(bool ligacoesOrfas);
+    // would). Gives the entries deleted in all.
+    int Concluir();
 
     // Stored entries that kept their key: as they were, or changed in place (Atualizados).
     qint64 Mantidos() const { return m_mantidos; }
@@ -53,6 +52,8 @@ private:
     int m_usuario;
     QDateTime m_agora;
     bool m_ligacoes;
+    // Nothing of the range was stored when the run began (a first run): every entry is new.
+    bool m_vazio = false;
     std::map<std::pair<QDate, QString>, Faixa> m_faixas;
     int m_excluidos = 0;
     qint64 m_mantidos = 0, m_atualizados = 0;

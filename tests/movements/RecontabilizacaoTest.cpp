@@ -318,6 +318,41 @@ INSTANTIATE_TEST_SUITE_P(Recontabilizar, RecontabilizarCasos,
                          });
 
 // A re-post that fails at any write, or is refused, leaves the earlier entries as they were.
+// A first run meets only what it never compares (a link whose entry is gone, the older model's
+// entry) in one establishment's range and a stray entry in the other's: it ends as a clearing and a
+// first run, the link gone, the older entry kept.
+TEST_F(Recontabilizar, AFirstRunOverARangeWithoutItsEntriesEndsAsAClearingAndAFirstRun) {
+    for (const bool porItem : {true, false}) {
+        SCOPED_TRACE(porItem ? "por item" : "por conta");
+        configurar(1, porItem ? 2 : 1, true);
+        const auto preparar = [this] {
+            for (const char* t : {"RUKTABELACTBLCTOCTB", "LCTOGER", "LCTOCTB"})
+                sql(QStringLiteral("DELETE FROM %1").arg(QLatin1String(t)));
+            sql(QStringLiteral("INSERT INTO RUKTABELACTBLCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CONTACTB, SEQ, PERIODO, VALOR) "
+                               "VALUES (1, 800000, 100, 1, :p, 2)"),
+                {{QStringLiteral("p"), fev}});
+            entradaAvulsa(900003, 3, QStringLiteral("IM"));
+            sql(QStringLiteral("INSERT INTO LCTOCTB (CODIGOEMPRESA, CHAVELCTOCTB, CODIGOESTAB, DATALCTOCTB, CONTACTBDEB, VALORLCTOCTB, "
+                               "TIPOLANCAMENTO, CHAVEORIGEM) VALUES (1, 900004, 2, :d, 9001, 1.5, 'LF', :o)"),
+                {{QStringLiteral("d"), fimFev}, {QStringLiteral("o"), PegarChaveOrigem(QStringLiteral("E"), fimFev, 4)}});
+        };
+        preparar();
+        postar(porItem, 5);
+        const QStringList postado = conteudo();
+        EXPECT_EQ(m_mantidos, 0);
+        EXPECT_EQ(
+            db().PegarValorCampo(QStringLiteral("RUKTABELACTBLCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("CHAVELCTOCTB = 800000"))
+                .toInt(),
+            0);
+        EXPECT_EQ(db().PegarValorCampo(QStringLiteral("LCTOCTB"), QStringLiteral("COUNT(*)"), QStringLiteral("CHAVELCTOCTB IN (900003, 900004)"))
+                      .toInt(),
+                  1);
+        preparar();
+        postarDoZero(porItem);
+        EXPECT_EQ(texto(postado), texto(conteudo()));
+    }
+}
+
 TEST_F(Recontabilizar, FailingAtAnyWriteLeavesTheEarlierEntries) {
     configurar(1, 1, true);
     postar(false, 5000);
