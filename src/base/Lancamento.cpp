@@ -8,10 +8,37 @@
 TGrupoLancamento::TGrupoLancamento(Fabrica fabrica) : m_fabrica(std::move(fabrica)) {}
 
 TnRukLancamento& TGrupoLancamento::NovoLancamento() {
-    m_itens.push_back(m_fabrica ? m_fabrica() : std::make_unique<TnRukLancamento>());
+    if (m_fabrica) {
+        m_itens.push_back(m_fabrica());
+    } else if (!m_livres.empty()) {
+        m_itens.push_back(std::move(m_livres.back()));
+        m_livres.pop_back();
+    } else {
+        m_itens.push_back(std::make_unique<TnRukLancamento>());
+    }
     TnRukLancamento& l = *m_itens.back();
     l.Numero = ++m_ultimoNumero;
     return l;
+}
+
+void TGrupoLancamento::LimparEntregues() {
+    if (m_fabrica) {
+        m_itens.clear();
+        return;
+    }
+    static const TnRukLancamento vazio;
+    for (auto& l : m_itens) {
+        // As a new entry, but the lists keep their room.
+        QList<TRateioLancamento> rateios = std::move(l->Rateios);
+        QList<TBemRelacionado> bens = std::move(l->BensRelac);
+        rateios.clear();
+        bens.clear();
+        *l = vazio;
+        l->Rateios = std::move(rateios);
+        l->BensRelac = std::move(bens);
+        m_livres.push_back(std::move(l));
+    }
+    m_itens.clear();
 }
 
 void TGrupoLancamento::Limpar() {

@@ -71,7 +71,7 @@ public:
     // Drops the entries from `quantidade` on (what a failed establishment added).
     void Truncar(int quantidade);
     // Drops every entry once a destination has stored them; the next entry is numbered after them.
-    void LimparEntregues() { m_itens.clear(); }
+    void LimparEntregues();
 
     // Sums in whole cents, so that many entries do not drift.
     qint64 TotalDebitoCentavos() const;
@@ -84,5 +84,8 @@ public:
 private:
     Fabrica m_fabrica;
     std::vector<std::unique_ptr<TnRukLancamento>> m_itens;
+    // Plain entries already delivered, emptied for the next batch: a run of many batches reuses
+    // them (and their lists' room) instead of allocating every entry anew.
+    std::vector<std::unique_ptr<TnRukLancamento>> m_livres;
     qint64 m_ultimoNumero = 0;
 };

@@ -339,35 +339,31 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
                         {int(q.inteiro(16)), int(q.inteiro(17)), q.inteiro(18), q.numero(19)});
             }
         }
-        // Candidates by origin key (an item's few entries share it): the stored entries sorted by it.
-        std::vector<int> porOrigem(armazenados.size());
-        for (int i = 0; i < int(armazenados.size()); ++i) {
-            auto& r = armazenados[std::size_t(i)].conteudo.rateios;
-            if (r.size() > 1)
-                std::sort(r.begin(), r.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
-            porOrigem[std::size_t(i)] = i;
+        // Candidates by origin key (an item's few entries share it), in the order read: the first
+        // stored entry of each key, and after each the next one of its key.
+        QHash<QString, int> primeiroDaOrigem;
+        primeiroDaOrigem.reserve(qsizetype(armazenados.size()));
+        std::vector<int> proximoDaOrigem(armazenados.size(), -1);
+        for (int i = int(armazenados.size()) - 1; i >= 0; --i) {
+            Conteudo& c = armazenados[std::size_t(i)].conteudo;
+            if (c.rateios.size() > 1)
+                std::sort(c.rateios.begin(), c.rateios.end(), [](const auto& a, const auto& b) { return a.seq < b.seq; });
+            int& primeiro = primeiroDaOrigem[c.origem];  // one up: a new key's 0 reads as none
+            proximoDaOrigem[std::size_t(i)] = primeiro - 1;
+            primeiro = i + 1;
         }
-        const auto origem = [&armazenados](int j) -> const QString& { return armazenados[std::size_t(j)].conteudo.origem; };
-        std::sort(porOrigem.begin(), porOrigem.end(), [&](int a, int b) { return origem(a) < origem(b) || (origem(a) == origem(b) && a < b); });
-        const auto candidatosDe = [&](const QString& chave) {
-            const auto ini = std::lower_bound(porOrigem.begin(), porOrigem.end(), chave, [&](int j, const QString& k) { return origem(j) < k; });
-            auto fim = ini;
-            while (fim != porOrigem.end() && origem(*fim) == chave)
-                ++fim;
-            return std::make_pair(ini, fim);
-        };
+        const auto primeiroCandidato = [&primeiroDaOrigem](const QString& chave) { return primeiroDaOrigem.value(chave) - 1; };
         qint64 mantidos = 0;
         // Those with candidates that none equals: each may be a candidate's same posting with other values.
         std::vector<std::pair<int, Conteudo>> diferentes;
         for (int i : lote.itens) {
             TnRukLancamento& l = grupo.Item(i);
-            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
-            if (ini == fim)
+            const int primeiro = primeiroCandidato(l.ChaveOrigem);
+            if (primeiro < 0)
                 continue;
             Conteudo g = gerado(l);
             bool igual = false;
-            for (auto it = ini; it != fim; ++it) {
-                const int j = *it;
+            for (int j = primeiro; j >= 0; j = proximoDaOrigem[std::size_t(j)]) {
                 Armazenado& a = armazenados[std::size_t(j)];
                 if (!a.usado && a.conteudo == g) {
                     a.usado = true;
@@ -388,9 +384,8 @@ std::vector<char> TnRukSubstituicaoLancamentos::Comparar(TGrupoLancamento& grupo
             criarEmLugar();
         for (const auto& [i, g] : diferentes) {
             TnRukLancamento& l = grupo.Item(i);
-            const auto [ini, fim] = candidatosDe(l.ChaveOrigem);
-            for (auto it = ini; it != fim; ++it) {
-                Armazenado& a = armazenados[std::size_t(*it)];
+            for (int j = primeiroCandidato(l.ChaveOrigem); j >= 0; j = proximoDaOrigem[std::size_t(j)]) {
+                Armazenado& a = armazenados[std::size_t(j)];
                 if (!a.usado && mesmaIdentidade(a.conteudo, g)) {
                     a.usado = true;
                     l.ChaveLctoCtb = a.chave;
