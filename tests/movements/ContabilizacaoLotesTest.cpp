@@ -6,6 +6,7 @@
 #include "movements/ContabilizacaoFixture.h"
 
 #include <map>
+#include <tuple>
 
 namespace {
 
@@ -185,6 +186,43 @@ TEST_P(LotesCasos, WrittenBatchByBatchTheTablesHoldTheWholeGroupsRows) {
     }
     EXPECT_EQ(conteudo(), esperado);
     EXPECT_EQ(esperado.size(), inteiro.Count());
+}
+
+// An entry made after a batch was delivered is a new one, whatever the delivered one carried; the
+// numbering goes on.
+TEST(GrupoLancamentoEntregue, ANewEntryAfterADeliveryCarriesNothingOfTheDeliveredOnes) {
+    TGrupoLancamento g;
+    TnRukLancamento& l = g.NovoLancamento();
+    l.CodigoEmpresa = 3;
+    l.CodigoEstab = 2;
+    l.Data = QDate(2026, 2, 28);
+    l.ContaDebito = 10;
+    l.ContaCredito = 11;
+    l.Valor = 9.5;
+    l.CodigoHistorico = 4;
+    l.Historico = QStringLiteral("h");
+    l.TipoLancamento = QStringLiteral("LF");
+    l.ChaveOrigem = QStringLiteral("RUK20260228E0000000001");
+    l.CodigoOrigem = QStringLiteral("IM");
+    l.Transacao = 7;
+    l.ContaTabela = 100;
+    l.SeqTabela = 2;
+    l.Periodo = QDate(2026, 2, 1);
+    l.Rateios.append({5, 1, 9.5});
+    l.BensRelac.append({1, 100, 2, 9.5});
+    l.ChaveLctoCtb = 99;
+    g.LimparEntregues();
+    ASSERT_TRUE(g.IsEmpty());
+    const TnRukLancamento& n = g.NovoLancamento();
+    const TnRukLancamento novo;
+    EXPECT_EQ(n.Numero, 2);
+    EXPECT_EQ(std::tie(n.CodigoEmpresa, n.CodigoEstab, n.Data, n.ContaDebito, n.ContaCredito, n.Valor, n.CodigoHistorico, n.Historico,
+                       n.TipoLancamento, n.ChaveOrigem, n.CodigoOrigem, n.Transacao, n.ContaTabela, n.SeqTabela, n.Periodo, n.ChaveLctoCtb),
+              std::tie(novo.CodigoEmpresa, novo.CodigoEstab, novo.Data, novo.ContaDebito, novo.ContaCredito, novo.Valor, novo.CodigoHistorico,
+                       novo.Historico, novo.TipoLancamento, novo.ChaveOrigem, novo.CodigoOrigem, novo.Transacao, novo.ContaTabela,
+                       novo.SeqTabela, novo.Periodo, novo.ChaveLctoCtb));
+    EXPECT_TRUE(n.Rateios.isEmpty());
+    EXPECT_TRUE(n.BensRelac.isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Lotes, LotesCasos, ::testing::Values(true, false),
