@@ -139,6 +139,7 @@ namespace {
 struct Chave {
     qint64 bem = 0, conta = 0, centro = 0;
     bool operator<(const Chave& o) const { return std::tie(bem, conta, centro) < std::tie(o.bem, o.conta, o.centro); }
+    bool operator==(const Chave& o) const = default;
 };
 
 struct Bem {
@@ -275,6 +276,7 @@ public:
         if (!m_aberto)
             abrir();
         itens.clear();
+        m_ultimo = nullptr;
         bens.clear();
         m_justas.clear();
         m_alocacoes.clear();
@@ -321,8 +323,16 @@ public:
     QHash<qint64, Bem> bens;
 
 private:
-    void soma(const Chave& k, const QString& nome, double v) { itens[k].somar(m_nomes.id(nome), v); }
-    void soma(const Chave& k, int id, double v) { itens[k].somar(id, v); }
+    void soma(const Chave& k, const QString& nome, double v) { itemDe(k).somar(m_nomes.id(nome), v); }
+    void soma(const Chave& k, int id, double v) { itemDe(k).somar(id, v); }
+    // An item's rows come together (its charges, its events): the last one found is asked first.
+    Item& itemDe(const Chave& k) {
+        if (!m_ultimo || !(m_ultimaChave == k)) {
+            m_ultimaChave = k;
+            m_ultimo = &itens[k];
+        }
+        return *m_ultimo;
+    }
 
     // The names every month sums, numbered when the generator is made.
     enum Fixa {
@@ -510,7 +520,7 @@ private:
         for (const LinhaAlocacao& l : m_linhasAlocacao) {
             const qint64 codigo = l.chave.bem;
             const Chave& k = l.chave;
-            Item& item = itens[k];  // an allocation in the month takes its table's lines even without values
+            Item& item = itemDe(k);  // an allocation in the month takes its table's lines even without values
             m_alocacoes[codigo].append({k, l.inicial, l.final_, l.valor});
             if (l.temOrigem || l.inicial < m_ini || l.inicial > m_fim)
                 continue;
@@ -581,7 +591,7 @@ private:
             soma(k, nome, v);
             soma(k, nome + QStringLiteral("SOC"), v * razaoSocietaria(*f, 4, 3));
             soma(k, nome + QStringLiteral("JUS"), v * razaoJusta(bem, f->data(8)));
-            Item& it = itens[k];
+            Item& it = itemDe(k);
             if (it.sumaria.isEmpty())
                 it.sumaria = f->texto(7);
         }
@@ -591,7 +601,7 @@ private:
         for (const auto& [fluxo, nome] : {std::pair{m_saidasF.get(), VlrSaiTransf}, std::pair{m_entradasF.get(), VlrEntTransf}}) {
             for (Fluxo& f = *fluxo; f.ate(ate); f.avancar()) {
                 const qint64 bem = f->inteiro(0);
-                Item& item = itens[{bem, f->inteiro(1), f->inteiro(2)}];
+                Item& item = itemDe({bem, f->inteiro(1), f->inteiro(2)});
                 const double v = f->numero(5);
                 item.somar(fixa(nome), v);
                 item.somar(fixa(Fixa(nome + 1)), v * razaoSocietaria(*f, 4, 3));
@@ -617,7 +627,7 @@ private:
             const Alocacao* a = alocacaoEm(f->inteiro(0), m_fim);
             if (!a)
                 continue;  // no allocation here: no table tells where to post it
-            Item& item = itens[a->chave];
+            Item& item = itemDe(a->chave);
             item.somar(fixa(VlrBaseCalculo), f->numero(1));
             item.somar(fixa(VlrQuota), f->numero(2));
             item.somar(fixa(VlrCredPis), f->numero(3));
@@ -668,6 +678,8 @@ private:
     static constexpr int kTiposEncargo = 8, kSemNome = -2;
     int m_idsEncargo[kTiposEncargo][3];
     std::vector<LinhaAlocacao> m_linhasAlocacao;
+    Chave m_ultimaChave;
+    Item* m_ultimo = nullptr;
     QHash<qint64, QList<CfgJusta>> m_justas;
     QHash<qint64, QList<Alocacao>> m_alocacoes;
     QHash<qint64, double> m_aquisicoes;
