@@ -21,7 +21,9 @@
 #include <QVarLengthArray>
 #include <algorithm>
 #include <limits>
+#include <exception>
 #include <map>
+#include <thread>
 #include <tuple>
 
 namespace {
@@ -252,6 +254,12 @@ private:
     bool m_tem = false;
 };
 
+// One batch's posting items and their assets, as read.
+struct Lote {
+    std::map<Chave, Item> itens;
+    QHash<qint64, Bem> bens;
+};
+
 // Reads the month's posting items of an establishment a batch of assets at a time: every query is
 // read once, in asset order (the charges by a query of each batch's own), and a batch holds only its
 // own assets' rows.
@@ -317,6 +325,15 @@ public:
         completarBens();
         m_acabou = ate == std::numeric_limits<qint64>::max();
         return true;
+    }
+
+    // The batch read, handed over whole: the next one is read into new containers.
+    Lote tomarLote() {
+        Lote l{std::move(itens), std::move(bens)};
+        itens.clear();
+        bens.clear();
+        m_ultimo = nullptr;
+        return l;
     }
 
     std::map<Chave, Item> itens;
@@ -865,18 +882,16 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
 
     // Per account: one sum per rule line and entry type, in table and line order.
     std::map<std::tuple<qint64, int, QString>, Soma> somas;
-    int feitos = 0;
-    Gerador g(ConexaoSessao(), nomes, empresa, estab, mes, docAdic, m_bensPorLote);
     QVarLengthArray<double, 8> valores;
-    while (g.proximoLote()) {
-        for (const auto& [k, item] : g.itens) {
-            if (progresso && (++feitos % 1000) == 0)
-                progresso->setTextoParcial(QStringLiteral("%1 itens").arg(feitos));
+    // One batch's items into entries (per item) or into the sums (per account). It runs beside the
+    // reading of the next batch, so it touches only the batch handed to it, the group and the sums.
+    const auto gerarItens = [&](const Lote& lote) {
+        for (const auto& [k, item] : lote.itens) {
             const auto regrasConta = porConta.constFind(k.conta);
             if (regrasConta == porConta.constEnd())
                 continue;
-            const auto bemIt = g.bens.constFind(k.bem);
-            const Bem* b = bemIt == g.bens.constEnd() ? nullptr : &*bemIt;
+            const auto bemIt = lote.bens.constFind(k.bem);
+            const Bem* b = bemIt == lote.bens.constEnd() ? nullptr : &*bemIt;
             const int tipoBem = b && b->tipoLancamento >= 1 && b->tipoLancamento <= 4 ? b->tipoLancamento : 1;
             for (const RegraItem& ri : *regrasConta) {
                 const QString& tipo = ri.tipoPorBem[tipoBem];
@@ -912,6 +927,29 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
                 }
             }
         }
+    };
+    Gerador g(ConexaoSessao(), nomes, empresa, estab, mes, docAdic, m_bensPorLote);
+    qint64 feitos = 0;
+    for (bool tem = g.proximoLote(); tem;) {
+        Lote lote = g.tomarLote();
+        feitos += qint64(lote.itens.size());
+        // The batch's entries are made on a thread of their own while the next batch is read: the
+        // connection stays with this one.
+        std::exception_ptr erro;
+        {
+            const std::jthread gerando([&] {
+                try {
+                    gerarItens(lote);
+                } catch (...) {
+                    erro = std::current_exception();
+                }
+            });
+            tem = g.proximoLote();
+        }
+        if (erro)
+            std::rethrow_exception(erro);
+        if (progresso)
+            progresso->setTextoParcial(QStringLiteral("%1 itens").arg(feitos));
         if (gravador && contabilizaItem)
             gravador->Gravar(grupo);
     }

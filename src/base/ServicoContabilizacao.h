@@ -60,7 +60,8 @@ public:
     virtual void GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes, const QString& tiposLancamento,
                                          bool contabilizaItem, Progress* progresso = nullptr, TnRukGravadorLancamentos* gravador = nullptr);
 
-    // Assets per batch of the generation (5,000 by default).
+    // Assets per batch of the generation (1,000 by default: a batch's entries are made while the
+    // next one is read, so smaller batches overlap more of the month).
     void SetBensPorLote(int bens) { m_bensPorLote = bens; }
 
     struct Regra;
@@ -68,7 +69,7 @@ public:
 private:
     const std::vector<Regra>& regras(int empresa);
     int m_empresaRegras = -1;
-    int m_bensPorLote = 5000;
+    int m_bensPorLote = 1000;
     std::vector<Regra> m_regras;
     QHash<qint64, QString> m_descrContas;
 };
