@@ -928,7 +928,8 @@ void TnRukServicoContabilizacao::GerarLancamentosPeriodo(TGrupoLancamento& grupo
             }
         }
     };
-    Gerador g(ConexaoSessao(), nomes, empresa, estab, mes, docAdic, m_bensPorLote);
+    const int porLote = m_bensPorLote > 0 ? m_bensPorLote : ConexaoSessao().isPostgres() ? 5000 : 1000;
+    Gerador g(ConexaoSessao(), nomes, empresa, estab, mes, docAdic, porLote);
     qint64 feitos = 0;
     for (bool tem = g.proximoLote(); tem;) {
         Lote lote = g.tomarLote();

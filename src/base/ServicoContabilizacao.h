@@ -60,8 +60,10 @@ public:
     virtual void GerarLancamentosPeriodo(TGrupoLancamento& grupo, int empresa, int estab, const QDate& mes, const QString& tiposLancamento,
                                          bool contabilizaItem, Progress* progresso = nullptr, TnRukGravadorLancamentos* gravador = nullptr);
 
-    // Assets per batch of the generation (1,000 by default: a batch's entries are made while the
-    // next one is read, so smaller batches overlap more of the month).
+    // Assets per batch of the generation; 0 (the default) by the database: 1,000 on SQLite, where a
+    // batch's entries are made while the next one is read and smaller batches overlap more of the
+    // month; 5,000 on PostgreSQL, where each batch's comparison and in-place changes are statements
+    // of their own.
     void SetBensPorLote(int bens) { m_bensPorLote = bens; }
 
     struct Regra;
@@ -69,7 +71,7 @@ public:
 private:
     const std::vector<Regra>& regras(int empresa);
     int m_empresaRegras = -1;
-    int m_bensPorLote = 1000;
+    int m_bensPorLote = 0;
     std::vector<Regra> m_regras;
     QHash<qint64, QString> m_descrContas;
 };
