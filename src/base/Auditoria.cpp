@@ -632,10 +632,7 @@ public:
         if (!ConexaoSessao().tableExists(QStringLiteral("RUKBEM")))
             return;
         const bool plano = ConexaoSessao().tableExists(QStringLiteral("PLANOESPEC"));
-        const QSet<qint64> contas =
-            plano ? analiticos(QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'"),
-                               params())
-                  : QSet<qint64>();
+        const QSet<qint64> contas = plano ? analiticos(contasAnaliticas(), params()) : QSet<qint64>();
         if (ConexaoSessao().tableExists(QStringLiteral("RUKCFGBEM")))
             lerConfiguracoes(plano);
         if (ConexaoSessao().tableExists(QStringLiteral("RUKBEMCONTACONTABIL")))
@@ -643,21 +640,25 @@ public:
     }
 
 private:
+    static QString contasAnaliticas() {
+        return QStringLiteral("SELECT CONTACTB FROM PLANOESPEC WHERE CODIGOEMPRESA = :pCodigoEmpresa AND TIPOCONTA <> '1'");
+    }
+
     // Both checks of the configurations from one aggregate over them; the chart's analytic accounts
     // are one list for the whole read (a look-up in the chart per configuration cost a sixth of the audit).
     void lerConfiguracoes(bool plano) {
-        CursorSQL ds(ConexaoSessao(),
-                     QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
-                                    "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
-                                    "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %3")
-                         .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
-                              plano ? kBemEmEstoque
-                                          + QStringLiteral(" AND C.DATAFINAL IS NULL AND (C.CONTACTBENCARGO IS NULL OR C.CONTACTBENCARGO NOT IN "
-                                                           "(SELECT P.CONTACTB FROM PLANOESPEC P WHERE P.CODIGOEMPRESA = :pCodigoEmpresa "
-                                                           "AND P.TIPOCONTA <> '1'))")
-                                    : QStringLiteral("1 = 0"),
-                              kBemNaoAglutinado),
-                     params());
+        CursorSQL ds(
+            ConexaoSessao(),
+            QStringLiteral("SELECT MAX(CASE WHEN %1 THEN 1 ELSE 0 END), MAX(CASE WHEN %2 THEN 1 ELSE 0 END) "
+                           "FROM RUKBEM B JOIN RUKCFGBEM C ON C.CODIGOBEM = B.CODIGOBEM "
+                           "WHERE B.CODIGOEMPRESA = :pCodigoEmpresa AND %3")
+                .arg(TAuditorSaldoAnterior::configuracaoCandidata(),
+                     plano ? kBemEmEstoque
+                                 + QStringLiteral(" AND C.DATAFINAL IS NULL AND (C.CONTACTBENCARGO IS NULL OR C.CONTACTBENCARGO NOT IN (")
+                                 + contasAnaliticas() + QStringLiteral("))")
+                           : QStringLiteral("1 = 0"),
+                     kBemNaoAglutinado),
+            params());
         if (ds.proxima()) {
             m_configuracaoCandidata = ds.inteiro(0) == 1;
             m_configuracaoSemConta = ds.inteiro(1) == 1;

@@ -20,11 +20,12 @@
 #include <QSet>
 #include <QVarLengthArray>
 #include <algorithm>
-#include <limits>
 #include <exception>
+#include <limits>
 #include <map>
 #include <thread>
 #include <tuple>
+#include <utility>
 
 namespace {
 
@@ -277,7 +278,7 @@ public:
             std::fill(std::begin(porVisao), std::end(porVisao), kSemNome);
     }
 
-    // The next batch's items in `itens` and `bens`; false once every asset has been read.
+    // Reads the next batch, for `tomarLote`; false once every asset has been read.
     bool proximoLote() {
         if (m_acabou)
             return false;
@@ -329,17 +330,14 @@ public:
 
     // The batch read, handed over whole: the next one is read into new containers.
     Lote tomarLote() {
-        Lote l{std::move(itens), std::move(bens)};
-        itens.clear();
-        bens.clear();
         m_ultimo = nullptr;
-        return l;
+        return {std::exchange(itens, {}), std::exchange(bens, {})};
     }
 
+private:
     std::map<Chave, Item> itens;
     QHash<qint64, Bem> bens;
 
-private:
     void soma(const Chave& k, const QString& nome, double v) { itemDe(k).somar(m_nomes.id(nome), v); }
     void soma(const Chave& k, int id, double v) { itemDe(k).somar(id, v); }
     // An item's rows come together (its charges, its events): the last one found is asked first.
