@@ -255,6 +255,8 @@ void DesktopTest::digitar(TnTelaPowerParam& tela, const QString& alias, const QS
                                                                      {QDateTimeEdit::MonthSection, d.toString(QStringLiteral("MM"))},
                                                                      {QDateTimeEdit::DaySection, d.toString(QStringLiteral("dd"))}};
         for (const auto& [secao, parte] : partes) {
+            if (!(data->displayedSections() & secao))
+                continue;  // a month-and-year field has no day to type
             data->setSelectedSection(secao);
             teclar(data, parte);
         }
